@@ -20,6 +20,10 @@ const char* const kAffixWarning =
     "suffix strings exceeds 4 characters.  This may cause some component names\n"
     "to exceed their maximum length of 32 characters.";
 
+// The element of a sub-system: properties the building database keeps once
+// for both sub-systems are read at their only element.
+int SubElement(int id, int sub) { return sub > 0 && ZIV_GetNumElements(id) > sub ? sub : 0; }
+
 bool Int(int id, int* out, int element = 0, int object = -1) {
     *out = 0;
     return id > 0 && ZIV_SetDataInteger(id + element, out, 0, -1, object) != 0;
@@ -114,37 +118,37 @@ bool CWizHVACSystem::Read(bool collect, std::string* messages, const CVetraShell
 
     // 2. The type and the values every record needs.
     const int sub = subSystem;
-    if (!Int(H.HVACSysType, &m_systemType, sub)) return false;
+    if (!Int(H.HVACSysType, &m_systemType, SubElement(H.HVACSysType, sub))) return false;
     if (sub == 1 && m_systemType < 1) return false;
     int enableDuct = 0, modelDuct = 0;
-    bool usable = Int(H.SystemPerWhat, &m_systemsPer, sub) && Int(H.VentMethod, &m_ventilationMethod, sub) &&
-                  Real(H.ZoneFanPwrInput, &m_zoneFanPowerInput, sub) &&
-                  Real(H.ZoneVentAdjFrac, &m_ventilationAdjustment, sub) &&
-                  Real(H.OSAMultiplier, &m_outsideAirMultiplier, sub) && Int(H.CoolSource, &m_coolSource, sub) &&
-                  Int(H.HeatSource, &m_heatSource, sub) && Int(H.EnableDuctLosses, &enableDuct, sub) &&
-                  Int(H.ModelDuctLosses, &modelDuct, sub);
+    bool usable = Int(H.SystemPerWhat, &m_systemsPer, SubElement(H.SystemPerWhat, sub)) && Int(H.VentMethod, &m_ventilationMethod, SubElement(H.VentMethod, sub)) &&
+                  Real(H.ZoneFanPwrInput, &m_zoneFanPowerInput, SubElement(H.ZoneFanPwrInput, sub)) &&
+                  Real(H.ZoneVentAdjFrac, &m_ventilationAdjustment, SubElement(H.ZoneVentAdjFrac, sub)) &&
+                  Real(H.OSAMultiplier, &m_outsideAirMultiplier, SubElement(H.OSAMultiplier, sub)) && Int(H.CoolSource, &m_coolSource, SubElement(H.CoolSource, sub)) &&
+                  Int(H.HeatSource, &m_heatSource, SubElement(H.HeatSource, sub)) && Int(H.EnableDuctLosses, &enableDuct, SubElement(H.EnableDuctLosses, sub)) &&
+                  Int(H.ModelDuctLosses, &modelDuct, SubElement(H.ModelDuctLosses, sub));
     if (usable && sub == 0)
         usable = Int(H.CreateCoolTempSch, &m_createCoolTempSchedule) && Int(H.CreateHeatTempSch, &m_createHeatTempSchedule);
 
     // 3. Meters and secondary loops.
-    Text(H.MasterElecMeter, &m_elecMeter, sub);
-    Text(H.MasterFuelMeter, &m_fuelMeter, sub);
+    Text(H.MasterElecMeter, &m_elecMeter, SubElement(H.MasterElecMeter, sub));
+    Text(H.MasterFuelMeter, &m_fuelMeter, SubElement(H.MasterFuelMeter, sub));
     int loop = 0;
     m_chwSecondaryLoop = m_coolSource == 2 && Int(Wiz().PrimWiz.CHWScndLoop, &loop) && loop != 0 ? 1 : 0;
     m_hwSecondaryLoop = m_heatSource == 4 && Int(Wiz().PrimWiz.HWScndLoop, &loop) && loop != 0 ? 1 : 0;
 
     // 4. Duct losses.
     if (usable && enableDuct > 0 && modelDuct > 0) {
-        bool ok = Real(H.DuctAirLoss, &m_ductAirLoss, sub) && m_ductAirLoss >= 0 &&
-                  Real(H.DuctAirLossOA, &m_ductAirLossOA, sub);
+        bool ok = Real(H.DuctAirLoss, &m_ductAirLoss, SubElement(H.DuctAirLoss, sub)) && m_ductAirLoss >= 0 &&
+                  Real(H.DuctAirLossOA, &m_ductAirLossOA, SubElement(H.DuctAirLossOA, sub));
         if (ok) {
-            Real(H.DuctDeltaT, &m_ductDeltaT, sub);
-            Real(H.SupplyDuctUA, &m_supplyDuctUA, sub);
-            Real(H.ReturnDuctUA, &m_returnDuctUA, sub);
+            Real(H.DuctDeltaT, &m_ductDeltaT, SubElement(H.DuctDeltaT, sub));
+            Real(H.SupplyDuctUA, &m_supplyDuctUA, SubElement(H.SupplyDuctUA, sub));
+            Real(H.ReturnDuctUA, &m_returnDuctUA, SubElement(H.ReturnDuctUA, sub));
             m_ductLossKnown = 1;
         }
         if (ok && m_systemsPer >= 2)
-            ok = Int(H.DuctLossZone, &m_ductLossFloorType, sub) && Int(H.DuctLossZoneIdx, &m_ductLossZone, sub) &&
+            ok = Int(H.DuctLossZone, &m_ductLossFloorType, SubElement(H.DuctLossZone, sub)) && Int(H.DuctLossZoneIdx, &m_ductLossZone, SubElement(H.DuctLossZoneIdx, sub)) &&
                  m_ductLossFloorType >= 0 && m_ductLossZone >= 0;
         if (ok && m_systemsPer == 3) {
             int shellObject = -1;
@@ -233,19 +237,19 @@ bool CWizHVACSystem::Read(bool collect, std::string* messages, const CVetraShell
     // 7. Detailed packaged equipment.
     int equipment = 0;
     std::string abbreviation;
-    if (Int(H.DetDXEquipType, &equipment, sub) && equipment > 10000 && Text(H.DetDXEquipAbrev, &abbreviation, sub) &&
+    if (Int(H.DetDXEquipType, &equipment, SubElement(H.DetDXEquipType, sub)) && equipment > 10000 && Text(H.DetDXEquipAbrev, &abbreviation, SubElement(H.DetDXEquipAbrev, sub)) &&
         !abbreviation.empty()) {
         m_packagedAbbreviation = abbreviation;
-        Real(H.DetDXCoolSEER, &m_detSEER, sub);
-        Real(H.DetDXClSensTotRat, &m_detSensTotRatio, sub);
-        Real(H.DetDXCoolEIR, &m_detCoolEIR, sub);
-        Real(H.DetDXCFMPerBTUH, &m_detCFMPerBtuh, sub);
-        Real(H.DetDXFanWPerCFM, &m_detFanWPerCFM, sub);
-        Int(H.DetDXNumCompSpds, &m_detCompressorSpeeds, sub);
-        Real(H.DetDXLoSpdCFMRat, &m_detLowSpeedCFMRatio, sub);
-        Real(H.DetDXLoSpdCapRat, &m_detLowSpeedCapRatio, sub);
-        Real(H.DetHPHeatHSPF, &m_detHeatHSPF, sub);
-        Real(H.DetHPHeatEIR, &m_detHeatEIR, sub);
+        Real(H.DetDXCoolSEER, &m_detSEER, SubElement(H.DetDXCoolSEER, sub));
+        Real(H.DetDXClSensTotRat, &m_detSensTotRatio, SubElement(H.DetDXClSensTotRat, sub));
+        Real(H.DetDXCoolEIR, &m_detCoolEIR, SubElement(H.DetDXCoolEIR, sub));
+        Real(H.DetDXCFMPerBTUH, &m_detCFMPerBtuh, SubElement(H.DetDXCFMPerBTUH, sub));
+        Real(H.DetDXFanWPerCFM, &m_detFanWPerCFM, SubElement(H.DetDXFanWPerCFM, sub));
+        Int(H.DetDXNumCompSpds, &m_detCompressorSpeeds, SubElement(H.DetDXNumCompSpds, sub));
+        Real(H.DetDXLoSpdCFMRat, &m_detLowSpeedCFMRatio, SubElement(H.DetDXLoSpdCFMRat, sub));
+        Real(H.DetDXLoSpdCapRat, &m_detLowSpeedCapRatio, SubElement(H.DetDXLoSpdCapRat, sub));
+        Real(H.DetHPHeatHSPF, &m_detHeatHSPF, SubElement(H.DetHPHeatHSPF, sub));
+        Real(H.DetHPHeatEIR, &m_detHeatEIR, SubElement(H.DetHPHeatEIR, sub));
         for (int c = 0; c < kDetailedCurves; ++c) {
             CWizDetailedCurve& curve = m_curves[c];
             const CurveSpec& spec = kCurveSpecs[c];
@@ -261,11 +265,11 @@ bool CWizHVACSystem::Read(bool collect, std::string* messages, const CVetraShell
             }
             float lo = -999.0f, hi = -999.0f;
             if (c == 3) {
-                if (!Real(H.DetDXCoilBFFTMin, &lo, sub)) lo = -999.0f;
-                if (!Real(H.DetDXCoilBFFTMax, &hi, sub)) hi = -999.0f;
+                if (!Real(H.DetDXCoilBFFTMin, &lo, SubElement(H.DetDXCoilBFFTMin, sub))) lo = -999.0f;
+                if (!Real(H.DetDXCoilBFFTMax, &hi, SubElement(H.DetDXCoilBFFTMax, sub))) hi = -999.0f;
             } else if (c == 9) {
-                if (!Real(H.DetDXBFFFlowMin, &lo, sub)) lo = -999.0f;
-                if (!Real(H.DetDXBFFFlowMax, &hi, sub)) hi = -999.0f;
+                if (!Real(H.DetDXBFFFlowMin, &lo, SubElement(H.DetDXBFFFlowMin, sub))) lo = -999.0f;
+                if (!Real(H.DetDXBFFFlowMax, &hi, SubElement(H.DetDXBFFFlowMax, sub))) hi = -999.0f;
             }
             curve.outputMin = lo;
             curve.outputMax = hi;

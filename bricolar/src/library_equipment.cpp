@@ -56,12 +56,13 @@ void WriteItemKeywords(CZqTextFile* file, int command, const OrbSimLibrary& lib,
     for (size_t p = 0; p < lib.properties.size() && p < item.values.size(); ++p) {
         const OrbSimLibraryPropertyType& type = lib.properties[p];
         if (!pick(type)) continue;
+        const bool present = item.values[p].kind != 0;
         const std::string base = LibraryKeywordBase(type.keyword);
         if (base == "NAME") continue;
         const bool write = onKeyword(type, base);
         const bool element = base.size() < type.keyword.size();
         if (!element || base != pendingName) WriteLibraryArrayKeyword(file, command, &pendingName, &pendingTypes, &pendingValues);
-        if (!write) continue;
+        if (!write || !present) continue;
         if (element) {
             pendingName = base;
             pendingTypes.push_back(&type);
@@ -121,7 +122,7 @@ bool WriteLibraryArrayKeyword(CZqTextFile* file, int command, std::string* pendi
     if (!IsNumericType(keywordType) && !IsNameType(keywordType)) return false;
     StringList list;
     for (size_t i = 0; i < t.size(); ++i) {
-        if (!t[i] || !v[i]) continue;
+        if (!t[i] || !v[i] || v[i]->kind == 0) continue;
         const std::string& k = t[i]->keyword;
         const size_t open = k.find('[');
         long n = 1;
