@@ -360,6 +360,41 @@ bool CWizHVACSystem::GetZoneGroupInfSchedule(std::string* name, int zoneGroup, b
     return false;
 }
 
+bool CWizHVACSystem::WriteZoneGroupInfSchedules(CZqTextFile* file, const CWizHourlyProfiles* fans,
+                                                const CVetraShellInfoArray* shells, std::string* messages,
+                                                bool collect) {
+    m_perimInfScheduleNames.clear();
+    m_coreInfScheduleNames.clear();
+    if (!shells) return false;
+    for (short group : m_zoneGroups) {
+        const CVetraShellInfo* shell = shells->GetShellByChildZoneGroupIdx(group);
+        if (!shell) return false;
+        const CZqWizAASpace* record = nullptr;
+        for (const auto& r : shell->zoneRecords)
+            if (r->m_zoneGroup == group) record = r.get();
+        float fanOn = m_systemType <= 0 ? 1.0f : 0.5f;
+        if (record && record->m_resVentAreaFraction >= shell->minResVentFrac) fanOn = 1.0f;
+        int systemType = 0;
+        ReadWizInt(Wiz().HVACWiz.SystemType, &systemType, m_subSystem);
+        CWizHourlyProfiles set;
+        set.m_owner = m_name;
+        set.m_collect = collect;
+        set.m_messages = messages;
+        const HourlyValues* occupancy = record ? &record->m_mix[0].m_values : nullptr;
+        if (!occupancy || !set.LoadInfiltrationProfiles(&m_affixes, systemType, m_subSystem, fans, occupancy, fanOn))
+            return false;
+        const std::string prefix = "ZG" + std::to_string(group) + "-";
+        for (int k = 0; k < 2; ++k) {
+            set.m_profiles[k].m_baseName = prefix + set.m_profiles[k].m_baseName;
+            set.m_profiles[k].m_scheduleName = prefix + set.m_profiles[k].m_scheduleName;
+        }
+        m_perimInfScheduleNames.push_back(set.m_profiles[0].m_scheduleName);
+        m_coreInfScheduleNames.push_back(set.m_profiles[1].m_scheduleName);
+        set.WriteSchedules(file, &m_affixes, collect, messages);
+    }
+    return true;
+}
+
 // --- the array ----------------------------------------------------------------------
 
 void CWizHVACSystemArray::Clear() {

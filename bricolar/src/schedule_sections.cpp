@@ -135,6 +135,81 @@ ProcessBlend ChooseElectricBlend(float compressors, float motors, float process)
     return b;
 }
 
+void WriteEndUseSchedules(ConversionState& state, CVetraShellInfoArray& shells, std::string* names) {
+    const auto& S = Wiz().ShellWiz;
+    const auto& D = Wiz().DHWWiz;
+    float building[3] = {};
+    for (int k = 0; k < 3; ++k) ReadWizFloat(Wiz().MainWiz.DHWEquipOccup, &building[k], k);
+    CWizPeriodSchedule schedules[kEndUseSchedules];
+    float usage = 0, nonSpaceHeat = 0, resUsage = 0;
+    const bool haveDHW = D.type > 0 && ZIV_GetNumObjects(D.type) > 0;
+    if (haveDHW) {
+        ReadWizFloat(D.DHWUsage, &usage);
+        ReadWizFloat(D.DHWNonSpcHtFrac, &nonSpaceHeat);
+        ReadWizFloat(D.ResDHWUsage, &resUsage);
+    }
+    for (int i = 0; i < shells.NumShells(); ++i) {
+        CVetraShellInfo* shell = shells.GetShell(i);
+        if (!shell) continue;
+        shell->Activate();
+        schedules[0].m_owner = schedules[1].m_owner = shell->name;
+        const double multiplier = shell->shellMult > 0 ? shell->shellMult : 1.0;
+        const double area = shell->totalFloorArea;
+        int model = 0, inputs = 0;
+        if (ReadWizInt(S.ModelEnduse, &model, 1) && model > 0) {
+            float load = 0;
+            ReadWizFloat(S.ELElecLoad, &load);
+            ReadWizInt(S.ELtModelInputs, &inputs);
+            if (inputs == 6)
+                schedules[0].AddLoad(true, "Ext Lighting", load * multiplier, S.ELDayShapes, 1, 0, 0);
+            else
+                schedules[0].AddLoad(false, "Ext Lighting", load * multiplier, S.ELShape, 1, 0, 0);
+        }
+        if (ReadWizInt(S.ModelEnduse, &model, 4) && model > 0) {
+            inputs = 0;
+            ReadWizInt(S.RRfModelInputs, &inputs);
+            if (inputs == 4)
+                schedules[1].AddLoad(true, "Remote Refrig", 0, S.RFDayShapes, multiplier * area * 0.001, 0,
+                                     S.RFPeakByMonth);
+            else if (inputs == 3)
+                schedules[1].AddLoad(false, "Remote Refrig", 0, S.RFShape, multiplier * area, S.RFUseByMonth, 0);
+            else
+                state.Message("Unknown refrigeration modeling setting: " + std::to_string(inputs) + ".");
+        }
+        if (ReadWizInt(S.ModelEnduse, &model, 6) && model > 0 && ReadWizInt(S.DHWModelInputs, &inputs)) {
+            if (inputs == 3) {
+                schedules[2].AddLoad(false, "DHW Elec", 0, S.DHWShape, multiplier * area, S.DHWElecUseByMonth, 0);
+                schedules[3].AddLoad(false, "DHW Gas", 0, S.DHWShape, multiplier * area * 0.001, S.DHWGasUseByMonth,
+                                     0);
+            } else if (inputs == 5) {
+                for (int k = 1; k <= 2; ++k) {
+                    float own = 0;
+                    ReadWizFloat(S.DHWEquipOccup, &own, k);
+                    const bool used = k == 1 ? usage > 0 && nonSpaceHeat >= 0.005f : resUsage > 0;
+                    if (!(own > 0) || !(building[k] > 0) || own > building[k] + 0.5f || !used) continue;
+                    schedules[3 + k].AddLoad(false, k == 1 ? "DHW Eqp NRes" : "DHW Eqp Res", own / building[k],
+                                             S.DHWShape, 1, 0, 0);
+                }
+            } else {
+                state.Message("Unknown DHW modeling setting: " + std::to_string(inputs) + ".");
+            }
+        }
+    }
+    for (int k = 0; k < kEndUseSchedules; ++k) {
+        double total = 0;
+        for (const auto& week : schedules[k].m_values)
+            for (float v : week) total += v;
+        if (!(total > 0) || schedules[k].m_scheduleName.empty()) continue;
+        if (schedules[k].Write(state.file, nullptr, state.collect, state.messages) && names)
+            names[k] = schedules[k].m_scheduleName;
+    }
+}
+
+std::string& ConversionEndUseSchedule(int which) {
+    static std::string names[kEndUseSchedules];
+    return names[std::clamp(which, 0, kEndUseSchedules - 1)];
+}
+
 int SystemScheduleNumber(int position, int systemCount, const CWizHVACSystem& system) {
     return systemCount > 1 ? position + 1 : system.m_objectIndex + 1;
 }
@@ -181,6 +256,8 @@ void WriteSystemSchedules(ConversionState& state, CWizHVACSystemArray& systems, 
                                                         system->m_systemType >= 1, number, nonRes, res) != 0;
             if (fanLoaded) {
                 system->m_fanScheduleName = fans.m_profiles[0].m_scheduleName;
+                system->WriteZoneGroupInfSchedules(state.file, &fans, &ConversionShells(), state.messages,
+                                                   state.collect);
                 if (nonRes) {
                     pumpSchedules[0] = fans.m_profiles[1].m_scheduleName;
                     pumpGiven[0] = true;
@@ -234,6 +311,9 @@ int WriteScheduleSections(ConversionState& state) {
         else
             WriteShellSchedulesSimple(*shell, state.file, state.collect, state.messages);
     }
+    std::string endUses[kEndUseSchedules];
+    if (detailed) WriteEndUseSchedules(state, shells, endUses);
+    for (int k = 0; k < kEndUseSchedules; ++k) ConversionEndUseSchedule(k) = endUses[k];
     std::string pumps[2];
     WriteSystemSchedules(state, systems, pumps);
     ConversionPumpSchedule(false) = pumps[0];

@@ -652,6 +652,57 @@ TEST_F(AirSide, WithoutSystemRecordsStep11StopsAfterTheBaselineLine) {
     EXPECT_EQ(text.substr(text.size() - baseline.size()), baseline);
 }
 
+// Detailed mode: remote refrigeration by month gives a schedule whose month
+// sums stand to each other as the months' uses (the size cancels); an
+// unknown refrigeration setting is a collected message and the conversion
+// goes on to the system schedules.
+TEST_F(AirSide, EndUseRefrigerationByMonthAndTheUnknownSetting) {
+    const auto& S = Wiz().ShellWiz;
+    for (int setting : {3, 2}) {
+        Load("sd-box.zqt");
+        SetInt(Wiz().MainWiz.EnduseDetails, 0, 1);
+        SetInt(S.ModelEnduse, 4, 1, 0);
+        SetInt(S.RRfModelInputs, 0, setting, 0);
+        // Running from 8 to 18 on every day type at 50 %.
+        const int shape = stest::MakeShape("Refrig", [](int, int h) { return h >= 8 && h < 18 ? 50.0f : 0.0f; });
+        ZIV_SetActiveObjectIndex(S.type, 0);
+        SetRef(S.RFShape, 0, "Refrig", 0);
+        (void)shape;
+        for (int m = 0; m < 12; ++m) SetReal(S.RFUseByMonth, m, 100.0f + 10.0f * m, 0);
+        const std::string dir = btest::FreshDir("refrig-" + std::to_string(setting));
+        const std::string out = dir + "/f.inp";
+        std::string messages;
+        Dmil_WizardToVetraFile(out.c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr);
+        const std::string text = btest::ReadFile(out + ".partial");
+        EXPECT_NE(text.find("$ SCHEDULE (system) commands for HVACWiz component 'PSZ'"), std::string::npos);
+        if (setting == 2) {
+            EXPECT_NE(messages.find("Unknown refrigeration modeling setting: 2."), std::string::npos) << messages;
+            EXPECT_EQ(text.find("Remote Refrig Sch"), std::string::npos);
+            TearDown();
+            continue;
+        }
+        const size_t at = text.find("\"Remote Refrig Sch\" = SCHEDULE-ZQ");
+        ASSERT_NE(at, std::string::npos) << messages;
+        size_t from = text.rfind("\r\n\r\n\"Remote Refrig W", at);
+        from = text.find("\"Remote Refrig", from == std::string::npos ? 0 : from);
+        const size_t first = text.find("\"Remote Refrig");
+        const std::string part = text.substr(first, text.find("..\r\n", at) + 4 - first);
+        btest::WriteFile(dir + "/r.inp", "INPUT ..\r\n" + part + "\r\nEND ..\r\nCOMPUTE ..\r\nSTOP ..\r\n");
+        EXPECT_EQ(stest::Check(dir + "/r.inp"), "");
+        std::string problem;
+        const std::vector<double> hours = stest::Expand(dir + "/r.inp", "Remote Refrig Sch", 2006, &problem);
+        ASSERT_EQ(hours.size(), 8760u) << problem;
+        static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        double sums[12] = {};
+        int h = 0;
+        for (int m = 0; m < 12; ++m)
+            for (int d = 0; d < kDays[m] * 24; ++d) sums[m] += hours[static_cast<size_t>(h++)];
+        for (int m = 1; m < 12; ++m)
+            EXPECT_NEAR(sums[m] / sums[0], (100.0 + 10.0 * m) / 100.0, 1e-3) << "month " << m + 1;
+        TearDown();
+    }
+}
+
 // Reading the records of ten shells and twenty systems and writing their
 // schedule sections.
 TEST_F(AirSide, BenchmarkTenShellsTwentySystems) {

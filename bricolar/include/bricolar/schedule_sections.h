@@ -32,6 +32,16 @@ bool PumpCoupledToSystem(bool residential, const CWizHVACSystem& system, bool al
 // The system schedules of every record; pumpSchedules[0] and [1] receive the
 // non-residential and residential pump schedule names.
 void WriteSystemSchedules(ConversionState& state, CWizHVACSystemArray& systems, std::string* pumpSchedules);
+// The six monthly-weighted end-use schedules of the detailed mode: exterior
+// lighting, remote refrigeration, hot-water electric, hot-water gas,
+// non-residential and residential hot-water equipment.
+inline constexpr int kEndUseSchedules = 6;
+// Each shell adds its loads; those with a total above 0 are written, their
+// names into names[0..5] ("" for the others).
+void WriteEndUseSchedules(ConversionState& state, CVetraShellInfoArray& shells, std::string* names);
+// The end-use schedule names of the last conversion (for the meters and the
+// hot-water writer).
+std::string& ConversionEndUseSchedule(int which);
 // The hot-water pump schedule names the last conversion's systems took.
 std::string& ConversionPumpSchedule(bool residential);
 

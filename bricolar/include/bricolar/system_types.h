@@ -90,6 +90,12 @@ public:
     float TotalDHWUsage() const;
     float ShellDHWUsagePerOccupant(int shellIndex) const;
     float ShellDHWFlowPerArea(int shellIndex) const;
+    // The perimeter and core infiltration schedules of every served zone
+    // group from the system's fan profile set (detailed mode), names kept in
+    // the record's lists. False when a zone group's shell is missing or a
+    // schedule cannot be made (the loop stops there).
+    bool WriteZoneGroupInfSchedules(CZqTextFile* file, const CWizHourlyProfiles* fans,
+                                    const CVetraShellInfoArray* shells, std::string* messages, bool collect);
     // The perimeter (or core) infiltration schedule name of a served zone
     // group; false and "" when not served or not named.
     bool GetZoneGroupInfSchedule(std::string* name, int zoneGroup, bool perimeter) const;

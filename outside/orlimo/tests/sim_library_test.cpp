@@ -120,7 +120,7 @@ TEST_F(OrlimoSimLibrary, FilesAreReadAndLibrariesOfTheSameNameReplaced) {
 }
 
 TEST_F(OrlimoSimLibrary, LibrariesItemsAndCurvesAreFoundByName) {
-    ASSERT_EQ(orlimo::ReadOrbSimLibraryText("c.lib", R"(library "Curves" type Curve
+    ASSERT_EQ(orlimo::ReadOrbSimLibraryText("c.lib", R"lib(library "Wiz Curves" type Curve
   property 2 CURVE-FIT NAME
   property 2 CURVE-FIT TYPE
   item "first"
@@ -134,7 +134,7 @@ library "More" type curve
     NAME = "EIR f(T)"
   end
 end
-)"),
+)lib"),
               2)
         << ZIV_GetLastError();
     ASSERT_EQ(orlimo::ReadOrbSimLibraryText("hp.lib", kHeatPumps), 2) << ZIV_GetLastError();
@@ -155,7 +155,7 @@ end
     ASSERT_NE(curve, nullptr);
     EXPECT_EQ(curve->name, "first");
     ASSERT_NE(lib, nullptr);
-    EXPECT_EQ(lib->name, "Curves");
+    EXPECT_EQ(lib->name, "Wiz Curves");
     curve = ZIV_GetOrbSimLibraryItemByTypeAndName("Curve", 0, "EIR f(T)", "name", &lib);
     ASSERT_NE(curve, nullptr);
     EXPECT_EQ(lib->name, "More");
