@@ -74,6 +74,14 @@ void WriteItemKeywords(CZqTextFile* file, int command, const OrbSimLibrary& lib,
     WriteLibraryArrayKeyword(file, command, &pendingName, &pendingTypes, &pendingValues);
 }
 
+// The system's library and item when its pick is valid and both are found.
+bool FindLibraryItem(const CWizHVACSystem& system, const OrbSimLibrary** lib, const OrbSimLibraryItem** item) {
+    if (!system.m_libraryHeatPumpValid) return false;
+    *lib = ZIV_GetOrbSimLibrary(system.m_libraryName.c_str());
+    *item = ZIV_GetOrbSimLibraryItem(system.m_libraryName.c_str(), system.m_libraryItem.c_str());
+    return *lib && *item;
+}
+
 }  // namespace
 
 std::string LibraryKeywordBase(const std::string& keyword) {
@@ -177,10 +185,9 @@ int WriteLibraryCurves(CZqTextFile* file, const OrbSimLibrary& lib, const OrbSim
 
 bool WriteLibrarySystemKeywords(CZqTextFile* file, const CWizHVACSystem& system, const std::string& systemName,
                                 StringList* omit, bool collect, std::string* messages) {
-    if (!system.m_libraryHeatPumpValid) return false;
-    const OrbSimLibrary* lib = ZIV_GetOrbSimLibrary(system.m_libraryName.c_str());
-    const OrbSimLibraryItem* item = ZIV_GetOrbSimLibraryItem(system.m_libraryName.c_str(), system.m_libraryItem.c_str());
-    if (!lib || !item) return false;
+    const OrbSimLibrary* lib = nullptr;
+    const OrbSimLibraryItem* item = nullptr;
+    if (!FindLibraryItem(system, &lib, &item)) return false;
     WriteLibraryCurves(file, *lib, *item, collect, messages);
     WriteCommandHead(file, "SYSTEM", systemName.c_str(), collect, messages);
     const int command = CommandIndex("SYSTEM");
@@ -196,10 +203,9 @@ bool WriteLibrarySystemKeywords(CZqTextFile* file, const CWizHVACSystem& system,
 }
 
 bool WriteLibraryZoneKeywords(CZqTextFile* file, const CWizHVACSystem& system, bool conditioned, StringList* omit) {
-    if (!system.m_libraryHeatPumpValid) return false;
-    const OrbSimLibrary* lib = ZIV_GetOrbSimLibrary(system.m_libraryName.c_str());
-    const OrbSimLibraryItem* item = ZIV_GetOrbSimLibraryItem(system.m_libraryName.c_str(), system.m_libraryItem.c_str());
-    if (!lib || !item) return false;
+    const OrbSimLibrary* lib = nullptr;
+    const OrbSimLibraryItem* item = nullptr;
+    if (!FindLibraryItem(system, &lib, &item)) return false;
     const int command = CommandIndex("ZONE");
     const bool copySizes = system.m_libraryCopySizes != 0;
     WriteItemKeywords(

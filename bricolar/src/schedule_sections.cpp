@@ -107,32 +107,39 @@ void WriteShellSchedulesDetailed(CVetraShellInfo& shell, CZqTextFile* file, bool
 
 }  // namespace
 
-ProcessBlend ChooseGasBlend(float misc, float cooking, float process) {
+namespace {
+// Three loads in weight order; labels: all three, then without the first,
+// without the second, without the third.
+ProcessBlend Blend(float first, float second, float third, const char* const (&labels)[4]) {
     ProcessBlend b;
-    const bool m = misc != 0, c = cooking != 0, p = process != 0;
-    b.count = (m ? 1 : 0) + (c ? 1 : 0) + (p ? 1 : 0);
-    const float sum = (m ? misc : 0) + (c ? cooking : 0) + (p ? process : 0);
+    const float loads[3] = {first, second, third};
+    float sum = 0;
+    int missing = -1;
+    for (int k = 0; k < 3; ++k) {
+        if (loads[k] != 0) {
+            ++b.count;
+            sum += loads[k];
+        } else {
+            missing = k;
+        }
+    }
     if (b.count == 0) return b;
-    b.weights[0] = c ? cooking / sum : 0;
-    b.weights[1] = m ? misc / sum : 0;
-    b.weights[2] = p ? process / sum : 0;
-    if (b.count == 3) b.label = "MsCkPrc Gas";
-    else if (b.count == 2) b.label = !m ? "CookPrc Gas" : !c ? "MscPrc Gas" : "MscCook Gas";
+    for (int k = 0; k < 3; ++k) b.weights[k] = loads[k] != 0 ? loads[k] / sum : 0;
+    if (b.count == 3) b.label = labels[0];
+    else if (b.count == 2) b.label = labels[1 + missing];
     return b;
+}
+}  // namespace
+
+ProcessBlend ChooseGasBlend(float misc, float cooking, float process) {
+    static const char* const kLabels[4] = {"MsCkPrc Gas", "MscPrc Gas", "CookPrc Gas", "MscCook Gas"};
+    // Weights in the order cooking, misc, process.
+    return Blend(cooking, misc, process, kLabels);
 }
 
 ProcessBlend ChooseElectricBlend(float compressors, float motors, float process) {
-    ProcessBlend b;
-    const bool a = compressors != 0, t = motors != 0, p = process != 0;
-    b.count = (a ? 1 : 0) + (t ? 1 : 0) + (p ? 1 : 0);
-    const float sum = (a ? compressors : 0) + (t ? motors : 0) + (p ? process : 0);
-    if (b.count == 0) return b;
-    b.weights[0] = a ? compressors / sum : 0;
-    b.weights[1] = t ? motors / sum : 0;
-    b.weights[2] = p ? process / sum : 0;
-    if (b.count == 3) b.label = "ACMtPrc Elc";
-    else if (b.count == 2) b.label = !a ? "MtrsPrc Elc" : !t ? "ACmpPrc Elc" : "ACmpMtr Elc";
-    return b;
+    static const char* const kLabels[4] = {"ACMtPrc Elc", "MtrsPrc Elc", "ACmpPrc Elc", "ACmpMtr Elc"};
+    return Blend(compressors, motors, process, kLabels);
 }
 
 void WriteEndUseSchedules(ConversionState& state, CVetraShellInfoArray& shells, std::string* names) {
