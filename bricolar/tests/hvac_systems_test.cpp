@@ -599,7 +599,7 @@ TEST_F(AirSide, HotWaterPumpsCoupleToTheNamedSystemOnce) {
 // pass the checker and read back, and the system's fan schedule expands to
 // its operating hours (7 to 19) on every day of the year.
 TEST_F(AirSide, BothFixturesConvertTheirRecordsAndSchedules) {
-    for (const char* fixture : {"sd-box.zqt", "two-shells.zqt"}) {
+    for (const char* fixture : {"sd-box.zqt", "two-shells.zqt", "dd-two-shells.zqt"}) {
         Load(fixture);
         const std::string dir = btest::FreshDir(std::string("schedules-") + fixture);
         const std::string out = dir + "/f.inp";
@@ -611,6 +611,10 @@ TEST_F(AirSide, BothFixturesConvertTheirRecordsAndSchedules) {
         EXPECT_NE(text.find("$ SCHEDULE (system) commands for HVACWiz component 'PSZ'"), std::string::npos);
         const std::string fan = "Sys1 (PSZ) Fan Sch";
         EXPECT_NE(text.find("\"" + fan + "\" = SCHEDULE-ZQ"), std::string::npos) << text;
+        if (std::string(fixture) == "dd-two-shells.zqt")
+            for (const char* name : {"ABldg Occup Sch", "ABldg InsLt Sch", "BBldg OffEq Sch", "Ext Lighting Sch",
+                                     "Remote Refrig Sch", "ZG0-S1 (PSZ) P-Inf Sch", "ZG1-S1 (PSZ) C-Inf Sch"})
+                EXPECT_NE(text.find("\"" + std::string(name) + "\" = SCHEDULE-ZQ"), std::string::npos) << name;
         // Only the schedule commands, to check and read back on their own.
         const size_t from = text.find("$ SCHEDULE (space & zone)");
         const size_t to = text.find("$ SCHEDULE (system)");
@@ -633,6 +637,20 @@ TEST_F(AirSide, BothFixturesConvertTheirRecordsAndSchedules) {
             for (int h = 0; h < 24; ++h)
                 ASSERT_DOUBLE_EQ(hours[static_cast<size_t>(day * 24 + h)], h >= 7 && h < 19 ? 1.0 : 0.0)
                     << fixture << " day " << day << " hour " << h;
+        if (std::string(fixture) == "dd-two-shells.zqt") {
+            // The building occupancy from its day shape: 90 % from 8 to 17 on
+            // weekdays, 5 % else (2006 begins on a Sunday; no holidays in the
+            // schedule text alone).
+            const std::vector<double> occupancy = stest::Expand(dir + "/s.inp", "ABldg Occup Sch", 2006, &problem);
+            ASSERT_EQ(occupancy.size(), 8760u) << problem;
+            for (int day = 0; day < 365; ++day) {
+                const bool weekday = (day + 6) % 7 < 5;
+                for (int h = 0; h < 24; ++h)
+                    ASSERT_NEAR(occupancy[static_cast<size_t>(day * 24 + h)], weekday && h >= 8 && h < 17 ? 0.9 : 0.05,
+                                1e-6)
+                        << "day " << day << " hour " << h;
+            }
+        }
         TearDown();
     }
 }
