@@ -375,7 +375,9 @@ bool CWizHVACSystem::WriteZoneGroupInfSchedules(CZqTextFile* file, const CWizHou
         float fanOn = m_systemType <= 0 ? 1.0f : 0.5f;
         if (record && record->m_resVentAreaFraction >= shell->minResVentFrac) fanOn = 1.0f;
         int systemType = 0;
-        ReadWizInt(Wiz().HVACWiz.SystemType, &systemType, m_subSystem);
+        // A type outside 1-32 has no word to name the schedules by.
+        if (!ReadWizInt(Wiz().HVACWiz.SystemType, &systemType, m_subSystem) || !SystemTypeWord(systemType))
+            return false;
         CWizHourlyProfiles set;
         set.m_owner = m_name;
         set.m_collect = collect;

@@ -721,6 +721,28 @@ TEST_F(AirSide, EndUseRefrigerationByMonthAndTheUnknownSetting) {
     }
 }
 
+// A system type number outside 1-32 writes no system schedules in the
+// detailed mode, and the zone groups' infiltration schedules refuse it.
+TEST_F(AirSide, AnUnknownSystemTypeWritesNoSystemSchedules) {
+    Load("dd-two-shells.zqt");
+    SetInt(Wiz().HVACWiz.SystemType, 0, 40, 0);
+    const std::string dir = btest::FreshDir("type-40");
+    std::string messages;
+    Dmil_WizardToVetraFile((dir + "/f.inp").c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr,
+                           nullptr);
+    const std::string text = btest::ReadFile(dir + "/f.inp.partial");
+    EXPECT_NE(text.find("$ SCHEDULE (system) commands for HVACWiz component 'PSZ'"), std::string::npos);
+    EXPECT_EQ(text.find("Fan Sch\" = SCHEDULE-ZQ"), std::string::npos);
+    EXPECT_EQ(text.find("P-Inf Sch"), std::string::npos);
+    std::string m;
+    ASSERT_EQ(Records(1, &m), 1);
+    CWizHourlyProfiles fans;
+    const std::string none = btest::Written([&](util::CZqTextFile* f) {
+        EXPECT_FALSE(systems.GetAt(0)->WriteZoneGroupInfSchedules(f, &fans, &shells, &m, true));
+    });
+    EXPECT_EQ(none, "");
+}
+
 // Reading the records of ten shells and twenty systems and writing their
 // schedule sections.
 TEST_F(AirSide, BenchmarkTenShellsTwentySystems) {
