@@ -56,20 +56,37 @@ void ChooseProcessSchedule(const ProcessBlend& blend, const CZqWizAASpace& zone,
                          file, collect, messages, shell.name);
 }
 
-void WriteShellSchedulesSimple(CVetraShellInfo& shell, CZqTextFile* file, bool collect, std::string* messages) {
+// The zones of this shell added to the lists of the shells written so far.
+void AddShellZones(ShellZoneLists* lists, const CVetraShellInfo& shell) {
+    lists->emplace_back();
+    for (const auto& r : shell.zoneRecords) lists->back().push_back(r.get());
+}
+
+void WriteShellSchedulesSimple(CVetraShellInfo& shell, ShellZoneLists* lists, CZqTextFile* file, bool collect,
+                               std::string* messages) {
+    AddShellZones(lists, shell);
+    const int shellIndex = static_cast<int>(lists->size()) - 1;
     CWizOperatingHours hours;
-    if (!hours.Load(CWizOperatingHours::kShell)) return;
-    for (auto& record : shell.zoneRecords) {
+    const bool haveHours = hours.Load(CWizOperatingHours::kShell) != 0;
+    CWizAreaProfileSet mixes;
+    mixes.m_owner = shell.name;
+    const bool haveMixes = mixes.Load(&shell.affixes, &shell.areas, nullptr) != 0;
+    for (size_t z = 0; z < shell.zoneRecords.size(); ++z) {
+        CZqWizAASpace* record = shell.zoneRecords[z].get();
         if (!(record->m_floorArea > 0)) continue;
-        for (int k = CWizOperAnnualSchedule::kOccupancy; k <= CWizOperAnnualSchedule::kEquipment; ++k) {
-            CWizOperAnnualSchedule* schedule = ZoneOperatingSchedules(record.get(), k);
-            if (schedule && schedule->BuildAreaMix(&shell.affixes, record.get(), &hours, k))
+        for (int k = CWizOperAnnualSchedule::kOccupancy; k <= CWizOperAnnualSchedule::kEquipment && haveHours; ++k) {
+            CWizOperAnnualSchedule* schedule = ZoneOperatingSchedules(record, k);
+            if (schedule && schedule->BuildAreaMix(&shell.affixes, record, &hours, k))
                 schedule->Write(file, collect, messages);
         }
+        if (haveMixes)
+            mixes.WriteZoneMixes(record, lists, shellIndex, static_cast<int>(z), file, &shell.affixes, collect,
+                                 messages);
     }
 }
 
-void WriteShellSchedulesDetailed(CVetraShellInfo& shell, CZqTextFile* file, bool collect, std::string* messages) {
+void WriteShellSchedulesDetailed(CVetraShellInfo& shell, ShellZoneLists* lists, CZqTextFile* file, bool collect,
+                                 std::string* messages) {
     CWizHourlyProfiles loadsA, loadsB;
     for (CWizHourlyProfiles* set : {&loadsA, &loadsB}) {
         set->m_owner = shell.name;
@@ -84,12 +101,12 @@ void WriteShellSchedulesDetailed(CVetraShellInfo& shell, CZqTextFile* file, bool
     if (!ok) return;
     loadsA.WriteSchedules(file, &shell.affixes, collect, messages);
     loadsB.WriteSchedules(file, &shell.affixes, collect, messages);
-    ShellZoneLists lists(1);
-    for (auto& r : shell.zoneRecords) lists[0].push_back(r.get());
+    AddShellZones(lists, shell);
+    const int shellIndex = static_cast<int>(lists->size()) - 1;
     for (size_t z = 0; z < shell.zoneRecords.size(); ++z) {
         CZqWizAASpace& zone = *shell.zoneRecords[z];
         if (!(zone.m_floorArea > 0)) continue;
-        groups.WriteZoneMixes(&zone, &lists, 0, static_cast<int>(z), file, &shell.affixes, collect, messages);
+        groups.WriteZoneMixes(&zone, lists, shellIndex, static_cast<int>(z), file, &shell.affixes, collect, messages);
         const ProcessBlend gas = ChooseGasBlend(static_cast<float>(zone.WeightedSum(10, 0)),
                                                 static_cast<float>(zone.WeightedSum(12, 0)),
                                                 static_cast<float>(zone.WeightedSum(23, 0)));
@@ -307,6 +324,8 @@ int WriteScheduleSections(ConversionState& state) {
     CVetraShellInfoArray& shells = ConversionShells();
     CWizHVACSystemArray& systems = ConversionSystems();
     const bool detailed = state.enduseDetails > 0;
+    // The zones of the shells written so far, for sharing mix schedules.
+    ShellZoneLists zoneLists;
     for (int s = 0; s < shells.NumShells(); ++s) {
         CVetraShellInfo* shell = shells.GetShell(s);
         if (!shell) continue;
@@ -314,9 +333,9 @@ int WriteScheduleSections(ConversionState& state) {
         WriteSectionBanner(state.file, "SCHEDULE (space & zone)", "ShellWiz", shell->name.c_str());
         if (!shell->SetUpZoneGroups(state.enduseDetails, &systems)) continue;
         if (detailed)
-            WriteShellSchedulesDetailed(*shell, state.file, state.collect, state.messages);
+            WriteShellSchedulesDetailed(*shell, &zoneLists, state.file, state.collect, state.messages);
         else
-            WriteShellSchedulesSimple(*shell, state.file, state.collect, state.messages);
+            WriteShellSchedulesSimple(*shell, &zoneLists, state.file, state.collect, state.messages);
     }
     std::string endUses[kEndUseSchedules];
     if (detailed) WriteEndUseSchedules(state, shells, endUses);

@@ -637,6 +637,27 @@ TEST_F(AirSide, BothFixturesConvertTheirRecordsAndSchedules) {
             for (int h = 0; h < 24; ++h)
                 ASSERT_DOUBLE_EQ(hours[static_cast<size_t>(day * 24 + h)], h >= 7 && h < 19 ? 1.0 : 0.0)
                     << fixture << " day " << day << " hour " << h;
+        // Simple mode: the zone groups' lighting and equipment from the
+        // shell's operating hours 8 to 18 (lighting 80 %, half of it the hour
+        // before opening and the hour after closing; equipment 70 %), every day.
+        const std::vector<std::string> zones = std::string(fixture) == "sd-box.zqt"
+                                                   ? std::vector<std::string>{"Dmil-ZG1"}
+                                                   : std::string(fixture) == "two-shells.zqt"
+                                                         ? std::vector<std::string>{"ADmil-ZG1", "BDmil-ZG2"}
+                                                         : std::vector<std::string>{};
+        for (const std::string& zone : zones) {
+            const std::vector<double> lighting = stest::Expand(dir + "/s.inp", zone + " Ltg Sch", 2006, &problem);
+            const std::vector<double> equipment = stest::Expand(dir + "/s.inp", zone + " Eqp Sch", 2006, &problem);
+            ASSERT_EQ(lighting.size(), 8760u) << zone << problem;
+            ASSERT_EQ(equipment.size(), 8760u) << zone << problem;
+            for (int day = 0; day < 365; ++day)
+                for (int h = 0; h < 24; ++h) {
+                    const size_t i = static_cast<size_t>(day * 24 + h);
+                    const bool open = h >= 8 && h < 18;
+                    ASSERT_NEAR(lighting[i], open ? 0.8 : (h == 7 || h == 18) ? 0.4 : 0.0, 1e-6) << zone << " " << i;
+                    ASSERT_NEAR(equipment[i], open ? 0.7 : 0.0, 1e-6) << zone << " " << i;
+                }
+        }
         if (std::string(fixture) == "dd-two-shells.zqt") {
             // The building occupancy from its day shape: 90 % from 8 to 17 on
             // weekdays, 5 % else (2006 begins on a Sunday; no holidays in the
