@@ -86,6 +86,8 @@ int WizardToVetraFile(ConversionState& state) {
     }
     state.file = &file;
     bool complete = true;
+    // Library curves are written once per conversion.
+    ResetWrittenCurves();
 
     // 4. Flags read once.
     state.kelvoVersion = 0;

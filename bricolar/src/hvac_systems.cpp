@@ -446,7 +446,6 @@ CWizHVACSystemArray& ConversionSystems() {
 }
 
 int ReadAirSideSystems(ConversionState& state) {
-    ResetWrittenCurves();
     CWizHVACSystemArray& systems = ConversionSystems();
     if (systems.Load(state.collect, state.messages, &ConversionShells(), state.wizardType, state.enduseDetails) < 1) {
         state.Message("Error:  No HVACWiz components exist.");

@@ -462,6 +462,25 @@ TEST_F(Library, SystemKeywordsCurvesFirstSizesOnlyWhenCopied) {
     EXPECT_EQ(stest::CommandNames(again, "CURVE-FIT").size(), 4u);
 }
 
+// The list of written library curves lives for the process and every
+// conversion empties it: two conversions in one process both get the curves.
+TEST_F(Library, EveryConversionWritesTheLibraryCurvesAgain) {
+    const std::string dir = btest::FreshDir("two-conversions");
+    for (int run = 0; run < 2; ++run) {
+        std::string messages;
+        Dmil_WizardToVetraFile((dir + "/f.inp").c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr,
+                               nullptr);
+        EXPECT_TRUE(WrittenLibraryCurves().empty());
+        ASSERT_EQ(Records(1, &messages), 1);
+        StringList omit;
+        const std::string text = btest::Written([&](util::CZqTextFile* f) {
+            WriteLibrarySystemKeywords(f, *systems.GetAt(0), "PSZ", &omit, true, &messages);
+        });
+        EXPECT_EQ(stest::CommandNames(text, "CURVE-FIT").size(), 4u) << "run " << run;
+        EXPECT_EQ(WrittenLibraryCurves().size(), 4u);
+    }
+}
+
 TEST_F(Library, ArraysNotApplicableUnknownKeywordsAndZones) {
     ASSERT_EQ(orlimo::ReadOrbSimLibraryText("test.simlib",
                                             "library \"T\" type HeatPump\n"
