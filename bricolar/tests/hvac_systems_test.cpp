@@ -353,6 +353,19 @@ TEST_F(AirSide, DetailedEquipmentReadsTenCurvesOnlyAbove10000) {
     auto model = stest::ReadBack(dir + "/curves.inp", &errors);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(errors, "");
+    // The model holds the coefficients as given and the one bound written.
+    const int command = model->CommandIndex("CURVE-FIT");
+    const int coefficients = model->KeywordIndex(command, "COEFFICIENTS");
+    const int outputMax = model->KeywordIndex(command, "OUTPUT-MAX");
+    const int capRef = model->NameToReference("PK - Cool Cap f(T)");
+    const int bfRef = model->NameToReference("PK - Coil BF f(T)");
+    ASSERT_GT(capRef, 0);
+    ASSERT_GT(bfRef, 0);
+    EXPECT_EQ(model->ListCount(capRef, coefficients), 6);
+    const float expected[6] = {-1, -1, 0.5f, -1, -1, -1};
+    for (int e = 0; e < 6; ++e) EXPECT_FLOAT_EQ(model->Get(capRef, coefficients, e).number, expected[e]) << e;
+    EXPECT_FLOAT_EQ(model->Get(bfRef, outputMax, 0).number, -998);
+    EXPECT_FLOAT_EQ(model->Get(bfRef, coefficients, 1).number, 0.2f);
 }
 
 TEST_F(AirSide, ACurveWithTooManyCoefficientsWritesNothing) {
