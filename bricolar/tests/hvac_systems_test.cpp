@@ -18,6 +18,7 @@
 #include "bricolar/system_types.h"
 #include "bricolar/wizard_dictionary.h"
 #include "cindrel/reader.h"
+#include "kelvoparse/standard.h"
 #include "orlimo/orlimo.h"
 #include "schedule_support.h"
 #include "test_support.h"
@@ -366,6 +367,40 @@ TEST_F(AirSide, DetailedEquipmentReadsTenCurvesOnlyAbove10000) {
     for (int e = 0; e < 6; ++e) EXPECT_FLOAT_EQ(model->Get(capRef, coefficients, e).number, expected[e]) << e;
     EXPECT_FLOAT_EQ(model->Get(bfRef, outputMax, 0).number, -998);
     EXPECT_FLOAT_EQ(model->Get(bfRef, coefficients, 1).number, 0.2f);
+
+    // The standard file's curve records (the air-side part after the 42
+    // records of the loads part: schedules, week blocks, then the curves'
+    // header and words), read by their word layout: the name in words 0-7,
+    // the output maximum in word 21, coefficients from word 27, 60 words a curve.
+    const kelvoparse::StandardFile standard = kelvoparse::BuildStandardFile(*model);
+    ASSERT_GT(standard.records.size(), 47u);
+    const std::vector<std::int32_t>& header = standard.records[46];
+    const std::vector<std::int32_t>& words = standard.records[47];
+    ASSERT_GE(header.size(), 2u);
+    const size_t length = 60;  // the curve record length of the file
+    auto real = [&](size_t at) {
+        float v;
+        std::memcpy(&v, &words[at], 4);
+        return v;
+    };
+    auto curveAt = [&](const std::string& name) -> long {
+        for (size_t r = 0; r + length <= words.size(); r += length) {
+            std::string n;
+            for (size_t w = 0; w < 8; ++w)
+                for (int c = 0; c < 4; ++c)
+                    n += static_cast<char>((static_cast<std::uint32_t>(words[r + w]) >> (8 * c)) & 0xff);
+            while (!n.empty() && (n.back() == ' ' || n.back() == 0)) n.pop_back();
+            if (n == name) return static_cast<long>(r);
+        }
+        return -1;
+    };
+    const long capAt = curveAt("PK - Cool Cap f(T)");
+    const long bfAt = curveAt("PK - Coil BF f(T)");
+    ASSERT_GE(capAt, 0) << words.size();
+    ASSERT_GE(bfAt, 0);
+    for (int e = 0; e < 6; ++e) EXPECT_FLOAT_EQ(real(static_cast<size_t>(capAt) + 27 + e), expected[e]) << e;
+    EXPECT_FLOAT_EQ(real(static_cast<size_t>(bfAt) + 28), 0.2f);
+    EXPECT_FLOAT_EQ(real(static_cast<size_t>(bfAt) + 21), -998);
 }
 
 TEST_F(AirSide, ACurveWithTooManyCoefficientsWritesNothing) {
