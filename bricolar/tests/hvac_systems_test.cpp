@@ -783,6 +783,14 @@ TEST_F(AirSide, EndUseRefrigerationByMonthAndTheUnknownSetting) {
         EXPECT_NE(text.find("$ SCHEDULE (system) commands for HVACWiz component 'PSZ'"), std::string::npos);
         if (setting == 2) {
             EXPECT_NE(messages.find("Unknown refrigeration modeling setting: 2."), std::string::npos) << messages;
+            // Hot water likewise.
+            SetInt(S.ModelEnduse, 6, 1, 0);
+            SetInt(S.DHWModelInputs, 0, 4, 0);
+            std::string again;
+            Dmil_WizardToVetraFile(out.c_str(), "", &again, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr);
+            EXPECT_NE(again.find("Unknown DHW modeling setting: 4."), std::string::npos) << again;
+            EXPECT_NE(btest::ReadFile(out + ".partial").find("$ SCHEDULE (system) commands for HVACWiz"),
+                      std::string::npos);
             EXPECT_EQ(text.find("Remote Refrig Sch"), std::string::npos);
             TearDown();
             continue;
