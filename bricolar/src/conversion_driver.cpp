@@ -86,6 +86,8 @@ int WizardToVetraFile(ConversionState& state) {
     }
     state.file = &file;
     bool complete = true;
+    // Library curves are written once per conversion.
+    ResetWrittenCurves();
 
     // 4. Flags read once.
     state.kelvoVersion = 0;
@@ -138,8 +140,10 @@ int WizardToVetraFile(ConversionState& state) {
     }();
     // Without shell records nothing of the building can be written.
     ConversionConstructions().libraryMaterials.clear();
-    const bool noShells = !stop && sections.shellInfo && !sections.shellInfo(state);
+    bool noShells = !stop && sections.shellInfo && !sections.shellInfo(state);
     if (!stop && !sections.shellInfo) complete &= RunSection(state, nullptr, "The shell information");
+    // Without air-side system records neither.
+    if (!stop && !noShells && sections.airSideSystems && !sections.airSideSystems(state)) noShells = true;
     if (!stop && !noShells) {
         // 12-17. The envelope, schedules and spaces.
         complete &= RunSection(state, sections.glassAndConstructions, "The glass-type and construction section");
@@ -147,6 +151,7 @@ int WizardToVetraFile(ConversionState& state) {
         complete &= RunSection(state, sections.skylightsPolygonsShades,
                                "The skylight, polygon and shade section");
         complete &= RunSection(state, sections.facetsAndSchedules, "The facet and schedule section");
+        if (sections.schedules) complete &= sections.schedules(state) != 0;
         complete &= RunSection(state, sections.spaces, "The floor and space section");
         // 18. Meters (with the end-use file's closing line).
         complete &= RunSection(state, sections.meters, "The meter section");
@@ -162,6 +167,7 @@ int WizardToVetraFile(ConversionState& state) {
         file.WriteTextAndBreaks("STOP ..", 1);
     }
     complete &= !stop && !noShells;
+    ConversionSystems().Clear();
     ConversionShells().DeleteContents();
     state.file = nullptr;
     if (!file.CloseChecked()) {

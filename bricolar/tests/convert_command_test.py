@@ -120,6 +120,7 @@ def main(command, source, office):
                          "The facet and schedule section"):
                 check(gone + " is not converted yet." not in err, "%s: %s converted" % (title, gone))
             check("The floor and space section is not converted yet." in err, "%s: later sections named" % title)
+            check("No HVACWiz components exist." not in err, "%s: air-side records read" % title)
             text = open(output + ".partial", newline="").read()
             if project == two:
                 # Shell 2, glass 1: "WG-2-1_<time>.inc" in the output folder,
@@ -132,6 +133,24 @@ def main(command, source, office):
                 check('"Wing Double Argon-8" = GLASS-TYPE-CODE' in inc, "the include holds the entry")
                 for n in incs:
                     os.remove(os.path.join(work, n))
+            # Step 16: the zone schedules of every shell and the system's fan
+            # schedule, which the independent expansion finds on from 7 to 19
+            # on every day of the year.
+            check("$ SCHEDULE (space & zone) commands for ShellWiz component 'Shell 1'" in text,
+                  "%s: zone schedules" % title)
+            check("$ SCHEDULE (system) commands for HVACWiz component 'PSZ'" in text, "%s: system schedules" % title)
+            expand = os.path.join(source, "bricolar", "tests", "schedule_expand.py")
+            start = text.find("$ SCHEDULE (space & zone)")
+            fan = text.find('"Sys1 (PSZ) Fan Sch" = SCHEDULE-ZQ')
+            schedules = os.path.join(work, title + "-schedules.inp")
+            with open(schedules, "w", newline="") as f:
+                f.write(text[start:text.find("..\r\n", fan) + 4] if start >= 0 and fan >= 0 else "")
+            p = subprocess.run([sys.executable, expand, schedules, "--schedule", "Sys1 (PSZ) Fan Sch",
+                                "--year", "2006"], capture_output=True, text=True, timeout=120)
+            values = [float(v) for v in p.stdout.split()]
+            check(p.returncode == 0 and len(values) == 8760, "%s: fan schedule expands: %s" % (title, p.stderr))
+            check(values == [1.0 if 7 <= h % 24 < 19 else 0.0 for h in range(8760)],
+                  "%s: fan on from 7 to 19 every day" % title)
             for name in names:
                 check('"%s" = ' % name in text, "%s: %s written" % (title, name))
             baseline = '"Baseline Data" = BASELINE\r\n   ..\r\n\r\n'

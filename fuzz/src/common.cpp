@@ -35,6 +35,7 @@ const std::vector<Target>& Targets() {
         {"hvac_standard_file", FuzzHvacStandardFile},
         {"orlimo_project", FuzzOrlimoProject},
         {"orlimo_project_text", FuzzOrlimoProjectText},
+        {"orlimo_sim_library", FuzzOrlimoSimLibrary},
         {"quorvel_ruleset", FuzzQuorvelRuleset},
         {"image_file", FuzzImageFile},
         {"formvane_dialogs", FuzzFormvaneDialogs},

@@ -43,4 +43,22 @@ int FuzzOrlimoProjectText(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+// A simulation library in its readable text form: what reads must answer
+// every lookup the conversion makes without a fault.
+int FuzzOrlimoSimLibrary(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (orlimo::ReadOrbSimLibraryText("fuzz.simlib", text) <= 0) return 0;
+    for (const OrbSimLibrary& lib : orlimo::OrbSimLibraries()) {
+        if (ZIV_GetOrbSimLibrary(lib.name.c_str()) == nullptr) __builtin_trap();
+        for (const OrbSimLibraryItem& item : lib.items) {
+            if (item.values.size() != lib.properties.size()) __builtin_trap();
+            if (!ZIV_OrbSimLibraryItemExists(lib.name.c_str(), item.name.c_str())) __builtin_trap();
+            const OrbSimLibrary* found = nullptr;
+            (void)ZIV_GetOrbSimLibraryItemByTypeAndName(lib.type.c_str(), 0, item.name.c_str(), "NAME", &found);
+            for (const OrbSimLibraryValue& v : item.values) (void)OrbSimValueIsNotApplicable(v);
+        }
+    }
+    return 0;
+}
+
 }  // namespace fuzz

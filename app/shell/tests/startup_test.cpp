@@ -371,6 +371,10 @@ TEST(Program, WizardInputWritesTheShellsConstructionsAndPolygons) {
         std::ifstream in(out.string() + ".partial", std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (const std::string& name : c.names) EXPECT_NE(text.find(name), std::string::npos) << c.fixture << ": " << name;
+        // The air-side records are read and step 16 writes the zone and system schedules.
+        EXPECT_EQ(output.find("No HVACWiz components exist."), std::string::npos) << output;
+        EXPECT_NE(text.find("$ SCHEDULE (space & zone) commands for ShellWiz component 'Shell 1'"), std::string::npos);
+        EXPECT_NE(text.find("\"Sys1 (PSZ) Fan Sch\" = SCHEDULE-ZQ"), std::string::npos) << c.fixture;
     }
     fs::remove_all(dir);
 }

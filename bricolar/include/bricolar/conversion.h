@@ -137,16 +137,23 @@ bool ImportReportGlass(std::string* code, int kind, int shellIndex, int glassInd
                        const std::string& projectFolder, CZqTextFile* file, std::string* messages, bool collect);
 // Step 15: every shell's facets with their doors and windows (facets.h).
 int WriteShellFacets(ConversionState& state);
+// Step 11, second half: the air-side system records (0 stops the conversion).
+int ReadAirSideSystems(ConversionState& state);
+// Step 16: the space and zone schedules of every shell, the end-use
+// schedules and the system schedules.
+int WriteScheduleSections(ConversionState& state);
 // The writers of the steps the driver hands on, in the driver's order. A null
 // writer is a section not built yet: the driver adds
 // "Error:  <section> is not converted yet.", passes over it and returns 0.
 struct SectionWriters {
     SectionWriter enduseFile = nullptr;       // end-use file header lines (step 4)
     SectionWriter shellInfo = WriteShellInformation;  // the shell records (step 11)
+    SectionWriter airSideSystems = ReadAirSideSystems;  // the air-side system records (step 11)
     SectionWriter glassAndConstructions = WriteGlassTypesAndConstructions;
     SectionWriter consWizConstructions = WriteConsWizSection;
     SectionWriter skylightsPolygonsShades = WriteSkylightsPolygonsShades;
-    SectionWriter facetsAndSchedules = WriteShellFacets;  // steps 15 and 16, shell by shell
+    SectionWriter facetsAndSchedules = WriteShellFacets;  // step 15, shell by shell
+    SectionWriter schedules = WriteScheduleSections;  // step 16: the schedules after the facets
     SectionWriter spaces = nullptr;
     SectionWriter meters = nullptr;
     SectionWriter hvac = nullptr;

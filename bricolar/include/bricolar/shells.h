@@ -93,8 +93,20 @@ extern const char* const kConstructionKindWords[kConstructionKinds];
 // serving a zone group.
 class CWizHVACSystemArray {
 public:
-    std::vector<CWizHVACSystem*> systems;  // not owned
+    std::vector<CWizHVACSystem*> systems;  // the records in order (Load's are owned below)
+    std::vector<std::unique_ptr<CWizHVACSystem>> owned;
     CWizHVACSystem* FindByZoneGroup(int zoneGroup) const;
+
+    // Empties the array, then reads one record per HVACWiz object (two for a
+    // schematic-design project whose second type is set); the number kept.
+    int Load(bool collect, std::string* messages, const CVetraShellInfoArray* shells, int wizardType,
+             int enduseDetails);
+    void Clear();
+    CWizHVACSystem* GetAt(int index) const;
+    int Count() const { return static_cast<int>(systems.size()); }
+    // False when the shell has a multi-level zone polygon; else whether any
+    // record serves the whole level.
+    bool ServesWholeLevel(int floorType, int shellIndex, const CVetraShellInfo* shell) const;
 };
 // Whether the system serves the zone group (the membership test of the
 // systems writer).
@@ -265,5 +277,17 @@ void WriteBuildingShades(CZqTextFile* file, bool collect, std::string* messages)
 // The conversion's shells and constructions (alive during one conversion).
 CVetraShellInfoArray& ConversionShells();
 CWizConstructionList& ConversionConstructions();
+// The conversion's air-side system records (step 11), emptied with the shells.
+CWizHVACSystemArray& ConversionSystems();
+
+// --- performance curves -------------------------------------------------------------
+
+// Empties the process-wide list of curves written from simulation libraries.
+void ResetWrittenCurves();
+StringList& WrittenLibraryCurves();
+// The detailed curves of every record (engine version 0 only), each name
+// once (names kept in *written).
+void WriteDetailedCurves(CZqTextFile* file, const CWizHVACSystemArray& systems, int engineVersion,
+                         StringList* written, bool collect, std::string* messages);
 
 }  // namespace bricolar

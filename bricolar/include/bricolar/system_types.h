@@ -11,6 +11,24 @@
 namespace bricolar {
 
 class CWizHourlyProfiles;
+class CVetraShellInfo;
+class CVetraShellInfoArray;
+
+// One performance curve of a detailed packaged unit: name, curve-type code
+// (1-14), coefficient count, coefficients (unset slots -1, slots past the
+// count 0) and output bounds (-999: not given).
+struct CWizDetailedCurve {
+    std::string name;
+    int type = 0;
+    int count = 0;
+    float coefficients[10] = {};
+    float outputMin = -999.0f;
+    float outputMax = -999.0f;
+};
+inline constexpr int kDetailedCurves = 10;
+
+// The input-language symbol of a curve-type code 1-14; null for any other.
+const char* CurveTypeSymbol(int code);
 
 // The input-language word of a system type number 1-32 (the numbers of the
 // wizard's SystemType and of the system records); null for any other number.
@@ -51,6 +69,38 @@ public:
 
     // Every field back to the state of a new record.
     void Reset();
+
+    // Fills the record from HVACWiz object `objectIndex`, sub-system 0 or 1,
+    // surveying the shells for the zone groups it serves. True when usable.
+    bool Read(bool collect, std::string* messages, const CVetraShellInfoArray* shells, int wizardType,
+              int enduseDetails, int objectIndex, int subSystem);
+    // Makes the record's HVACWiz object the active one.
+    void Activate() const;
+    bool ServesZoneGroup(int zoneGroup) const;
+    // Whether the system serves the whole level of that floor type in the
+    // shell (see the array's form); `fallback` when it does not serve the
+    // shell or the type is outside 0-4.
+    bool ServesWholeLevel(int floorType, int shellIndex, const CVetraShellInfo* shell, bool fallback) const;
+    // Per-shell lookups (0, or -1 for the zone, for a shell not served or a
+    // floor type outside 0-4).
+    float LevelAreaFraction(int floorType, int shellIndex) const;
+    float LevelDHWFraction(int floorType, int shellIndex) const;
+    int LevelLargestZone(int floorType, int shellIndex) const;
+    float ShellDHWUsage(int shellIndex) const;
+    float TotalDHWUsage() const;
+    float ShellDHWUsagePerOccupant(int shellIndex) const;
+    float ShellDHWFlowPerArea(int shellIndex) const;
+    // The perimeter and core infiltration schedules of every served zone
+    // group from the system's fan profile set (detailed mode), names kept in
+    // the record's lists. False when a zone group's shell is missing or a
+    // schedule cannot be made (the loop stops there).
+    bool WriteZoneGroupInfSchedules(CZqTextFile* file, const CWizHourlyProfiles* fans,
+                                    const CVetraShellInfoArray* shells, std::string* messages, bool collect);
+    // The perimeter (or core) infiltration schedule name of a served zone
+    // group; false and "" when not served or not named.
+    bool GetZoneGroupInfSchedule(std::string* name, int zoneGroup, bool perimeter) const;
+    // Position of the shell in the record's shell list, -1 when not served.
+    int ServedShellPlace(int shellIndex) const;
 
     // Floor types of the floor groups: 0 bottom below-grade, 1 other
     // below-grade, 2 ground, 3 middle above-grade, 4 top.
@@ -105,6 +155,12 @@ public:
     int m_hwSecondaryLoop = 0;
     // Detailed packaged equipment (empty: none).
     std::string m_packagedAbbreviation;
+    float m_detSEER = 0, m_detSensTotRatio = 0, m_detCoolEIR = 0, m_detCFMPerBtuh = 0, m_detFanWPerCFM = 0;
+    int m_detCompressorSpeeds = 0;
+    float m_detLowSpeedCFMRatio = 0, m_detLowSpeedCapRatio = 0, m_detHeatHSPF = 0, m_detHeatEIR = 0;
+    CWizDetailedCurve m_curves[kDetailedCurves];
+    // Set when the zone groups' residential share reached the shell's minimum.
+    int m_residential = 0;
     // The library heat pump (counter and texts kept for the library pick).
     int m_libraryHeatPumpValid = 0;
     int m_libraryCopySizes = 0;

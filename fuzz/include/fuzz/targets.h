@@ -41,6 +41,7 @@ int FuzzLoadsStandardFile(const std::uint8_t* data, std::size_t size); // standa
 int FuzzHvacStandardFile(const std::uint8_t* data, std::size_t size);  // air-side part of the standard file -> READSS
 int FuzzOrlimoProject(const std::uint8_t* data, std::size_t size);   // building-database project file .zq2
 int FuzzOrlimoProjectText(const std::uint8_t* data, std::size_t size);  // its readable text form .zqt
+int FuzzOrlimoSimLibrary(const std::uint8_t* data, std::size_t size);  // simulation libraries, text form
 int FuzzQuorvelRuleset(const std::uint8_t* data, std::size_t size);
 int FuzzRulesetFile(const std::uint8_t* data, std::size_t size);       // a compiled ruleset .bin
 int FuzzRulesetVariables(const std::uint8_t* data, std::size_t size);  // a result-set file (.prr, .lcr, .ear)     // a ruleset .rul, its lists evaluated

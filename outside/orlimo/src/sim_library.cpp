@@ -1,6 +1,7 @@
 // The simulation libraries' readable text form (see ZIV_ReadOrbSimLibraryFile).
 #include <cerrno>
 #include <cstdint>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -204,6 +205,65 @@ int ZIV_ReadOrbSimLibraryFile(const char* path, int) {
         return 0;
     }
     return ReadText(path, text.str());
+}
+
+namespace {
+bool SameNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+}  // namespace
+
+const OrbSimLibrary* ZIV_GetOrbSimLibrary(const char* library) {
+    if (!library || !*library) return nullptr;
+    for (const auto& lib : S().simLibraries)
+        if (lib.name == library) return &lib;
+    return nullptr;
+}
+
+const OrbSimLibraryItem* ZIV_GetOrbSimLibraryItem(const char* library, const char* item, const char* name) {
+    const OrbSimLibrary* lib = ZIV_GetOrbSimLibrary(library);
+    if (!lib) return nullptr;
+    for (const char* wanted : {item, name}) {
+        if (!wanted || !*wanted) continue;
+        for (const auto& it : lib->items)
+            if (it.name == wanted) return &it;
+    }
+    return nullptr;
+}
+
+int ZIV_OrbSimLibraryItemExists(const char* library, const char* item, const char* name) {
+    return ZIV_GetOrbSimLibraryItem(library, item, name) ? 1 : 0;
+}
+
+bool OrbSimValueIsNotApplicable(const OrbSimLibraryValue& value) {
+    return value.kind == 3 && SameNoCase(value.s, "n/a");
+}
+
+const OrbSimLibraryItem* ZIV_GetOrbSimLibraryItemByTypeAndName(const char* type, int, const char* name,
+                                                               const char* keyword, const OrbSimLibrary** library) {
+    if (library) *library = nullptr;
+    if (!name || !*name) return nullptr;
+    const std::string wantedType = type ? type : "";
+    const std::string key = keyword ? keyword : "";
+    for (const auto& lib : S().simLibraries) {
+        if (!wantedType.empty() && !SameNoCase(lib.type, wantedType)) continue;
+        std::size_t p = lib.properties.size();
+        for (std::size_t i = 0; i < lib.properties.size() && !key.empty(); ++i)
+            if (SameNoCase(lib.properties[i].keyword, key)) p = i;
+        for (const auto& it : lib.items) {
+            const bool match = p < lib.properties.size()
+                                   ? (p < it.values.size() && it.values[p].kind == 3 && it.values[p].s == name)
+                                   : it.name == name;
+            if (!match) continue;
+            if (library) *library = &lib;
+            return &it;
+        }
+    }
+    return nullptr;
 }
 
 namespace orlimo {

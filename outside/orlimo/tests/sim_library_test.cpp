@@ -119,4 +119,49 @@ TEST_F(OrlimoSimLibrary, FilesAreReadAndLibrariesOfTheSameNameReplaced) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(OrlimoSimLibrary, LibrariesItemsAndCurvesAreFoundByName) {
+    ASSERT_EQ(orlimo::ReadOrbSimLibraryText("c.lib", R"lib(library "Wiz Curves" type Curve
+  property 2 CURVE-FIT NAME
+  property 2 CURVE-FIT TYPE
+  item "first"
+    NAME = "Cap f(T)"
+    TYPE = "QUADRATIC"
+  end
+end
+library "More" type curve
+  property 2 CURVE-FIT NAME
+  item "EIR f(T)"
+    NAME = "EIR f(T)"
+  end
+end
+)lib"),
+              2)
+        << ZIV_GetLastError();
+    ASSERT_EQ(orlimo::ReadOrbSimLibraryText("hp.lib", kHeatPumps), 2) << ZIV_GetLastError();
+    ASSERT_NE(ZIV_GetOrbSimLibrary("Heat Pumps"), nullptr);
+    EXPECT_EQ(ZIV_GetOrbSimLibrary("heat pumps"), nullptr);
+    EXPECT_EQ(ZIV_GetOrbSimLibrary(nullptr), nullptr);
+    // By the item's name, or by the second name when the first finds none.
+    const OrbSimLibraryItem* item = ZIV_GetOrbSimLibraryItem("Heat Pumps", "HP 5 ton", nullptr);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->name, "HP 5 ton");
+    EXPECT_EQ(ZIV_GetOrbSimLibraryItem("Heat Pumps", "", "HP 3 ton")->name, "HP 3 ton");
+    EXPECT_EQ(ZIV_OrbSimLibraryItemExists("Heat Pumps", "HP 9 ton"), 0);
+    EXPECT_EQ(ZIV_OrbSimLibraryItemExists("No Such", "HP 3 ton"), 0);
+    EXPECT_TRUE(OrbSimValueIsNotApplicable(item->values[0]));
+    // Curves by their NAME value, in every library of the type (any case).
+    const OrbSimLibrary* lib = nullptr;
+    const OrbSimLibraryItem* curve = ZIV_GetOrbSimLibraryItemByTypeAndName("Curve", 0, "Cap f(T)", "NAME", &lib);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->name, "first");
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(lib->name, "Wiz Curves");
+    curve = ZIV_GetOrbSimLibraryItemByTypeAndName("Curve", 0, "EIR f(T)", "name", &lib);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(lib->name, "More");
+    EXPECT_EQ(ZIV_GetOrbSimLibraryItemByTypeAndName("Curve", 0, "first", "NAME", &lib), nullptr);
+    EXPECT_EQ(lib, nullptr);
+    EXPECT_EQ(ZIV_GetOrbSimLibraryItemByTypeAndName("HeatPump", 0, "Cap f(T)", "NAME", &lib), nullptr);
+}
+
 }  // namespace

@@ -367,6 +367,22 @@ struct OrbSimLibrary {
 // with "<file>(<line>): <reason>" as the last error (and its message);
 // else the number of libraries read. flag is kept for the callers (0).
 ORLIMO_API int ZIV_ReadOrbSimLibraryFile(const char* path, int flag = 0);
+// The library of that name, or null.
+ORLIMO_API const OrbSimLibrary* ZIV_GetOrbSimLibrary(const char* library);
+// The item of the library whose name is `item` (or, when none is, `name`
+// when given); null when the library or the item is missing.
+ORLIMO_API const OrbSimLibraryItem* ZIV_GetOrbSimLibraryItem(const char* library, const char* item,
+                                                             const char* name = nullptr);
+ORLIMO_API int ZIV_OrbSimLibraryItemExists(const char* library, const char* item, const char* name = nullptr);
+// The first item, in every library of the type (case-insensitive; any
+// library when type is empty), whose text value of the property keyword
+// `keyword` (case-insensitive) equals `name` (or, without such a property,
+// whose item name does); the library through *library. reserved is 0.
+ORLIMO_API const OrbSimLibraryItem* ZIV_GetOrbSimLibraryItemByTypeAndName(const char* type, int reserved,
+                                                                          const char* name, const char* keyword,
+                                                                          const OrbSimLibrary** library);
+// True when the value is the not-applicable text "n/a" (any case).
+ORLIMO_API bool OrbSimValueIsNotApplicable(const OrbSimLibraryValue& value);
 namespace orlimo {
 // The libraries read so far, in reading order (kept until ZIV_CloseOrlimo).
 ORLIMO_API const std::vector<OrbSimLibrary>& OrbSimLibraries();
