@@ -583,7 +583,9 @@ void ProcessSimulationRecord(CBatchDriver& driver, const BatchSimulationRecord& 
     // 16.
     log(Format("Record %d of %d completed processing.", driver.ProcessedRecords(), driver.ActiveRecords()), 3);
     if (error.empty() && aborted == 0) {
-        driver.AddTotals(succeeded, 0, 0);
+        // Runs that failed without a record error still count as failed
+        // (only the succeeded ones would otherwise reach the totals).
+        driver.AddTotals(succeeded, failed, 0);
     } else {
         if (aborted > 0) {
             driver.AddTotals(0, 0, aborted);

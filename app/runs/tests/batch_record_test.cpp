@@ -393,8 +393,8 @@ TEST_F(BatchRecord, MeasureRunsCountTheRunsToSimulate) {
     EXPECT_EQ(keep.requests[0].runCount, 3);
     EXPECT_TRUE(keep.requests[0].measureRuns);
     EXPECT_EQ(keep.requests[0].runsToSimulate, 2);  // the baseline and measure 1
-    // Failed runs are counted failed.
-    EXPECT_EQ(driver.Failed(), 0);
+    // A failed run without a record error is counted failed all the same.
+    EXPECT_EQ(driver.Failed(), 1);
     EXPECT_EQ(driver.Succeeded(), 2);
 }
 
