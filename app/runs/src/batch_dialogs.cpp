@@ -265,6 +265,12 @@ private:
 
 }  // namespace
 
+namespace {
+BatchTotals g_lastTotals;
+}  // namespace
+
+const BatchTotals& LastBatchTotals() { return g_lastTotals; }
+
 void OnBatchProcessing(shell::CMainFrame& frame) {
     if (!shell::g_bEnableBatchProcessing) return;
     CDlgBatchInit dialog(&frame);
@@ -283,6 +289,10 @@ util::ZqResult OnPerformBatch(shell::CMainFrame& frame) {
     FrameBatchHost host(frame);
     CBatchDriver driver(host, frame.m_batchFiles[0], frame.m_batchFiles[1], frame.m_batchFiles[2]);
     const int result = driver.Run();
+    g_lastTotals.succeeded = driver.Succeeded();
+    g_lastTotals.failed = driver.Failed();
+    g_lastTotals.aborted = driver.AbortedRuns();
+    g_lastTotals.summary = driver.SummaryText();
     frame.m_nDrawViews = 1;
     running = false;
     return result;

@@ -356,19 +356,23 @@ void ProcessSimulationRecord(CBatchDriver& driver, const BatchSimulationRecord& 
                             "This entry must be in the form of a full path and filename.",
                             n, file.c_str()));
             } else if (!targetPath.empty()) {
+                // The copy keeps its own extension beside the target (an
+                // input file copied under the project's extension could not
+                // be opened as what it is); the save writes the project.
+                const std::string copy = BatchRunBase(targetPath) + BatchLocalPath(source.substr(dot));
                 std::error_code ec;
-                const bool same = Exists(targetPath) && std::filesystem::equivalent(file, targetPath, ec);
-                const bool replacing = Exists(targetPath) && !same;
+                const bool same = Exists(copy) && std::filesystem::equivalent(file, copy, ec);
+                const bool replacing = Exists(copy) && !same;
                 bool copied = same;
                 if (!same && MakeFolder(targetFolder))
-                    copied = std::filesystem::copy_file(file, targetPath,
-                                                        std::filesystem::copy_options::overwrite_existing, ec);
+                    copied = std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing,
+                                                        ec);
                 if (!copied)
                     fail(Format("Error in final section record %d:  Unable to copy prototype file:\n   %s\nto:\n   %s",
-                                n, file.c_str(), targetPath.c_str()));
+                                n, file.c_str(), copy.c_str()));
                 else if (replacing)
-                    log("   replaced existing file " + targetPath, 0);
-                sourcePath = targetPath;
+                    log("   replaced existing file " + copy, 0);
+                sourcePath = copy;
                 sourceName = targetName;
             }
         } else {

@@ -323,13 +323,16 @@ TEST_F(BatchRecord, AnInputFileSourceIsCopiedAndAReplacementLogged) {
     host.debug = 0;
     RunRecords("1, " + source + ", Offices/Small, unchanged, 0, no, none\n");
     const std::string target = host.root + "Offices/Small.zq2";
-    EXPECT_EQ(host.calls.at(0), "open " + target);
-    EXPECT_EQ(ReadAll(target), "project Small\n");  // copied, opened, saved
+    const std::string copy = host.root + "Offices/Small.inp";
+    // Copied beside the target under its own extension, opened, saved as the project.
+    EXPECT_EQ(host.calls.at(0), "open " + copy);
+    EXPECT_EQ(ReadAll(copy), "office input\n");
+    EXPECT_EQ(ReadAll(target), "project Small\n");
     EXPECT_EQ(totals[0], 0);  // no analysis: nothing succeeded, nothing failed
     EXPECT_EQ(totals[1], 0);
     host.logged.clear();
     RunRecords("1, " + source + ", Offices/Small, unchanged, 0, no, none\n");
-    EXPECT_NE(std::find(host.logged.begin(), host.logged.end(), "   replaced existing file " + target),
+    EXPECT_NE(std::find(host.logged.begin(), host.logged.end(), "   replaced existing file " + copy),
               host.logged.end());
     // The second record opens the first's project by name.
     host.calls.clear();
