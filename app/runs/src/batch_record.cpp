@@ -77,6 +77,25 @@ void StoreBDText(const char* name, const std::string& value) {
     if (id > 0) Orbx_SetBDData(id, 3, value.c_str(), 0, -1, 7);
 }
 
+// Runs one writer's body in its guarded block: a token-file error is
+// reported under the writer's title, a file error ends it quietly, any other
+// error shows the writer's text; the file is closed in every case.
+template <typename Body>
+void GuardedWrite(BatchHost& host, util::CZqTextFile& file, const char* title, const char* unknown, Body body) {
+    try {
+        body();
+        file.Close();
+    } catch (const util::CZqFileException& e) {
+        file.Close();
+        host.ReportFileException(e, title);
+    } catch (const platform::FileException&) {
+        file.Close();
+    } catch (const std::exception&) {
+        file.Close();
+        host.Message(unknown, platform::MB_OK);
+    }
+}
+
 constexpr const char* kContinueQuestion = "\n\nPress 'OK' to continue or 'Cancel' to abort all further batch processing.";
 
 // The engine's end-use index of each CumCSV column (Cool .. AreaLt, Total).
@@ -185,7 +204,7 @@ void WriteBatchT24Results(CBatchDriver& driver, const std::string& targetName, c
     const bool existed = Exists(path);
     // An open failure ends this writer quietly; the record goes on.
     if (!file.Open(path, existed ? util::CZqTextFile::modeAppend : util::CZqTextFile::modeWrite)) return;
-    try {
+    GuardedWrite(host, file, "Hourly Results Storage File Error", "Unknown error writing Hourly Results Storage file", [&] {
         if (!existed) {
             file.WriteLine(",PROPOSED Building,,,,,,,,,,,,,PROPOSED Building,,,,,,,,,,,,,STANDARD/BUDGET Building,,,,,,,,,,,,,"
                            "STANDARD/BUDGET Building,,,,,,,,,,,,,PROPOSED Source Energy,,,,,,,,,,STANDARD/BUDGET Source "
@@ -213,16 +232,7 @@ void WriteBatchT24Results(CBatchDriver& driver, const std::string& targetName, c
             line += Format("%.2f,", static_cast<double>(value));
         }
         file.WriteLine(line);
-        file.Close();
-    } catch (const util::CZqFileException& e) {
-        file.Close();
-        host.ReportFileException(e, "Hourly Results Storage File Error");
-    } catch (const platform::FileException&) {
-        file.Close();
-    } catch (const std::exception&) {
-        file.Close();
-        host.Message("Unknown error writing Hourly Results Storage file", platform::MB_OK);
-    }
+    });
     step("     finished storing T24CSV data");
 }
 
@@ -244,7 +254,7 @@ void WriteBatchCumCSVResults(CBatchDriver& driver, int recordLine, const std::st
         driver.RecordError() = Format("Record %d Error:  Unable to open CSV output file:\n   %s", recordLine, path.c_str());
         return;
     }
-    try {
+    GuardedWrite(host, file, "Batch Output CSV File Error", "Unknown error writing Batch Output CSV file", [&] {
         if (!existed)
             file.WriteLine(
                 "Date-Time,Zq2Name,Name,Region,State,City,Sqft,Cool EE,HtRjct EE,Refrig EE,Heat EE,HPSup EE,HotH2O EE,"
@@ -292,16 +302,7 @@ void WriteBatchCumCSVResults(CBatchDriver& driver, int recordLine, const std::st
             for (int c : kCumColumnOrder) line += Format(",%g", static_cast<double>(v[c]));
         }
         file.WriteLine(line);
-        file.Close();
-    } catch (const util::CZqFileException& e) {
-        file.Close();
-        host.ReportFileException(e, "Batch Output CSV File Error");
-    } catch (const platform::FileException&) {
-        file.Close();
-    } catch (const std::exception&) {
-        file.Close();
-        host.Message("Unknown error writing Batch Output CSV file", platform::MB_OK);
-    }
+    });
     step("     finished storing CumCSV data");
 }
 

@@ -49,56 +49,33 @@ try:
     check("Unrecognized Analysis command 'Simulation'" in p.stderr, "the question on standard error")
     lines = [re.sub(r"^\d\d/\d\d/\d\d @ \d\d:\d\d -- ", "", l)
              for l in open(log, newline="").read().split("\r\n") if l]
-    expected = [
-        "Initializing Batch Processing...",
-        "----------",
-        "Beginning processing of record 1 of 3...",
-        "   Offices\\Small",
-        "     calling:   AfxGetApp()->OpenDocumentFile()",
-        "     back from: AfxGetApp()->OpenDocumentFile()",
-        "     initializing wizard data via InitBuildingWizard()",
-        "     back from wizard initialization",
-        "     back from applying Orlimo mods",
-        "     back from applying Vetra mods",
-        "     saving project files",
-        "Beginning simulation of record 1 of 3...",
-        "     simulating building",
-        "     back from simulation",
-        None,  # the Qz-Vis line, checked below
-        "     storing T24CSV output data",
-        "     storing CumCSV output data",
-        "     finished storing CumCSV data",
-        "Record 1 of 3 completed processing.",
-        "     finished processing batch record",
-        "----------",
-        "Beginning processing of record 2 of 3...",
-        "   Offices\\Small2",
-        "     calling:   AfxGetApp()->OpenDocumentFile()",
-        "     back from: AfxGetApp()->OpenDocumentFile()",
-        "     initializing wizard data via InitBuildingWizard()",
-        "     back from wizard initialization",
-        "     back from applying Orlimo mods",
-        "     back from applying Vetra mods",
-        "     saving project files",
-        "Beginning simulation of record 2 of 3...",
-        "     simulating building",
-        "     back from simulation",
-        "     storing CumCSV output data",
-        "     finished storing CumCSV data",
-        "Record 2 of 3 completed processing.",
-        "     finished processing batch record",
-        "----------",
-        "Beginning processing of record 3 of 3...",
-        "   Third",
-        "     calling:   pZqDoc->InitializeProjectAndVetraData()",
-        "     back from: pZqDoc->InitializeProjectAndVetraData()",
-        "Record 3 of 3 completed processing.",
-        "     finished processing batch record",
-        "----------",
-        "Batch Processing Summary:",
-        "   2 batch run(s) completed successfully.",
-        "   1 batch run(s) failed.",
-    ]
+    def opened_and_simulated(n, target):
+        # A record opening its source, applying its rows, saving, simulating.
+        return ["----------", "Beginning processing of record %d of 3..." % n, "   " + target,
+                "     calling:   AfxGetApp()->OpenDocumentFile()", "     back from: AfxGetApp()->OpenDocumentFile()",
+                "     initializing wizard data via InitBuildingWizard()", "     back from wizard initialization",
+                "     back from applying Orlimo mods", "     back from applying Vetra mods",
+                "     saving project files", "Beginning simulation of record %d of 3..." % n,
+                "     simulating building", "     back from simulation"]
+
+    def record_end(n):
+        return ["Record %d of 3 completed processing." % n, "     finished processing batch record"]
+
+    expected = (["Initializing Batch Processing..."]
+                + opened_and_simulated(1, "Offices\\Small")
+                + [None,  # the Qz-Vis line, checked below
+                   "     storing T24CSV output data", "     storing CumCSV output data",
+                   "     finished storing CumCSV data"]
+                + record_end(1)
+                + opened_and_simulated(2, "Offices\\Small2")
+                + ["     storing CumCSV output data", "     finished storing CumCSV data"]
+                + record_end(2)
+                + ["----------", "Beginning processing of record 3 of 3...", "   Third",
+                   "     calling:   pZqDoc->InitializeProjectAndVetraData()",
+                   "     back from: pZqDoc->InitializeProjectAndVetraData()"]
+                + record_end(3)
+                + ["----------", "Batch Processing Summary:", "   2 batch run(s) completed successfully.",
+                   "   1 batch run(s) failed."])
     check(len(lines) == len(expected), "log of %d lines:\n%s" % (len(lines), "\n".join(lines)))
     for got, want in zip(lines, expected):
         if want is None:
