@@ -132,6 +132,27 @@ TEST_F(RunQueue, AChildKilledFromOutsideFailsThatRunAlone) {
     EXPECT_TRUE(q.Result(2).succeeded) << q.Result(2).messages;
 }
 
+TEST_F(RunQueue, AChildDeafToTheInterruptIsKilledAfterTheGraceTime) {
+    // A stand-in launcher that ignores SIGINT and leaves a temporary result.
+    const fs::path script = dir_ / "deaf-launcher";
+    std::ofstream(script) << "#!/bin/sh\ntrap '' INT\nd=$(dirname \"$5\")\n: > \"$d/box-sum.SIM.tmp\"\n"
+                             "exec sleep 30\n";
+    fs::permissions(script, fs::perms::owner_all);
+    runs::CRunQueue q(script.string(), 2);
+    q.SetGraceMs(300);
+    AddBoxRuns(q, 2);
+    q.Start();
+    QTimer::singleShot(200, [&] { q.Abort(); });
+    ASSERT_TRUE(q.WaitForAll(10000));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(q.Result(i).aborted) << i;
+        EXPECT_EQ(q.Result(i).signal, SIGKILL) << i;
+        EXPECT_FALSE(fs::exists(dir_ / ("run" + std::to_string(i)) / "box-sum.SIM.tmp")) << i;
+        EXPECT_TRUE(fs::exists(dir_ / ("run" + std::to_string(i)) / "box-sum.inp")) << i;
+    }
+    EXPECT_EQ(ChildrenInProcessTable(), 0);
+}
+
 TEST_F(RunQueue, AMissingLauncherFailsEachRunWithItsName) {
     runs::CRunQueue q((dir_ / "no-such-launcher").string(), 2);
     AddBoxRuns(q, 2);
