@@ -278,6 +278,26 @@ TEST_F(BatchRecord, ANewProjectSimulatedWithItsThreeResultFiles) {
     EXPECT_EQ(ReadAll(resultsPath), text + row + "\r\n");
 }
 
+TEST_F(BatchRecord, CumCSVWithoutOrBeyondItsFileIsARecordError) {
+    struct Case {
+        std::string results, error;
+    } cases[] = {
+        {"", "CumCSV output spcified but no CSV output filename was provided (record 1)."},
+        {dir.Folder(), "Record 1 Error:  Unable to open CSV output file:\n   " + dir.Folder()},
+    };
+    for (const Case& c : cases) {
+        host.boxes.clear();
+        host.answers = {platform::IDOK};
+        resultsPath = c.results;
+        RunRecords("1, new, Out, unchanged, 0, Simulate, CumCSV\n");
+        ASSERT_FALSE(host.boxes.empty());
+        EXPECT_EQ(host.boxes[0], c.error + "\n\nPress 'OK' to continue or 'Cancel' to abort all further batch "
+                                           "processing.");
+        EXPECT_EQ(totals[0], 0);  // the run succeeded, the record failed
+        EXPECT_EQ(totals[1], 1);
+    }
+}
+
 TEST_F(BatchRecord, AnUnrecognisedCommandStillOpensTheProjectThenAsks) {
     host.answers = {platform::IDOK};
     EXPECT_EQ(RunRecords("1, new, Case1, unchanged, 0, Simulation, none\n"), 1);
