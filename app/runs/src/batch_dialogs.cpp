@@ -293,6 +293,7 @@ util::ZqResult OnPerformBatch(shell::CMainFrame& frame) {
     g_lastTotals.failed = driver.Failed();
     g_lastTotals.aborted = driver.AbortedRuns();
     g_lastTotals.summary = driver.SummaryText();
+    g_lastTotals.unfinishedFile = driver.EndedWithoutTerminator();
     frame.m_nDrawViews = 1;
     running = false;
     return result;

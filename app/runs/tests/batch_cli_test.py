@@ -125,6 +125,13 @@ try:
     bad = subprocess.run([termova, "--batch", os.path.join(batch, "batch.csv"), "--runner", "elsewhere"], cwd=bindir,
                          env=env, capture_output=True, text=True, timeout=60)
     check(bad.returncode == 64, "--runner elsewhere gives 64, not %d" % bad.returncode)
+    # A directives file cut short processes nothing and is no success.
+    cut = os.path.join(batch, "cut.csv")
+    with open(cut, "w") as f:
+        f.write(open(os.path.join(batch, "batch.csv")).read().split("1, new, Third")[0][:-30])
+    short = subprocess.run([termova, "--batch", cut, "--log", os.path.join(batch, "cut.log")], cwd=bindir, env=env,
+                           capture_output=True, text=True, timeout=120)
+    check(short.returncode == 1, "a cut directives file gives 1, not %d" % short.returncode)
     # --stop-on-error: Cancel at the first record error; a second batch
     # appends to the same results file under its one header.
     p2 = run("--stop-on-error")

@@ -360,7 +360,7 @@ int RunBatch(int argc, char** argv, int at) {
     std::printf("Log: %s\nResults: %s\n", log.c_str(), results.c_str());
     app.ExitInstance();
     platform::SetMessageBoxHandler(nullptr);
-    return ran == 1 && !otherBox && totals.failed == 0 && totals.aborted == 0 ? 0 : 1;
+    return ran == 1 && !otherBox && !totals.unfinishedFile && totals.failed == 0 && totals.aborted == 0 ? 0 : 1;
 }
 
 }  // namespace

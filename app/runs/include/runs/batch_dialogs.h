@@ -56,6 +56,7 @@ util::ZqResult OnPerformBatch(shell::CMainFrame& frame);
 // aborted) and its summary text.
 struct BatchTotals {
     int succeeded = 0, failed = 0, aborted = 0;
+    bool unfinishedFile = false;  // the directives file ended without its -1 flag
     std::string summary;
 };
 const BatchTotals& LastBatchTotals();

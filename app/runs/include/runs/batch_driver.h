@@ -243,6 +243,8 @@ public:
     int AbortedRuns() const { return aborted_; }
     // The summary text last shown (tests).
     const std::string& SummaryText() const { return summary_; }
+    // The final section ended without its -1 flag (nothing was processed).
+    bool EndedWithoutTerminator() const { return missingTerminator_; }
 
 private:
     void ReadFirstSection();
