@@ -66,6 +66,8 @@ void BM_DirectivesPass1_10000Records_20Tables(benchmark::State& state) {
 BENCHMARK(BM_DirectivesPass1_10000Records_20Tables)->Unit(benchmark::kMillisecond);
 
 QApplication& App() {
+    // One application for every timing of the program (the run queue's too).
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
     static int argc = 1;
     static char name[] = "app_runs_bench";
     static char* argv[] = {name, nullptr};

@@ -5,6 +5,14 @@
 #include "dialog_units.h"
 #include "runs/batch_driver.h"
 #include "runs/batch_init.h"
+#include "runs/run_driver.h"
+
+#include "cindrel/cindrel.h"
+#include "compliance/compliance_rulesets.h"
+#include "exports/hourly_export.h"
+#include "orlimo/orlimo.h"
+#include "shell/versions.h"
+#include "wizards/wizard_driving.h"
 
 #include "document/batch_progress.h"
 #include "document/file_dialog.h"
@@ -175,12 +183,93 @@ public:
         return util::ReadINIString("paths", "ProjectPath", shell::g_strProjectsFolder.c_str(), true);
     }
 
+    // --- one record --------------------------------------------------------
+    bool InitNewProject(const std::string& name, const std::string& folder) override {
+        shell::CZq2Doc* doc = frame_.GetActiveDocument();
+        return doc && doc->InitNewProject(name.c_str(), folder.c_str(), true) == 0;
+    }
+    bool SaveProject(const std::string& path, bool withInputFile) override {
+        shell::CZq2Doc* doc = frame_.GetActiveDocument();
+        return doc && doc->SaveProject(path, withInputFile);
+    }
+    void SetDocumentPath(const std::string& path) override {
+        shell::CZq2Doc* doc = frame_.GetActiveDocument();
+        if (doc) doc->SetPathName(path, false);
+    }
+    std::string CompliancePath() override {
+        std::string folder = util::ReadINIString("paths", "CompliancePath", "Compliance\\", true);
+        if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+        return folder;
+    }
+    bool LoadComplianceRuleset(const std::string& name, const std::string& path, std::string& error) override {
+        // The ruleset becomes the project's choice by its file, then is read
+        // as after a change of the choice.
+        compliance::SetupComplianceRulesetSymbolList();
+        const compliance::RulesetList& list = compliance::Rulesets();
+        const std::string file = name + ".bin";
+        int entry = 0;
+        for (int i = 0; i < list.Count() && entry == 0; ++i)
+            if (list.files[static_cast<size_t>(i)] == file) entry = i + 1;
+        if (entry == 0) {
+            error = "The ruleset is not among the compliance rulesets:\n   " + path;
+            return false;
+        }
+        const long id = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
+        if (id <= 0 || !ZIV_SetBDData(id, orlimo::kInteger, &entry, 0, -1, ORLIMO_STATUS_USER_DEFINED, 0, 1)) {
+            error = "The project's compliance ruleset cannot be set.";
+            return false;
+        }
+        if (compliance::LoadComplianceRuleset(false, false, 2) == 0) {
+            error = "The ruleset could not be read:\n   " + path;
+            return false;
+        }
+        return true;
+    }
+    void EvalRuleList(const std::string& name) override { wizards::EvalRuleList(name.c_str()); }
+    bool EvalPostWizardRulelists() override { return wizards::EvalPostWizardRulelists(false); }
+    int WritePostWizOrlimoDetails() override {
+        return static_cast<int>(util::ReadINIInt("preferences", "WritePostWizOrlimoDetails", 0));
+    }
+    void WriteOrlimoDetails(const std::string& path) override {
+        shell::StoreProgramVersion();
+        ZIV_WriteProjectFile(path.c_str());
+    }
+    bool InputModelLacksProject() override { return VetraExpGetCommandMaxOccurences(1) < 1; }
+    void ReloadInputFile(const std::string& path) override {
+        shell::CZq2Doc* doc = frame_.GetActiveDocument();
+        if (doc) doc->ReloadInputFile(path);
+    }
+    bool GenerateVetraInputFromWizardData(const std::string& inputPath, std::string& message) override {
+        message.clear();
+        return wizards::GenerateVetraInputFromWizardData(inputPath, &message, true, 0) != 0;
+    }
+    void EnableActionButton(int id, bool enable) override { frame_.EnableActionButton(id, enable); }
+    void RunSimulations(const RunRequest& request, RunOutcome& outcome) override {
+        runs::RunSimulations(frame_, outcome.message, outcome.succeeded, outcome.failed, outcome.aborted,
+                             request.runCount, request.measureRuns, request.runsToSimulate, true,
+                             request.hourlyExportFlags, request.record, request.records);
+    }
+    void ResetVisExportCounts() override { exports::ResetVisExportCounts(); }
+    void GetVisExportCounts(int& sites, int& records) override { exports::GetVisExportCounts(&sites, &records); }
+    std::string EngineFolder() override {
+        std::string folder = util::ReadINIString(
+            "paths", "KelvoPath", shell::g_strKelvoFolder[shell::g_nEditionVariant == 1 ? 1 : 0].c_str(), true, -1);
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        return folder;
+    }
+
 private:
     shell::CMainFrame& frame_;
     std::unique_ptr<shell::CBatchProgressWnd> window_;
 };
 
 }  // namespace
+
+namespace {
+BatchTotals g_lastTotals;
+}  // namespace
+
+const BatchTotals& LastBatchTotals() { return g_lastTotals; }
 
 void OnBatchProcessing(shell::CMainFrame& frame) {
     if (!shell::g_bEnableBatchProcessing) return;
@@ -200,6 +289,11 @@ util::ZqResult OnPerformBatch(shell::CMainFrame& frame) {
     FrameBatchHost host(frame);
     CBatchDriver driver(host, frame.m_batchFiles[0], frame.m_batchFiles[1], frame.m_batchFiles[2]);
     const int result = driver.Run();
+    g_lastTotals.succeeded = driver.Succeeded();
+    g_lastTotals.failed = driver.Failed();
+    g_lastTotals.aborted = driver.AbortedRuns();
+    g_lastTotals.summary = driver.SummaryText();
+    g_lastTotals.unfinishedFile = driver.EndedWithoutTerminator();
     frame.m_nDrawViews = 1;
     running = false;
     return result;

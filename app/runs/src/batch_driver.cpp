@@ -47,15 +47,6 @@ int QuietBatchHost::Message(const std::string& text, unsigned style) {
     return platform::SafeDefaultAnswer(style);
 }
 
-void BatchHost::ProcessBatchRecord(CBatchDriver& driver, const BatchSimulationRecord& record) {
-    // The record processing is not part of this program yet: the record is
-    // named in the log and left as it is.
-    driver.SetAbort(driver.Log(Format("Record %d: '%s' -> '%s' read; batch record processing is not available, "
-                                      "nothing was done.",
-                                      record.recordLine, record.source.c_str(), record.target.c_str()),
-                               10));
-}
-
 int BatchOrdinalIndex(int count) {
     const int last2 = ((count % 100) + 100) % 100;
     if (last2 >= 11 && last2 <= 13) return 0;

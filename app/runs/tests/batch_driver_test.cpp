@@ -311,14 +311,20 @@ TEST_F(BatchDriver, BeforeTheWindow) {
     EXPECT_EQ(host.records.size(), 2u);
 }
 
-TEST_F(BatchDriver, TheProgramsOwnRecordStepLogsEachRecord) {
+TEST_F(BatchDriver, TheProgramsOwnRecordStepProcessesEachRecord) {
+    // Without a document behind the host the new project cannot be made:
+    // each record says so and asks whether to go on (OK twice).
     host.processRecords = false;
+    host.answers = {platform::IDOK, platform::IDOK};
     EXPECT_EQ(Run(kFixtures + "simulation-v1.csv"), 1);
-    EXPECT_EQ(host.logged.at(1),
-              "Record 1: 'new' -> 'Proj A' read; batch record processing is not available, nothing was done. [10]");
-    EXPECT_EQ(host.logged.at(2), "Record 4: 'Base\\Start' -> 'Out\\Proj D' read; batch record processing is not "
-                                 "available, nothing was done. [10]");
-    EXPECT_EQ(summary, "Batch Processing Summary:\n" + UI(10, 151));
+    EXPECT_EQ(host.logged.at(1), "----------");
+    EXPECT_EQ(host.logged.at(2), "Beginning processing of record 1 of 2...");
+    EXPECT_EQ(host.logged.at(3), "   Proj A");
+    ASSERT_EQ(host.boxes.size(), 3u);
+    EXPECT_NE(host.boxes[0].find("Error in final section record 1:  Unable to create new project"), std::string::npos);
+    EXPECT_NE(host.boxes[1].find("Error in final section record 4:  Existing project file not found"),
+              std::string::npos);
+    EXPECT_NE(summary.find("2 batch run(s) failed."), std::string::npos);
 }
 
 // The window-library batch: the lengths at and over their limits.

@@ -3198,11 +3198,23 @@ TEST_F(Road, MissingWeatherInstalledFromTheMedium) {
 
 // Tools > "Batch Processing...": the initiation dialog proposes the outputs,
 // RUN posts the batch message once, the driver reads the directives file
-// twice under the progress window and ends with the summary; Cancel later
-// leaves the paths.
+// twice under the progress window: the first record opens the office, saves
+// it as Offices/Small under the projects folder, simulates it and appends
+// its row to the results file; the second names an unknown analysis, still
+// creates its project and asks whether to go on; the summary ends it.
+// Cancel later leaves the paths.
 TEST_F(Road, BatchProcessingFromTheToolsMenu) {
     UserSetting("preferences", "EnableBatchProcessing", "1");
+    const fs::path projects = dir_ / "Projects";
+    fs::create_directories(projects);
+    UserSetting("paths", "ProjectPath", projects.string() + "/");
     CreateTheOffice();
+    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7), 0);
+    const std::string office = App().m_document->PathName();
+    ASSERT_TRUE(App().m_document->SaveProject(office, true));
+    App().m_document->SetModifiedFlag(false);
+    Frame()->SetDocumentModified(false);
     const fs::path batch = dir_ / "batch";
     fs::create_directories(batch);
     const std::string directives = (batch / "Set1.csv").string();
@@ -3211,9 +3223,9 @@ TEST_F(Road, BatchProcessingFromTheToolsMenu) {
                                                                           "10, 3\n-1\n";
         std::ofstream(directives, std::ios::binary) << "; two active records and one skipped\n"
                                                        "2, Simulation\n1, Measure Values\n0\n"
-                                                       "1, new, First, unchanged, 10, 0, no, none\n"
+                                                       "1, " << office << ", Offices/Small, unchanged, -1, 0, Simulate, CumCSV\n"
                                                        "0, new, Skipped, unchanged, -1, 0, no, none\n"
-                                                       "1, new, Second, unchanged, -1, 0, no, none\n"
+                                                       "1, new, Second, unchanged, -1, 0, Simulation, none\n"
                                                        "-1\n";
     }
     QAction* command = Frame()->Action(32935);
@@ -3244,9 +3256,10 @@ TEST_F(Road, BatchProcessingFromTheToolsMenu) {
         Grab(w, "batch-progress");
     });
     watch.start(1);
+    ExpectBox("Unrecognized Analysis command 'Simulation'", platform::IDOK);
     ExpectBox("Would you like to reopen the project", platform::IDNO);
     ChooseMenu("Tools", "Batch Processing...");
-    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 30000));
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 120000));
     Settle(100);
     watch.stop();
     char today[32];
@@ -3279,13 +3292,65 @@ TEST_F(Road, BatchProcessingFromTheToolsMenu) {
     }
     const std::vector<std::string> expected = {
         "Initializing Batch Processing...",
-        "Record 1: 'new' -> 'First' read; batch record processing is not available, nothing was done.",
-        "Record 3: 'new' -> 'Second' read; batch record processing is not available, nothing was done.",
+        "----------",
+        "Beginning processing of record 1 of 2...",
+        "   Offices\\Small",
+        "Beginning simulation of record 1 of 2...",
+        "Record 1 of 2 completed processing.",
+        "----------",
+        "Beginning processing of record 2 of 2...",
+        "   Second",
+        "Record 2 of 2 completed processing.",
         "----------",
         "Batch Processing Summary:",
+        "   1 batch run(s) completed successfully.",
+        "   1 batch run(s) failed.",
     };
     EXPECT_EQ(lines, expected);
-    EXPECT_EQ(App().m_document->PathName(), startProject);
+    // The records' projects where the directives put them.
+    const fs::path small = projects / "Offices" / "Small.zq2";
+    EXPECT_TRUE(fs::exists(small));
+    // The second record's project was created, then the record stopped
+    // before its save.
+    EXPECT_TRUE(fs::is_directory(projects / "Second"));
+    EXPECT_FALSE(fs::exists(projects / "Second" / "Second.zq2"));
+    EXPECT_TRUE(fs::exists(projects / "Offices" / "Small - Baseline Design.SIM"));
+    // The run is in the new project's results index.
+    EXPECT_NE(FileText((projects / "Offices" / "Small.zqh").string()).find("Baseline Design"), std::string::npos);
+    // One row of results under the header: six quoted texts, 53 numbers,
+    // the year's electricity a real amount.
+    const std::string csv = FileText(resultsShown);
+    const std::size_t headerEnd = csv.find("\r\n");
+    ASSERT_NE(headerEnd, std::string::npos);
+    EXPECT_EQ(csv.substr(0, 28), "Date-Time,Zq2Name,Name,Regio");
+    const std::string row = csv.substr(headerEnd + 2);
+    EXPECT_EQ(std::count(row.begin(), row.end(), ','), 58) << row;
+    EXPECT_NE(row.find("\"Small.zq2\""), std::string::npos) << row;
+    EXPECT_EQ(row.find("\r\n"), row.size() - 2) << "one row";
+    // Total EE (field 20) is no fill value.
+    std::vector<std::string> fields;
+    for (std::size_t at = 0; at <= row.size();) {
+        const std::size_t comma = std::min(row.find(',', at), row.size());
+        fields.push_back(row.substr(at, comma - at));
+        at = comma + 1;
+    }
+    ASSERT_GE(fields.size(), 20u);
+    EXPECT_GT(std::stod(fields[19]), 0.0) << row;
+    // Total EE is the year's electricity in MWh: the BEPS page of the run's
+    // listing, read as text, prints it in MBtu to 0.1 (3.412142 MBtu a MWh).
+    {
+        const std::string sim = FileText((projects / "Offices" / "Small - Baseline Design.SIM").string());
+        const std::size_t page = sim.find("REPORT- BEPS");
+        ASSERT_NE(page, std::string::npos);
+        const std::size_t elec = sim.find("Elec ELECTRICITY", page);
+        ASSERT_NE(elec, std::string::npos);
+        const std::string line = sim.substr(elec, sim.find('\n', elec) - elec);
+        const double beps = std::stod(line.substr(line.find_last_of(' ') + 1));
+        EXPECT_NEAR(std::stod(fields[19]) * 3.412142, beps, 0.06) << line;
+    }
+    // The last record's project stays open (the reopen question was answered No).
+    EXPECT_EQ(App().m_document->PathName(), (projects / "Second" / "Second.zq2").string());
+    EXPECT_NE(startProject, App().m_document->PathName());
     // Cancel leaves the paths as they were.
     OnDialog("531", [](QDialog& d) {
         EXPECT_EQ(static_cast<util::CFileEditCtrl*>(Child(&d, "1133"))->Text(),

@@ -51,6 +51,12 @@
 #include "runs/sim_dialogs.h"
 #include "runs/run_driver.h"
 #include "runs/batch_dialogs.h"
+#include <QFileInfo>
+#include "runs/batch_init.h"
+#include "platform/clock.h"
+#include "platform/zq_text_file.h"
+#include "platform/msgbox.h"
+#include "util/ini_settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -206,6 +212,12 @@ const char* ProgramUsage() {
            "                       evaluate the wizard rule lists over PROJECT (.zq2 or .zqt),\n"
            "                       install measure run N (from 1) when named, write the input\n"
            "                       file OUT.inp from the wizard data, print the messages and end\n"
+           "  --batch DIRECTIVES [--log FILE] [--results FILE] [--runner local] [--stop-on-error]\n"
+           "                       run the batch directives file without windows; each record's\n"
+           "                       question is answered OK (Cancel with --stop-on-error); the log\n"
+           "                       and results files default to those the batch dialog proposes;\n"
+           "                       status 0 when every run succeeded, 1 otherwise, 64 for a wrong\n"
+           "                       command line\n"
            "  --help               print these options and end\n"
            "\n"
            "Settings: $XDG_CONFIG_HOME/termova/ (default ~/.config/termova/).\n";
@@ -286,6 +298,83 @@ int RunWizardInput(int argc, char** argv, int at) {
     return written == 1 ? 0 : 1;
 }
 
+// The batch without windows: the program starts offscreen, the driver runs
+// the directives file, the questions are answered as the options say.
+int RunBatch(int argc, char** argv, int at) {
+    std::string directives, log, results;
+    bool stopOnError = false;
+    auto usage = [] {
+        std::fprintf(stderr, "termova: usage: --batch DIRECTIVES [--log FILE] [--results FILE] [--runner local] "
+                             "[--stop-on-error]\n");
+        return 64;
+    };
+    for (int i = at + 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if ((a == "--log" || a == "--results" || a == "--runner") && i + 1 < argc) {
+            const std::string v = argv[++i];
+            if (a == "--log") log = v;
+            else if (a == "--results") results = v;
+            else if (v != "local") {
+                std::fprintf(stderr, "termova: --runner %s: only the local runner is available\n", v.c_str());
+                return 64;
+            }
+        } else if (a == "--stop-on-error") {
+            stopOnError = true;
+        } else if (!a.empty() && a[0] != '-' && directives.empty()) {
+            directives = a;
+        } else {
+            return usage();
+        }
+    }
+    if (directives.empty()) return usage();
+    if (!util::FileExists(directives)) {
+        std::fprintf(stderr, "termova: the batch directives file '%s' does not exist\n", directives.c_str());
+        return 1;
+    }
+    directives = QFileInfo(QString::fromStdString(directives)).absoluteFilePath().toStdString();
+    if (log.empty())
+        log = runs::ProposeBatchLogFile(directives, runs::BatchDateSuffix(platform::LocalNow()),
+                                        [](const std::string& p) { return util::FileExists(p); });
+    if (results.empty()) results = runs::ProposeBatchResultsFile(directives);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    shell::CZq2App app(argc, argv);
+    if (!StartProgram(app, QStringList{"--log-messages"})) {
+        app.ExitInstance();
+        return 1;
+    }
+    if (app.m_exitStatus != 0 || !app.m_mainFrame) {
+        app.ExitInstance();
+        return 1;
+    }
+    // Every box is written to standard error; the batch's own questions get
+    // the answers of the command line, any other the safe answer.
+    // Any other box (a reading error of the directives file or a table, a
+    // run's own error) makes the batch's status a failure.
+    bool otherBox = false;
+    platform::SetMessageBoxHandler([stopOnError, &otherBox](const platform::MessageBoxRequest& r) -> int {
+        std::fprintf(stderr, "%s\n", r.text.c_str());
+        const std::string& t = r.text;
+        if (t.find("Press 'OK' to continue or 'Cancel'") != std::string::npos)
+            return stopOnError ? platform::IDCANCEL : platform::IDOK;
+        if (t.find("Would you still like to continue with the batch processing?") != std::string::npos)
+            return platform::IDYES;
+        if (t.find("Batch Processing Summary:") == std::string::npos) otherBox = true;
+        return platform::SafeDefaultAnswer(r.style);
+    });
+    shell::g_bEnableBatchProcessing = 1;
+    shell::CMainFrame& frame = *app.m_mainFrame;
+    frame.m_batchFiles[0] = directives;
+    frame.m_batchFiles[1] = log;
+    frame.m_batchFiles[2] = results;
+    const int ran = static_cast<int>(runs::OnPerformBatch(frame));
+    const runs::BatchTotals& totals = runs::LastBatchTotals();
+    std::printf("%s\n", totals.summary.c_str());
+    std::printf("Log: %s\nResults: %s\n", log.c_str(), results.c_str());
+    app.ExitInstance();
+    platform::SetMessageBoxHandler(nullptr);
+    return ran == 1 && !otherBox && !totals.unfinishedFile && totals.failed == 0 && totals.aborted == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
@@ -298,6 +387,8 @@ int RunProgram(int argc, char** argv) {
         if (std::string(argv[i]) == "--report-pdf") return RunReportPdf(argc, argv, i);
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--wizard-input") return RunWizardInput(argc, argv, i);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--batch") return RunBatch(argc, argv, i);
     shell::CZq2App app(argc, argv);
     if (!StartProgram(app, app.arguments().mid(1))) {
         app.ExitInstance();

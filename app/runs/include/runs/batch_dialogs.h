@@ -52,6 +52,14 @@ void OnBatchProcessing(shell::CMainFrame& frame);
 // The frame's message 0x8033: the batch driver on the frame's three paths;
 // 0 when the batch ended before its summary, else 1.
 util::ZqResult OnPerformBatch(shell::CMainFrame& frame);
+// The totals of the last batch run by OnPerformBatch (succeeded, failed,
+// aborted) and its summary text.
+struct BatchTotals {
+    int succeeded = 0, failed = 0, aborted = 0;
+    bool unfinishedFile = false;  // the directives file ended without its -1 flag
+    std::string summary;
+};
+const BatchTotals& LastBatchTotals();
 // The command, its state rule (enabled exactly with EnableBatchProcessing)
 // and the message handler.
 void RegisterBatchCommands(shell::CMainFrame& frame);

@@ -76,9 +76,104 @@ public:
     virtual int BatchDebugID() { return 0; }
     virtual std::string ProjectsRoot() { return std::string(); }
     // Processes one active record of a simulation batch in pass 2, adding to
-    // the driver's totals. Until the record processing exists this logs the
-    // record and processes nothing.
+    // the driver's totals (ProcessSimulationRecord, batch_record.h).
     virtual void ProcessBatchRecord(CBatchDriver& driver, const BatchSimulationRecord& record);
+
+    // --- What one record needs of the program (batch_record.h) -------------
+    // The defaults are a program without a document: every step that needs
+    // one fails with a message, nothing is run.
+    // The program-wide new-project mode (1 wizard, 2 plain).
+    virtual void SetNewProjectMode(int mode) { (void)mode; }
+    // CZq2Doc::InitNewProject (name, folder with its separator, batch).
+    virtual bool InitNewProject(const std::string& name, const std::string& folder) {
+        (void)name;
+        (void)folder;
+        return false;
+    }
+    // CZq2Doc::SaveProject (path, with the input file).
+    virtual bool SaveProject(const std::string& path, bool withInputFile) {
+        (void)path;
+        (void)withInputFile;
+        return false;
+    }
+    // The document's path (empty: untitled), never added to the recent files.
+    virtual void SetDocumentPath(const std::string& path) { (void)path; }
+    // [paths] CompliancePath, absolute, with its separator at the end.
+    virtual std::string CompliancePath() { return std::string(); }
+    // Makes the ruleset file the project's compliance rules and loads it.
+    virtual bool LoadComplianceRuleset(const std::string& name, const std::string& path, std::string& error) {
+        (void)name;
+        (void)path;
+        error = "compliance rulesets cannot be loaded here";
+        return false;
+    }
+    // The wizard steps (building wizard, measure wizard, rule lists).
+    virtual bool InitBuildingWizard(const std::string& name, int wizardType) {
+        (void)name;
+        (void)wizardType;
+        return true;
+    }
+    virtual void InitEEMWizard() {}
+    virtual bool ValidateEEMRuns(std::string& message) {
+        (void)message;
+        return true;
+    }
+    virtual void EvalRuleList(const std::string& name) { (void)name; }
+    virtual void PerformPostWizardTweaks() {}
+    virtual bool EvalPostWizardRulelists() { return true; }
+    // [preferences] WritePostWizOrlimoDetails.
+    virtual int WritePostWizOrlimoDetails() { return 0; }
+    // StoreProgramVersion and the building database's project file.
+    virtual void WriteOrlimoDetails(const std::string& path) { (void)path; }
+    // The input-language model allows fewer than one occurrence of command 1.
+    virtual bool InputModelLacksProject() { return false; }
+    virtual void ReloadInputFile(const std::string& path) { (void)path; }
+    virtual bool GenerateVetraInputFromWizardData(const std::string& inputPath, std::string& message) {
+        (void)inputPath;
+        message.clear();
+        return false;
+    }
+    virtual void EnableActionButton(int id, bool enable) {
+        (void)id;
+        (void)enable;
+    }
+    // The run driver in batch mode.
+    struct RunRequest {
+        int runCount = 1;
+        bool measureRuns = false;
+        int runsToSimulate = 1;
+        int hourlyExportFlags = 0;
+        int record = 0, records = 0;
+    };
+    struct RunOutcome {
+        std::string message;
+        int succeeded = 0, failed = 0, aborted = 0;
+    };
+    virtual void RunSimulations(const RunRequest& request, RunOutcome& outcome) {
+        (void)request;
+        outcome.message = "Simulations cannot be run here.";
+        outcome.failed = 1;
+    }
+    virtual void ResetVisExportCounts() {}
+    virtual void GetVisExportCounts(int& sites, int& records) { sites = records = 0; }
+    // CMainFrame::RunComplianceAnalysis in batch mode.
+    virtual bool RunComplianceAnalysis(std::string& message, bool incentiveProgramme) {
+        (void)incentiveProgramme;
+        message = "Compliance analysis is not available.";
+        return false;
+    }
+    // Result files: the engine folder ([paths] KelvoPath), the result reader
+    // (KvR_GetSingleResult by default), the compliance results in memory,
+    // the local time of a CumCSV row ("%m/%d/%y @ %H:%M").
+    virtual std::string EngineFolder() { return std::string(); }
+    virtual int GetSingleResult(const std::string& listDir, const std::string& runBase, int resultId, float* values,
+                                int count);
+    virtual bool ComplianceResult(const std::string& name, float& value) {
+        (void)name;
+        (void)value;
+        return false;
+    }
+    virtual std::string LocalTimeText();
     // Generates the window library; the number of entries written, or -1
     // when the program cannot generate window libraries.
     virtual int GenerateWindowLibrary(const WindowLibraryRequest& request,
@@ -148,6 +243,8 @@ public:
     int AbortedRuns() const { return aborted_; }
     // The summary text last shown (tests).
     const std::string& SummaryText() const { return summary_; }
+    // The final section ended without its -1 flag (nothing was processed).
+    bool EndedWithoutTerminator() const { return missingTerminator_; }
 
 private:
     void ReadFirstSection();
