@@ -8,6 +8,7 @@
 #include "runs/run_driver.h"
 
 #include "cindrel/cindrel.h"
+#include "bricolar/bricolar.h"
 #include "compliance/compliance_rulesets.h"
 #include "exports/hourly_export.h"
 #include "orlimo/orlimo.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace runs {
@@ -139,6 +141,25 @@ public:
     }
     int Message(const std::string& text, unsigned style) override {
         return platform::MessageBox(text, shell::g_strEditionTitle, style);
+    }
+    // The glass-type library from the window program's reports; its lines go
+    // to the batch log through the progress callback. A report that fails
+    // stops it: the entries written before it count.
+    int GenerateWindowLibrary(const WindowLibraryRequest& r,
+                              const std::function<int(const std::string&, int)>& progress) override {
+        static const std::function<int(const std::string&, int)>* current = nullptr;
+        static int started = 0;
+        current = &progress;
+        started = 0;
+        const std::string report = BatchLocalPath(r.reportFile), library = BatchLocalPath(r.libraryFile);
+        const int written = Dmil_GenerateWindowLibrary(
+            &report, &library, &r.libraryName, &r.units, &r.categories, &r.entryNames, &r.descriptions1,
+            &r.descriptions2, [](const char* text, int code) {
+                if (code == 10) ++started;
+                if (current && *current) (*current)(text ? text : "", code == 10 ? 10 : 0);
+            });
+        current = nullptr;
+        return written >= 0 ? written : std::max(0, started - 1);
     }
     bool HasDocument() override { return frame_.GetActiveDocument() != nullptr; }
     std::string DocumentPath() override {
