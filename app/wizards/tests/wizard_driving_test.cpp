@@ -194,7 +194,9 @@ TEST_F(WizardDriving, TheShippedWizardListsDeriveTheWizardValues) {
     EXPECT_EQ(integer("ShellWiz:FlrsBelowGrade", 1), 1);  // the user's value stays
     EXPECT_EQ(integer("ShellWiz:ZoneGroupsOK", 0), 0);
     EXPECT_EQ(integer("ShellWiz:ZoneGroupsOK", 1), 1);
-    EXPECT_EQ(integer("ZnGrpWiz:AssignedSystem", 0), 1);
+    // No zone group is assigned to a system by the lists: the conversion
+    // serves those assigned to none with the first air-side system.
+    EXPECT_LE(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("ZnGrpWiz:AssignedSystem"), 0, 0), 0);
     // The schematic-design screens: 1-8, then 10-20.
     std::vector<int> screens;
     for (int e = 0; e < 19; ++e) screens.push_back(integer(("MainWiz:ScreenIDArray[" + std::to_string(e) + "]").c_str(), 0));

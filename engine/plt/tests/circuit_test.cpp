@@ -124,15 +124,24 @@ TEST_F(Circuit, ImpossibleLossesAreWarned) {
 }
 
 TEST_F(Circuit, ZeroFlowDecay) {
+    // The standing water at 150 F (its stored heat 2000 Btu/F x 150 F), the
+    // surroundings at 70 F, a given decay of 0.1: it moves 8 F towards them.
     setC(cr::kFixedT, 70.0f);
     setC(cr::kMixLast, 150.0f);
     setC(cr::kDecay, 0.1f);
     setC(cr::kCapacity, 2000.0f);
+    setC(cr::kStoredStart, 2000.0f * 150.0f);
     rs.aa.setR(pipe + cr::kPipeUa, 100.0f);
     FLUIDCIRCUIT_DQ(rs, pipe, 1, 150.0f, heat, change);
     EXPECT_FLOAT_EQ(change, -8.0f);
     EXPECT_FLOAT_EQ(heat, -16000.0f);
     EXPECT_FLOAT_EQ(rs.aa.r(pipe + cr::kPipeSurface), 70.0f + 160.0f);
+    EXPECT_FLOAT_EQ(rs.aa.r(circuit + cr::kStoredEnd), 2000.0f * 150.0f - 16000.0f) << "the heat leaves the water";
+    // Without a given decay the hour's fraction is 1 - exp(-UA / C).
+    setC(cr::kDecay, 0.0f);
+    FLUIDCIRCUIT_DQ(rs, pipe, 1, 150.0f, heat, change);
+    EXPECT_NEAR(change, -80.0 * (1.0 - std::exp(-100.0 / 2000.0)), 1e-4);
+    EXPECT_NEAR(heat, 2000.0 * change, 1e-2);
     // Without a UA the surface takes the entering temperature (no division by 0).
     rs.aa.setR(pipe + cr::kPipeUa, 0.0f);
     FLUIDCIRCUIT_DQ(rs, pipe, 1, 150.0f, heat, change);
