@@ -1343,6 +1343,51 @@ TEST_F(Road, ZoneBarsOfTheAirSideDiagram) {
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
+// The office's system given every TYPE 1-29 in turn: each rebuild draws the
+// page without a message, with the supply fan's button, the toggle block of
+// the type (none for 10, 12 and 24) and the family's own value.
+TEST_F(Road, AirSideDiagramOfEverySystemType) {
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {}));
+    OpenModule(4);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    auto* view = qobject_cast<diagrams::CViewAirSystem*>(tab->PageOfClass("CViewAirSystem"));
+    ASSERT_NE(view, nullptr);
+    tab->Tabs()->setCurrentWidget(view);
+    Settle(200);
+    cindrel::Model* m = cindrel::CurrentModel();
+    ASSERT_NE(m, nullptr);
+    const int system = GetActiveVetraReference(48);
+    const int kw = m->KeywordIndex(48, "TYPE");
+    ASSERT_GT(kw, 0);
+    const util::LayoutMetrics& lm = util::GetLayoutMetrics();
+    const double sx = lm.BaseFontWidth / 7.0, sy = lm.BaseFontHeight / 16.0;
+    // The value each family writes below the cooling capacity.
+    const std::map<int, std::string> family = {{13, "Min flow 0.30"}, {21, "Min flow 0.30"}, {18, "Min flow 0.30"},
+                                               {28, "Min flow 0.30"}, {14, "Reheat 30"}};
+    for (int type = 1; type <= 29; ++type) {
+        const int symbol = m->SymbolByValueAndType(type, 220);
+        ASSERT_GT(symbol, 0) << type;
+        ASSERT_EQ(m->SetSymbol(system, kw, 0, symbol), 1) << type;
+        EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_DATACHANGED, 0), 1);
+        view->Render();
+        std::map<std::string, bool> installed;
+        for (const screens::CZqCtrlIconBtn* b : view->IconButtons()) installed[b->Label(0)] = b->IsInstalled();
+        EXPECT_TRUE(installed["Supply"]) << type;
+        const diagrams::ToggleBlock block = diagrams::ToggleButtonBlock(type, 0);
+        EXPECT_EQ(view->ToggleButton(0)->isVisibleTo(view), block.width > 0) << type;
+        if (block.width > 0) {
+            EXPECT_EQ(view->ToggleButton(2)->geometry().topLeft(),
+                      QPoint(int(block.x * sx), int((block.y + 56) * sy))) << type;
+        }
+        std::string statics;
+        for (const auto& st : view->DrawnStatics()) statics += st.text + "|";
+        EXPECT_NE(statics.find("Flow 6000"), std::string::npos) << type << ": " << statics;
+        if (family.count(type)) EXPECT_NE(statics.find(family.at(type)), std::string::npos) << type << ": " << statics;
+    }
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
 // The store's SUM system "Air" and its one zone.
 TEST_F(Road, AirSideDiagramOfTheStore) {
     ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("store.inp", {}));
