@@ -251,6 +251,9 @@ void CViewAirSystem::BuildControls() {
     if (m_shownSystem > 0) {
         DiagramControls made;
         BuildDiagramControls(viewport(), -1, ScaleX(), ScaleY(), true, made, m_watchCommands, m_watchKeywords);
+        const QPoint offset = ScrollOffset();
+        for (screens::CZqCtrlIconBtn* b : made.buttons) b->move(b->pos() - offset);
+        if (made.spread) made.spread->move(made.spread->pos() - offset);
         m_buttons = std::move(made.buttons);
         m_spread = made.spread;
         m_controlsBounds = made.bounds;
@@ -415,7 +418,9 @@ void CViewAirSystem::PlaceToggleButtons() {
     if (block.width <= 0) return;
     const double sx = ScaleX(), sy = ScaleY();
     for (int k = 0; k < 3; ++k) {
-        m_toggles[k]->setGeometry(static_cast<int>(block.x * sx), static_cast<int>((block.y + 28 * k) * sy),
+        const QPoint offset = ScrollOffset();
+        m_toggles[k]->setGeometry(static_cast<int>(block.x * sx) - offset.x(),
+                                  static_cast<int>((block.y + 28 * k) * sy) - offset.y(),
                                   static_cast<int>(block.width * sx), static_cast<int>(20 * sy));
         m_toggles[k]->show();
     }
@@ -477,16 +482,49 @@ void CViewAirSystem::PaintAll(QPainter& painter, bool printing, const QRect& tar
         if (!m_built) BuildControls();
     }
     screens::PrimitiveContext context = DiagramContext(mode, printing);
-    const QSize size = viewport()->size();
+    // Below the design size the page scrolls over the design extent.
+    const QSize size = Canvas();
     context.fitX = size.width() / (kAirDesignWidth * ScaleX());
     context.fitY = size.height() / (kAirDesignHeight * ScaleY());
+    painter.save();
+    const QPoint scrolled = ScrollOffset();
+    painter.translate(printing ? QPoint() : -scrolled);
     painter.setFont(SharedFont(1));
     m_drawnStatics.clear();
-    PaintDiagramWindow(painter, context, -1, viewport()->size(), printing, m_drawnStatics);
+    PaintDiagramWindow(painter, context, -1, size, printing, m_drawnStatics);
     for (screens::CZqCtrlIconBtn* b : m_buttons) {
-        if (printing) b->DrawInRect(painter, b->geometry());
-        else b->DrawLabels(painter, b->geometry(), false);
+        const QRect at = b->geometry().translated(scrolled);  // the button's place on the page
+        if (printing) b->DrawInRect(painter, at);
+        else b->DrawLabels(painter, at, false);
     }
+    painter.restore();
+}
+
+QSize CViewAirSystem::Canvas() const {
+    return viewport()->size().expandedTo(
+        QSize(static_cast<int>(kAirDesignWidth * ScaleX()), static_cast<int>(kAirDesignHeight * ScaleY())));
+}
+
+QPoint CViewAirSystem::ScrollOffset() const {
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void CViewAirSystem::UpdateScrollBars() {
+    const QSize canvas = Canvas(), view = viewport()->size();
+    horizontalScrollBar()->setRange(0, canvas.width() - view.width());
+    horizontalScrollBar()->setPageStep(view.width());
+    verticalScrollBar()->setRange(0, canvas.height() - view.height());
+    verticalScrollBar()->setPageStep(view.height());
+}
+
+void CViewAirSystem::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void CViewAirSystem::scrollContentsBy(int dx, int dy) {
+    // The children move with the page.
+    viewport()->scroll(dx, dy);
 }
 
 void CViewAirSystem::paintEvent(QPaintEvent*) {
@@ -560,7 +598,7 @@ bool CViewAirSystem::Print() {
         DestroyControls();
         BuildControls();
     }
-    const QSize extent = viewport()->size();
+    const QSize extent = Canvas();
     return PrintDiagramPage("Air-Side HVAC System", extent,
                             [&](QPainter& painter) { PaintAll(painter, true, QRect(QPoint(0, 0), extent)); });
 }

@@ -1385,6 +1385,22 @@ TEST_F(Road, AirSideDiagramOfEverySystemType) {
         EXPECT_NE(statics.find("Flow 6000"), std::string::npos) << type << ": " << statics;
         if (family.count(type)) EXPECT_NE(statics.find(family.at(type)), std::string::npos) << type << ": " << statics;
     }
+    // A window below the design size: the page scrolls, its children with it.
+    Frame()->resize(640, 420);
+    Settle(200);
+    ASSERT_LT(view->viewport()->height(), int(404 * sy));
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), int(404 * sy) - view->viewport()->height());
+    QPushButton* toggle = view->ToggleButton(0);
+    const QPoint before = toggle->pos();
+    view->verticalScrollBar()->setValue(30);
+    Settle();
+    EXPECT_EQ(toggle->pos(), before - QPoint(0, 30));
+    EXPECT_EQ(view->PageOffset(), QPoint(view->horizontalScrollBar()->value(), 30));
+    // A rebuild while scrolled puts the controls at the scrolled places.
+    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_DATACHANGED, 0), 1);
+    view->Render();
+    EXPECT_EQ(view->ToggleButton(0)->pos(), before - QPoint(0, 30));
+    Grab(view, "air-side-scrolled");
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 

@@ -223,6 +223,8 @@ public:
     const std::vector<DrawnStatic>& DrawnStatics() const { return m_drawnStatics; }
     QRect ControlsBounds() const { return m_controlsBounds; }
 
+    // The page's scroll position (non-zero only below the design size).
+    QPoint PageOffset() const { return ScrollOffset(); }
     // Paints the page into an image of the viewport's size.
     QImage Render();
     // Prints onto one page titled "Air-Side HVAC System"; false when the
@@ -239,8 +241,13 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
+    QSize Canvas() const;  // the viewport, at least the design extent
+    QPoint ScrollOffset() const;
+    void UpdateScrollBars();
     void PaintAll(QPainter& painter, bool printing, const QRect& target);
     void CreateBars();
     void PlaceBarsAtFirstPaint();
