@@ -1274,7 +1274,7 @@ TEST_F(Road, ZoneBarsOfTheAirSideDiagram) {
     EXPECT_TRUE(installed["Reheat"]);
     EXPECT_TRUE(installed["Thermostat"]);
     EXPECT_TRUE(installed["Baseboards"]);  // BASEBOARD-SOURCE = HOT-WATER
-    EXPECT_FALSE(installed["Exhaust"]);
+    EXPECT_FALSE(installed["Exhaust fan"]);
     std::string statics;
     for (const auto& st : fv->DrawnStatics()) statics += st.text + "|";
     EXPECT_NE(statics.find("Heat 72"), std::string::npos) << statics;
