@@ -1329,6 +1329,26 @@ TEST_F(Road, ZoneBarsOfTheAirSideDiagram) {
     lv->Render();
     for (const auto& sp : lv->Spaces())
         if (sp.name == "Core") EXPECT_TRUE(sp.red);
+    // Two spaces drawn over each other: the pick asks which, by name; the
+    // second chosen makes its zone active. A space of no zone is selected
+    // and leaves the active zone as it was.
+    const int coreZ = GetActiveVetraReference(55);
+    const QPolygon square(QRect(10, 10, 40, 40));
+    QStringList asked;
+    diagrams::CViewZoneLocation::ShowPickMenu() = [&](QMenu& menu, const QPoint&) -> QAction* {
+        for (QAction* a : menu.actions()) asked << a->text();
+        return menu.actions().value(1);
+    };
+    lv->UseSpaces({{101, southZ, "Over", square, false, false}, {102, coreZ - 1, "Under", square, false, false}});
+    EXPECT_EQ(lv->Pick(QPoint(20, 20)), 102);
+    EXPECT_EQ(asked, (QStringList{"Over", "Under"}));
+    EXPECT_EQ(GetActiveVetraReference(55), coreZ - 1);
+    lv->UseSpaces({{103, 0, "Attic", square, false, false}});
+    EXPECT_EQ(lv->Pick(QPoint(20, 20)), 103);
+    EXPECT_EQ(lv->SelectedSpace(), 103);
+    EXPECT_EQ(GetActiveVetraReference(55), coreZ - 1);
+    EXPECT_EQ(lv->Pick(QPoint(300, 300)), 0);  // nothing there
+    lv->Reload();
     // Printed, each onto one page with its own title.
     std::string title;
     EXPECT_EQ(PrintPageToPdf(lv, "zone-location.pdf", title), 1u);

@@ -95,6 +95,12 @@ public:
     // Shows the menu of a multi-hit pick; answers the chosen action or null.
     static std::function<QAction*(QMenu&, const QPoint&)>& ShowPickMenu();
     int SelectedSpace() const { return m_selectedSpace; }
+    // Puts the spaces to pick from in place of the document's (until the
+    // next reload or paint), for a pick over spaces the project lacks.
+    void UseSpaces(std::vector<DrawnSpace> spaces) {
+        m_loaded = true;
+        m_spaces = std::move(spaces);
+    }
 
 protected:
     bool event(QEvent* event) override;
