@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
@@ -50,13 +52,12 @@ std::vector<int> SystemZoneRefs() {
     return zones;
 }
 
-QImage RenderWidget(QAbstractScrollArea* area, const std::function<void(QPainter&)>& paint) {
+// The view's viewport painted (its paint event, then its children) into an
+// image of its size: one paint.
+QImage RenderWidget(QAbstractScrollArea* area) {
     QImage image(area->viewport()->size(), QImage::Format_RGB32);
-    QPainter painter(&image);
-    paint(painter);
-    painter.end();
-    QPainter over(&image);
-    area->viewport()->render(&over, QPoint(), QRegion(), QWidget::DrawChildren);
+    image.fill(Qt::white);
+    area->viewport()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
 
@@ -138,7 +139,7 @@ void CViewZoneFeatures::paintEvent(QPaintEvent*) {
 }
 
 QImage CViewZoneFeatures::Render() {
-    return RenderWidget(this, [this](QPainter& p) { PaintAll(p, false, viewport()->size()); });
+    return RenderWidget(this);
 }
 
 bool CViewZoneFeatures::Print() {
@@ -234,16 +235,17 @@ void CViewZoneLocation::Layout() {
     for (const Floor& f : m_floors) extents.push_back(f.extent);
     const int g = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const LocationLayout layout = LayOutFloors(extents, viewport()->height(), g);
-    // Which zone each space belongs to.
-    std::vector<std::pair<int, int>> zoneOfSpace;  // space, zone
+    // Which zone each space belongs to, and the shown system's zones.
+    std::unordered_map<int, int> zoneOfSpace;  // space, zone
     const int zones = VetraExpGetCommandNumOccurences(kZoneCommand);
     const int first = VetraExpGetFirstCommandReference(kZoneCommand);
     for (int i = 0; first > 0 && i < zones; ++i) {
         const int zone = first + i;
         if (VetraExpGetCommandFromReference(zone) != kZoneCommand) continue;
-        if (const int space = GetZoneSpace(zone)) zoneOfSpace.emplace_back(space, zone);
+        if (const int space = GetZoneSpace(zone)) zoneOfSpace[space] = zone;
     }
-    const std::vector<int> systemZones = SystemZoneRefs();
+    const std::vector<int> refs = SystemZoneRefs();
+    const std::unordered_set<int> systemZones(refs.begin(), refs.end());
     const int activeSpace = GetZoneSpace(GetActiveVetraReference(kZoneCommand));
     m_spaces.clear();
     for (size_t k = 0; k < m_floors.size() && k < layout.origins.size(); ++k) {
@@ -252,13 +254,13 @@ void CViewZoneLocation::Layout() {
             DrawnSpace d;
             d.space = f.spaces[i];
             d.name = f.names[i];
-            for (const auto& [space, zone] : zoneOfSpace)
-                if (space == d.space) d.zone = zone;
+            const auto found = zoneOfSpace.find(d.space);
+            if (found != zoneOfSpace.end()) d.zone = found->second;
             for (const QPointF& p : f.outlines[i])
                 d.polygon << QPoint(static_cast<int>(layout.origins[k].x() + (p.x() - f.extent.left()) * layout.scale),
                                     static_cast<int>(layout.origins[k].y() + (f.extent.bottom() - p.y()) * layout.scale));
             d.red = d.space == activeSpace && activeSpace > 0;
-            d.grey = !d.red && d.zone > 0 && std::find(systemZones.begin(), systemZones.end(), d.zone) != systemZones.end();
+            d.grey = !d.red && d.zone > 0 && systemZones.count(d.zone) > 0;
             m_spaces.push_back(std::move(d));
         }
     }
@@ -297,7 +299,7 @@ void CViewZoneLocation::resizeEvent(QResizeEvent* event) {
 }
 
 QImage CViewZoneLocation::Render() {
-    return RenderWidget(this, [this](QPainter& p) { PaintAll(p, false, viewport()->size()); });
+    return RenderWidget(this);
 }
 
 bool CViewZoneLocation::Print() {
