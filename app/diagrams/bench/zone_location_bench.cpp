@@ -1,7 +1,9 @@
-// Timing of the air-side page's zone location: a floor of 500 box spaces
-// (a 25 x 20 grid of 20 x 20 ft), each with its zone under one system, the
-// view of 1600 x 1000 painted (layout, zone colours, polygons). Target on
-// one core, offscreen: <= 16 ms a paint.
+// Timings of the air-side page: the zone location of a floor of 500 box
+// spaces (a 25 x 20 grid of 20 x 20 ft), each with its zone under one
+// system, painted into 1600 x 1000 (layout, zone colours, polygons); the
+// page's controls for a system of 50 zones built (icon buttons, the zone
+// spread filled and marked) and the page repainted. Targets on one core,
+// offscreen: 16 ms a location paint, 50 ms a build, 16 ms a repaint.
 //   QT_QPA_PLATFORM=offscreen taskset -c 2 ./app_zone_location_bench
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,10 @@
 #include "diagrams/view_zone_views.h"
 #include "document/command_geometry.h"
 #include "document/zq2_doc.h"
+#include "formvane/formvane.h"
+#include "orlimo/orlimo.h"
+#include "spread/ctrl_spread.h"
+#include "util/ui_strings.h"
 
 namespace {
 
@@ -30,11 +36,11 @@ std::string ProgramFolder() {
     return self.substr(0, self.rfind('/') + 1);
 }
 
-std::string Building() {
+std::string Building(int columns, int rows) {
     std::string t = "INPUT Vetra INPUT-UNITS ENGLISH ..\n\"F1\" = FLOOR FLOOR-HEIGHT = 12 ..\n";
-    std::string zones = "\"Sys\" = SYSTEM TYPE = PVAVS ..\n";
-    for (int i = 0; i < 25; ++i)
-        for (int j = 0; j < 20; ++j) {
+    std::string zones = "\"Sys\" = SYSTEM TYPE = PVAVS SUPPLY-FLOW = 6000 OA-CONTROL = OA-TEMP ..\n";
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < rows; ++j) {
             const std::string s = "S" + std::to_string(i) + "-" + std::to_string(j);
             t += "\"" + s + "\" = SPACE SHAPE = BOX X = " + std::to_string(20 * i) + " Y = " + std::to_string(20 * j) +
                  " WIDTH = 20 DEPTH = 20 HEIGHT = 10 ..\n";
@@ -54,31 +60,89 @@ QApplication& App() {
     return *app;
 }
 
+// Reads the generated building into the data model (empty on success).
+std::string InstallBuilding(int columns, int rows) {
+    App();
+    const auto dir = std::filesystem::temp_directory_path() / ("air-side-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "building.inp", std::ios::binary) << Building(columns, rows);
+    cindrel::ReadOptions o;
+    cindrel::ReadResult r;
+    auto m = cindrel::ReadModel(ProgramFolder() + "VetraKey.bin", (dir / "building.inp").string(), o, &r);
+    std::filesystem::remove_all(dir);
+    if (!m) return "the building did not read";
+    shell::InstallGeometryRecords();
+    cindrel::InstallModel(std::move(m));
+    cindrel::CurrentModel()->RecalculateGeometry(0);
+    return "";
+}
+
 struct Setup {
     std::string error;
     shell::CZq2Doc doc;
     std::unique_ptr<diagrams::CViewZoneLocation> view;
     Setup() {
-        App();
-        const auto dir = std::filesystem::temp_directory_path() / ("zone-location-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / "building.inp", std::ios::binary) << Building();
-        cindrel::ReadOptions o;
-        cindrel::ReadResult r;
-        auto m = cindrel::ReadModel(ProgramFolder() + "VetraKey.bin", (dir / "building.inp").string(), o, &r);
-        std::filesystem::remove_all(dir);
-        if (!m) {
-            error = "the building did not read";
-            return;
-        }
-        shell::InstallGeometryRecords();
-        cindrel::InstallModel(std::move(m));
-        cindrel::CurrentModel()->RecalculateGeometry(0);
+        error = InstallBuilding(25, 20);
+        if (!error.empty()) return;
         view = std::make_unique<diagrams::CViewZoneLocation>(&doc);
         view->resize(1600, 1000);
         view->Reload();
     }
 };
+
+// The page of a system of 50 zones, with the diagram definitions read.
+struct PageSetup {
+    std::string error;
+    shell::CZq2Doc doc;
+    std::unique_ptr<diagrams::CViewAirSystem> view;
+    PageSetup() {
+        error = InstallBuilding(10, 5);
+        if (!error.empty()) return;
+        const std::string bin = ProgramFolder();
+        if (ZIV_InitOrlimo((bin + "Orlimo.bin").c_str(), 1) != 1) {
+            error = "Orlimo.bin did not load";
+            return;
+        }
+        if (Formvane_ReadAirSystemDiagramDefinitions(nullptr, (bin + "VetraKey.bin").c_str(),
+                                                     (bin + "Screens/VetraAirSystemDiagrams.txt").c_str(), "", 1) != 1) {
+            error = "the diagram definitions did not read";
+            return;
+        }
+        util::LoadUIStrings(bin + "Screens/UIStrings.txt");
+        SetActiveVetraReference(VetraExpGetFirstCommandReference(48), 0);
+        view = std::make_unique<diagrams::CViewAirSystem>(&doc);
+        view->resize(900, 700);
+    }
+};
+
+void BM_AirSidePageBuild50Zones(benchmark::State& state) {
+    static PageSetup s;
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        s.view->DestroyControls();
+        s.view->BuildControls();
+    }
+    state.counters["buttons"] = static_cast<double>(s.view->IconButtons().size());
+    state.counters["rows"] = s.view->ZoneSpread() ? s.view->ZoneSpread()->GetMaxRows() : 0;
+}
+BENCHMARK(BM_AirSidePageBuild50Zones)->Unit(benchmark::kMillisecond);
+
+void BM_AirSidePageRepaint(benchmark::State& state) {
+    static PageSetup s;
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
+    s.view->Render();  // built once
+    for (auto _ : state) {
+        QImage image = s.view->Render();
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_AirSidePageRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_ZoneLocationPaint500Spaces(benchmark::State& state) {
     static Setup s;
