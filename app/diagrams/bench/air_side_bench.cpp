@@ -4,7 +4,7 @@
 // page's controls for a system of 50 zones built (icon buttons, the zone
 // spread filled and marked) and the page repainted. Targets on one core,
 // offscreen: 16 ms a location paint, 50 ms a build, 16 ms a repaint.
-//   QT_QPA_PLATFORM=offscreen taskset -c 2 ./app_zone_location_bench
+//   QT_QPA_PLATFORM=offscreen taskset -c 2 ./app_air_side_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -51,7 +51,7 @@ std::string Building(int columns, int rows) {
 
 QApplication& App() {
     static int argc = 1;
-    static char name[] = "app_zone_location_bench";
+    static char name[] = "app_air_side_bench";
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
