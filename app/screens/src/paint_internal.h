@@ -36,9 +36,6 @@ struct ControlTexts {
 ControlTexts ControlTextsOf(const CSKControl& item, const QRect& control);
 // The label and units of a control item beside the control's rectangle.
 void DrawControlLabel(QPainter& p, const CSKControl& item, const QRect& control, bool grey);
-// Lines and rectangles of a block at scale 1, moved down by offsetY.
-void DrawLine(QPainter& p, const CSKLine& line, int offsetY);
-void DrawRect(QPainter& p, const CSKRect& rect, int offsetY);
 // The shared-font text colours.
 QColor NormalText();
 QColor GreyText();
