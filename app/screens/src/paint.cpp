@@ -1,6 +1,7 @@
 // Painting shared by the data dialogs: value texts, labels with their etched
 // lines, control labels and units, lines.
 #include "paint_internal.h"
+#include "screens/diagram_primitives.h"
 
 #include "screens/bound_controls.h"
 #include "screens/screen_rules.h"
@@ -168,6 +169,19 @@ void DrawControlLabel(QPainter& p, const CSKControl& item, const QRect& control,
         p.drawText(QPoint(t.unitsRect.left(), t.unitsRect.top() + QFontMetrics(t.unitsFont).ascent()), t.units);
     }
     p.setPen(before);
+}
+
+void DrawBlockFigures(QPainter& p, const CSKCase& block, const QRect& reference, int offsetY,
+                      const std::function<bool(int level)>& holds) {
+    CQtPrimitivePainter primitives(p);
+    PrimitiveContext context = DefaultPrimitiveContext();
+    context.charWidth = util::GetLayoutMetrics().BaseFontWidth;
+    context.charHeight = util::GetLayoutMetrics().BaseFontHeight;
+    context.colourMode = 2;  // no white-to-black swap on a screen
+    for (const CSKLine* line : block.m_lines.m_items)
+        if (holds(line->m_level)) DrawDiagramLine(primitives, *line, reference, context, offsetY, nullptr);
+    for (const CSKRect* r : block.m_rects.m_items)
+        if (holds(r->m_level)) DrawDiagramRegion(primitives, *r, reference, context, offsetY, nullptr);
 }
 
 }  // namespace screens::paint

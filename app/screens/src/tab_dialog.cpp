@@ -1,6 +1,5 @@
 // The tabbed data dialog and its tab control.
 #include "paint_internal.h"
-#include "screens/diagram_primitives.h"
 #include "screens/bound_controls.h"
 #include "screens/data_dialogs.h"
 #include "screens/screen_services.h"
@@ -439,11 +438,6 @@ void CZqTabDialog::PaintLevel(QPainter& p, int level, QWidget* surface) {
 
 void CZqTabDialog::PaintBlock(QPainter& p, const CSKCase* root, QWidget* surface, int offsetY, int) {
     platform::CLongArray commands, keywords;
-    CQtPrimitivePainter primitives(p);
-    PrimitiveContext context = DefaultPrimitiveContext();
-    context.charWidth = util::GetLayoutMetrics().BaseFontWidth;
-    context.charHeight = util::GetLayoutMetrics().BaseFontHeight;
-    context.colourMode = 2;  // the screens' own colours, no white-to-black swap
     const QRect reference = surface->rect();
     const CSKCase* block = root;
     for (int depth = 0; block && depth < 64; ++depth) {
@@ -461,12 +455,7 @@ void CZqTabDialog::PaintBlock(QPainter& p, const CSKCase* root, QWidget* surface
                 if (IsLabelledControl(w) && ControlIdOf(w) == label->m_controlID) grey = paint::ShowsNotApplicable(w);
             paint::DrawLabel(p, *label, DefX(label->m_x), offsetY + DefY(label->m_y), grey);
         }
-        // Lines and rectangles with the diagram primitives: the definitions'
-        // scaling steps, far-edge coordinates, etched lines, fills and frames.
-        for (const CSKLine* line : block->m_lines.m_items)
-            if (LevelHolds(line->m_level)) DrawDiagramLine(primitives, *line, reference, context, offsetY, nullptr);
-        for (const CSKRect* r : block->m_rects.m_items)
-            if (LevelHolds(r->m_level)) DrawDiagramRegion(primitives, *r, reference, context, offsetY, nullptr);
+        paint::DrawBlockFigures(p, *block, reference, offsetY, [](int level) { return LevelHolds(level); });
         block = util::FindMatchingIconCase(block, commands, keywords);
     }
 }
