@@ -185,7 +185,7 @@ def place(cmd, rows, ids, help_base, first_position, ref_set, top, per_column):
 
 def heading(text, y, right=740):
     return ['  LABEL "%s", BOLD, LEFT, 10, %d, 0, 0, 0, 0, 0, 3' % (text, y),
-            "  LINE 10, %d, %d, %d, 1, SOLID, 0, 0, 0, NONE, 0, 0, 0, 3" % (y + 16, right, y + 16)]
+            "  LINE 10, %d, %d, %d, 1, SOLID, 0, 0, 0, NONE, 1, 0, 0, 3" % (y + 16, right, y + 16)]
 
 
 def chunks(rows, size):

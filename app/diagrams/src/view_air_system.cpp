@@ -4,6 +4,7 @@
 // children of the viewport.
 #include "diagrams/view_air_system.h"
 #include "diagrams/view_comp_diagram.h"
+#include "diagrams/view_zone_views.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -135,24 +136,49 @@ CViewAirSystem::CViewAirSystem(shell::CZq2Doc* document, QWidget* parent)
 
 CViewAirSystem::~CViewAirSystem() { DestroyZoneBars(); }
 
-double CViewAirSystem::ScaleX() const {
+double LayoutScaleX() {
     const int w = util::GetLayoutMetrics().BaseFontWidth;
     return w > 0 ? w / 7.0 : 1.0;
 }
-double CViewAirSystem::ScaleY() const {
+double LayoutScaleY() {
     const int h = util::GetLayoutMetrics().BaseFontHeight;
     return h > 0 ? h / 16.0 : 1.0;
 }
 
+screens::PrimitiveContext DiagramContext(int mode, bool printing) {
+    screens::PrimitiveContext context = screens::DefaultPrimitiveContext();
+    context.viewX = LayoutScaleX();
+    context.viewY = LayoutScaleY();
+    context.printing = printing;
+    context.colourMode = mode;
+    context.textColour = mode == 0 ? QColor(Qt::white) : QColor(Qt::black);
+    return context;
+}
+
+double CViewAirSystem::ScaleX() const { return LayoutScaleX(); }
+double CViewAirSystem::ScaleY() const { return LayoutScaleY(); }
+
+CAirSysZoneBar* CViewAirSystem::Bar(int which) const {
+    if (which == 0) return m_listingBar.data();
+    if (which == 1) return m_featuresBar.data();
+    return m_locationBar.data();
+}
+
 void CViewAirSystem::DestroyZoneBars() {
     delete m_listingBar;
+    delete m_featuresBar;
+    delete m_locationBar;
     m_listingBar = nullptr;
+    m_featuresBar = nullptr;
+    m_locationBar = nullptr;
 }
 void CViewAirSystem::HideToolBars() {
-    if (m_listingBar) m_listingBar->hide();
+    for (int k = 0; k < 3; ++k)
+        if (CAirSysZoneBar* bar = Bar(k)) bar->hide();
 }
 void CViewAirSystem::ShowToolBarsAgain() {
-    if (m_listingBar && m_barShown[0]) m_listingBar->show();
+    for (int k = 0; k < 3; ++k)
+        if (CAirSysZoneBar* bar = Bar(k); bar && m_barShown[k]) bar->show();
 }
 
 void CViewAirSystem::UpdateCaptions() {
@@ -164,9 +190,18 @@ void CViewAirSystem::UpdateCaptions() {
 }
 
 void CViewAirSystem::ToggleBar(int which) {
+    CAirSysZoneBar* bar = Bar(which);
+    if (which > 0 && !m_barPressed[which] && !m_barShown[which] && bar) {
+        // The first press floats the bar at its place by the view's corner;
+        // later presses only show or hide it.
+        const BarPlace place = FirstPressPlace(which == 1);
+        bar->SetFloatingSize(place.size);
+        bar->move(mapToGlobal(QPoint(0, 0)) + place.at);
+    }
+    m_barPressed[which] = true;
     m_barShown[which] = !m_barShown[which];
     UpdateCaptions();
-    if (which == 0 && m_listingBar) m_listingBar->setVisible(m_barShown[0]);
+    if (bar) bar->setVisible(m_barShown[which]);
 }
 
 void CViewAirSystem::DestroyControls() {
@@ -183,37 +218,50 @@ void CViewAirSystem::DestroyControls() {
     m_built = false;
 }
 
-void CViewAirSystem::BuildControls() {
-    m_shownSystem = GetActiveVetraReference(kSystemCommand);
+void BuildDiagramControls(QWidget* parent, int key, double sx, double sy, bool withSpread, DiagramControls& out,
+                          platform::CLongArray& watchCommands, platform::CLongArray& watchKeywords) {
     CSKDiagWin* window = nullptr;
-    if (m_shownSystem > 0 && Formvane_GetDiagWindow(&window, -1) && window) {
-        const double sx = ScaleX(), sy = ScaleY();
-        for (const CSKCase* block = &window->m_root; block;
-             block = util::FindMatchingIconCase(block, m_watchCommands, m_watchKeywords)) {
-            for (const CSKControl* item : block->m_controls.m_items) {
-                if (item->m_itemType == kIconButtonKind) {
-                    auto* b = new screens::CZqCtrlIconBtn(viewport());
-                    b->Create(viewport(), item, sx, sy);
-                    b->show();
-                    m_buttons.push_back(b);
-                    const int f = b->FrameWidth();
-                    const QRect r = b->geometry().adjusted(-f, -f, f, f);
-                    m_controlsBounds = m_controlsBounds.isNull() ? r : m_controlsBounds.united(r);
-                } else if (item->m_itemType == kSpreadKind && !m_spread) {
-                    auto* s = new spread::CZqCtrlSpread(viewport());
-                    if (!s->CreateFromDefinition(viewport(), item, 0, 0)) {
-                        delete s;
-                        continue;
-                    }
-                    s->show();
-                    m_spread = s;
-                    MarkSystemZones(m_spread);
+    if (!Formvane_GetDiagWindow(&window, key) || !window) return;
+    for (const CSKCase* block = &window->m_root; block;
+         block = util::FindMatchingIconCase(block, watchCommands, watchKeywords)) {
+        for (const CSKControl* item : block->m_controls.m_items) {
+            if (item->m_itemType == kIconButtonKind) {
+                auto* b = new screens::CZqCtrlIconBtn(parent);
+                b->Create(parent, item, sx, sy);
+                b->show();
+                out.buttons.push_back(b);
+                const int f = b->FrameWidth();
+                const QRect r = b->geometry().adjusted(-f, -f, f, f);
+                out.bounds = out.bounds.isNull() ? r : out.bounds.united(r);
+            } else if (item->m_itemType == kSpreadKind && withSpread && !out.spread) {
+                auto* s = new spread::CZqCtrlSpread(parent);
+                if (!s->CreateFromDefinition(parent, item, 0, 0)) {
+                    delete s;
+                    continue;
                 }
+                s->show();
+                out.spread = s;
             }
         }
     }
+}
+
+void CViewAirSystem::BuildControls() {
+    m_shownSystem = GetActiveVetraReference(kSystemCommand);
+    if (m_shownSystem > 0) {
+        DiagramControls made;
+        BuildDiagramControls(viewport(), -1, ScaleX(), ScaleY(), true, made, m_watchCommands, m_watchKeywords);
+        const QPoint offset = ScrollOffset();
+        for (screens::CZqCtrlIconBtn* b : made.buttons) b->move(b->pos() - offset);
+        if (made.spread) made.spread->move(made.spread->pos() - offset);
+        m_buttons = std::move(made.buttons);
+        m_spread = made.spread;
+        m_controlsBounds = made.bounds;
+        MarkSystemZones(m_spread);
+    }
     PlaceToggleButtons();
-    if (m_listingBar) m_listingBar->Refresh();
+    for (int k = 0; k < 3; ++k)
+        if (CAirSysZoneBar* bar = Bar(k)) bar->Refresh();
     m_rebuild = false;
     m_built = true;
 }
@@ -230,15 +278,28 @@ void MarkSystemZones(spread::CZqCtrlSpread* spread) {
         if (ref > 0 && VetraExpGetCommandFromReference(ref) == kZoneCommand) spread->SetText(1, ref - first + 1, "1");
 }
 
-// ---- the zone listing bar ---------------------------------------------------------
+// ---- the zone bars ----------------------------------------------------------------
 
-CAirSysZoneListingBar::CAirSysZoneListingBar(const QString& title, int id, QWidget* parent)
-    : QDockWidget(title, parent) {
+CAirSysZoneBar::CAirSysZoneBar(const QString& title, int id, QWidget* parent) : QDockWidget(title, parent) {
     setObjectName(QString::number(id));
     setAllowedAreas(Qt::NoDockWidgetArea);
     setFeatures(QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable);
     m_client = new QWidget(this);
     setWidget(m_client);
+}
+
+void CAirSysZoneBar::SetFloatingSize(const QSize& size) {
+    m_fixed = size;
+    setFixedSize(size);
+}
+
+QRect CAirSysZoneBar::GetChildRect() const {
+    return m_client ? m_client->rect().adjusted(1, 1, -1, -1) : QRect();
+}
+
+void CAirSysZoneBar::resizeEvent(QResizeEvent* event) {
+    QDockWidget::resizeEvent(event);
+    if (QWidget* child = Child()) child->setGeometry(GetChildRect());
 }
 
 bool CAirSysZoneListingBar::Create(const CSKControl* spreadItem) {
@@ -254,14 +315,7 @@ bool CAirSysZoneListingBar::Create(const CSKControl* spreadItem) {
     return true;
 }
 
-void CAirSysZoneListingBar::SetFloatingSize(const QSize& size) {
-    m_fixed = size;
-    setFixedSize(size);
-}
-
-QRect CAirSysZoneListingBar::GetChildRect() const {
-    return m_client ? m_client->rect().adjusted(1, 1, -1, -1) : QRect();
-}
+QWidget* CAirSysZoneListingBar::Child() const { return m_spread; }
 
 void CAirSysZoneListingBar::Refresh() {
     if (!m_spread) return;
@@ -269,45 +323,92 @@ void CAirSysZoneListingBar::Refresh() {
     MarkSystemZones(m_spread);
 }
 
-void CAirSysZoneListingBar::resizeEvent(QResizeEvent* event) {
-    QDockWidget::resizeEvent(event);
-    if (m_spread) m_spread->setGeometry(GetChildRect());
+CAirSysZoneFeaturesBar::CAirSysZoneFeaturesBar(const QString& title, int id, shell::CZq2Doc*, QWidget* parent)
+    : CAirSysZoneBar(title, id, parent) {
+    m_view = new CViewZoneFeatures(m_client);
+    m_view->setGeometry(GetChildRect());
+}
+QWidget* CAirSysZoneFeaturesBar::Child() const { return m_view; }
+void CAirSysZoneFeaturesBar::Refresh() {
+    if (m_view) m_view->Rebuild();
+}
+
+CAirSysZoneLocationBar::CAirSysZoneLocationBar(const QString& title, int id, shell::CZq2Doc* document,
+                                               QWidget* parent)
+    : CAirSysZoneBar(title, id, parent) {
+    m_view = new CViewZoneLocation(document, m_client);
+    m_view->setGeometry(GetChildRect());
+}
+QWidget* CAirSysZoneLocationBar::Child() const { return m_view; }
+void CAirSysZoneLocationBar::Refresh() {
+    if (m_view) m_view->Reload();
 }
 
 // ---- the view, continued ----------------------------------------------------------
 
 void CViewAirSystem::CreateBars() {
-    if (m_listingBar) return;
-    CSKDiagWin* window = nullptr;
-    if (!Formvane_GetDiagWindow(&window, 1) || !window) return;
-    const CSKControl* item = nullptr;
-    for (const CSKControl* c : window->m_root.m_controls.m_items)
-        if (c->m_itemType == kSpreadKind) {
-            item = c;
-            break;
+    // Each bar that cannot be made is left out; the view works without it.
+    const double sx = ScaleX(), sy = ScaleY();
+    auto title = [](int n) {
+        const char* t = util::GetUIString(42, n);
+        return QString::fromLatin1(t ? t : "");
+    };
+    if (!m_listingBar) {
+        CSKDiagWin* window = nullptr;
+        const CSKControl* item = nullptr;
+        if (Formvane_GetDiagWindow(&window, 1) && window)
+            for (const CSKControl* c : window->m_root.m_controls.m_items)
+                if (c->m_itemType == kSpreadKind) {
+                    item = c;
+                    break;
+                }
+        if (item) {
+            auto* bar = new CAirSysZoneListingBar(title(6), 32968, this->window());
+            bar->SetFloatingSize(QSize(static_cast<int>(180 * sx), static_cast<int>(230 * sy)));
+            if (bar->Create(item)) {
+                bar->setFloating(true);
+                bar->hide();
+                m_listingBar = bar;
+            } else {
+                delete bar;
+            }
         }
-    if (!item) return;
-    const char* title = util::GetUIString(42, 6);
-    auto* bar = new CAirSysZoneListingBar(QString::fromLatin1(title ? title : ""), 32968, this->window());
-    bar->SetFloatingSize(QSize(static_cast<int>(180 * ScaleX()), static_cast<int>(230 * ScaleY())));
-    if (!bar->Create(item)) {
-        delete bar;  // the view works without it
-        return;
     }
-    bar->setFloating(true);
-    bar->hide();
-    m_listingBar = bar;
+    if (!m_featuresBar) {
+        auto* bar = new CAirSysZoneFeaturesBar(title(7), 32969, m_document, this->window());
+        bar->SetFloatingSize(QSize(static_cast<int>(310 * sx), static_cast<int>(230 * sy)));
+        bar->setFloating(true);
+        bar->hide();
+        m_featuresBar = bar;
+    }
+    if (!m_locationBar) {
+        auto* bar = new CAirSysZoneLocationBar(title(8), 32970, m_document, this->window());
+        bar->SetFloatingSize(QSize(static_cast<int>(200 * sx), static_cast<int>(260 * sy)));
+        bar->setFloating(true);
+        bar->hide();
+        m_locationBar = bar;
+    }
 }
 
 void CViewAirSystem::PlaceBarsAtFirstPaint() {
     const QSize size = viewport()->size();
     const ZoneBarPlacement place = PlaceZoneBars(size.width() / (kAirDesignWidth * ScaleX()),
                                                  size.height() / (kAirDesignHeight * ScaleY()));
-    if (m_listingBar && place.listing.placed) {
-        m_listingBar->SetFloatingSize(place.listing.size);
-        m_listingBar->move(mapToGlobal(QPoint(0, 0)) + place.listing.at);
-        if (m_barShown[0]) m_listingBar->show();
+    const BarPlace* places[3] = {&place.listing, &place.features, &place.location};
+    for (int k = 0; k < 3; ++k) {
+        CAirSysZoneBar* bar = Bar(k);
+        if (!places[k]->placed) {
+            // Not placed: hidden until its toggle is pressed.
+            m_barShown[k] = false;
+            continue;
+        }
+        m_barPressed[k] = true;
+        if (!bar) continue;
+        bar->SetFloatingSize(places[k]->size);
+        bar->move(mapToGlobal(QPoint(0, 0)) + places[k]->at);
+        if (m_barShown[k]) bar->show();
     }
+    UpdateCaptions();
 }
 
 void CViewAirSystem::PlaceToggleButtons() {
@@ -317,23 +418,23 @@ void CViewAirSystem::PlaceToggleButtons() {
     if (block.width <= 0) return;
     const double sx = ScaleX(), sy = ScaleY();
     for (int k = 0; k < 3; ++k) {
-        m_toggles[k]->setGeometry(static_cast<int>(block.x * sx), static_cast<int>((block.y + 28 * k) * sy),
+        const QPoint offset = ScrollOffset();
+        m_toggles[k]->setGeometry(static_cast<int>(block.x * sx) - offset.x(),
+                                  static_cast<int>((block.y + 28 * k) * sy) - offset.y(),
                                   static_cast<int>(block.width * sx), static_cast<int>(20 * sy));
         m_toggles[k]->show();
     }
     UpdateCaptions();
 }
 
-void CViewAirSystem::RenderDiagramWindows(QPainter& painter, const screens::PrimitiveContext& context, int key,
-                                          bool printing) {
+void PaintDiagramWindow(QPainter& painter, const screens::PrimitiveContext& context, int key, const QSize& size,
+                        bool printing, std::vector<DrawnStatic>& statics) {
     CSKDiagWin* window = nullptr;
     if (!Formvane_GetDiagWindow(&window, key) || !window) return;
-    const QSize size = viewport()->size();
     const QRect reference(0, 0, size.width(), size.height());
     screens::CQtPrimitivePainter p(painter);
     platform::CLongArray commands, keywords;  // the watch arrays are filled by the build
     QRect bounds;
-    m_drawnStatics.clear();
     for (const CSKCase* block = &window->m_root; block; block = util::FindMatchingIconCase(block, commands, keywords)) {
         for (const CSKRect* r : block->m_rects.m_items)
             screens::DrawDiagramRegion(p, *r, reference, context, 0, &bounds);
@@ -363,7 +464,7 @@ void CViewAirSystem::RenderDiagramWindows(QPainter& painter, const screens::Prim
             painter.restore();
             const QRect drawn = place.clip.isNull() ? QRect(place.left, place.top, fm.horizontalAdvance(t), fm.height())
                                                     : place.clip;
-            m_drawnStatics.push_back({text, drawn});
+            statics.push_back({text, drawn});
             bounds = bounds.united(drawn);
         }
     }
@@ -380,21 +481,50 @@ void CViewAirSystem::PaintAll(QPainter& painter, bool printing, const QRect& tar
         if (m_rebuild || (m_built && GetActiveVetraReference(kSystemCommand) != m_shownSystem)) DestroyControls();
         if (!m_built) BuildControls();
     }
-    screens::PrimitiveContext context = screens::DefaultPrimitiveContext();
-    context.viewX = ScaleX();
-    context.viewY = ScaleY();
-    const QSize size = viewport()->size();
+    screens::PrimitiveContext context = DiagramContext(mode, printing);
+    // Below the design size the page scrolls over the design extent.
+    const QSize size = Canvas();
     context.fitX = size.width() / (kAirDesignWidth * ScaleX());
     context.fitY = size.height() / (kAirDesignHeight * ScaleY());
-    context.printing = printing;
-    context.colourMode = mode;
-    context.textColour = mode == 1 ? QColor(Qt::black) : mode == 0 ? QColor(Qt::white) : QColor(Qt::black);
+    painter.save();
+    const QPoint scrolled = ScrollOffset();
+    painter.translate(printing ? QPoint() : -scrolled);
     painter.setFont(SharedFont(1));
-    RenderDiagramWindows(painter, context, -1, printing);
+    m_drawnStatics.clear();
+    PaintDiagramWindow(painter, context, -1, size, printing, m_drawnStatics);
     for (screens::CZqCtrlIconBtn* b : m_buttons) {
-        if (printing) b->DrawInRect(painter, b->geometry());
-        else b->DrawLabels(painter, b->geometry(), false);
+        const QRect at = b->geometry().translated(scrolled);  // the button's place on the page
+        if (printing) b->DrawInRect(painter, at);
+        else b->DrawLabels(painter, at, false);
     }
+    painter.restore();
+}
+
+QSize CViewAirSystem::Canvas() const {
+    return viewport()->size().expandedTo(
+        QSize(static_cast<int>(kAirDesignWidth * ScaleX()), static_cast<int>(kAirDesignHeight * ScaleY())));
+}
+
+QPoint CViewAirSystem::ScrollOffset() const {
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void CViewAirSystem::UpdateScrollBars() {
+    const QSize canvas = Canvas(), view = viewport()->size();
+    horizontalScrollBar()->setRange(0, canvas.width() - view.width());
+    horizontalScrollBar()->setPageStep(view.width());
+    verticalScrollBar()->setRange(0, canvas.height() - view.height());
+    verticalScrollBar()->setPageStep(view.height());
+}
+
+void CViewAirSystem::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void CViewAirSystem::scrollContentsBy(int dx, int dy) {
+    // The children move with the page.
+    viewport()->scroll(dx, dy);
 }
 
 void CViewAirSystem::paintEvent(QPaintEvent*) {
@@ -443,29 +573,34 @@ const std::string& CViewAirSystem::PrintingTitle() {
     return title;
 }
 
+bool PrintDiagramPage(const std::string& title, const QSize& extent, const std::function<void(QPainter&)>& paint) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QString::fromStdString(title));
+    const_cast<std::string&>(CViewAirSystem::PrintingTitle()) = title;
+    bool ok = CViewAirSystem::PreparePrinter() && CViewAirSystem::PreparePrinter()(printer);
+    QPainter painter;
+    if (ok) ok = painter.begin(&printer);
+    if (ok) {
+        // The drawing's extent onto the page with one scale for both directions.
+        const QRect page = painter.viewport();
+        const double s = std::min(static_cast<double>(page.width()) / std::max(1, extent.width()),
+                                  static_cast<double>(page.height()) / std::max(1, extent.height()));
+        painter.scale(s, s);
+        paint(painter);
+        painter.end();
+    }
+    const_cast<std::string&>(CViewAirSystem::PrintingTitle()).clear();
+    return ok;
+}
+
 bool CViewAirSystem::Print() {
     if (m_rebuild || !m_built) {
         DestroyControls();
         BuildControls();
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Air-Side HVAC System"));
-    const_cast<std::string&>(PrintingTitle()) = "Air-Side HVAC System";
-    bool ok = PreparePrinter() && PreparePrinter()(printer);
-    QPainter painter;
-    if (ok) ok = painter.begin(&printer);
-    if (ok) {
-        // The drawing's extent onto the page with one scale for both directions.
-        const QSize extent = viewport()->size();
-        const QRect page = painter.viewport();
-        const double s = std::min(static_cast<double>(page.width()) / std::max(1, extent.width()),
-                                  static_cast<double>(page.height()) / std::max(1, extent.height()));
-        painter.scale(s, s);
-        PaintAll(painter, true, QRect(QPoint(0, 0), extent));
-        painter.end();
-    }
-    const_cast<std::string&>(PrintingTitle()).clear();
-    return ok;
+    const QSize extent = Canvas();
+    return PrintDiagramPage("Air-Side HVAC System", extent,
+                            [&](QPainter& painter) { PaintAll(painter, true, QRect(QPoint(0, 0), extent)); });
 }
 
 bool CViewAirSystem::event(QEvent* e) {
@@ -478,12 +613,17 @@ bool CViewAirSystem::event(QEvent* e) {
             if (GetActiveVetraReference(kSystemCommand) != m_shownSystem) {
                 m_rebuild = true;
                 viewport()->update();
+            } else {
+                // Another zone: the features and location bars follow it.
+                if (m_featuresBar) m_featuresBar->Refresh();
+                if (m_locationBar && m_locationBar->View()) m_locationBar->View()->viewport()->update();
             }
             m->setAnswer(1);
             return true;
         }
         if (m->type() == util::WM_ZQ_DATACHANGED) {
             m_rebuild = true;
+            if (m_featuresBar) m_featuresBar->Refresh();
             viewport()->update();
             m->setAnswer(1);
             return true;

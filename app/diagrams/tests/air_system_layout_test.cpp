@@ -2,6 +2,7 @@
 // block by system type, the bars' placement by the fit ratios, the first
 // press of a toggle, and a static item's text inside its box.
 #include "diagrams/view_air_system.h"
+#include "diagrams/view_zone_views.h"
 
 #include <gtest/gtest.h>
 
@@ -74,3 +75,34 @@ TEST(AirSystemLayout, StaticTextInsideItsBox) {
 }
 
 }  // namespace
+
+// Two floors 100 x 40 and 50 x 20 in a window 400 high, scroll bars 16 high:
+// g = 18, scale (0.9 x 400 - 18) / 40 = 8.55 pixels a foot, margins
+// 0.05 x 400 = 20 pixels, the lower floor 10 feet (85.5 pixels) further
+// down; the second floor starts after 20 + 100 x 8.55 + 20 = 895 pixels.
+TEST(ZoneLocationLayout, FloorsSideBySideCentredOnTheTallest) {
+    const diagrams::LocationLayout l =
+        diagrams::LayOutFloors({QRectF(0, 0, 100, 40), QRectF(-5, 3, 50, 20)}, 400, 16);
+    EXPECT_DOUBLE_EQ(l.scale, 8.55);
+    EXPECT_NEAR(l.margin * l.scale, 20.0, 1e-9);
+    ASSERT_EQ(l.origins.size(), 2u);
+    EXPECT_NEAR(l.origins[0].x(), 20.0, 1e-9);
+    EXPECT_NEAR(l.origins[0].y(), 20.0, 1e-9);
+    EXPECT_NEAR(l.origins[1].x(), 895.0, 1e-9);
+    EXPECT_NEAR(l.origins[1].y(), 105.5, 1e-9);
+    EXPECT_EQ(l.width, 1343);  // 3 margins + 150 feet
+    // Nothing to lay out.
+    EXPECT_TRUE(diagrams::LayOutFloors({}, 400, 16).origins.empty());
+    EXPECT_TRUE(diagrams::LayOutFloors({QRectF(0, 0, 10, 0)}, 400, 16).origins.empty());
+}
+
+TEST(ZoneFeatures, WatchedPairsAreNotRepeated) {
+    platform::CLongArray commands, keywords;
+    diagrams::AddWatchedComKey(commands, keywords, 55, 3);
+    diagrams::AddWatchedComKey(commands, keywords, 55, 4);
+    diagrams::AddWatchedComKey(commands, keywords, 55, 3);
+    diagrams::AddWatchedComKey(commands, keywords, 48, 3);
+    ASSERT_EQ(commands.GetSize(), 3);
+    EXPECT_EQ(commands[2], 48);
+    EXPECT_EQ(keywords[1], 4);
+}

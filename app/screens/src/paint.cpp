@@ -1,6 +1,7 @@
 // Painting shared by the data dialogs: value texts, labels with their etched
 // lines, control labels and units, lines.
 #include "paint_internal.h"
+#include "screens/diagram_primitives.h"
 
 #include "screens/bound_controls.h"
 #include "screens/screen_rules.h"
@@ -170,25 +171,17 @@ void DrawControlLabel(QPainter& p, const CSKControl& item, const QRect& control,
     p.setPen(before);
 }
 
-void DrawLine(QPainter& p, const CSKLine& line, int offsetY) {
-    p.save();
-    QPen pen(QColor(line.m_ints2[0] & 0xFF, line.m_ints2[1] & 0xFF, line.m_ints2[2] & 0xFF));
-    pen.setWidth(std::max(1, line.m_ints[4]));
-    static const Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
-                                           Qt::DashDotDotLine};
-    pen.setStyle(line.m_style >= 0 && line.m_style <= 4 ? kStyles[line.m_style] : Qt::SolidLine);
-    p.setPen(pen);
-    p.drawLine(DefX(line.m_ints[0]), offsetY + DefY(line.m_ints[1]), DefX(line.m_ints[2]), offsetY + DefY(line.m_ints[3]));
-    p.restore();
-}
-
-void DrawRect(QPainter& p, const CSKRect& rect, int offsetY) {
-    p.save();
-    p.setPen(QColor(rect.m_ints[5] & 0xFF, rect.m_ints[6] & 0xFF, rect.m_ints[7] & 0xFF));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(QPoint(DefX(rect.m_ints[0]), offsetY + DefY(rect.m_ints[1])),
-                     QPoint(DefX(rect.m_ints[2]), offsetY + DefY(rect.m_ints[3]))));
-    p.restore();
+void DrawBlockFigures(QPainter& p, const CSKCase& block, const QRect& reference, int offsetY,
+                      const std::function<bool(int level)>& holds) {
+    CQtPrimitivePainter primitives(p);
+    PrimitiveContext context = DefaultPrimitiveContext();
+    context.charWidth = util::GetLayoutMetrics().BaseFontWidth;
+    context.charHeight = util::GetLayoutMetrics().BaseFontHeight;
+    context.colourMode = 2;  // no white-to-black swap on a screen
+    for (const CSKLine* line : block.m_lines.m_items)
+        if (holds(line->m_level)) DrawDiagramLine(primitives, *line, reference, context, offsetY, nullptr);
+    for (const CSKRect* r : block.m_rects.m_items)
+        if (holds(r->m_level)) DrawDiagramRegion(primitives, *r, reference, context, offsetY, nullptr);
 }
 
 }  // namespace screens::paint

@@ -1,6 +1,8 @@
 // Painting shared by the screen-defined and the tabbed dialogs.
 #pragma once
 
+#include <functional>
+
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -8,6 +10,7 @@
 
 #include <string>
 
+class CSKCase;
 class CSKCaseLabel;
 class CSKControl;
 class CSKLabel;
@@ -36,9 +39,12 @@ struct ControlTexts {
 ControlTexts ControlTextsOf(const CSKControl& item, const QRect& control);
 // The label and units of a control item beside the control's rectangle.
 void DrawControlLabel(QPainter& p, const CSKControl& item, const QRect& control, bool grey);
-// Lines and rectangles of a block at scale 1, moved down by offsetY.
-void DrawLine(QPainter& p, const CSKLine& line, int offsetY);
-void DrawRect(QPainter& p, const CSKRect& rect, int offsetY);
+// A block's lines and rectangles with the diagram primitives (the
+// definitions' scaling steps, far-edge coordinates from the reference
+// rectangle, etched lines, fills and frames; the screens' own colours),
+// moved down by offsetY; holds says which items' levels are shown.
+void DrawBlockFigures(QPainter& p, const CSKCase& block, const QRect& reference, int offsetY,
+                      const std::function<bool(int level)>& holds);
 // The shared-font text colours.
 QColor NormalText();
 QColor GreyText();

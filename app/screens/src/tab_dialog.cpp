@@ -438,6 +438,7 @@ void CZqTabDialog::PaintLevel(QPainter& p, int level, QWidget* surface) {
 
 void CZqTabDialog::PaintBlock(QPainter& p, const CSKCase* root, QWidget* surface, int offsetY, int) {
     platform::CLongArray commands, keywords;
+    const QRect reference = surface->rect();
     const CSKCase* block = root;
     for (int depth = 0; block && depth < 64; ++depth) {
         for (const CSKControl* item : block->m_controls.m_items) {
@@ -454,10 +455,7 @@ void CZqTabDialog::PaintBlock(QPainter& p, const CSKCase* root, QWidget* surface
                 if (IsLabelledControl(w) && ControlIdOf(w) == label->m_controlID) grey = paint::ShowsNotApplicable(w);
             paint::DrawLabel(p, *label, DefX(label->m_x), offsetY + DefY(label->m_y), grey);
         }
-        for (const CSKLine* line : block->m_lines.m_items)
-            if (LevelHolds(line->m_level)) paint::DrawLine(p, *line, offsetY);
-        for (const CSKRect* r : block->m_rects.m_items)
-            if (LevelHolds(r->m_level)) paint::DrawRect(p, *r, offsetY);
+        paint::DrawBlockFigures(p, *block, reference, offsetY, [](int level) { return LevelHolds(level); });
         block = util::FindMatchingIconCase(block, commands, keywords);
     }
 }

@@ -177,6 +177,7 @@ void CZqDialog::paintEvent(QPaintEvent* e) {
                     grey = paint::ShowsNotApplicable(w);
             paint::DrawLabel(p, *label, DefX(label->m_x), DefY(label->m_y), grey);
         }
+        paint::DrawBlockFigures(p, *block, rect(), 0, [](int) { return true; });
         block = util::FindMatchingIconCase(block, commands, keywords);
     }
 }

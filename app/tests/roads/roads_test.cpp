@@ -37,6 +37,7 @@
 #include "shell/app_context.h"
 
 #include "cindrel/cindrel.h"
+#include "diagrams/view_zone_views.h"
 #include "cindrel/model.h"
 #include "formvane/screen_data.h"
 #include "extora/extora.h"
@@ -1142,7 +1143,9 @@ TEST_F(Road, AirSideDiagramOfTheOffice) {
     EXPECT_STREQ(Extora_GetComponentName(48, 0), "Office");
     std::map<std::string, bool> installed;
     for (const screens::CZqCtrlIconBtn* b : view->IconButtons()) installed[b->Label(0)] = b->IsInstalled();
-    EXPECT_TRUE(installed["Supply"]);
+    std::string labels;
+    for (const auto& [label, on] : installed) labels += label + (on ? "+ " : "- ");
+    EXPECT_TRUE(installed["Supply"]) << labels;
     EXPECT_TRUE(installed["Cooling"]);
     EXPECT_TRUE(installed["Economizer"]);
     EXPECT_FALSE(installed["Heating"]);
@@ -1236,6 +1239,205 @@ TEST_F(Road, AirSideDiagramOfTheOffice) {
     for (const screens::CZqCtrlIconBtn* b : view->IconButtons()) installed[b->Label(0)] = b->IsInstalled();
     EXPECT_FALSE(installed["Economizer"]);
     EXPECT_TRUE(installed["Supply"]);
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// The zone bars of the office's air-side page: the features toggle floats
+// the features bar by the view's corner with South-Z's window of key 2 (its
+// reheat coil installed: ZONE-HEAT-SOURCE = HOT-WATER on the system); a
+// click on North-Z in the tree rebuilds it; the location toggle shows the
+// office's floor with its five spaces, the system's zones grey and the
+// active zone's space red; a click on Core makes Core-Z active. Both print.
+TEST_F(Road, ZoneBarsOfTheAirSideDiagram) {
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {}));
+    OpenModule(4);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    auto* view = qobject_cast<diagrams::CViewAirSystem*>(tab->PageOfClass("CViewAirSystem"));
+    ASSERT_NE(view, nullptr) << tab->PageClasses().join(",").toStdString();
+    QTreeWidgetItem* south = TreeItem("South-Z");
+    ASSERT_NE(south, nullptr) << TreeTexts();
+    ClickItem(south);
+    QTabBar* bar = tab->Tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab->Tabs()->indexOf(view)).center());
+    Settle(200);
+    view->Render();
+    const int southZ = GetActiveVetraReference(55);
+    ASSERT_GT(southZ, 0);
+    EXPECT_STREQ(Extora_GetComponentName(55, southZ), "South-Z");
+    // At the design size only the listing bar is placed; the features and
+    // location bars wait for their toggles.
+    diagrams::CAirSysZoneFeaturesBar* features = view->FeaturesBar();
+    diagrams::CAirSysZoneLocationBar* location = view->LocationBar();
+    ASSERT_NE(features, nullptr);
+    ASSERT_NE(location, nullptr);
+    EXPECT_FALSE(features->isVisible());
+    EXPECT_EQ(view->ToggleButton(1)->text(), "Show Zone Features");
+    QTest::mouseClick(view->ToggleButton(1), Qt::LeftButton);
+    Settle(100);
+    EXPECT_TRUE(features->isVisible());
+    EXPECT_TRUE(features->isFloating());
+    EXPECT_EQ(features->windowTitle(), "Zone Features");
+    EXPECT_EQ(view->ToggleButton(1)->text(), "Hide Zone Features");
+    EXPECT_EQ(features->pos(), view->mapToGlobal(QPoint(0, 0)) + QPoint(262, -39));
+    EXPECT_EQ(features->size(), QSize(310, 230));
+    EXPECT_EQ(features->sizeHint(), QSize(310, 230));
+    diagrams::CViewZoneFeatures* fv = features->View();
+    ASSERT_NE(fv, nullptr);
+    fv->Render();
+    EXPECT_EQ(fv->ShownZone(), southZ);
+    std::map<std::string, bool> installed;
+    for (const screens::CZqCtrlIconBtn* b : fv->IconButtons()) installed[b->Label(0)] = b->IsInstalled();
+    EXPECT_TRUE(installed["Reheat"]);
+    EXPECT_TRUE(installed["Thermostat"]);
+    EXPECT_TRUE(installed["Baseboards"]);  // BASEBOARD-SOURCE = HOT-WATER
+    EXPECT_FALSE(installed["Exhaust fan"]);
+    std::string statics;
+    for (const auto& st : fv->DrawnStatics()) statics += st.text + "|";
+    EXPECT_NE(statics.find("Heat 72"), std::string::npos) << statics;
+    Grab(features, "zone-features-south");
+    // Later presses only hide and show it, where it was.
+    const QPoint at = features->pos();
+    QTest::mouseClick(view->ToggleButton(1), Qt::LeftButton);
+    EXPECT_FALSE(features->isVisible());
+    QTest::mouseClick(view->ToggleButton(1), Qt::LeftButton);
+    EXPECT_TRUE(features->isVisible());
+    EXPECT_EQ(features->pos(), at);
+    // North-Z made active through the tree: the features follow it.
+    QTreeWidgetItem* north = TreeItem("North-Z");
+    ASSERT_NE(north, nullptr);
+    ClickItem(north);
+    Settle(100);
+    fv->Render();
+    EXPECT_STREQ(Extora_GetComponentName(55, fv->ShownZone()), "North-Z");
+    EXPECT_FALSE(fv->IconButtons().empty());
+    // Colour mode 2: the features on the system's window colour.
+    const int mode = screens::CZqCtrlIconBtn::DiagramColourMode();
+    screens::CZqCtrlIconBtn::DiagramColourMode() = 2;
+    EXPECT_EQ(fv->Render().pixelColor(1, 1), QApplication::palette().color(QPalette::Window));
+    // The location bar: the office's floor with its five spaces.
+    QTest::mouseClick(view->ToggleButton(2), Qt::LeftButton);
+    Settle(100);
+    EXPECT_TRUE(location->isVisible());
+    EXPECT_EQ(location->pos(), view->mapToGlobal(QPoint(0, 0)) + QPoint(3, 213));
+    diagrams::CViewZoneLocation* lv = location->View();
+    ASSERT_NE(lv, nullptr);
+    EXPECT_EQ(lv->Render().pixelColor(1, 1), QColor(Qt::white));  // white in colour mode 2
+    screens::CZqCtrlIconBtn::DiagramColourMode() = mode;
+    lv->Render();
+    std::map<std::string, const diagrams::CViewZoneLocation::DrawnSpace*> spaces;
+    for (const auto& sp : lv->Spaces()) spaces[sp.name] = &sp;
+    ASSERT_EQ(spaces.size(), 5u) << lv->Spaces().size();
+    ASSERT_TRUE(spaces.count("North") && spaces.count("Core") && spaces.count("South"));
+    EXPECT_TRUE(spaces["North"]->red);
+    EXPECT_TRUE(spaces["South"]->grey);
+    EXPECT_TRUE(spaces["Core"]->grey);
+    const QImage image = lv->Render();
+    const QPoint northAt = spaces["North"]->polygon.boundingRect().center();
+    EXPECT_EQ(image.pixelColor(northAt), QColor(200, 12, 12));
+    EXPECT_EQ(image.pixelColor(spaces["South"]->polygon.boundingRect().center()), QColor(128, 128, 128));
+    Grab(location, "zone-location-north");
+    // A click on Core makes Core-Z the active zone; the features follow.
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, spaces["Core"]->polygon.boundingRect().center());
+    Settle(100);
+    EXPECT_STREQ(Extora_GetComponentName(55, GetActiveVetraReference(55)), "Core-Z");
+    fv->Render();
+    EXPECT_STREQ(Extora_GetComponentName(55, fv->ShownZone()), "Core-Z");
+    lv->Render();
+    for (const auto& sp : lv->Spaces())
+        if (sp.name == "Core") EXPECT_TRUE(sp.red);
+    // Two spaces drawn over each other: the pick asks which, by name; the
+    // second chosen makes its zone active. A space of no zone is selected
+    // and leaves the active zone as it was.
+    const int coreZ = GetActiveVetraReference(55);
+    const QPolygon square(QRect(10, 10, 40, 40));
+    QStringList asked;
+    diagrams::CViewZoneLocation::ShowPickMenu() = [&](QMenu& menu, const QPoint&) -> QAction* {
+        for (QAction* a : menu.actions()) asked << a->text();
+        return menu.actions().value(1);
+    };
+    lv->UseSpaces({{101, southZ, "Over", square, false, false}, {102, coreZ - 1, "Under", square, false, false}});
+    EXPECT_EQ(lv->Pick(QPoint(20, 20)), 102);
+    EXPECT_EQ(asked, (QStringList{"Over", "Under"}));
+    EXPECT_EQ(GetActiveVetraReference(55), coreZ - 1);
+    lv->UseSpaces({{103, 0, "Attic", square, false, false}});
+    EXPECT_EQ(lv->Pick(QPoint(20, 20)), 103);
+    EXPECT_EQ(lv->SelectedSpace(), 103);
+    EXPECT_EQ(GetActiveVetraReference(55), coreZ - 1);
+    EXPECT_EQ(lv->Pick(QPoint(300, 300)), 0);  // nothing there
+    lv->Reload();
+    // Printed, each onto one page with its own title.
+    std::string title;
+    EXPECT_EQ(PrintPageToPdf(lv, "zone-location.pdf", title), 1u);
+    EXPECT_EQ(title, "2-D Geometry");
+    EXPECT_EQ(PrintPageToPdf(fv, "zone-features.pdf", title), 1u);
+    EXPECT_EQ(title, "Zone Features");
+    // The page switch hides every bar and shows the shown ones again.
+    view->HideToolBars();
+    EXPECT_FALSE(features->isVisible() || location->isVisible());
+    view->ShowToolBarsAgain();
+    EXPECT_TRUE(features->isVisible() && location->isVisible());
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// The office's system given every TYPE 1-29 in turn: each rebuild draws the
+// page without a message, with the supply fan's button, the toggle block of
+// the type (none for 10, 12 and 24) and the family's own value.
+TEST_F(Road, AirSideDiagramOfEverySystemType) {
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {}));
+    OpenModule(4);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    auto* view = qobject_cast<diagrams::CViewAirSystem*>(tab->PageOfClass("CViewAirSystem"));
+    ASSERT_NE(view, nullptr);
+    tab->Tabs()->setCurrentWidget(view);
+    Settle(200);
+    cindrel::Model* m = cindrel::CurrentModel();
+    ASSERT_NE(m, nullptr);
+    const int system = GetActiveVetraReference(48);
+    const int kw = m->KeywordIndex(48, "TYPE");
+    ASSERT_GT(kw, 0);
+    const util::LayoutMetrics& lm = util::GetLayoutMetrics();
+    const double sx = lm.BaseFontWidth / 7.0, sy = lm.BaseFontHeight / 16.0;
+    // The value each family writes below the cooling capacity.
+    const std::map<int, std::string> family = {{13, "Min flow 0.30"}, {21, "Min flow 0.30"}, {18, "Min flow 0.30"},
+                                               {28, "Min flow 0.30"}, {14, "Reheat 30"}};
+    for (int type = 1; type <= 29; ++type) {
+        const int symbol = m->SymbolByValueAndType(type, 220);
+        ASSERT_GT(symbol, 0) << type;
+        ASSERT_EQ(m->SetSymbol(system, kw, 0, symbol), 1) << type;
+        EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_DATACHANGED, 0), 1);
+        view->Render();
+        std::map<std::string, bool> installed;
+        for (const screens::CZqCtrlIconBtn* b : view->IconButtons()) installed[b->Label(0)] = b->IsInstalled();
+        EXPECT_TRUE(installed["Supply"]) << type;
+        const diagrams::ToggleBlock block = diagrams::ToggleButtonBlock(type, 0);
+        EXPECT_EQ(view->ToggleButton(0)->isVisibleTo(view), block.width > 0) << type;
+        if (block.width > 0) {
+            EXPECT_EQ(view->ToggleButton(2)->geometry().topLeft(),
+                      QPoint(int(block.x * sx), int((block.y + 56) * sy))) << type;
+        }
+        std::string statics;
+        for (const auto& st : view->DrawnStatics()) statics += st.text + "|";
+        EXPECT_NE(statics.find("Flow 6000"), std::string::npos) << type << ": " << statics;
+        if (family.count(type)) EXPECT_NE(statics.find(family.at(type)), std::string::npos) << type << ": " << statics;
+    }
+    // A window below the design size: the page scrolls, its children with it.
+    Frame()->resize(640, 420);
+    Settle(200);
+    ASSERT_LT(view->viewport()->height(), int(404 * sy));
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), int(404 * sy) - view->viewport()->height());
+    QPushButton* toggle = view->ToggleButton(0);
+    const QPoint before = toggle->pos();
+    view->verticalScrollBar()->setValue(30);
+    Settle();
+    EXPECT_EQ(toggle->pos(), before - QPoint(0, 30));
+    EXPECT_EQ(view->PageOffset(), QPoint(view->horizontalScrollBar()->value(), 30));
+    // A rebuild while scrolled puts the controls at the scrolled places.
+    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_DATACHANGED, 0), 1);
+    view->Render();
+    EXPECT_EQ(view->ToggleButton(0)->pos(), before - QPoint(0, 30));
+    Grab(view, "air-side-scrolled");
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
