@@ -37,6 +37,7 @@ void BDWX_SetProgramCalls(const BDWXProgramCalls& calls) { Calls() = calls; }
 const BDWXProgramCalls& BDWX_GetProgramCalls() { return Calls(); }
 
 CSolvaneDlg::CSolvaneDlg(QWidget* parent, const BDWXDialogArgs& args) : QDialog(parent), m_args(args) {
+    setObjectName(args.multiScreen ? "CSolvaneWizardDlg" : "CSolvaneDlg");
     setWindowTitle(QString::fromStdString(args.caption));
     auto* layout = new QVBoxLayout(this);
     m_page = new QWidget(this);
