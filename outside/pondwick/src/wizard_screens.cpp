@@ -156,6 +156,34 @@ bool ReadControl(BDWXControl::Kind kind, const std::vector<std::string>& w, BDWX
 
 std::string Place(const std::string& file, int line) { return file + "(" + std::to_string(line) + "): "; }
 
+// The lines of a file that hold words, numbered from 1.
+class LineReader {
+public:
+    LineReader(const std::string& text, const std::string& file) : in_(text), file_(file) {}
+    // The next line with words; false at the end or on a bad line (error set).
+    bool Next(Words& words, std::string& error) {
+        std::string line;
+        while (std::getline(in_, line)) {
+            ++line_;
+            if (!Split(line, words)) {
+                error = Place(file_, line_) + "a quoted text is not closed";
+                failed_ = true;
+                return false;
+            }
+            if (!words.words.empty()) return true;
+        }
+        return false;
+    }
+    bool Failed() const { return failed_; }
+    int Line() const { return line_; }
+
+private:
+    std::istringstream in_;
+    std::string file_;
+    int line_ = 0;
+    bool failed_ = false;
+};
+
 BDWXScreenSet& Current() {
     static BDWXScreenSet set;
     return set;
@@ -190,18 +218,11 @@ bool BDWX_ReadScreensText(const std::string& text, const std::string& fileName, 
     std::map<int, BDWXScreen> screens;
     BDWXScreen* screen = nullptr;
     BDWXControl* last = nullptr;
-    std::istringstream in(text);
-    std::string line;
-    int lineNo = 0;
+    LineReader reader(text, fileName);
     int screenLine = 0;
     Words words;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (!Split(line, words)) {
-            error = Place(fileName, lineNo) + "a quoted text is not closed";
-            return false;
-        }
-        if (words.words.empty()) continue;
+    while (reader.Next(words, error)) {
+        const int lineNo = reader.Line();
         const std::vector<std::string>& w = words.words;
         const std::string& key = w[0];
         if (key == "SCREEN") {
@@ -276,6 +297,7 @@ bool BDWX_ReadScreensText(const std::string& text, const std::string& fileName, 
         screen->controls.push_back(c);
         last = &screen->controls.back();
     }
+    if (reader.Failed()) return false;
     if (screen) {
         error = Place(fileName, screenLine) + "screen " + std::to_string(screen->number) + " has no END";
         return false;
@@ -288,23 +310,17 @@ bool BDWX_ReadScreensText(const std::string& text, const std::string& fileName, 
 bool BDWX_ReadToolTipsText(const std::string& text, const std::string& fileName, BDWXScreenSet& set,
                            std::string& error) {
     std::map<std::string, std::string> tips;
-    std::istringstream in(text);
-    std::string line;
-    int lineNo = 0;
+    LineReader reader(text, fileName);
     Words words;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (!Split(line, words)) {
-            error = Place(fileName, lineNo) + "a quoted text is not closed";
-            return false;
-        }
-        if (words.words.empty()) continue;
+    while (reader.Next(words, error)) {
+        const int lineNo = reader.Line();
         if (words.words.size() != 2 || !IsProperty(words.words[0])) {
             error = Place(fileName, lineNo) + "a tool tip is Type:Property \"text\"";
             return false;
         }
         tips[words.words[0]] = words.words[1];
     }
+    if (reader.Failed()) return false;
     set.toolTips = std::move(tips);
     error.clear();
     return true;
