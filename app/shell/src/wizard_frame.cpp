@@ -170,7 +170,10 @@ void RunWizard(CMainFrame* f, int type) {
     calls.dataModified = [f](int what, long id) { util::SendZqMessage(f, util::WM_ZQ_DATAMODIFIED, what, id); };
     calls.buttonAction = [f](int action, int value, QDialog*) {
         return static_cast<long>(
-            util::SendZqMessage(f, util::WM_ZQ_BUTTONACTION, (action & 0xffff) | (value << 16), 0));
+            util::SendZqMessage(f, util::WM_ZQ_BUTTONACTION,
+                                static_cast<util::ZqWParam>((static_cast<unsigned>(action) & 0xffffu) |
+                                                  ((static_cast<unsigned>(value) & 0xffffu) << 16)),
+                                0));
     };
     calls.evalRuleList = [](const std::string& list) {
         return RuleProcEvalList(list.c_str(), 0, 0, -1, nullptr, nullptr) != 0;
