@@ -18,6 +18,7 @@
 #include "pondwick/wizard_screens.h"
 #include "quorvel/quorvel.h"
 #include "shell/app_context.h"
+#include "shell/dlg_post_wiz_file_name.h"
 #include "shell/frame_commands.h"
 #include "shell/main_frame.h"
 #include "shell/main_frame_private.h"
@@ -124,11 +125,13 @@ wizards::WizardRunServices Services(CMainFrame* f) {
     s.buttonAction = [f](int action) {
         return static_cast<int>(util::SendZqMessage(f, util::WM_ZQ_BUTTONACTION, action, 0));
     };
-    s.postWizFileName = [](const std::string& proposed, const std::string&) {
-        // The file name dialog comes later: the proposed name.
+    s.postWizFileName = [f, doc](const std::string& proposed, const std::string& current) {
+        CDlgPostWizFileName dialog(f, proposed, current);
+        dialog.m_promptForFile = [f, doc](std::string& path) { return PromptForProjectFileName(path, f, true, doc()); };
         wizards::PostWizFileNameAnswer a;
-        a.choice = 0;
-        a.chosenPath = proposed;
+        if (dialog.exec() != QDialog::Accepted) return a;
+        a.choice = dialog.m_nChoice;
+        a.chosenPath = dialog.m_strChosenPath;
         return a;
     };
     s.promptForProjectFileName = [f, doc](std::string& path) {

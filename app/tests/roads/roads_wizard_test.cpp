@@ -90,6 +90,13 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
     });
     ExpectBox("Save changes to", platform::IDNO);
     ExpectBox("replaces the building description", platform::IDOK);
+    // The new project's file is not the new name's: the file name dialog
+    // asks, the new name (its first choice) taken.
+    OnDialog("CDlgPostWizFileName", [this](QDialog& d) {
+        Grab(&d, "post-wizard-file-name-new");
+        EXPECT_TRUE(static_cast<QAbstractButton*>(Child(&d, "1046"))->isChecked());
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
     // The conversion's sections are not all written yet: the generation
     // fails with its messages and 10/22, and the project opens all the same.
     ExpectBox("Error retrieving ShellWiz properties", platform::IDOK);
@@ -110,6 +117,41 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
     EXPECT_EQ(name, "Two Storey Office");
     EXPECT_FALSE(Frame()->m_bWizardScreenRunning);
     Grab(Frame(), "wizard-project");
+
+    // Tools > Schematic Design Wizard again on the open wizard project: the
+    // name changed on screen 1, Finish: the post-wizard file name dialog
+    // asks; "Keep Existing Name" saves over the open file.
+    ExpectBox("replaces the building description", platform::IDOK);
+    OnDialog("CSolvaneWizardDlg", [this](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+        // The wizard opens where it was left: the last screen; Back to the first.
+        EXPECT_EQ(d.ScreenNumber(), 20);
+        for (int guard = 0; guard < 30 && d.BackButton()->isEnabled(); ++guard)
+            QTest::mouseClick(d.BackButton(), Qt::LeftButton);
+        ASSERT_EQ(d.ScreenNumber(), 1);
+        Type(d, "Project:Name", "Renamed Office");
+        for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard)
+            QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    OnDialog("CDlgPostWizFileName", [this](QDialog& d) {
+        Grab(&d, "post-wizard-file-name");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1048")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ExpectBox("Error retrieving ShellWiz properties", platform::IDOK);
+    ExpectBox("No ShellWiz components exist", platform::IDOK);
+    ExpectBox("could not be generated from the wizard data", platform::IDOK);
+    const auto before = fs::last_write_time(project);
+    ChooseMenu("Tools", "Schematic Design Wizard");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && fs::last_write_time(project) != before; }, 20000))
+        << "the open file was not saved again";
+    Settle(200);
+    EXPECT_EQ(fs::path(App().m_document->PathName()), project);
+    EXPECT_FALSE(fs::exists(projects_ / "Renamed Office"));
+    std::string marker;
+    ZIV_SetDataString(ZIV_GetDatabaseID("Project:NotProjFile"), marker, 1, 0, -1, -1);
+    EXPECT_EQ(marker, "Renamed Office");
 }
 
 }  // namespace
