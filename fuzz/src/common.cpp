@@ -42,6 +42,7 @@ const std::vector<Target>& Targets() {
         {"cell_block", FuzzCellBlock},
         {"seed_sheet", FuzzSeedSheet},
         {"encost_file", FuzzEncostFile},
+        {"pondwick_screens", FuzzPondwickScreens},
         {"report_definitions", FuzzReportDefinitions},
         {"zqh_read", FuzzZqhRead},
         {"chart_state", FuzzChartState},

@@ -392,6 +392,9 @@ bool CZq2Doc::OnNewDocument() {
         return true;
     }
     if (wizard) {
+        // A project made for the wizard is edited through it: a detailed-mode
+        // project would have the wizard refuse it at once.
+        SetProjectInt("InterfaceMode", 0);
         frame->m_nProjectReady = 1;
         util::PostZqMessage(frame, util::WM_ZQ_STARTWIZARD, 0, g_nNewProjectWizardKind);
         return true;

@@ -1,4 +1,5 @@
 #include "shell/zq2_app.h"
+#include "shell/wizard_frame.h"
 
 #include "document/dlg_vetra_to_project.h"
 #include "document/file_commands.h"
@@ -354,6 +355,7 @@ bool CZq2App::ProcessShellCommand() {
     m_mainFrame->RegisterCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
     m_mainFrame->RegisterCommandHandler(ID_APP_EXIT, [this] { m_mainFrame->close(); });
     RegisterFileCommands(*m_mainFrame);
+    RegisterWizardCommands(*m_mainFrame);
     if (m_mainFrame->OnCreate() < 0) return false;
     if (!m_cmdInfo.fileName.empty()) {
         // The projects folder a new project from the named input file goes

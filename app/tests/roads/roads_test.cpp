@@ -577,6 +577,11 @@ TEST_F(Road, FileNewWithAProjectOpen) {
         ASSERT_NE(buttons, nullptr);
         QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
+    // The building wizard starts on the new project: its warning, then its
+    // screens, cancelled (the new project stays, empty).
+    ExpectBox("Save changes to", platform::IDNO);
+    ExpectBox("replaces the building description", platform::IDOK);
+    OnDialog("CSolvaneWizardDlg", [](QDialog& d) { d.reject(); });
     ChooseMenu("File", "New");
     ASSERT_TRUE(WaitUntil([this, &office] { return ScriptsDone() && App().m_document->PathName() != office; }))
         << "no new project";
@@ -590,7 +595,7 @@ TEST_F(Road, FileNewWithAProjectOpen) {
         << App().m_document->PathName();
     EXPECT_TRUE(Tree()->IsBuilt());
     Grab(Frame(), "new-project");
-    ASSERT_EQ(boxLog_.size(), 1u) << boxLog_.back();
+    ASSERT_EQ(boxLog_.size(), 3u) << boxLog_.back();
 }
 
 TEST_F(Road, DetailsPageOfASpace) {

@@ -8,39 +8,19 @@
 #include "platform/paths.h"
 #include "quorvel/quorvel.h"
 #include "wizards/wizard_driving.h"
+#include "bd_access.h"
 
 namespace wizards {
 
 namespace {
 
-long Id(const char* typeProperty) { return ZIV_GetDatabaseID(typeProperty); }
-
-int TypeOf(const char* name) { return ZIV_GetDBComponentID(name); }
-
-bool SetInt(const char* typeProperty, int value, int status, int object = -1) {
-    const long id = Id(typeProperty);
-    return id > 0 && ZIV_SetBDData(id, 0, &value, 0, object, status) >= 0;
-}
-
-bool SetText(const char* typeProperty, const std::string& value, int status, int object = -1) {
-    const long id = Id(typeProperty);
-    return id > 0 && ZIV_SetBDData(id, 3, value.c_str(), 0, object, status) >= 0;
-}
-
-bool ReadInt(const char* typeProperty, int* value, int object = -1) {
-    const long id = Id(typeProperty);
-    return id > 0 && ZIV_SetDataInteger(id, value, 0, -1, object) != 0;
-}
-
-bool ReadText(const char* typeProperty, std::string& value, int object = -1) {
-    const long id = Id(typeProperty);
-    return id > 0 && ZIV_SetDataString(id, value, 1, 0, -1, object) != 0;
-}
-
-void GiveStatus(const char* typeProperty, int status) {
-    const long id = Id(typeProperty);
-    if (id > 0) ZIV_SetBDDataStatus(id, status);
-}
+using bd::GiveStatus;
+using bd::Id;
+using bd::ReadInt;
+using bd::ReadText;
+using bd::SetInt;
+using bd::SetText;
+using bd::TypeOf;
 
 // Field tables of the four records, in the order the libraries read them.
 const char* const kZoningFields[] = {

@@ -51,6 +51,7 @@ int FuzzFormvaneDialogs(const std::uint8_t* data, std::size_t size); // dialog a
 int FuzzCellBlock(const std::uint8_t* data, std::size_t size);       // the clipboard's private block of spreadsheet cells
 int FuzzSeedSheet(const std::uint8_t* data, std::size_t size);       // a seed sheet file (.ss3, .ss7)
 int FuzzEncostFile(const std::uint8_t* data, std::size_t size);      // a fuel escalation rate file ENCOSTnn.txt
+int FuzzPondwickScreens(const std::uint8_t* data, std::size_t size); // a wizard screens or tool-tips file
 int FuzzReportDefinitions(const std::uint8_t* data, std::size_t size); // report definitions file Report.txt
 int FuzzZqhRead(const std::uint8_t* data, std::size_t size);         // a project's results index .zqh
 int FuzzChartState(const std::uint8_t* data, std::size_t size);      // a report chart's saved state

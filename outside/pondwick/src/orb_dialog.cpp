@@ -3,6 +3,7 @@
 
 #include "orlimo/definition.h"
 #include "orlimo/orlimo.h"
+#include "bound_editor.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -159,18 +160,35 @@ std::string CSolvaneOrbDialog::ValueText(long dbid, int object) {
     }
 }
 
-void CSolvaneOrbDialog::Fill(const Row& row) {
-    const std::string value = ValueText(row.dbid, m_object);
-    if (auto* edit = qobject_cast<QLineEdit*>(row.editor)) {
+void CSolvaneOrbDialog::Fill(const Row& row) { FillBoundEditor(row.dbid, row.dataType, m_object, row.editor); }
+
+void CSolvaneOrbDialog::Refresh() {
+    m_filling = true;
+    for (const Row& row : m_rows) Fill(row);
+    m_filling = false;
+}
+
+bool CSolvaneOrbDialog::Commit(const Row& row) {
+    if (m_filling || m_object < 0) return false;
+    const int result = CommitBoundEditor(row.dbid, row.dataType, m_object, row.editor);
+    m_filling = true;
+    Fill(row);
+    m_filling = false;
+    return result >= 0;
+}
+
+void FillBoundEditor(long dbid, int dataType, int object, QWidget* editor) {
+    const std::string value = CSolvaneOrbDialog::ValueText(dbid, object);
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         edit->setText(QString::fromStdString(value));
         return;
     }
-    auto* combo = qobject_cast<QComboBox*>(row.editor);
+    auto* combo = qobject_cast<QComboBox*>(editor);
     if (!combo) return;
     combo->clear();
-    if (row.dataType == orlimo::kSymbol) {
+    if (dataType == orlimo::kSymbol) {
         int count = 0;
-        const OrlimoSymbolList* list = ZIV_GetSymbolListPointer(&count, row.dbid);
+        const OrlimoSymbolList* list = ZIV_GetSymbolListPointer(&count, dbid);
         for (int i = 0; list && i < count; ++i) {
             int symbol = 0;
             const char* text = ZIV_GetSymbolData(&symbol, list, i);
@@ -182,7 +200,7 @@ void CSolvaneOrbDialog::Fill(const Row& row) {
         combo->addItem(QString(), QString());
         int referred = 0, filterValue = 0;
         long filterId = 0;
-        ZIV_GetPropertyTypeFromDBID(row.dbid, &referred, &filterId, &filterValue);
+        ZIV_GetPropertyTypeFromDBID(dbid, &referred, &filterId, &filterValue);
         for (int i = 0; referred > 0 && i < ZIV_GetNumObjects(referred); ++i) {
             int error = 0;
             const char* name = ZIV_GetObject(referred, &error, i);
@@ -192,45 +210,36 @@ void CSolvaneOrbDialog::Fill(const Row& row) {
     }
 }
 
-void CSolvaneOrbDialog::Refresh() {
-    m_filling = true;
-    for (const Row& row : m_rows) Fill(row);
-    m_filling = false;
-}
-
-bool CSolvaneOrbDialog::Commit(const Row& row) {
-    if (m_filling || m_object < 0) return false;
+int CommitBoundEditor(long dbid, int dataType, int object, QWidget* editor) {
+    if (object < 0) return -1;
     int result = -1;
-    if (auto* edit = qobject_cast<QLineEdit*>(row.editor)) {
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         const std::string text = edit->text().trimmed().toStdString();
-        if (text == ValueText(row.dbid, m_object)) return true;
-        if (text.empty() && row.dataType != orlimo::kText) {
+        if (text == CSolvaneOrbDialog::ValueText(dbid, object)) return 0;
+        if (text.empty() && dataType != orlimo::kText) {
             // An emptied number takes the definition's default again.
             int status = 0;
-            result = ZIV_DefaultProperty(row.dbid, &status, 0, m_object) >= 0 ? 0 : -1;
-        } else if (row.dataType == orlimo::kInteger) {
+            result = ZIV_DefaultProperty(dbid, &status, 0, object) >= 0 ? 0 : -1;
+        } else if (dataType == orlimo::kInteger) {
             bool ok = false;
             const int v = edit->text().trimmed().toInt(&ok);
-            if (ok) result = ZIV_SetBDData(row.dbid, orlimo::kInteger, &v, 0, m_object, ORLIMO_STATUS_USER_DEFINED);
-        } else if (row.dataType == orlimo::kReal) {
+            if (ok) result = ZIV_SetBDData(dbid, orlimo::kInteger, &v, 0, object, ORLIMO_STATUS_USER_DEFINED);
+        } else if (dataType == orlimo::kReal) {
             bool ok = false;
             const float v = QLocale::c().toFloat(edit->text().trimmed(), &ok);
-            if (ok) result = ZIV_SetBDData(row.dbid, orlimo::kReal, &v, 0, m_object, ORLIMO_STATUS_USER_DEFINED);
+            if (ok) result = ZIV_SetBDData(dbid, orlimo::kReal, &v, 0, object, ORLIMO_STATUS_USER_DEFINED);
         } else {
-            result = ZIV_SetBDData(row.dbid, orlimo::kText, text.c_str(), 0, m_object, ORLIMO_STATUS_USER_DEFINED);
+            result = ZIV_SetBDData(dbid, orlimo::kText, text.c_str(), 0, object, ORLIMO_STATUS_USER_DEFINED);
         }
-    } else if (auto* combo = qobject_cast<QComboBox*>(row.editor)) {
-        if (combo->currentIndex() < 0) return false;
-        if (row.dataType == orlimo::kSymbol) {
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        if (combo->currentIndex() < 0) return -1;
+        if (dataType == orlimo::kSymbol) {
             const int v = combo->currentData().toInt();
-            result = ZIV_SetBDData(row.dbid, orlimo::kSymbol, &v, 0, m_object, ORLIMO_STATUS_USER_DEFINED);
+            result = ZIV_SetBDData(dbid, orlimo::kSymbol, &v, 0, object, ORLIMO_STATUS_USER_DEFINED);
         } else {
             const std::string name = combo->currentData().toString().toStdString();
-            result = ZIV_SetBDData(row.dbid, orlimo::kReference, name.c_str(), 0, m_object, ORLIMO_STATUS_USER_DEFINED);
+            result = ZIV_SetBDData(dbid, orlimo::kReference, name.c_str(), 0, object, ORLIMO_STATUS_USER_DEFINED);
         }
     }
-    m_filling = true;
-    Fill(row);
-    m_filling = false;
-    return result >= 0;
+    return result;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_app.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -13,17 +15,6 @@
 #include <QTabWidget>
 
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "pondwick_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   : new QApplication(argc, argv);
-    return *app;
-}
 
 const char* kSource =
     "class Site 2\n"
