@@ -1,6 +1,7 @@
 #include "road_driver.h"
 
 #include "document/file_dialog.h"
+#include "document/zq2_doc.h"
 #include "gui_test/grab.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
@@ -10,6 +11,7 @@
 #include "util/shared_gdi.h"
 #include "views/program.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -151,6 +153,21 @@ void ProgramRoad::ChooseMenu(const QString& title, const std::string& item) {
 }
 
 void ProgramRoad::AnswerFile(const std::string& path) { files_.push_back(path); }
+
+void ProgramRoad::StartWithTheExampleOffice() {
+    OnDialog("CDlgStartLoad", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    AnswerFile(Source() + "/examples/office.inp");
+    OnDialog("CDlgVetraToProject", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }))
+        << "the project did not open";
+    Settle();
+}
 
 void ProgramRoad::Poll() {
     // A popup menu: its scripted item.

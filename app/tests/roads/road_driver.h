@@ -48,6 +48,10 @@ protected:
     // Starts the program as main does (its start-up path, the build's
     // program folder); false when start-up stopped.
     bool Start(const QStringList& arguments = {});
+    // Starts the program and opens examples/office.inp through the start-up
+    // dialog's "open an input file" choice, as a user does; asserts that the
+    // project opened.
+    void StartWithTheExampleOffice();
     // File > Exit, then the application's shut-down.
     void Quit();
     bool Running() const { return running_; }

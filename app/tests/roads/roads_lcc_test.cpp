@@ -25,20 +25,7 @@ namespace {
 
 class LccRoad : public ProgramRoad {
 protected:
-    void OpenTheOffice() {
-        OnDialog("CDlgStartLoad", [](QDialog& d) {
-            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
-            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-        });
-        AnswerFile(Source() + "/examples/office.inp");
-        OnDialog("CDlgVetraToProject", [](QDialog& d) {
-            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-        });
-        ASSERT_TRUE(Start());
-        ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }))
-            << "the project did not open";
-        Settle();
-    }
+    void OpenTheOffice() { StartWithTheExampleOffice(); }
 };
 
 TEST_F(LccRoad, LifeCycleCostingOfTheOffice) {

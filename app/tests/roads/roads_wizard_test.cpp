@@ -27,20 +27,7 @@ namespace {
 
 class WizardRoad : public ProgramRoad {
 protected:
-    void OpenTheOffice() {
-        OnDialog("CDlgStartLoad", [](QDialog& d) {
-            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
-            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-        });
-        AnswerFile(Source() + "/examples/office.inp");
-        OnDialog("CDlgVetraToProject", [](QDialog& d) {
-            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-        });
-        ASSERT_TRUE(Start());
-        ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }))
-            << "the project did not open";
-        Settle();
-    }
+    void OpenTheOffice() { StartWithTheExampleOffice(); }
     static void Type(CSolvaneDlg& d, const char* property, const char* text) {
         auto* edit = qobject_cast<QLineEdit*>(d.ControlOf(property));
         ASSERT_NE(edit, nullptr) << property;
