@@ -114,7 +114,12 @@ CDlgParametricRuns::CDlgParametricRuns(shell::CZq2Doc* doc, QWidget* parent)
     setObjectName("CDlgParametricRuns");
 }
 
-CDlgParametricRuns::~CDlgParametricRuns() = default;
+CDlgParametricRuns::~CDlgParametricRuns() {
+    // QDialog's destructor hides the dialog, which moves the focus, and the
+    // keyword grid then commits an open cell editor: its notifications must
+    // not reach this part of the object, which is gone by then.
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
 
 QPushButton* CDlgParametricRuns::Button(int id) const {
     switch (id) {
