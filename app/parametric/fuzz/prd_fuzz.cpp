@@ -63,12 +63,15 @@ int FuzzPrdFile(const std::uint8_t* data, std::size_t size) {
     parametric::CParametricRunSet runs;
     const bool read = parametric::ReadParametricRunText(runs, "fuzz.prd", text);
     const std::string project = ScratchPath("fuzz.zq2");
-    parametric::WriteParametricRunFile(runs, project);
+    // Without runs and without a file before, nothing is written (a project
+    // without runs has no run file): there is nothing to read back then.
+    bool written = false;
+    parametric::WriteParametricRunFile(runs, project, &written);
     parametric::CParametricRunSet back;
-    const bool again = parametric::ReadParametricRunFile(back, parametric::GetParametricRunFilePath(project));
+    const bool again = written && parametric::ReadParametricRunFile(back, parametric::GetParametricRunFilePath(project));
     // What the writer wrote reads back whole (a number too large for a float
     // is written as "inf", which no reader takes).
-    if (read && AllNumbersFinite(runs) && (!again || back.NumRuns() != runs.NumRuns())) __builtin_trap();
+    if (written && read && AllNumbersFinite(runs) && (!again || back.NumRuns() != runs.NumRuns())) __builtin_trap();
     std::remove(parametric::GetParametricRunFilePath(project).c_str());
     return 0;
 }

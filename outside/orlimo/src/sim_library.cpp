@@ -106,6 +106,10 @@ int ReadText(const std::string& name, const std::string& text) {
     };
     while (std::getline(in, line)) {
         ++lineNo;
+        // A readable library holds no control characters (a NUL in a name
+        // would make it a different name to every lookup by C string).
+        for (const unsigned char ch : line)
+            if (ch < 0x20 && ch != '\t' && ch != '\r') return fail("a control character in the line");
         if (!SplitLine(line, words, why)) return fail(why);
         if (words.empty()) continue;
         const std::string& head = words[0].text;
