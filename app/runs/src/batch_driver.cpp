@@ -208,7 +208,7 @@ bool CBatchDriver::ReadSecondSection() {
             recordError_ = Format("Error in 2nd section:  Window Report file not found\n   %s",
                                   library_.reportFile.c_str());
         } else if (library_.units != "ENGLISH" && library_.units != "METRIC") {
-            recordError_ = Format("Error in 2nd section:  Vetra Library Units specification '%s' not valid - must "
+            recordError_ = Format("Error in 2nd section:  Vetra Library Units '%s' not valid - must "
                                   "be either 'ENGLISH' or 'METRIC'",
                                   library_.units.c_str());
         }

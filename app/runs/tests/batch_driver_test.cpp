@@ -351,7 +351,7 @@ TEST_F(BatchDriver, WindowLibraryFieldLengths) {
         {LibraryText(c16, e32, d79, d79 + "x"),
          "Error in last section record 1:  Description #2 field '" + d79 + "x' too long - must be <= 79 characters."},
         {LibraryText(c16, e32, d79, d79, "Metric"),
-         "Error in 2nd section:  Vetra Library Units specification 'Metric' not valid - must be either 'ENGLISH' or "
+         "Error in 2nd section:  Vetra Library Units 'Metric' not valid - must be either 'ENGLISH' or "
          "'METRIC'"},
     };
     for (const Case& c : cases) {

@@ -327,7 +327,7 @@ std::string WizardGlassSelectionsText() {
     }
     if (list.empty()) return std::string();
     return "New restrictions have been placed on selections for glass conductance and solar transmittance "
-           "specification methods.  The following user-specified glass property selections violate these new "
+           "input methods.  The following user-specified glass property selections violate these new "
            "restrictions:" +
            list + "\n\nIt is recommended that you review and revise these inputs in the wizard and re-generate "
                   "your building model.";

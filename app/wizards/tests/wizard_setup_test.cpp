@@ -419,7 +419,7 @@ TEST_F(WizardSetup, GlassCheckListsTheViolations) {
     ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID("ShellWiz:Name"), 3, "North wing", 0, 0, 7), 0);
     const std::string head =
         "New restrictions have been placed on selections for glass conductance and solar transmittance "
-        "specification methods.  The following user-specified glass property selections violate these new "
+        "input methods.  The following user-specified glass property selections violate these new "
         "restrictions:";
     const std::string tail =
         "\n\nIt is recommended that you review and revise these inputs in the wizard and re-generate your "
