@@ -20,7 +20,15 @@ int FuzzGlazingReport(const std::uint8_t* data, std::size_t size) {
         if (lines.empty()) break;  // no progress: the reader must always take a line
         if (read && bricolar::ValidateGlazingSystem(system, &messages)) {
             const std::string entry = bricolar::GlassTypeEntryText(system, true, "1", "Fuzz", "", "");
-            if (entry.find("nan") != std::string::npos || entry.find("inf") != std::string::npos) __builtin_trap();
+            // No number may be written as "nan" or "inf"; the report's own
+            // texts (the quoted name and description) may hold those letters.
+            std::string numbers;
+            bool quoted = false;
+            for (const char c : entry) {
+                if (c == '"') quoted = !quoted;
+                else if (!quoted) numbers += c;
+            }
+            if (numbers.find("nan") != std::string::npos || numbers.find("inf") != std::string::npos) __builtin_trap();
         }
     }
     return 0;
