@@ -713,7 +713,7 @@ void CView2DGeometry::PaintViewport(QPainter& p) {
     ViewStateScope scope(m_state);
     shell::CMainFrame* frame = shell::GetMainFrame();
     // Nothing is drawn while the project is not ready or a batch suspends the views.
-    if (m_disabled || (frame && (frame->m_nProjectReady == 0 || frame->m_nDrawViews == 0) && window() == frame))
+    if (m_disabled || (frame && frame->m_nProjectReady == 0 && window() == frame) || shell::ViewDrawingSuspended(this))
         return;
     if (m_state.printPreview) {
         m_state.printPreview = 0;

@@ -109,6 +109,7 @@
 #include <QListWidget>
 #include <sstream>
 #include <map>
+#include <set>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -1146,6 +1147,23 @@ TEST_F(Road, AirSideDiagramOfTheOffice) {
     view->Render();
     EXPECT_GT(view->ShownSystem(), 0);
     EXPECT_STREQ(Extora_GetComponentName(48, 0), "Office");
+    // While a batch suspends the views (the frame's drawing flag 0) the diagram
+    // is not drawn: outside its child controls the page shows one colour.
+    auto coloursOutsideControls = [&] {
+        const QImage image = view->viewport()->grab().toImage();
+        QRegion controls;
+        for (QWidget* w : view->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible()) controls += w->geometry();
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                if (!controls.contains(QPoint(x, y))) colours.insert(image.pixel(x, y));
+        return colours.size();
+    };
+    Frame()->m_nDrawViews = 0;
+    EXPECT_EQ(coloursOutsideControls(), 1u);
+    Frame()->m_nDrawViews = 1;
+    EXPECT_GT(coloursOutsideControls(), 1u);
     std::map<std::string, bool> installed;
     for (const screens::CZqCtrlIconBtn* b : view->IconButtons()) installed[b->Label(0)] = b->IsInstalled();
     std::string labels;

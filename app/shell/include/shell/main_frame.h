@@ -420,6 +420,10 @@ CMainFrame* GetMainFrame();
 void SetMainFrame(CMainFrame* frame);
 // PostToActiveView on the main frame when there is one.
 void PostToMainFrameActiveView(QEvent::Type msg, util::ZqWParam w = 0, util::ZqLParam l = 0);
+// Whether a view in the main frame must not draw now: a batch has set the
+// frame's view-drawing flag to 0. Views outside the frame (dialogs, tests)
+// always draw.
+bool ViewDrawingSuspended(const QWidget* view);
 // SetStatusText on the main frame: 1, or 0 without a main frame.
 int SetMainFrameStatusText(const char* text);
 
