@@ -1271,6 +1271,95 @@ TEST_F(Road, AirSideDiagramOfTheOffice) {
 // click on North-Z in the tree rebuilds it; the location toggle shows the
 // office's floor with its five spaces, the system's zones grey and the
 // active zone's space red; a click on Core makes Core-Z active. Both print.
+// On a desktop large enough for the air-side page to open at more than 1.4
+// times its design size both ways, the first paint places all three zone
+// bars, floating at their places by the view's corner and shown at once, and
+// every toggle reads "Hide ...".
+TEST_F(Road, AirSideZoneBarsAllPlacedOnALargeWindow) {
+    screen_ = QSize(2560, 1600);
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {}));
+    Frame()->resize(2400, 1500);
+    Settle(100);
+    OpenModule(4);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    auto* view = qobject_cast<diagrams::CViewAirSystem*>(tab->PageOfClass("CViewAirSystem"));
+    ASSERT_NE(view, nullptr) << tab->PageClasses().join(",").toStdString();
+    QTabBar* bar = tab->Tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab->Tabs()->indexOf(view)).center());
+    Settle(200);
+    const util::LayoutMetrics& m = util::GetLayoutMetrics();
+    const double sx = m.BaseFontWidth / 7.0, sy = m.BaseFontHeight / 16.0;
+    ASSERT_GT(view->viewport()->width(), 1.38 * diagrams::kAirDesignWidth * sx) << view->viewport()->width();
+    ASSERT_GT(view->viewport()->height(), 1.41 * diagrams::kAirDesignHeight * sy) << view->viewport()->height();
+    const QPoint corner = view->mapToGlobal(QPoint(0, 0));
+    struct Placed {
+        QDockWidget* bar;
+        QPoint at;
+        QSize size;
+        const char* caption;
+    } placed[3] = {{view->ListingBar(), {597, 5}, {189, 281}, "Hide Zone Listing"},
+                   {view->FeaturesBar(), {476, 311}, {310, 236}, "Hide Zone Features"},
+                   {view->LocationBar(), {6, 380}, {462, 167}, "Hide Zone Location"}};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_NE(placed[k].bar, nullptr);
+        EXPECT_TRUE(placed[k].bar->isVisible());
+        EXPECT_TRUE(placed[k].bar->isFloating());
+        EXPECT_EQ(placed[k].bar->pos(), corner + placed[k].at);
+        EXPECT_EQ(placed[k].bar->size(), placed[k].size);
+        EXPECT_EQ(view->ToggleButton(k)->text().toStdString(), placed[k].caption);
+    }
+    Grab(Frame(), "air-side-large-window");
+}
+
+// A system that serves no zone: the page draws it, and the zone listing,
+// refreshed for it, marks no zone in its first column.
+TEST_F(Road, AirSideDiagramOfASystemWithoutZones) {
+    std::string office = FileText(Source() + "/examples/office.inp");
+    const std::string rates = "\"Gas Rate\" = UTILITY-RATE";
+    ASSERT_NE(office.find(rates), std::string::npos);
+    office.insert(office.find(rates), "\"Spare\" = SYSTEM TYPE = PSZ ..\n");
+    const std::string path = (dir_ / "spare.inp").string();
+    std::ofstream(path, std::ios::binary) << office;
+    OnDialog("CDlgStartLoad", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    AnswerFile(path);
+    OnDialog("CDlgVetraToProject", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Start({}));
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }));
+    Settle();
+    OpenModule(4);
+    QTreeWidgetItem* spare = TreeItem("Spare");
+    ASSERT_NE(spare, nullptr) << TreeTexts();
+    ClickItem(spare);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    auto* view = qobject_cast<diagrams::CViewAirSystem*>(tab->PageOfClass("CViewAirSystem"));
+    ASSERT_NE(view, nullptr);
+    QTabBar* bar = tab->Tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab->Tabs()->indexOf(view)).center());
+    Settle(200);
+    view->Render();
+    EXPECT_STREQ(Extora_GetComponentName(48, view->ShownSystem()), "Spare");
+    diagrams::CAirSysZoneListingBar* listing = view->ListingBar();
+    ASSERT_NE(listing, nullptr);
+    listing->Refresh();
+    ASSERT_NE(listing->Spread(), nullptr);
+    int rows = 0;
+    for (int row = 1; row <= listing->Spread()->GetMaxRows(); ++row) {
+        if (listing->Spread()->GetText(2, row).empty()) continue;
+        ++rows;
+        EXPECT_EQ(listing->Spread()->GetText(1, row), "") << listing->Spread()->GetText(2, row);
+    }
+    EXPECT_EQ(rows, 5);  // the office's five zones listed, none in this system
+    Grab(view, "air-side-spare-system");
+}
+
 TEST_F(Road, ZoneBarsOfTheAirSideDiagram) {
     ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {}));
     OpenModule(4);
