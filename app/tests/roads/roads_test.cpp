@@ -92,6 +92,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <cmath>
+#include "util/dlg_display_list.h"
 #include "util/ini_settings.h"
 
 #include <QLabel>
@@ -4526,6 +4527,115 @@ TEST_F(Road, UtilityRateUpdatedFromTheToolsMenu) {
     Settle(100);
     EXPECT_EQ(server.Requests().size(), 2u);
     EXPECT_NEAR(Value("UTILITY-RATE", "ENERGY-CHG", "Elec Rate"), 0.11, 1e-6);
+}
+
+
+// A window program's glazing report imported from the Building Shell tree's
+// "Glass Types" menu: the file dialog starts in the window-report folder, the
+// report becomes a GLASS-TYPE-CODE of the project and a GLASS-TYPE refers to
+// it; the saved input, with a window set to the new glass, runs through the
+// real runnagate. A file that is no report lists its errors and creates
+// nothing; Cancel in the file dialog says nothing.
+TEST_F(Road, ImportAWindowReportFromTheTree) {
+    CreateTheOffice();
+    const fs::path reports = dir_ / "Window";
+    fs::create_directories(reports);
+    fs::copy_file(Source() + "/examples/wizard/wing-double.txt", reports / "wing-double.txt");
+    std::ofstream(reports / "notes.txt") << "Notes on the glazing, not a report.\n";
+    ASSERT_TRUE(util::WriteINIString("paths", "WindowImportPath", (reports.string() + "/").c_str()));
+    const int glass = Command("GLASS-TYPE"), codes = Command("GLASS-TYPE-CODE");
+    const int glassBefore = VetraExpGetCommandNumOccurences(glass), codesBefore = VetraExpGetCommandNumOccurences(codes);
+    std::vector<shell::FileDialogRequest> asked;
+    shell::FileDialogHook answer = shell::SetFileDialogHook(nullptr);
+    bool cancel = false;
+    shell::SetFileDialogHook([&](const shell::FileDialogRequest& r, std::string& path) {
+        asked.push_back(r);
+        return cancel ? false : answer(r, path);
+    });
+    OpenModule(1);
+    QTreeWidgetItem* folder = TreeItem("Glass Types");
+    ASSERT_NE(folder, nullptr);
+    // The report's description names the code (a number is added only when
+    // the name is taken).
+    const std::string code = "Wing Double Argon";
+    const std::string type = code + " GT";
+    OnMenu("Import Window Report File...");
+    ExpectBox("Save the changes to", platform::IDYES);
+    AnswerFile((reports / "wing-double.txt").string());
+    ExpectBox("The file was imported.", platform::IDYES);
+    ExpectBox("Window Report File successfully imported as Glass Type Code (GTC) '" + code + "'.\nGlass Type '" +
+                  type + "' was also created to reference the new GTC.",
+              platform::IDNO);
+    RightClickItem(folder);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "Import Window Report File Data");
+    EXPECT_EQ(asked[0].startFolder, reports.string() + "/");
+    EXPECT_EQ(asked[0].defaultSuffix, "txt");
+    EXPECT_EQ(VetraExpGetCommandNumOccurences(codes), codesBefore + 1);
+    EXPECT_EQ(VetraExpGetCommandNumOccurences(glass), glassBefore + 1);
+    EXPECT_NE(TreeItem(type), nullptr) << TreeTexts();
+    EXPECT_TRUE(fs::exists(reports / "wing-double.inc"));
+    // Saved: the code with the report's numbers, the glass type naming it.
+    PressKeys(Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    const fs::path input = projects_ / "office" / "office.inp";
+    std::string text = FileText(input);
+    EXPECT_NE(text.find("\"" + code + "\" = GLASS-TYPE-CODE"), std::string::npos);
+    const size_t at = text.find("\"" + type + "\" = GLASS-TYPE");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string entry = text.substr(at, text.find("..", at) - at);
+    EXPECT_NE(entry.find("GLASS-TYPE-CODE"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\"" + code + "\""), std::string::npos) << entry;
+    // The south window of the office set to the new glass, run for a year.
+    const size_t w = text.find("\"South-V1-Win\" = WINDOW");
+    ASSERT_NE(w, std::string::npos);
+    const size_t g = text.find("\"Glass\"", w);
+    ASSERT_NE(g, std::string::npos);
+    ASSERT_LT(g, text.find("..", w));
+    text.replace(g, 7, "\"" + type + "\"");
+    const fs::path glazed = dir_ / "glazed.inp";
+    std::ofstream(glazed, std::ios::binary) << text;
+    int status = -1;
+    const std::string log = CommandOutput(Bin() + "/runnagate --engine-dir " + Bin() + " --no-progress --run-dir '" +
+                                              (dir_ / "glazed-run").string() + "' '" + glazed.string() + "' '" + Bin() +
+                                              "/weather/Chicago_IL_TMY3.bin' 2>&1",
+                                          status);
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("economics  annual cost"), std::string::npos) << log;
+    EXPECT_NE(log.find("finished (0)"), std::string::npos) << log;
+
+    // No report: its errors listed, nothing created.
+    std::string heading;
+    OnMenu("Import Window Report File...");
+    AnswerFile((reports / "notes.txt").string());
+    OnDialog("util::CDlgDisplayList", [&](QDialog& d) {
+        auto& list = static_cast<util::CDlgDisplayList&>(d);
+        heading = list.titleLabel()->text().toStdString();
+        EXPECT_EQ(d.windowTitle().toStdString(), "Window Report File Errors");
+        Grab(&d, "window-report-errors");
+        QTest::mouseClick(list.button(), Qt::LeftButton);
+    });
+    folder = TreeItem("Glass Types");
+    ASSERT_NE(folder, nullptr) << TreeTexts();
+    RightClickItem(folder);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_NE(heading.find("Error(s) Encountered Parsing Window Report File:"), std::string::npos) << heading;
+    EXPECT_EQ(VetraExpGetCommandNumOccurences(codes), codesBefore + 1);
+    EXPECT_EQ(VetraExpGetCommandNumOccurences(glass), glassBefore + 1);
+    // Cancel in the file dialog: no message, nothing changed.
+    cancel = true;
+    OnMenu("Import Window Report File...");
+    folder = TreeItem("Glass Types");
+    ASSERT_NE(folder, nullptr);
+    RightClickItem(folder);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_EQ(VetraExpGetCommandNumOccurences(glass), glassBefore + 1);
+    shell::SetFileDialogHook(answer);
 }
 
 }  // namespace

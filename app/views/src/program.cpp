@@ -17,6 +17,7 @@
 #include "editing/component_services.h"
 #include "editing/error_manager.h"
 #include "editing/value_viewers.h"
+#include "editing/window_report_import.h"
 #include "document/zq2_doc.h"
 #include "shell/main_frame.h"
 #include "shell/frame_services.h"
@@ -137,6 +138,10 @@ void InstallEditingServices() {
         return out;
     };
     TreeServices().displayHelpTopic = [](const std::string& target) { shell::DisplayVetraHelpTopic(target); };
+    // The tree's window-report import runs the frame's, with the tree as parent.
+    TreeServices().importWindowReportFile = [](QWidget* parent) {
+        if (shell::CMainFrame* f = shell::GetMainFrame()) f->ImportWindowReportFile(parent);
+    };
     // The project tree creates through the frame.
     TreeServices().createComponent = [](int command, QWidget* parent, bool, int) {
         shell::CMainFrame* f = shell::GetMainFrame();
@@ -187,6 +192,7 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::AddFileCommandInstaller("32940", [](shell::CMainFrame& frame) { view2d::RegisterPolygonViewCommand(frame); });
 #endif
     shell::AddFileCommandInstaller("32935", [](shell::CMainFrame& frame) { runs::RegisterBatchCommands(frame); });
+    shell::AddFileCommandInstaller("33038", [](shell::CMainFrame& frame) { editing::RegisterWindowReportImport(frame); });
     // The quick menu's commands and the input-file error dialogs.
     shell::AddFileCommandInstaller("quick-menu-and-errors", [](shell::CMainFrame& frame) {
         editing::RegisterQuickMenuCommands(frame);

@@ -328,6 +328,9 @@ public:
                              const std::vector<int>& keywords, const std::vector<float>& values,
                              const std::vector<int>& arrayIndexes, const std::vector<int>& kinds);
     int CreateComponentFromLibrary(int command, QWidget* parent, bool keepSelection, int libraryOption);
+    // A window program's glazing report imported as a GLASS-TYPE-CODE with a
+    // GLASS-TYPE referring to it: non-zero when the report was converted.
+    int ImportWindowReportFile(QWidget* parent);
     bool DeleteComponent(int command, int component);
     int EditComponentLink(int command, int component);
     int SaveComponentToLibrary(int command, int component);
