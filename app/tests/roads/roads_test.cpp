@@ -4638,5 +4638,30 @@ TEST_F(Road, ImportAWindowReportFromTheTree) {
     shell::SetFileDialogHook(answer);
 }
 
+
+// The developer menu's "Build Help Tree from HHC" (Tools > Developer Tools):
+// a fresh dump of the help index written beside the help files.
+TEST_F(Road, BuildHelpTreeFromTheDeveloperMenu) {
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {"--edition", "1"}));
+    const fs::path dump = fs::path(Bin()) / "Help" / "Kelvo-HelpIndex.txt";
+    ASSERT_TRUE(fs::exists(dump));
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    fs::last_write_time(dump, old);
+    OnMenu("Developer Tools");
+    OnMenu("Build Help Tree from HHC");
+    QMenuBar* bar = Frame()->menuBar();
+    QAction* tools = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text().remove('&') == "Tools") tools = a;
+    ASSERT_NE(tools, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools).center());
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle(100);
+    EXPECT_GT(fs::last_write_time(dump), old);
+    const std::string text = FileText(dump);
+    EXPECT_EQ(text.rfind("**** DUMP ARRAYS ****", 0), 0u) << text.substr(0, 80);
+    EXPECT_NE(text.find("SPACE"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace road
