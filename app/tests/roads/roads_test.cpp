@@ -2625,6 +2625,42 @@ TEST_F(Road, ShapeEditingOfTheCoreSpace) {
     EXPECT_TRUE(opened);
 }
 
+// A plan object's own menu, reached by a right click on the plan: the
+// space's "Properties..." opens its tabbed dialog over the plan, and
+// "Default Daylighting..." defaults its daylighting from its windows.
+TEST_F(Road, PlanObjectMenusOfTheOffice) {
+    views::CViewMainTab* view = nullptr;
+    view2d::CView2DGeometry* page = nullptr;
+    OpenTheTwoDPage("", view, page);
+    ASSERT_NE(page, nullptr);
+    QWidget* vp = page->viewport();
+    vp->repaint();
+    const shell::PlanTransform& t = page->LastPlanTransform();
+    // South's middle (the space is 100 x 15 ft along the floor's south side).
+    const QPoint south(static_cast<int>((50 - t.x0) * t.scale), static_cast<int>((t.y1 - 7.5) * t.scale));
+    OnMenu("South");
+    OnMenu("Properties...");
+    bool opened = false;
+    OnDialog("screens::CZqTabDialog", [&](QDialog& d) {
+        opened = true;
+        EXPECT_EQ(static_cast<screens::CZqTabDialog&>(d).Command(), Command("SPACE"));
+        d.reject();
+    });
+    QTest::mouseClick(vp, Qt::RightButton, {}, south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(util::GetActiveDataObject().index, cindrel::CurrentModel()->NameToReference("South"));
+    App().m_document->SetModifiedFlag(false);
+    OnMenu("South");
+    OnMenu("Default Daylighting...");
+    ExpectBox("Daylighting area = ", platform::IDOK);
+    QTest::mouseClick(vp, Qt::RightButton, {}, south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_TRUE(App().m_document->IsModified());
+}
+
 TEST_F(Road, TwoDPlanOfTheOffice) {
     UserSetting("preferences", "DisplayLoads2DGeometryTab", "1");
     views::CViewMainTab* view = nullptr;

@@ -13,6 +13,7 @@
 #include "views/view_factory.h"
 #include "views/data_form_view.h"
 #include "views/tree_view_project.h"
+#include "geometry/geo_data.h"
 #include "views/dlg_hourly_report_block.h"
 #include "editing/component_services.h"
 #include "editing/error_manager.h"
@@ -138,6 +139,13 @@ void InstallEditingServices() {
         return out;
     };
     TreeServices().displayHelpTopic = [](const std::string& target) { shell::DisplayVetraHelpTopic(target); };
+    // A plan object's "Properties..." opens the command's tabbed dialog over
+    // the plan, as the tree's does.
+    shell::GeometryServices().showTabDialog = [](int dialog, int tab, int command, QObject* window) {
+        QWidget* parent = qobject_cast<QWidget*>(window);
+        if (!parent) parent = shell::GetMainFrame();
+        if (TreeServices().tabbedDialog) TreeServices().tabbedDialog(dialog, tab, parent, command);
+    };
     // The tree's window-report import runs the frame's, with the tree as parent.
     TreeServices().importWindowReportFile = [](QWidget* parent) {
         if (shell::CMainFrame* f = shell::GetMainFrame()) f->ImportWindowReportFile(parent);
