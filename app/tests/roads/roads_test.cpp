@@ -2659,6 +2659,25 @@ TEST_F(Road, PlanObjectMenusOfTheOffice) {
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     Settle();
     EXPECT_TRUE(App().m_document->IsModified());
+    // The space's reference point drawn: a solid line of ArrowLength (20)
+    // pixels in the point's direction, in the reference-point colour.
+    const shell::C2DSpaceGeoData* space = nullptr;
+    for (auto& c : App().m_document->m_floors[0]->children)
+        if (c->name == "South") space = dynamic_cast<const shell::C2DSpaceGeoData*>(c.get());
+    ASSERT_NE(space, nullptr);
+    ASSERT_GT(space->referencePoints, 0);
+    vp->repaint();
+    const QImage image = vp->grab().toImage();
+    Grab(vp, "office-plan-reference-point");
+    const shell::PlanTransform& after = page->LastPlanTransform();
+    const QPoint at = after.Truncated(space->point[0][0], space->point[0][1]);
+    const double a = space->point[0][2];
+    const QColor colour = space->selected ? space->pointSelected : space->pointNormal;
+    for (int d = 6; d <= 14; d += 2) {
+        const QPoint on(at.x() + static_cast<int>(std::lround(d * std::sin(a))),
+                        at.y() - static_cast<int>(std::lround(d * std::cos(a))));
+        EXPECT_EQ(image.pixelColor(on), colour) << d;
+    }
 }
 
 TEST_F(Road, TwoDPlanOfTheOffice) {
