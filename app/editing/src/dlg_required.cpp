@@ -94,6 +94,10 @@ CDlgRequired::CDlgRequired(int command, int component, int typeValue, bool dynam
     }
     int row = 0;
     for (const auto& [keyword, element] : keys) {
+        // A report block's variable list is one check list for all its
+        // elements: a further element of it adds no row (a second list over
+        // the first would hide the one that follows the data).
+        if (command == screens::kReportBlockCommand && keyword == VariableListKeyword() && m_variableList) continue;
         const int dbid = Extora_ComKeyArrToDBID(command, keyword, element);
         const int dataType = VetraExpGetKeywordType(keyword);
         const int id = kFirstRequiredRowId + row;

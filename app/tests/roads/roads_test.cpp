@@ -92,6 +92,9 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <cmath>
+#include "editing/dlg_required.h"
+#include "extora/symbol_lists.h"
+#include "screens/report_block_variables.h"
 #include "util/dlg_display_list.h"
 #include "util/ini_settings.h"
 
@@ -1999,6 +2002,168 @@ std::vector<std::string> SplitCells(const std::string& line) {
     }
     cells.push_back(cell);
     return cells;
+}
+
+// An hourly report made the way a user makes one: "Create Hourly Report..."
+// on the Project & Site tree's project item, then in its properties (the hourly report
+// dialog) "New Report Block" made of the system kind, the system "Office"
+// chosen as its source, two of its variables checked and the block listed
+// in the report; saved and run by runnagate, the listing's hourly report
+// pages show the block's variables.
+TEST_F(Road, HourlyReportAndBlockMadeThroughTheDialog) {
+    CreateTheOffice();
+    OpenModule(0);
+    // The project item's menu offers the creation.
+    QTreeWidgetItem* folder = Tree()->topLevelItem(0);
+    ASSERT_NE(folder, nullptr);
+    // A combo's entry picked from its open list, as a user picks it (one
+    // choice, no stepping through the entries between).
+    auto pick = [](QComboBox* combo, const QString& text) {
+        const int index = combo->findText(text);
+        if (index < 0) return false;
+        if (auto* bound = qobject_cast<screens::CZqCtrlComboBox*>(combo)) return bound->Choose(index);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        return true;
+    };
+    auto createNamed = [this](const std::string& name) {
+        OnDialog("CDlgCreateComponent", [this, name](QDialog& d) {
+            auto* edit = static_cast<QLineEdit*>(Child(&d, "31606"));
+            ASSERT_NE(edit, nullptr);
+            edit->clear();
+            Type(edit, name.c_str());
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+    };
+    // A report lists blocks: the block first, with the required values the
+    // creation asks (a fixed variable type and one of its variables).
+    std::vector<std::string> checked;
+    OnMenu("Create Report Block...");
+    createNamed("Office air");
+    OnDialog("CDlgRequired", [&, pick](QDialog& d) {
+        auto* type = static_cast<QComboBox*>(Child(&d, "12001"));
+        ASSERT_NE(type, nullptr);
+        ASSERT_TRUE(pick(type, "Global"));
+        Settle();
+        // One check list of the type's series, filled once the type is chosen.
+        EXPECT_EQ(d.findChildren<QListWidget*>("31913").size(), 1);
+        QListWidget* variables = static_cast<editing::CDlgRequired&>(d).VariableList();
+        ASSERT_NE(variables, nullptr);
+        ASSERT_GE(variables->count(), 1);
+        if (variables->item(0)->checkState() != Qt::Checked) variables->item(0)->setCheckState(Qt::Checked);
+        Grab(&d, "required-report-block");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    RightClickItem(folder);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    cindrel::Model* m = cindrel::CurrentModel();
+    ASSERT_GT(m->NameToReference("Office air"), 0);
+    QTreeWidgetItem* reportItem = TreeItem("Office air");
+    ASSERT_NE(reportItem, nullptr) << TreeTexts();
+    ClickItem(reportItem);
+    OnMenu("Properties...");
+    OnDialog("views::CDlgHourlyReportBlock", [&](QDialog& d) {
+        auto& dialog = static_cast<views::CDlgHourlyReportBlock&>(d);
+        ASSERT_EQ(dialog.CurrentCommand(), 21);
+        // The block's pane: the system kind, "Office" its source, two of its
+        // variables checked.
+        QComboBox* type = dialog.VariableTypeCombo();
+        ASSERT_NE(type, nullptr);
+        QStringList kinds;
+        for (int k = 0; k < type->count(); ++k) kinds << type->itemText(k);
+        const int system = type->findData(views::CDlgHourlyReportBlock::kCommandTypeEntry +
+                                          VetraExpGetSymbolTypeOfCommand(Command("SYSTEM")));
+        ASSERT_GE(system, 0) << kinds.join(", ").toStdString();
+        ASSERT_TRUE(pick(type, type->itemText(system)));
+        Settle();
+        QComboBox* source = dialog.VariableSourceCombo();
+        ASSERT_NE(source, nullptr);
+        ASSERT_TRUE(pick(source, "Office")) << source->currentText().toStdString();
+        Settle();
+        QListWidget* variables = dialog.VariableList();
+        ASSERT_NE(variables, nullptr);
+        ASSERT_GE(variables->count(), 2);
+        // Two variables ticked (the list refills after each tick, the
+        // listed ones first).
+        for (int n = 0; n < 2; ++n) {
+            int ticked = 0;
+            for (int k = 0; k < variables->count(); ++k) ticked += variables->item(k)->checkState() == Qt::Checked;
+            if (ticked >= 2) break;
+            for (int k = 0; k < variables->count(); ++k) {
+                QListWidgetItem* item = variables->item(k);
+                if (item->data(Qt::UserRole).toInt() > 0 && item->checkState() != Qt::Checked) {
+                    item->setCheckState(Qt::Checked);
+                    break;
+                }
+            }
+            Settle();
+        }
+        for (int k = 0; k < variables->count(); ++k)
+            if (variables->item(k)->checkState() == Qt::Checked)
+                checked.push_back(variables->item(k)->text().trimmed().toStdString());
+        int ticked = 0;
+        for (int k = 0; k < variables->count(); ++k) ticked += variables->item(k)->checkState() == Qt::Checked;
+        EXPECT_GE(ticked, 2);
+        Grab(&d, "system-block-selected");
+        // The dialog's "New Hourly Report": the report, the block listed in it.
+        createNamed("Air hours");
+        // Its required values: a schedule never zero (the heating set-point
+        // schedule: every hour reported), the new block.
+        OnDialog("CDlgRequired", [this, pick](QDialog& r) {
+            int chosen = 0;
+            for (QComboBox* c : r.findChildren<QComboBox*>()) {
+                if (c->findText("Office air") >= 0) chosen += pick(c, "Office air");
+                else if (c->findText("Heat") >= 0) chosen += pick(c, "Heat");
+            }
+            EXPECT_EQ(chosen, 2);
+            Grab(&r, "required-hourly-report");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&r, "1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog.Button(views::CDlgHourlyReportBlock::ID_NEW_REPORT), Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+        Settle();
+        ASSERT_EQ(dialog.CurrentCommand(), 22);
+        QListWidget* blocks = dialog.BlockList();
+        ASSERT_NE(blocks, nullptr);
+        auto listed = blocks->findItems("Office air", Qt::MatchContains);
+        ASSERT_FALSE(listed.isEmpty());
+        if (listed.front()->checkState() != Qt::Checked) listed.front()->setCheckState(Qt::Checked);
+        Settle();
+        listed = blocks->findItems("Office air", Qt::MatchContains);
+        ASSERT_FALSE(listed.isEmpty());
+        EXPECT_EQ(listed.front()->checkState(), Qt::Checked);
+        Grab(&d, "hourly-report-with-block");
+        QTest::mouseClick(dialog.Button(1), Qt::LeftButton);
+    });
+    RightClickItem(reportItem);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    ASSERT_EQ(checked.size(), 2u);
+    PressKeys(Qt::Key_S, Qt::ControlModifier);
+    const fs::path input = fs::path(App().m_document->PathName()).parent_path() / "office.inp";
+    const std::string text = FileText(input);
+    EXPECT_NE(text.find("\"Office air\" = REPORT-BLOCK"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Air hours\" = HOURLY-REPORT"), std::string::npos);
+    int status = -1;
+    const fs::path run = dir_ / "run";
+    const std::string log = CommandOutput(Bin() + "/runnagate --engine-dir " + Bin() + " --no-progress --quiet --run-dir '" +
+                                              run.string() + "' '" + input.string() + "' '" + Bin() +
+                                              "/weather/Chicago_IL_TMY3.bin' 2>&1",
+                                          status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string listing = FileText(run / "office.SIM");
+    // A page a day of the year (the schedule is never zero), each naming
+    // the system whose two variables it prints.
+    std::size_t pages = 0;
+    for (std::size_t at = listing.find("HOURLY REPORT-"); at != std::string::npos;
+         at = listing.find("HOURLY REPORT-", at + 1))
+        ++pages;
+    EXPECT_GE(pages, 365u);
+    const std::size_t first = listing.find("HOURLY REPORT-");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(listing.substr(first, 600).find("Office"), std::string::npos) << listing.substr(first, 600);
+    EXPECT_NE(text.find("VARIABLE-LIST    = ( 1, 2 )"), std::string::npos);
 }
 
 TEST_F(Road, ExportHourlyResultsOfARun) {
