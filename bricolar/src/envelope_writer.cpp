@@ -191,8 +191,11 @@ private:
                 const auto valid = [&](int v, int n) { return v >= 0 && (n <= 0 || v < n); };
                 if (valid(b.shell, shells) && valid(b.edge, 0) && valid(b.adjShell, shells) && valid(b.adjWall, 0)) {
                     if (in_.sharedWalls) {
-                        band.neighbour = in_.sharedWalls->MatchOrAdd(b.shell, b.edge, b.adjShell, b.adjWall, band.left,
-                                                                     band.right, b.bottom, b.top, in_.ownName);
+                        // The part of the band this space holds, so that a
+                        // space and a plenum pair with their like across the wall.
+                        band.neighbour = in_.sharedWalls->MatchOrAdd(
+                            b.shell, b.edge, b.adjShell, b.adjWall, band.left, band.right, std::max(b.bottom, B),
+                            std::min(b.top, B + H), in_.ownName);
                         band.suppressed = band.neighbour.empty();
                     }
                 } else {
@@ -662,14 +665,16 @@ private:
         for (int i = 0; i < sz.count; ++i) {
             const size_t at = static_cast<size_t>(sz.first) + static_cast<size_t>(i);
             if (sz.first < 0 || at >= sky.xy.size()) break;
-            const int wall = above ? c_.exterior - 1 : c_.exterior - 1;
+            const int wall = above ? c_.interior - 1 : c_.exterior - 1;
             char buf[256];
             std::snprintf(buf, sizeof buf, above ? "Skylt%s.I%d.S%d)" : "Skylt%s.E%d.S%d)", in_.suffix.c_str(), wall,
                           c_.skylight++);
             Head("WINDOW", buf);
             WriteStringKeyword(f_, "GLASS-TYPE", glass.c_str(), kDoubleQuote);
-            Float("X", (sky.xy[at].first - sz.originX) * 0.01 - w / 2);
-            Float("Y", (sky.xy[at].second - sz.originY) * 0.01 - h / 2);
+            // The layout holds each skylight's lower-left corner in the zone
+            // polygon's own coordinates, which are the space's.
+            Float("X", sky.xy[at].first * 0.01);
+            Float("Y", sky.xy[at].second * 0.01);
             Float("HEIGHT", h);
             Float("WIDTH", w);
             WriteRawKeyword(f_, "WINDOW-TYPE", domed ? "SKYLIGHT-DOMED" : "SKYLIGHT-FLAT");

@@ -546,6 +546,9 @@ private:
         SpaceEnvelopeInput in = EnvelopeInput(g, k, suffix, name, height);
         in.occupied = false;
         in.spaceKind = kOtherSpace;
+        // The plenum's base above the floor group's, which the wall bands
+        // are measured from.
+        in.baseOffset = static_cast<float>(SpaceHeight());
         in.belowName = SpaceName(shell_, g, k, kLabelSpace);
         SurfaceCounters counters;
         WriteSpaceEnvelope(in, counters);

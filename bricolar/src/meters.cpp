@@ -52,6 +52,7 @@ int WriteBuildingMeters(ConversionState& state) {
         return detailed && ConversionEndUseTotal(k) > 0 && !ConversionEndUseSchedule(k).empty();
     };
     if (fans > 0 || named(kExtLighting) || named(kRefrigeration) || named(kHotWaterElec)) {
+        if (fans > 0) WriteAlwaysOnSchedule(state);
         WriteCommandHead(f, "ELEC-METER", "EM1", state.collect, state.messages);
         WriteRawKeyword(f, "TYPE", "UTILITY");
         if (named(kExtLighting)) {
@@ -70,10 +71,7 @@ int WriteBuildingMeters(ConversionState& state) {
             add(ConversionEndUseTotal(kRefrigeration), ConversionEndUseSchedule(kRefrigeration), "REFRIG-DISPLAY");
         if (named(kHotWaterElec))
             add(ConversionEndUseTotal(kHotWaterElec), ConversionEndUseSchedule(kHotWaterElec), "DOMEST-HOT-WTR");
-        if (fans > 0) {
-            WriteAlwaysOnSchedule(state);
-            add(fans, kAlwaysOn, "VENT-FANS");
-        }
+        if (fans > 0) add(fans, kAlwaysOn, "VENT-FANS");
         if (!power.empty()) {
             const int n = static_cast<int>(power.size());
             WriteFloatListKeyword(f, "INTERIOR-POWER", power.data(), n, false, 2, kNoDefault);

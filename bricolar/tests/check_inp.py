@@ -9,8 +9,9 @@ model's reader) and checks that
     (components; parameters);
   - every quoted reference names a component written before it, or a name
     given as known (predefined or library names: --known, --known-file);
-    a surface's NEXT-TO may name a space written later in the file (the
-    neighbour of a space is often written after it);
+    a surface's NEXT-TO and a rate's BLOCK-CHARGES may name components
+    written later in the file (the neighbour of a space is often written
+    after it, a rate's blocks follow the rate);
   - the values of the text keywords (C-ACTIVITY-DESC, C-DIAGRAM-DATA) are
     texts, not references.
 
@@ -25,7 +26,7 @@ MAX_NAME = 32
 # Keywords whose double-quoted value is a text, not a component's name.
 TEXT_KEYWORDS = {"C-ACTIVITY-DESC", "C-DIAGRAM-DATA"}
 # Keywords that may name a component written later in the file.
-FORWARD_KEYWORDS = {"NEXT-TO"}
+FORWARD_KEYWORDS = {"NEXT-TO", "BLOCK-CHARGES"}
 
 
 class Token:
@@ -154,6 +155,7 @@ def check_text(text, where, known=()):
         if name is not None:
             define(components, name, head_line, "component")
         is_parameter = command == "PARAMETER"
+        keyword = ""
         depth = 0
         ended = False
         while i < n:
@@ -175,6 +177,8 @@ def check_text(text, where, known=()):
                     problems.append("%s:%d: ')' closes no list" % (where, t.line))
                 else:
                     depth -= 1
+            elif t.kind == "word" and depth == 0 and i + 1 < n and tokens[i + 1].kind == "=":
+                keyword = t.text.upper()
             elif t.kind == "name":
                 follows_equals = i + 1 < n and tokens[i + 1].kind == "="
                 if is_parameter:
@@ -186,8 +190,6 @@ def check_text(text, where, known=()):
                                     (where, t.line, command, head_line))
                     break
                 else:
-                    keyword = tokens[i - 2].text.upper() if i >= 2 and tokens[i - 1].kind == "=" and \
-                        tokens[i - 2].kind == "word" else ""
                     if keyword in TEXT_KEYWORDS:
                         pass
                     elif keyword in FORWARD_KEYWORDS and t.text not in components and t.text not in known:
