@@ -796,12 +796,8 @@ TEST(DefaultMeters, EM1AndFM1AreTheBuildingsOwnMeters) {
     ReadResult r;
     // Named without being defined: the default meters are made with their defaults.
     auto m = cindrel::ReadModel(dictionary,
-                                dir.Write("masters.inp", "MASTER-METERS MSTR-ELEC-METER = EM1 MSTR-FUEL-METER = FM1 ..
-"
-                                                         "END ..
-COMPUTE ..
-STOP ..
-"),
+                                dir.Write("masters.inp", "MASTER-METERS MSTR-ELEC-METER = EM1 MSTR-FUEL-METER = FM1 ..\n"
+                                                         "END ..\nCOMPUTE ..\nSTOP ..\n"),
                                 ReadOptions(), &r);
     ASSERT_TRUE(m);
     EXPECT_EQ(r.errors, 0);
@@ -812,25 +808,16 @@ STOP ..
     EXPECT_EQ(m->CommandOfReference(fm1), m->CommandIndex("FUEL-METER"));
     // A file that defines EM1 (after the reference) uses its own: one meter.
     m = cindrel::ReadModel(dictionary,
-                           dir.Write("own.inp", "MASTER-METERS MSTR-ELEC-METER = EM1 ..
-"
-                                                "\"EM1\" = ELEC-METER TYPE = UTILITY ..
-END ..
-COMPUTE ..
-STOP ..
-"),
+                           dir.Write("own.inp", "MASTER-METERS MSTR-ELEC-METER = EM1 ..\n"
+                                                "\"EM1\" = ELEC-METER TYPE = UTILITY ..\nEND ..\nCOMPUTE ..\nSTOP ..\n"),
                            ReadOptions(), &r);
     ASSERT_TRUE(m);
     EXPECT_EQ(r.errors, 0);
     EXPECT_EQ(m->tables().command(m->CommandIndex("ELEC-METER")).numComponents, 1);
     // Another name is no meter; EM1 is no fuel meter.
     m = cindrel::ReadModel(dictionary,
-                           dir.Write("other.inp", "MASTER-METERS MSTR-ELEC-METER = EM2 MSTR-FUEL-METER = EM1 ..
-"
-                                                  "END ..
-COMPUTE ..
-STOP ..
-"),
+                           dir.Write("other.inp", "MASTER-METERS MSTR-ELEC-METER = EM2 MSTR-FUEL-METER = EM1 ..\n"
+                                                  "END ..\nCOMPUTE ..\nSTOP ..\n"),
                            ReadOptions(), &r);
     ASSERT_TRUE(m);
     EXPECT_EQ(r.errors, 2);
