@@ -68,15 +68,6 @@ const char* const kScheduleTypes[4] = {"Nonresidential", "Hotel Function", "Hote
 
 const char* const kRule = "$ ----------------------------------------------------------------";
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char buf[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
-    va_end(args);
-    return buf;
-}
 
 void Line(CZqTextFile* f, const std::string& text) { f->WriteTextAndBreaks(text, 1); }
 
@@ -88,7 +79,7 @@ std::string SpacePolygonName(const CVetraShellInfo& shell, int zone) {
     int n = 0;
     for (int j = 1; j <= zone + 1 && j < static_cast<int>(shell.zoning.polygons.size()); ++j)
         if (!shell.zoning.polygons[static_cast<size_t>(j)].vertices.empty()) ++n;
-    std::string name = Format("Space Polygon %d", n);
+    std::string name = FormatText("Space Polygon %d", n);
     shell.affixes.Apply(&name, true, true);
     return name;
 }
@@ -116,7 +107,7 @@ public:
         Line(f_, "$ Activity Area Summary:");
         for (int a = 0; a < kAreaTypes; ++a) {
             const double share = totals.shellArea > 0 ? 100.0 * totals.activityArea[a] / totals.shellArea : 0;
-            Line(f_, Format("$    ActArea %d:%6.1f%% of Bldg, or%7.0f SqFt", a + 1, share, totals.activityArea[a]));
+            Line(f_, FormatText("$    ActArea %d:%6.1f%% of Bldg, or%7.0f SqFt", a + 1, share, totals.activityArea[a]));
         }
         Line(f_, "$----------------------------------------------");
         f_->WriteNewLine();
@@ -217,7 +208,7 @@ private:
             const CZqWizAASpace::ZoneArea& a = *record->Area(i);
             const double part = area * a.fraction;
             const double ofArea = a.area->m_area > 0 ? 100.0 * part / a.area->m_area : 0;
-            Line(f_, Format("$ ActArea %d:%7.2f%% of Space,%7.2f%% of ActArea, or%8.1f SqFt", a.area->m_index + 1,
+            Line(f_, FormatText("$ ActArea %d:%7.2f%% of Space,%7.2f%% of ActArea, or%8.1f SqFt", a.area->m_index + 1,
                             100.0 * a.fraction, ofArea, part));
             shareSum += 100.0 * a.fraction;
             areaSum += part;
@@ -227,12 +218,12 @@ private:
             }
         }
         Line(f_, kRule);
-        Line(f_, Format("$ AA Sum   :%7.2f%%                                 %8.1f SqFt", shareSum, areaSum));
+        Line(f_, FormatText("$ AA Sum   :%7.2f%%                                 %8.1f SqFt", shareSum, areaSum));
         if (!largest) return std::string();
         std::string text = largest->m_abbreviation;
         if (text.empty() && largest->m_occType >= 1 && largest->m_occType <= 42) text = kOccupancyNames[largest->m_occType];
         if (text.empty()) return text;
-        return best > 0.95 ? text : Format("%s (%.0f%%)", text.c_str(), best * 100.0);
+        return best > 0.95 ? text : FormatText("%s (%.0f%%)", text.c_str(), best * 100.0);
     }
 
     // The operating-hours schedule of the record (simple mode), "" when none.
@@ -340,7 +331,7 @@ private:
             if (zone.posX != 0) WriteFloatKeyword(f_, "X", static_cast<float>(zone.posX));
             if (zone.posY != 0) WriteFloatKeyword(f_, "Y", static_cast<float>(zone.posY));
         } else {
-            WriteRawKeyword(f_, "LOCATION", Format("FLOOR-V%d", zone.firstFloorVertex + 1).c_str());
+            WriteRawKeyword(f_, "LOCATION", FormatText("FLOOR-V%d", zone.firstFloorVertex + 1).c_str());
         }
     }
 
@@ -699,12 +690,12 @@ bool ReviewOccupancyTypes(std::vector<OccupancyEntry>* entries, CZqTextFile* fil
         double sum = 0;
         Line(file, kRule);
         for (const OccupancyEntry& e : *entries) {
-            Line(file, Format("$ OccType Area:%8.1f SqFt  --  Sched Type: ", e.area) + ScheduleTypeText(e.scheduleType) +
+            Line(file, FormatText("$ OccType Area:%8.1f SqFt  --  Sched Type: ", e.area) + ScheduleTypeText(e.scheduleType) +
                            "   Occup Type: " + OccupancyTypeName(e.occupancyType));
             sum += e.area;
         }
         Line(file, kRule);
-        Line(file, Format("$    Area Sum:%9.1f SqFt", sum));
+        Line(file, FormatText("$    Area Sum:%9.1f SqFt", sum));
     }
     return consistent;
 }
@@ -750,7 +741,7 @@ void WriteSpaceInfiltration(CZqTextFile* file, const orlimo::ZonePolygon* zone, 
             const double increase = volume * ach / 60.0 / area;
             flow += increase;
             file->WriteTextAndBreaks(
-                Format("$ Adjusting INF-FLOW/AREA by %.3f (%.3f ACH) to account for residential zone ventilation",
+                FormatText("$ Adjusting INF-FLOW/AREA by %.3f (%.3f ACH) to account for residential zone ventilation",
                        increase, ach),
                 1);
         }

@@ -26,18 +26,7 @@ using clitest::slurp;
 const std::string kSource = BUILDING_SOURCE_DIR;
 const std::string kBin = std::string(BUILDING_BIN_DIR) + "/";
 
-struct RunFolder {
-    fs::path root;
-    explicit RunFolder(const std::string& name)
-        : root(fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    ~RunFolder() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-};
+using clitest::RunFolder;
 
 std::string Python(const std::string& script, const std::string& args, int* rc = nullptr) {
     const clitest::Shell r = sh(std::string(BUILDING_PYTHON) + " " + kSource + "/bricolar/tests/" + script + " " + args);
