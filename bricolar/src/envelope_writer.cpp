@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "bricolar/envelope.h"
 #include "bricolar/space_numbers.h"
@@ -84,9 +86,12 @@ private:
         return in_.constructions->FindWritten(key, &name, &u) ? name : std::string();
     }
 
-    // The shell's construction of the kind when it was written.
+    // The shell's construction of the kind when it was written; otherwise
+    // the surface cannot be written whole, which is noted once per shell and kind.
     std::string Default(int kind) const {
-        return ShellConstructionWritten(kind) ? shell_.consNames[kind][2] : std::string();
+        if (ShellConstructionWritten(kind)) return shell_.consNames[kind][2];
+        NoteMissingConstruction(shell_, kind, in_.collect, in_.messages);
+        return std::string();
     }
 
     std::string Named(const std::string& key, int kind) const {
@@ -127,6 +132,7 @@ private:
                 WriteGroundContactConstruction(f_, &name, &effective, in_.suffix, c_.underground, 5, group_.type,
                                                static_cast<float>(shell_.flrsBelowGrade), &zone_, in_.spaceHeight,
                                                in_.collect, in_.messages, shell_);
+            if (name.empty()) NoteMissingConstruction(shell_, 5, in_.collect, in_.messages);
             Head("UNDERGROUND-WALL", Pattern("Flr%s.U%d)", in_.suffix, c_.underground++));
             if (effective > 0) Float("U-EFFECTIVE", effective);
         } else {
@@ -325,6 +331,7 @@ private:
             WriteGroundContactConstruction(f_, &name, &effective, in_.suffix, c_.underground, 6, group_.type,
                                            static_cast<float>(shell_.flrsBelowGrade), &zone_, in_.spaceHeight,
                                            in_.collect, in_.messages, shell_);
+            if (name.empty()) NoteMissingConstruction(shell_, 6, in_.collect, in_.messages);
             Head("UNDERGROUND-WALL", Pattern("%s Wall%s.U%d)", dir.c_str(), in_.suffix, c_.underground++));
             Construction(name);
             if (effective > 0) Float("U-EFFECTIVE", effective);
@@ -702,6 +709,34 @@ private:
 };
 
 }  // namespace
+
+std::vector<std::pair<std::string, int>>& MissingShellConstructions() {
+    static std::vector<std::pair<std::string, int>> missing;
+    return missing;
+}
+
+void NoteMissingConstruction(const CVetraShellInfo& shell, int kind, bool collect, std::string* messages) {
+    static const char* const kWhat[kConstructionKinds][3] = {
+        {"exterior-wall", "ExtConsNumLayers", "ExtConsRValue"},
+        {"roof", "RoofConsNumLayers", "RoofConsRValue"},
+        {"ceiling", "CeilConsNumLayers", "CeilConsRValue"},
+        {"interior-wall", "IntWConsNumLayers", "IntWConsRValue"},
+        {"interior-floor", "IFlrConsNumLayers", "IFlrConsRValue"},
+        {"ground-floor", "GFlrConsNumLayers", "GFlrConsRValue"},
+        {"underground-wall", "UndWConsNumLayers", "UndWConsRComb"},
+        {"attic-floor", "AFlrConsNumLayers", "AFlrConsRValue"},
+        {"ground-floor slab-edge", "GFSHLConsNumLayers", "GFSHLConsRValue"},
+        {"interior-floor slab-edge", "IFSHLConsNumLayers", "IFSHLConsRValue"}};
+    if (kind < 0 || kind >= kConstructionKinds) return;
+    auto& missing = MissingShellConstructions();
+    for (const auto& m : missing)
+        if (m.first == shell.name && m.second == kind) return;
+    missing.emplace_back(shell.name, kind);
+    AddConversionMessage(collect, messages,
+                         std::string("Error:  Shell '") + shell.name + "' has no " + kWhat[kind][0] +
+                             " construction (ShellWiz." + kWhat[kind][1] + ", ShellWiz." + kWhat[kind][2] +
+                             "):\n   the surfaces that need it cannot be written whole.");
+}
 
 void WriteSpaceEnvelope(const SpaceEnvelopeInput& in, SurfaceCounters& counters) {
     if (!in.file || !in.zone || !in.floorGroup || !in.shell) return;

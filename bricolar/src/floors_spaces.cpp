@@ -756,8 +756,10 @@ int WriteFloorsAndSpaces(ConversionState& state) {
     CVetraShellInfoArray& shells = ConversionShells();
     BuildingTotals& totals = ConversionBuildingTotals();
     totals.residentialArea = totals.nonResidentialArea = totals.ventilationFanKW = 0;
+    MissingShellConstructions().clear();
     for (int i = 0; i < shells.NumShells(); ++i) SpaceSectionWriter(state, *shells.GetShell(i), i, shells.NumShells()).Write();
-    return 1;
+    // A surface without its construction would not read: the file is not whole.
+    return MissingShellConstructions().empty() ? 1 : 0;
 }
 
 std::string EndUsePath(const std::string& output) {

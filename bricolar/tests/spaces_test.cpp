@@ -250,6 +250,21 @@ TEST_F(SpacesOnTheBox, CrawlSpacesUnderTheGroundFloor) {
               std::string::npos);
 }
 
+TEST_F(SpacesOnTheBox, ASurfaceWithoutItsConstructionStopsTheFileBeingWhole) {
+    // No exterior-wall construction: neither layers nor a U-value.
+    SetF(Wiz().ShellWiz.ExtConsRValue, 0);
+    const SectionWriter hvac = Sections().hvac;
+    Sections().hvac = [](ConversionState&) { return 1; };
+    Convert();
+    Sections().hvac = hvac;
+    EXPECT_FALSE(fs::exists(out_));
+    EXPECT_TRUE(fs::exists(out_ + ".partial"));
+    const std::string message = "Error:  Shell 'Shell 1' has no exterior-wall construction (ShellWiz.ExtConsNumLayers, "
+                                "ShellWiz.ExtConsRValue):";
+    ASSERT_NE(messages_.find(message), std::string::npos) << messages_;
+    EXPECT_EQ(messages_.find(message), messages_.rfind(message));  // once
+}
+
 TEST_F(SpacesOnTheBox, OnlyVentilationFansGiveTheElectricMeter) {
     CZqTextFile file;
     const std::string path = dir_ + "/meters.txt";

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bricolar/conversion.h"
 #include "bricolar/facets.h"
@@ -175,5 +177,12 @@ struct SpaceEnvelopeInput {
 
 // Every surface of the space, right after its SPACE command.
 void WriteSpaceEnvelope(const SpaceEnvelopeInput& in, SurfaceCounters& counters);
+
+// A surface that needs a construction kind the shell has none of (neither
+// layers nor a U-value) cannot be written whole: the message names the shell
+// and the kind's entries, once each; the section then reports its failure.
+void NoteMissingConstruction(const CVetraShellInfo& shell, int kind, bool collect, std::string* messages);
+// The (shell name, kind) pairs noted since the floors and spaces began.
+std::vector<std::pair<std::string, int>>& MissingShellConstructions();
 
 }  // namespace bricolar
