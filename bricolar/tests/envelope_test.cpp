@@ -540,3 +540,186 @@ TEST_F(Envelope, BadValuesAreSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The box with openings the user placed on the south zone's south facet,
+// listed for the ground and the top floor: a 5 x 4 ft window with a 2-inch
+// frame, a window whose top the 9-ft facet cuts by 0.5 ft, an opaque door
+// and a glass door for the ground floor only, and a plain window flagged for
+// the ground floor only (which windows ignore).
+const char* const kPlacedOpenings =
+    "object FacetWiz \"F1\" parent ShellWiz \"Shell 1\"\n"
+    "   ParentZoneIdx[0] = 0\n   SegmentNumber[0] = 0\nend\n"
+    "object WinWiz \"W1\" parent FacetWiz \"F1\"\n"
+    "   X[0] = 10\n   Y[0] = 3\n   Width[0] = 5\n   Height[0] = 4\n   FrameWidth[0] = 2\n"
+    "   IsDoor[0] = 0\n   GlassTypeIdx[0] = 0\n   GroundFlrOnly[0] = 0\nend\n"
+    "object WinWiz \"W2\" parent FacetWiz \"F1\"\n"
+    "   X[0] = 30\n   Y[0] = 6\n   Width[0] = 4\n   Height[0] = 3.5\n   FrameWidth[0] = 0\n"
+    "   IsDoor[0] = 0\n   GlassTypeIdx[0] = 0\n   GroundFlrOnly[0] = 1\nend\n"
+    "object WinWiz \"G1\" parent FacetWiz \"F1\"\n"
+    "   X[0] = 60\n   Y[0] = 0\n   Width[0] = 6\n   Height[0] = 7\n   FrameWidth[0] = 0\n"
+    "   IsDoor[0] = 1\n   GlassTypeIdx[0] = 0\n   GroundFlrOnly[0] = 1\nend\n"
+    "object DoorWiz \"D1\" parent FacetWiz \"F1\"\n"
+    "   X[0] = 50\n   Y[0] = 0\n   Width[0] = 3\n   Height[0] = 7\n   FrameWidth[0] = 0\n"
+    "   DoorTypeIdx[0] = 0\n   GroundFlrOnly[0] = 0\nend\n";
+
+class PlacedOpenings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bricolar::test::ResetWizardDictionary();
+        ASSERT_TRUE(btest::LoadShippedDefinition());
+        std::string text = btest::ReadFile(btest::SourceDir() + "/examples/wizard/sd-box.zqt");
+        // The facet lists of the ground and top floors name the facet.
+        const std::string shellEnd = "   RoofEmiss[0] = 0.9\n";
+        ASSERT_NE(text.find(shellEnd), std::string::npos);
+        text.replace(text.find(shellEnd), shellEnd.size(),
+                     shellEnd + "   GroundExtFacets[0] = \"F1\"\n   TopAboveExtFacets[0] = \"F1\"\n");
+        text += kPlacedOpenings;
+        ASSERT_EQ(orlimo::ReadProjectTextFrom("placed.zqt", text), 1) << ZIV_GetLastError();
+        std::string error;
+        ASSERT_EQ(EnsureWizardDictionary(&error), 1) << error;
+        ZIV_SetActiveObjectIndex(Wiz().ShellWiz.type, 0);
+        ConversionShells().DeleteContents();
+        std::string messages;
+        ASSERT_EQ(ConversionShells().InitShellInfoArray(1, messages, 1), 1) << messages;
+        shell_ = ConversionShells().GetShell(0);
+        facet_ = facets_.AddFacet(0, 0, 0, 100, 9, 0, 0, 100, 0, 0);
+        projections_.overhangDepth[0] = 2;
+        projections_.overhangDist = 0.25f;
+        projections_.finDepth[0] = 1;
+        projections_.overhangPresent[0] = projections_.finsPresent[0] = 1;
+    }
+    void TearDown() override {
+        ConversionShells().DeleteContents();
+        ZIV_CloseOrlimo();
+        bricolar::test::ResetWizardDictionary();
+    }
+    std::string Write(int floorKind, int* result) {
+        return btest::Written([&](util::CZqTextFile* f) {
+            *result = WritePlacedOpenings(f, 1, *shell_, facet_, 0, floorKind, 1, 8, projections_, 0, " (G.S1", 0, 100,
+                                          0, 9, false, nullptr);
+        });
+    }
+    CVetraShellInfo* shell_ = nullptr;
+    CZqWizFacetList facets_;
+    CZqWizFacet* facet_ = nullptr;
+    ProjectionRecord projections_;
+};
+
+TEST_F(PlacedOpenings, OnTheGroundFloor) {
+    int result = 0;
+    const std::string text = Write(2, &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(text.find("\"South Door (G.S1.E1.D1)\" = DOOR\r\n   CONSTRUCTION     = \"EWall Construction\"\r\n"
+                        "   X                = 50\r\n   HEIGHT           = 7\r\n   WIDTH            = 3\r\n   ..\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\"South Win (G.S1.E1.W1)\" = WINDOW\r\n   GLASS-TYPE       = \"Window Type #1 GT\"\r\n"
+                        "   X                = 10.1667\r\n   Y                = 3.16667\r\n"
+                        "   HEIGHT           = 3.66667\r\n   WIDTH            = 4.66667\r\n"
+                        "   FRAME-WIDTH      = 0.166667\r\n   OVERHANG-D       = 2\r\n   OVERHANG-B       = 0.25\r\n"
+                        "   LEFT-FIN-D       = 1\r\n   RIGHT-FIN-D      = 1\r\n   ..\r\n"),
+              std::string::npos)
+        << text;
+    // Its top cut 0.5 ft by the facet: the overhang 0.5 + 0.25 above it, the
+    // fins from 0.5 ft above its new top, as high as it was.
+    EXPECT_NE(text.find("\"South Win (G.S1.E1.W2)\" = WINDOW\r\n   GLASS-TYPE       = \"Window Type #1 GT\"\r\n"
+                        "   X                = 30\r\n   Y                = 6\r\n   HEIGHT           = 3\r\n"
+                        "   WIDTH            = 4\r\n   FRAME-WIDTH      = 0\r\n   OVERHANG-D       = 2\r\n"
+                        "   OVERHANG-B       = 0.75\r\n   LEFT-FIN-D       = 1\r\n   RIGHT-FIN-D      = 1\r\n"
+                        "   LEFT-FIN-B       = -0.5\r\n   RIGHT-FIN-B      = -0.5\r\n   LEFT-FIN-H       = 3.5\r\n"
+                        "   RIGHT-FIN-H      = 3.5\r\n   ..\r\n"),
+              std::string::npos)
+        << text;
+    // The glass door shares the doors' numbers.
+    EXPECT_NE(text.find("\"South Door (G.S1.E1.D2)\" = WINDOW"), std::string::npos) << text;
+    int found = 0;
+    EXPECT_EQ(FacetHasPlacedWindow(&found, facet_, 0, 2), 1);
+    EXPECT_EQ(found, 1);
+}
+
+TEST_F(PlacedOpenings, OnTheTopFloorTheGroundOnlyGlassDoorIsLeftOut) {
+    int result = 0;
+    const std::string text = Write(4, &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(text.find("South Door (G.S1.E1.D2)"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"South Win (G.S1.E1.W2)\" = WINDOW"), std::string::npos);  // a window ignores the flag
+    // No list for the middle floors: the facet is not found there.
+    EXPECT_EQ(Write(3, &result), "");
+    EXPECT_EQ(result, 0);
+    // A facet of another segment is not the user's.
+    CZqWizFacet* other = facets_.AddFacet(0, 1, 1, 30, 9, 0, 0, 30, 0, 0);
+    int found = 0;
+    EXPECT_EQ(FacetHasPlacedWindow(&found, other, 1, 2), 0);
+    EXPECT_EQ(found, 0);
+}
+
+TEST_F(PlacedOpenings, TheZoneHasGlazingFromPlacedGeneratedAndSkylightGlass) {
+    const CWizFloorGroup& ground = shell_->floorGroups.groups[0];
+    const orlimo::ZonePolygon& south = *shell_->zoning.Zone(0);
+    const orlimo::ZonePolygon& core = *shell_->zoning.Zone(4);
+    // Placed: the south zone's facet holds the user's windows.
+    EXPECT_EQ(ZoneHasGlazing(south, ground, 1, 0, 1, &facets_, shell_->skylights, *shell_, shell_->zoning.Outline()), 1);
+    // Generated: the east zone's facet with a generated ground-floor window.
+    CZqWizFacet* east = facets_.AddFacet(1, 0, 1, 60, 9, 100, 0, 100, 60, 0);
+    const orlimo::ZonePolygon& eastZone = *shell_->zoning.Zone(1);
+    EXPECT_EQ(ZoneHasGlazing(eastZone, ground, 1, 0, 2, &facets_, shell_->skylights, *shell_, shell_->zoning.Outline()),
+              0);
+    east->m_groundWindows.push_back(std::make_unique<CZqWizWindow>(0, 3.0f, 5.0f, 0.0f, 6.0f, 10.0f));
+    EXPECT_EQ(ZoneHasGlazing(eastZone, ground, 1, 0, 2, &facets_, shell_->skylights, *shell_, shell_->zoning.Outline()),
+              1);
+    // Skylights: the core on the top floor with a skylight of 4 x 4 ft.
+    CSkylightData sky;
+    sky.zones.assign(5, CSkylightZone());
+    EXPECT_EQ(ZoneHasGlazing(core, ground, 1, 1, 5, &facets_, sky, *shell_, nullptr), 0);
+    sky.zones[4].count = 1;
+    sky.zones[4].width = sky.zones[4].height = 400;
+    EXPECT_EQ(ZoneHasGlazing(core, ground, 1, 1, 5, &facets_, sky, *shell_, nullptr), 1);
+    EXPECT_EQ(ZoneHasGlazing(core, ground, 1, 0, 5, &facets_, sky, *shell_, nullptr), 0);  // not the top floor
+}
+
+TEST_F(PlacedOpenings, DaylightingKeywords) {
+    const auto& S = Wiz().ShellWiz;
+    const CWizFloorGroup& ground = shell_->floorGroups.groups[0];
+    // The ground floor is level 0: zone entry 0 x 240 + 0; two controls, the
+    // second with no zone fraction.
+    ASSERT_EQ(ZIV_SetBDData(S.DayltZones, 0, &(const int&)2), 0);
+    const float values[][2] = {{50, 30}, {2.5f, 2.5f}};
+    for (int e = 0; e < 2; ++e) {
+        ASSERT_EQ(ZIV_SetBDData(S.DesignLtLevel + e, 1, &values[0][e]), 0);
+        ASSERT_EQ(ZIV_SetBDData(S.ControlHeight + e, 1, &values[1][e]), 0);
+    }
+    const float controls = 2, f1 = 0.6f, x1 = 10, y1 = 5, f2 = 0, x2 = 20, y2 = 5;
+    for (const auto& [id, v] : std::vector<std::pair<long, float>>{{S.VetraNumDayltCtrls, controls},
+                                                                   {S.VetraDayltZoneFrac1, f1},
+                                                                   {S.VetraDayltCtrl1X, x1},
+                                                                   {S.VetraDayltCtrl1Y, y1},
+                                                                   {S.VetraDayltZoneFrac2, f2},
+                                                                   {S.VetraDayltCtrl2X, x2},
+                                                                   {S.VetraDayltCtrl2Y, y2}})
+        ASSERT_EQ(ZIV_SetBDData(id, 1, &v), 0) << id;
+    const struct {
+        int method;
+        const char* line;
+    } methods[] = {{0, nullptr}, {8, "   LTG-CTRL-METHOD1 = Fluor:Dimming:5%Light\r\n"}, {26, nullptr}};
+    for (const auto& m : methods) {
+        ASSERT_EQ(ZIV_SetBDData(S.LtgControlMethod, 0, &m.method), 0);
+        std::string messages;
+        const std::string text = btest::Written(
+            [&](util::CZqTextFile* f) { WriteDaylightingKeywords(f, ground, 0, 0, true, &messages, 240); });
+        EXPECT_EQ(text.substr(0, text.find("   LTG")),
+                  "   DAYLIGHTING      = YES\r\n   LIGHT-REF-POINT1 = ( 10, 5, 2.5 )\r\n"
+                  "   ZONE-FRACTION1   = 0.6\r\n   LIGHT-SET-POINT1 = 50\r\n")
+            << text;
+        EXPECT_EQ(text.find("LTG-CTRL-METHOD1") != std::string::npos, m.line != nullptr) << m.method;
+        if (m.line) EXPECT_NE(text.find(m.line), std::string::npos) << text;
+        EXPECT_EQ(text.find("POINT2"), std::string::npos);  // the second control has no zone fraction
+        EXPECT_TRUE(messages.empty()) << messages;
+    }
+    // A zone whose entry is not daylit writes nothing.
+    EXPECT_EQ(btest::Written([&](util::CZqTextFile* f) { WriteDaylightingKeywords(f, ground, 0, 1, true, nullptr, 240); }),
+              "");
+}
+
+}  // namespace
