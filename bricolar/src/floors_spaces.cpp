@@ -94,8 +94,16 @@ public:
     SpaceSectionWriter(ConversionState& state, CVetraShellInfo& shell, int shellIndex, int shellCount)
         : state_(state), f_(state.file), shell_(shell), shellIndex_(shellIndex), severalShells_(shellCount > 1) {}
 
-    void Write() {
+    // False when the shell's heights leave its spaces no height.
+    bool Write() {
         shell_.Activate();
+        if (!(shell_.flrToFlr > 0) || !(shell_.plenumHeight < shell_.flrToFlr)) {
+            state_.Message(FormatText("Error:  Shell '%s': the plenum height (%g ft) leaves no space below the "
+                                      "floor-to-floor height (%g ft); its floors and spaces are not written.",
+                                      shell_.name.c_str(), static_cast<double>(shell_.plenumHeight),
+                                      static_cast<double>(shell_.flrToFlr)));
+            return false;
+        }
         BuildingTotals& totals = ConversionBuildingTotals();
         std::fill(totals.activityArea, totals.activityArea + kAreaTypes, 0.0);
         totals.shellArea = 0;
@@ -111,6 +119,7 @@ public:
         }
         Line(f_, "$----------------------------------------------");
         f_->WriteNewLine();
+        return true;
     }
 
 private:
@@ -757,9 +766,11 @@ int WriteFloorsAndSpaces(ConversionState& state) {
     BuildingTotals& totals = ConversionBuildingTotals();
     totals.residentialArea = totals.nonResidentialArea = totals.ventilationFanKW = 0;
     MissingShellConstructions().clear();
-    for (int i = 0; i < shells.NumShells(); ++i) SpaceSectionWriter(state, *shells.GetShell(i), i, shells.NumShells()).Write();
+    bool whole = true;
+    for (int i = 0; i < shells.NumShells(); ++i)
+        whole = SpaceSectionWriter(state, *shells.GetShell(i), i, shells.NumShells()).Write() && whole;
     // A surface without its construction would not read: the file is not whole.
-    return MissingShellConstructions().empty() ? 1 : 0;
+    return whole && MissingShellConstructions().empty() ? 1 : 0;
 }
 
 std::string EndUsePath(const std::string& output) {

@@ -265,6 +265,37 @@ TEST_F(SpacesOnTheBox, ASurfaceWithoutItsConstructionStopsTheFileBeingWhole) {
     EXPECT_EQ(messages_.find(message), messages_.rfind(message));  // once
 }
 
+TEST_F(SpacesOnTheBox, BadWizardValues) {
+    const auto& S = Wiz().ShellWiz;
+    ZIV_SetActiveObjectIndex(Wiz().ZnGrpWiz.type, 0);
+    // A zone mapped to no zone group, an activity area of -20 %: written
+    // without loads, with the comment line.
+    ASSERT_EQ(ZIV_SetBDData(S.GroundZnGrp, 4, ""), 0);
+    std::string text = Convert();
+    std::string south = Command(text, "\"South Perim Spc (G.S1)\" = SPACE");
+    EXPECT_EQ(south.find("LIGHTING-W/AREA"), std::string::npos) << south;
+    EXPECT_NE(text.find("$ Error retrieving Activity Area info!\r\n\"South Perim Spc (G.S1)\" = SPACE"),
+              std::string::npos);
+    SetF(Id("ZnGrpWiz", "ActAreaPct"), -20);
+    text = Convert();
+    EXPECT_NE(text.find("$ Error retrieving Activity Area info!\r\n\"East Perim Spc (G.E2)\" = SPACE"),
+              std::string::npos);
+    // A plenum higher than the floor-to-floor height: the shell's spaces are
+    // not written and the file is not presented as whole.
+    SetF(Id("ZnGrpWiz", "ActAreaPct"), 100);
+    SetF(S.PlenumHeight, 20);
+    const SectionWriter hvac = Sections().hvac;
+    Sections().hvac = [](ConversionState&) { return 1; };
+    text = Convert();
+    Sections().hvac = hvac;
+    EXPECT_FALSE(fs::exists(out_));
+    EXPECT_EQ(text.find("= SPACE"), std::string::npos);
+    EXPECT_NE(messages_.find("Error:  Shell 'Shell 1': the plenum height (20 ft) leaves no space below the "
+                             "floor-to-floor height (13 ft); its floors and spaces are not written."),
+              std::string::npos)
+        << messages_;
+}
+
 TEST_F(SpacesOnTheBox, OnlyVentilationFansGiveTheElectricMeter) {
     CZqTextFile file;
     const std::string path = dir_ + "/meters.txt";
