@@ -296,6 +296,60 @@ TEST_F(SpacesOnTheBox, BadWizardValues) {
         << messages_;
 }
 
+TEST_F(SpacesOnTheBox, AMultiLevelCoreIsWrittenOnceAndItsNeighboursNameItsParts) {
+    // Two storeys; the core a multi-level zone 20 ft high with a 2-ft plenum.
+    SetI(Wiz().ShellWiz.FlrsAboveGrade, 2);
+    ConversionShells().DeleteContents();
+    std::string messages;
+    ASSERT_EQ(ConversionShells().InitShellInfoArray(1, messages, 1), 1) << messages;
+    CVetraShellInfo& shell = *ConversionShells().GetShell(0);
+    ASSERT_TRUE(shell.SetUpZoneGroups(1));
+    ASSERT_EQ(shell.floorGroups.Count(), 2);
+    orlimo::ZonePolygon& core = shell.zoning.polygons[5];
+    core.multiLevel = true;
+    core.mlHeights[0] = 20;
+    core.plenumHeight = 2;
+    core.plenumElevation = 20;
+    shell.mlOwnSpaces = shell.mlOwnPlenums = shell.multiLevelPolys = 1;
+    // The multi-level space and plenum take 1 and 2; the other zones from 3.
+    EXPECT_EQ(SpaceName(shell, 0, 4, kLabelMultiLevelSpace), "Core ML Spc (G.C1)");
+    EXPECT_EQ(SpaceName(shell, 1, 4, kLabelMultiLevelPlenum), "Core ML Plnm (G.C2)");
+    EXPECT_EQ(SpaceName(shell, 1, 0, kLabelSpace), "South Perim Spc (T.S3)");
+    EXPECT_EQ(SpaceName(shell, 1, 4, kLabelSpace), "");
+    EXPECT_EQ(SpaceName(shell, 0, 0, kLabelPlenum), "South Perim Plnm (G.S7)");
+    const std::string text = btest::Written([&](util::CZqTextFile* f) {
+        ConversionState state;
+        state.file = f;
+        state.collect = true;
+        state.messages = &messages;
+        WriteFloorsAndSpaces(state);
+    });
+    EXPECT_EQ(Command(text, "\"Core ML Spc (G.C1)\" = SPACE").find("   ZONE-TYPE        = CONDITIONED\r\n"),
+              Command(text, "\"Core ML Spc (G.C1)\" = SPACE").find("   ZONE-TYPE"));
+    EXPECT_NE(Command(text, "\"Core ML Plnm (G.C2)\" = SPACE").find("   ZONE-TYPE        = PLENUM\r\n"),
+              std::string::npos);
+    EXPECT_NE(Command(text, "\"Core ML Plnm (G.C2)\" = SPACE").find("   Z                = 20\r\n   HEIGHT           = 2\r\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("\"Core Spc ("), std::string::npos);
+    // The ground floor's south zone (0 to 9 ft) meets the multi-level space alone.
+    EXPECT_EQ(Command(text, "\"North Wall (G.S3.I3)\""),
+              "\"North Wall (G.S3.I3)\" = INTERIOR-WALL\r\n   LOCATION         = SPACE-V3\r\n"
+              "   CONSTRUCTION     = \"IWall Construction\"\r\n   NEXT-TO          = \"Core ML Spc (G.C1)\"\r\n   ..");
+    // The top floor's (13 to 22 ft) meets the space up to 20 ft and the plenum above.
+    const size_t top = text.find("\"South Perim Spc (T.S3)\" = SPACE");
+    ASSERT_NE(top, std::string::npos);
+    const std::string upper = text.substr(top);
+    EXPECT_NE(upper.find("\"North Wall (T.S3.I3)\" = INTERIOR-WALL\r\n   LOCATION         = SPACE-V3\r\n"
+                         "   CONSTRUCTION     = \"IWall Construction\"\r\n   HEIGHT           = 7\r\n"
+                         "   NEXT-TO          = \"Core ML Spc (G.C1)\"\r\n   ..\r\n"),
+              std::string::npos)
+        << upper.substr(0, 1500);
+    EXPECT_NE(upper.find("\"North Wall (T.S3.I4)\" = INTERIOR-WALL\r\n   LOCATION         = SPACE-V3\r\n"
+                         "   CONSTRUCTION     = \"IWall Construction\"\r\n   Z                = 7\r\n"
+                         "   HEIGHT           = 2\r\n   NEXT-TO          = \"Core ML Plnm (G.C2)\"\r\n   ..\r\n"),
+              std::string::npos);
+}
+
 TEST_F(SpacesOnTheBox, OnlyVentilationFansGiveTheElectricMeter) {
     CZqTextFile file;
     const std::string path = dir_ + "/meters.txt";
