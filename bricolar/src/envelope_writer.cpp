@@ -598,7 +598,9 @@ private:
         if (plenum && !in_.topFloor && !mlPlenum && !mlSpace) return;
         if (mlWithPlenum) {
             if (!in_.aboveName.empty()) {
+                const std::string air = AirWallConstruction(f_, in_.collect, in_.messages);
                 Head("INTERIOR-WALL", Pattern("MLCeilg%s.I%d)", in_.suffix, c_.interior++));
+                Construction(air);
                 WriteRawKeyword(f_, "INT-WALL-TYPE", "AIR");
                 WriteRawKeyword(f_, "LOCATION", "TOP");
                 WriteStringKeyword(f_, "NEXT-TO", in_.aboveName.c_str(), kDoubleQuote);
@@ -709,6 +711,32 @@ private:
 };
 
 }  // namespace
+
+namespace {
+bool& AirWallWritten() {
+    static bool written = false;
+    return written;
+}
+}  // namespace
+
+std::string AirWallConstruction(CZqTextFile* file, bool collect, std::string* messages) {
+    const char* const name = "Default Air Wall Construction";
+    if (!AirWallWritten()) {
+        // An open boundary between two spaces: two still-air films of
+        // 0.68 h-ft2-F/Btu each, U = 1 / 1.36.
+        WriteCommandHead(file, "CONSTRUCTION", name, collect, messages);
+        WriteRawKeyword(file, "TYPE", "U-VALUE");
+        WriteFloatKeyword(file, "U-VALUE", 0.735f);
+        WriteCommandEnd(file);
+        AirWallWritten() = true;
+    }
+    return name;
+}
+
+void ResetEnvelopeSection() {
+    AirWallWritten() = false;
+    MissingShellConstructions().clear();
+}
 
 std::vector<std::pair<std::string, int>>& MissingShellConstructions() {
     static std::vector<std::pair<std::string, int>> missing;

@@ -765,7 +765,7 @@ int WriteFloorsAndSpaces(ConversionState& state) {
     CVetraShellInfoArray& shells = ConversionShells();
     BuildingTotals& totals = ConversionBuildingTotals();
     totals.residentialArea = totals.nonResidentialArea = totals.ventilationFanKW = 0;
-    MissingShellConstructions().clear();
+    ResetEnvelopeSection();
     bool whole = true;
     for (int i = 0; i < shells.NumShells(); ++i)
         whole = SpaceSectionWriter(state, *shells.GetShell(i), i, shells.NumShells()).Write() && whole;

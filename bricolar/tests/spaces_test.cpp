@@ -331,6 +331,13 @@ TEST_F(SpacesOnTheBox, AMultiLevelCoreIsWrittenOnceAndItsNeighboursNameItsParts)
     EXPECT_NE(Command(text, "\"Core ML Plnm (G.C2)\" = SPACE").find("   Z                = 20\r\n   HEIGHT           = 2\r\n"),
               std::string::npos);
     EXPECT_EQ(text.find("\"Core Spc ("), std::string::npos);
+    // The air wall between the space and its plenum names a construction of the file.
+    EXPECT_LT(text.find("\"Default Air Wall Construction\" = CONSTRUCTION"), text.find("\"MLCeilg (G.C1.I"));
+    EXPECT_NE(Command(text, "\"MLCeilg (G.C1.I").find("   CONSTRUCTION     = \"Default Air Wall Construction\"\r\n"
+                                                     "   INT-WALL-TYPE    = AIR\r\n   LOCATION         = TOP\r\n"
+                                                     "   NEXT-TO          = \"Core ML Plnm (G.C2)\"\r\n"),
+              std::string::npos)
+        << Command(text, "\"MLCeilg (G.C1.I");
     // The ground floor's south zone (0 to 9 ft) meets the multi-level space alone.
     EXPECT_EQ(Command(text, "\"North Wall (G.S3.I3)\""),
               "\"North Wall (G.S3.I3)\" = INTERIOR-WALL\r\n   LOCATION         = SPACE-V3\r\n"

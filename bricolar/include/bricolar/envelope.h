@@ -184,5 +184,11 @@ void WriteSpaceEnvelope(const SpaceEnvelopeInput& in, SurfaceCounters& counters)
 void NoteMissingConstruction(const CVetraShellInfo& shell, int kind, bool collect, std::string* messages);
 // The (shell name, kind) pairs noted since the floors and spaces began.
 std::vector<std::pair<std::string, int>>& MissingShellConstructions();
+// The construction of the air walls between a multi-level space and its
+// plenum, "Default Air Wall Construction", written before its first use in
+// a conversion; its name.
+std::string AirWallConstruction(CZqTextFile* file, bool collect, std::string* messages);
+// At the start of the floors and spaces: nothing noted, no air wall written.
+void ResetEnvelopeSection();
 
 }  // namespace bricolar
