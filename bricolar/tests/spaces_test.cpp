@@ -357,6 +357,48 @@ TEST_F(SpacesOnTheBox, AMultiLevelCoreIsWrittenOnceAndItsNeighboursNameItsParts)
               std::string::npos);
 }
 
+TEST_F(SpacesOnTheBox, TheOccupancyReviewWithComplianceKeywords) {
+    const auto& S = Wiz().ShellWiz;
+    ZIV_SetActiveObjectIndex(Wiz().ZnGrpWiz.type, 0);
+    SetI(Wiz().MainWiz.Compliance, 1);
+    // 60 % office (schedule type 0, occupancy 35), 40 % guest rooms (2, 24).
+    SetF(S.Percent, 60);
+    SetI(S.AAOccType, 35);
+    SetI(S.ActAreaType + 1, 2);
+    SetF(S.Percent + 1, 40);
+    SetI(S.AASchedType + 1, 2);
+    SetI(S.AAOccType + 1, 24);
+    SetF(Id("ZnGrpWiz", "ActAreaPct"), 60);
+    SetF(Id("ZnGrpWiz", "ActAreaPct") + 1, 40);
+    SetI(S.IFlrConsNumLayers, 0);
+    SetF(S.IFlrConsRValue, 0.25f);
+    // The review's message follows a whole conversion: the systems as if written.
+    const SectionWriter hvac = Sections().hvac;
+    Sections().hvac = [](ConversionState&) { return 1; };
+    std::string text = Convert();
+    // The south zone's 1,275 ft2: 765 of office, 510 of guest rooms moved to type 0 as "Unknown".
+    EXPECT_NE(text.find("$ OccType Area:   765.0 SqFt  --  Sched Type: Nonresidential   Occup Type: Office\r\n"
+                        "$ OccType Area:   510.0 SqFt  --  Sched Type: Nonresidential   Occup Type: Unknown\r\n"),
+              std::string::npos);
+    EXPECT_NE(Command(text, "\"South Perim Spc (G.S1)\" = SPACE").find("   C-SCHEDULE-TYPE  = 0\r\n"),
+              std::string::npos);
+    EXPECT_NE(messages_.find("The following space(s) should be reviewed for appropriate Title 24 occupancy type "
+                             "selections:\r\n"),
+              std::string::npos)
+        << messages_;
+    EXPECT_NE(messages_.find("South Perim Spc (G.S1)"), std::string::npos);
+    // Twenty spaces to review (four storeys): the one general message.
+    SetI(S.FlrsAboveGrade, 4);
+    for (const char* group : {"MidAboveZnGrp", "TopAboveZnGrp"})
+        for (int j = 0; j < 5; ++j) ASSERT_EQ(ZIV_SetBDData(Id("ShellWiz", group) + j, 4, "Office"), 0);
+    Convert();
+    EXPECT_NE(messages_.find("All spaces should be reviewed for appropriate Title 24 occupancy type selections."),
+              std::string::npos)
+        << messages_;
+    EXPECT_EQ(messages_.find("The following space(s)"), std::string::npos);
+    Sections().hvac = hvac;
+}
+
 TEST_F(SpacesOnTheBox, OnlyVentilationFansGiveTheElectricMeter) {
     CZqTextFile file;
     const std::string path = dir_ + "/meters.txt";
