@@ -534,6 +534,9 @@ TEST_F(Envelope, BadValuesAreSkipped) {
         << text;
     // The door overlaps the facet wholly: clipped to the 100-ft wall.
     EXPECT_NE(text.find("   WIDTH            = 100\r\n"), std::string::npos);
+    // A negative slab-edge height writes no slab edge.
+    shell_->grndFlrPTSlabHt = -2;
+    EXPECT_EQ(Write(Input(0)).find("Slab"), std::string::npos);
     // A neighbour index outside the zones writes nothing for that segment.
     shell_->zoning.polygons[1].segments[1].neighbour = 99;
     EXPECT_EQ(Write(Input(0)).find("NE Wall"), std::string::npos);
@@ -720,6 +723,35 @@ TEST_F(PlacedOpenings, DaylightingKeywords) {
     // A zone whose entry is not daylit writes nothing.
     EXPECT_EQ(btest::Written([&](util::CZqTextFile* f) { WriteDaylightingKeywords(f, ground, 0, 1, true, nullptr, 240); }),
               "");
+}
+
+}  // namespace
+
+namespace {
+
+class GlazingRatings : public btest::WizardProjectTest {};
+
+TEST_F(GlazingRatings, EachKeywordOnlyWhenItsTestPasses) {
+    const auto& S = Wiz().ShellWiz;
+    // Glass type 0 is element 1: a method of 0 is written, -1 is not; a
+    // centre SHGC of 0 is not, a U-factor of 0.45 is; the SHGC is unread.
+    SetI(S.GP_T24UFctrMethod + 1, 0);
+    SetI(S.GP_T24SHGCMethod + 1, -1);
+    SetF(S.GP_T24SHGCCenter + 1, 0);
+    SetF(S.GP_T24UFactor + 1, 0.45f);
+    EXPECT_EQ(btest::Written([](util::CZqTextFile* f) { WriteWindowGlassRatings(f, false, nullptr, 0); }),
+              "   C-UFACTOR-METHOD = 0\r\n   C-UFACTOR        = 0.45\r\n");
+    // Another glass type reads nothing; one outside 0-2 is not asked.
+    EXPECT_EQ(btest::Written([](util::CZqTextFile* f) { WriteWindowGlassRatings(f, false, nullptr, 1); }), "");
+    EXPECT_EQ(btest::Written([](util::CZqTextFile* f) { WriteWindowGlassRatings(f, false, nullptr, 3); }), "");
+    // Skylights: the one set at element 0.
+    SetI(S.SGP_T24SHGCMethod, 2);
+    SetF(S.SGP_T24SHGC, 0.3f);
+    EXPECT_EQ(btest::Written([](util::CZqTextFile* f) { WriteSkylightGlassRatings(f, false, nullptr); }),
+              "   C-SHGC-METHOD    = 2\r\n   C-SHGC           = 0.3\r\n");
+    SetF(S.DGP_T24SHGCCenter + 3, 0.5f);
+    EXPECT_EQ(btest::Written([](util::CZqTextFile* f) { WriteDoorGlassRatings(f, false, nullptr, 2); }),
+              "   C-SHGC-CENTER    = 0.5\r\n");
 }
 
 }  // namespace
