@@ -104,6 +104,11 @@ public:
                                       static_cast<double>(shell_.flrToFlr)));
             return false;
         }
+        // The attics under sloped roof zones and their gables and soffits are
+        // not written yet: the top floor keeps flat roofs, which is said.
+        if (shell_.hasExposedRoof && shell_.roofZones.size() > 1)
+            state_.Message("Warning:  The roof zones of shell '" + shell_.name +
+                           "' are not converted yet: its top floor is written with flat roofs.");
         BuildingTotals& totals = ConversionBuildingTotals();
         std::fill(totals.activityArea, totals.activityArea + kAreaTypes, 0.0);
         totals.shellArea = 0;
