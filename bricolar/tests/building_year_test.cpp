@@ -224,6 +224,40 @@ TEST(BuildingYear, TheRotatedBoxTurnsItsOrientations) {
     EXPECT_NEAR(spaces.at("Core Spc (G.C5)").first, 2100, 0.5);
 }
 
+TEST(BuildingYear, ThreeStoreysStackTheirSpacesAndPlenums) {
+    RunFolder folder("building_three");
+    std::string project = slurp(kSource + "/examples/wizard/sd-box.zqt");
+    project = clitest::replaced(project, "   FlrsAboveGrade[0] = 1\n",
+                                "   FlrsAboveGrade[0] = 3\n   IFlrConsNumLayers[0] = 0\n   IFlrConsRValue[0] = 0.25\n");
+    std::string groups;
+    for (const char* g : {"MidAboveZnGrp", "TopAboveZnGrp"})
+        for (int j = 0; j < 5; ++j) groups += std::string("   ") + g + "[" + std::to_string(j) + "] = \"Office\"\n";
+    project = clitest::replaced(project, "   GroundZnGrp[0] = \"Office\"\n", groups + "   GroundZnGrp[0] = \"Office\"\n");
+    const fs::path input = Convert(project, folder, "three");
+    const std::string text = slurp(input);
+    // Three floors at 0, 13 and 26 ft; each floor's spaces sit on the plenums below.
+    EXPECT_NE(text.find("\"Flr (M.S1.I1)\" = INTERIOR-WALL\r\n   CONSTRUCTION     = \"IFlr Construction\"\r\n"
+                        "   LOCATION         = BOTTOM\r\n   NEXT-TO          = \"South Perim Plnm (G.S6)\"\r\n"),
+              std::string::npos);
+    const std::string listing = RunListing(input);
+    CheckTextAndOrientations(input, listing, "");
+    const auto spaces = Spaces(listing);
+    double occupied = 0;
+    int count = 0;
+    for (const auto& [name, v] : spaces)
+        if (name.find(" Spc (") != std::string::npos) {
+            occupied += v.first;
+            ++count;
+        }
+    EXPECT_EQ(count, 15);
+    EXPECT_NEAR(occupied, 3 * 6000, 1);
+    // The walls of three storeys of 13 ft: 100 x 39 north and south, 60 x 39 east and west.
+    const auto lvd = Orientations(listing);
+    EXPECT_NEAR(lvd.at("NORTH").second, 100 * 39, 0.5);
+    EXPECT_NEAR(lvd.at("WEST").second, 60 * 39, 0.5);
+    EXPECT_NEAR(lvd.at("ROOF").second, 6000, 0.5);
+}
+
 TEST(BuildingYear, TwoShellsShareTheirWallAndRun) {
     RunFolder folder("building_two");
     const fs::path input = Convert(slurp(kSource + "/examples/wizard/two-shells.zqt"), folder, "two");
