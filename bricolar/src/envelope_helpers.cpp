@@ -516,7 +516,6 @@ int ZoneHasGlazing(const orlimo::ZonePolygon& zone, const CWizFloorGroup& floorG
                     d->m_width * d->m_height > 0.1f)
                     return 1;
     }
-    (void)checkPlaced;
     const size_t z = static_cast<size_t>(zoneNumber - 1);
     if (shell.hasExposedRoof && topFloor && checkPlaced && zoneNumber >= 1 && z < skylights.zones.size()) {
         const CSkylightZone& sz = skylights.zones[z];

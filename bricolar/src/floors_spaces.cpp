@@ -350,7 +350,7 @@ private:
     }
 
     // The compliance keywords of a space's occupancy.
-    void WriteComplianceAreas(CZqWizAASpace* record, double area, const std::string& name) {
+    void WriteComplianceAreas(CZqWizAASpace* record, double area) {
         if (!state_.ComplianceOn()) return;
         std::vector<OccupancyEntry> entries;
         if (record)
@@ -363,7 +363,6 @@ private:
             WriteFloatListKeyword(f_, "C-SUB-AREA", &a, 1, false, 2, kNoDefault);
             return;
         }
-        (void)name;
         std::vector<int> occ;
         std::vector<float> areas;
         for (const OccupancyEntry& e : entries) {
@@ -438,7 +437,7 @@ private:
         if (system && record) system->GetZoneGroupInfSchedule(&infSchedule, record->m_zoneGroup, perimeter);
         WriteSpaceInfiltration(f_, &zone, shell_, record, system, area, area * height,
                                ExteriorPerimeterLength(zone) * height, infSchedule, perimeter, &fan);
-        if (kind != kMultiLevelPlenum) WriteComplianceAreas(record, area, name);
+        if (kind != kMultiLevelPlenum) WriteComplianceAreas(record, area);
         WriteCommandEnd(f_);
 
         // Totals.

@@ -425,7 +425,7 @@ TEST_F(SpacesOnTheBox, OnlyVentilationFansGiveTheElectricMeter) {
 
 TEST_F(SpacesOnTheBox, TheEndUseFileBesideTheInputFile) {
     SetI(Wiz().MainWiz.EnduseDetails, 1);
-    const std::string text = Convert("plant.inp");
+    Convert("plant.inp");
     // The conversion is incomplete while the systems are missing: no side file is left.
     EXPECT_FALSE(fs::exists(dir_ + "/plant.xeu"));
     EXPECT_FALSE(fs::exists(dir_ + "/plant.xeu.writing"));
@@ -447,7 +447,6 @@ TEST_F(SpacesOnTheBox, TheEndUseFileBesideTheInputFile) {
     for (size_t at = xeu.find("SPACE,"); at != std::string::npos; at = xeu.find("SPACE,", at + 1)) ++lines;
     EXPECT_EQ(lines, 6u);  // the format line names SPACE too
     EXPECT_EQ(xeu.substr(xeu.size() - 13), "END-OF-FILE\r\n");
-    (void)text;
 }
 
 }  // namespace
