@@ -27,6 +27,14 @@ double ZoneFacadeAzimuth(const orlimo::ZonePolygon& zone) {
     return azimuth;
 }
 
+std::string RoofZoneLabel(const std::string& name) {
+    const size_t open = name.rfind('(');
+    // "Roof Space 1" holds no '(': the label is " (" and the whole name.
+    if (open == std::string::npos || name.size() < 2) return " (" + name;
+    const size_t from = open > 0 ? open - 1 : 0;
+    return name.substr(from, name.size() - 1 - from);
+}
+
 int SpaceNumber(const CVetraShellInfo& shell, int zone, const char* label) {
     const CZoningResult& zoning = shell.zoning;
     const orlimo::ZonePolygon* polygon = zoning.Zone(zone);
@@ -63,7 +71,7 @@ std::string SpaceName(const CVetraShellInfo& shell, int floorGroup, int zone, co
     if (Is(label, kLabelRoof)) {
         if (zone < 1 || zone >= static_cast<int>(shell.roofZones.size())) return std::string();
         const std::string& name = shell.roofZones[static_cast<size_t>(zone)]->Name();
-        if (suffix) *suffix = " (" + name;
+        if (suffix) *suffix = RoofZoneLabel(name);
         return name;
     }
     const int groupIndex = IsMultiLevelLabel(label) ? 0 : floorGroup;

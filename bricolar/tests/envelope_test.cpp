@@ -42,6 +42,17 @@ TEST(EnvelopeHelpers, LightingControlWords) {
     EXPECT_EQ(SpaceVertexWord(121), nullptr);
 }
 
+TEST(EnvelopeHelpers, RoofZoneLabels) {
+    const struct {
+        const char* name;
+        const char* label;
+    } cases[] = {{"Roof Space 1", " (Roof Space 1"}, {"Attic (R.1)", " (R.1"}, {"(R.2)", "(R.2"}, {"", " ("}};
+    for (const auto& c : cases) EXPECT_EQ(RoofZoneLabel(c.name), c.label) << c.name;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "Gable%s.E%d)", RoofZoneLabel("Roof Space 1").c_str(), 1);
+    EXPECT_STREQ(buf, "Gable (Roof Space 1.E1)");
+}
+
 TEST(EnvelopeHelpers, FitOpeningInFacet) {
     // A facet 0..20 along the wall, 0..9 up; margins as the writer gives them.
     const struct {

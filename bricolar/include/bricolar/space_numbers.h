@@ -39,6 +39,11 @@ inline constexpr const char* kLabelRoof = "Roof";  // zone = roof zone index (1 
 // its longest exterior segment (the first of equal ones); 0 without one.
 double ZoneFacadeAzimuth(const orlimo::ZonePolygon& zone);
 
+// The text a roof zone's surfaces are named with ("Gable%s.E%d)"): from the
+// character before the name's last '(' up to its last character, or " (" and
+// the whole name when it holds no '(' ("Roof Space 1" gives " (Roof Space 1").
+std::string RoofZoneLabel(const std::string& name);
+
 // The number of the space of zone (0-based) with the label in the shell; 0
 // when the zone or label is unknown.
 int SpaceNumber(const CVetraShellInfo& shell, int zone, const char* label);
