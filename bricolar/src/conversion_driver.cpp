@@ -175,17 +175,21 @@ int WizardToVetraFile(ConversionState& state) {
         complete = false;
     }
 
-    // The whole file replaces the output; a partial one lies beside it.
+    // The whole file replaces the output; a partial one lies beside it. The
+    // end-use side file follows the input file.
     std::error_code ec;
     if (complete) {
         std::filesystem::rename(writing, state.outputPath, ec);
         if (ec) {
             state.Message("Error:  Unable to replace the Vetra input file:\n   " + state.outputPath);
             std::filesystem::remove(writing, ec);
+            FinishEndUseFile(false);
             return 0;
         }
+        FinishEndUseFile(true);
         std::filesystem::remove(state.outputPath + ".partial", ec);
     } else {
+        FinishEndUseFile(false);
         std::filesystem::rename(writing, state.outputPath + ".partial", ec);
         if (ec) std::filesystem::remove(writing, ec);
         return 0;

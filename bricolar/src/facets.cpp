@@ -746,6 +746,13 @@ int WriteShellFacets(ConversionState& state) {
     return 1;
 }
 
+const CZqWizFacetList* ShellFacetList(int shellIndex) {
+    const auto& placed = Placed();
+    return shellIndex >= 0 && shellIndex < static_cast<int>(placed.size())
+               ? placed[static_cast<size_t>(shellIndex)].facets.get()
+               : nullptr;
+}
+
 std::string PlacementCsv() {
     std::string csv = "shell,zone,segment,direction,kind,x,y,width,height\n";
     char buf[512];

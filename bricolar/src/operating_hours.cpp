@@ -41,15 +41,6 @@ std::pair<int, int> MonthDayOf(int doy) {
     return {m + 1, doy};
 }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char buf[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
-    va_end(args);
-    return buf;
-}
 
 void Affix(std::string* name, const CWizNameAffixes* affixes) { ApplyNameAffixes(name, affixes, true, true); }
 
@@ -261,7 +252,7 @@ int CWizOperAnnualSchedule::BuildAreaMix(const CWizNameAffixes* affixes, const C
         if (hours->m_secondSeason[k]) dates.push_back(DateDay(hours->m_secondSeasonEnd[k]));
     }
     const std::vector<int> ends = PeriodEnds(dates, DateDay(hours->m_finalDate));
-    m_name = Format("%s %s Sch", zone->m_name.c_str(), label);
+    m_name = FormatText("%s %s Sch", zone->m_name.c_str(), label);
     Affix(&m_name, affixes);
     m_type = "FRACTION";
     m_owner = zone->m_name;
@@ -279,7 +270,7 @@ int CWizOperAnnualSchedule::BuildAreaMix(const CWizNameAffixes* affixes, const C
             week->m_keys[0] = seasons[0];
             week->m_keys[1] = seasons[1];
             week->m_type = m_type;
-            week->m_name = Format("%s %s %d/%d W%d", zone->m_name.c_str(), label, seasons[0] + 1, seasons[1] + 1,
+            week->m_name = FormatText("%s %s %d/%d W%d", zone->m_name.c_str(), label, seasons[0] + 1, seasons[1] + 1,
                                   static_cast<int>(m_created.size()));
             Affix(&week->m_name, affixes);
             for (int t = 0; t < kDayTypes; ++t) {
@@ -296,7 +287,7 @@ int CWizOperAnnualSchedule::BuildAreaMix(const CWizNameAffixes* affixes, const C
                     found->m_keys[2] = patterns[0];
                     found->m_keys[3] = patterns[1];
                     found->m_type = m_type;
-                    found->m_name = Format("%s %s %d/%d D%d", zone->m_name.c_str(), label, seasons[0] + 1,
+                    found->m_name = FormatText("%s %s %d/%d D%d", zone->m_name.c_str(), label, seasons[0] + 1,
                                            seasons[1] + 1, static_cast<int>(week->m_created.size()));
                     Affix(&found->m_name, affixes);
                     for (const auto& a : zone->m_areas) {
@@ -345,13 +336,13 @@ int CWizOperAnnualSchedule::BuildEquipment(const CWizNameAffixes* affixes, const
     const int n = slot + 1;
     std::string weekFormat, dayFormat;
     if (kind == kFans) {
-        m_name = Format("Sys%d (%s) Fan Sch", n, t);
+        m_name = FormatText("Sys%d (%s) Fan Sch", n, t);
         m_type = "ON/OFF/FLAG";
     } else if (kind == kInfiltration) {
-        m_name = Format("Sys%d (%s) Inf Sch", n, t);
+        m_name = FormatText("Sys%d (%s) Inf Sch", n, t);
         m_type = "MULTIPLIER";
     } else {
-        m_name = Format("%s Sch", t);
+        m_name = FormatText("%s Sch", t);
         m_type = "ON/OFF/TEMP";
     }
     Affix(&m_name, affixes);
@@ -369,9 +360,9 @@ int CWizOperAnnualSchedule::BuildEquipment(const CWizNameAffixes* affixes, const
             week->m_keys[0] = season;
             week->m_type = m_type;
             const int w = season + 1;
-            week->m_name = kind == kFans           ? Format("Sys%d (%s) Fans W%d", n, t, w)
-                           : kind == kInfiltration ? Format("Sys%d (%s) Inf W%d", n, t, w)
-                                                   : Format("%s W%d", t, w);
+            week->m_name = kind == kFans           ? FormatText("Sys%d (%s) Fans W%d", n, t, w)
+                           : kind == kInfiltration ? FormatText("Sys%d (%s) Inf W%d", n, t, w)
+                                                   : FormatText("%s W%d", t, w);
             Affix(&week->m_name, affixes);
             for (int d = 0; d < kDayTypes; ++d) {
                 const int pattern = hours->DayPattern(slot, season, d);
@@ -384,10 +375,10 @@ int CWizOperAnnualSchedule::BuildEquipment(const CWizNameAffixes* affixes, const
                     found->m_keys[2] = pattern;
                     found->m_type = m_type;
                     const int position = static_cast<int>(week->m_created.size());
-                    found->m_name = kind == kFans ? Format("Sys%d (%s) Fans D%d-%d", n, t, season + 1, position)
+                    found->m_name = kind == kFans ? FormatText("Sys%d (%s) Fans D%d-%d", n, t, season + 1, position)
                                     : kind == kInfiltration
-                                        ? Format("Sys%d (%s) Inf D%d-%d", n, t, season + 1, position)
-                                        : Format("%s D%d-%d", t, season + 1, position);
+                                        ? FormatText("Sys%d (%s) Inf D%d-%d", n, t, season + 1, position)
+                                        : FormatText("%s D%d-%d", t, season + 1, position);
                     Affix(&found->m_name, affixes);
                     const float* h = hours->PatternHours(slot, season, pattern, 0);
                     for (int j = 0; j < kDayHours; ++j) {
@@ -424,7 +415,7 @@ int CWizOperAnnualSchedule::BuildThermostat(const CWizNameAffixes* affixes, cons
     const char* which = cooling ? "Cool" : "Heat";
     const int a = systemIndex + 1;
     const char* zoneName = zone->m_name.c_str();
-    m_name = Format("%s Sys%d %s Sch", zoneName, a, which);
+    m_name = FormatText("%s Sys%d %s Sch", zoneName, a, which);
     Affix(&m_name, affixes);
     m_type = "TEMPERATURE";
     m_owner = zone->m_name;
@@ -441,7 +432,7 @@ int CWizOperAnnualSchedule::BuildThermostat(const CWizNameAffixes* affixes, cons
             week->m_keys[1] = source->m_keys[1];
             week->m_sources[0] = source;
             week->m_type = m_type;
-            week->m_name = Format("%s Sys%d %s %d/%d W%d", zoneName, a, which, source->m_keys[0] + 1,
+            week->m_name = FormatText("%s Sys%d %s %d/%d W%d", zoneName, a, which, source->m_keys[0] + 1,
                                   source->m_keys[1] + 1, static_cast<int>(m_created.size()));
             Affix(&week->m_name, affixes);
             std::vector<std::pair<const CWizOperDaySchedule*, CWizOperDaySchedule*>> days;
@@ -456,7 +447,7 @@ int CWizOperAnnualSchedule::BuildThermostat(const CWizNameAffixes* affixes, cons
                     std::copy(from->m_keys, from->m_keys + 4, day->m_keys);
                     day->m_sources[0] = from;
                     day->m_type = m_type;
-                    day->m_name = Format("%s Sys%d %s %d/%d D%d", zoneName, a, which, from->m_keys[0] + 1,
+                    day->m_name = FormatText("%s Sys%d %s %d/%d D%d", zoneName, a, which, from->m_keys[0] + 1,
                                          from->m_keys[1] + 1, static_cast<int>(week->m_created.size()));
                     Affix(&day->m_name, affixes);
                     bool open[kDayHours] = {};
@@ -488,7 +479,7 @@ int CWizOperAnnualSchedule::BuildInfiltration(const CWizNameAffixes* affixes, co
         return 0;
     const int a = systemIndex + 1;
     const char* zoneName = zone->m_name.c_str();
-    m_name = Format("%s Sys%d Infil Sch", zoneName, a);
+    m_name = FormatText("%s Sys%d Infil Sch", zoneName, a);
     Affix(&m_name, affixes);
     m_type = "MULTIPLIER";
     m_owner = zone->m_name;
@@ -512,7 +503,7 @@ int CWizOperAnnualSchedule::BuildInfiltration(const CWizNameAffixes* affixes, co
             week->m_keys[0] = occWeek->m_keys[0];
             week->m_keys[1] = occWeek->m_keys[1];
             week->m_type = m_type;
-            week->m_name = Format("%s Sys%d %s %d/%d W%d", zoneName, a, "Infil", occWeek->m_keys[0] + 1,
+            week->m_name = FormatText("%s Sys%d %s %d/%d W%d", zoneName, a, "Infil", occWeek->m_keys[0] + 1,
                                   occWeek->m_keys[1] + 1, static_cast<int>(m_created.size()));
             Affix(&week->m_name, affixes);
             for (int t = 0; t < kDayTypes; ++t) {
@@ -527,7 +518,7 @@ int CWizOperAnnualSchedule::BuildInfiltration(const CWizNameAffixes* affixes, co
                     day->m_sources[1] = fanDay;
                     day->m_type = m_type;
                     const int fanSeason = fanDay ? fanDay->m_keys[0] + 1 : 0;
-                    day->m_name = Format("%s Sys%d Inf %d/%d/%d D%d", zoneName, a,
+                    day->m_name = FormatText("%s Sys%d Inf %d/%d/%d D%d", zoneName, a,
                                          occDay ? occDay->m_keys[0] + 1 : 0, occDay ? occDay->m_keys[1] + 1 : 0,
                                          fanSeason, static_cast<int>(week->m_created.size()));
                     Affix(&day->m_name, affixes);

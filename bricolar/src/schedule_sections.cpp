@@ -224,9 +224,16 @@ void WriteEndUseSchedules(ConversionState& state, CVetraShellInfoArray& shells, 
         for (const auto& week : schedules[k].m_values)
             for (float v : week) total += v;
         if (!(total > 0) || schedules[k].m_scheduleName.empty()) continue;
-        if (schedules[k].Write(state.file, nullptr, state.collect, state.messages) && names)
-            names[k] = schedules[k].m_scheduleName;
+        if (schedules[k].Write(state.file, nullptr, state.collect, state.messages)) {
+            if (names) names[k] = schedules[k].m_scheduleName;
+            ConversionEndUseTotal(k) = schedules[k].m_size;
+        }
     }
+}
+
+double& ConversionEndUseTotal(int which) {
+    static double totals[kEndUseSchedules];
+    return totals[std::clamp(which, 0, kEndUseSchedules - 1)];
 }
 
 std::string& ConversionEndUseSchedule(int which) {
@@ -338,6 +345,7 @@ int WriteScheduleSections(ConversionState& state) {
             WriteShellSchedulesSimple(*shell, &zoneLists, state.file, state.collect, state.messages);
     }
     std::string endUses[kEndUseSchedules];
+    for (int k = 0; k < kEndUseSchedules; ++k) ConversionEndUseTotal(k) = 0;
     if (detailed) WriteEndUseSchedules(state, shells, endUses);
     for (int k = 0; k < kEndUseSchedules; ++k) ConversionEndUseSchedule(k) = endUses[k];
     std::string pumps[2];

@@ -8,7 +8,12 @@ model's reader) and checks that
   - component names have at most 32 characters and are unique per name space
     (components; parameters);
   - every quoted reference names a component written before it, or a name
-    given as known (predefined or library names: --known, --known-file).
+    given as known (predefined or library names: --known, --known-file);
+    a surface's NEXT-TO and a rate's BLOCK-CHARGES may name components
+    written later in the file (the neighbour of a space is often written
+    after it, a rate's blocks follow the rate);
+  - the values of the text keywords (C-ACTIVITY-DESC, C-DIAGRAM-DATA) are
+    texts, not references.
 
 Usage: check_inp.py [--known NAME]... [--known-file FILE]... FILE...
        check_inp.py --self-test
@@ -18,6 +23,10 @@ Python 3, standard library only.
 import sys
 
 MAX_NAME = 32
+# Keywords whose double-quoted value is a text, not a component's name.
+TEXT_KEYWORDS = {"C-ACTIVITY-DESC", "C-DIAGRAM-DATA"}
+# Keywords that may name a component written later in the file.
+FORWARD_KEYWORDS = {"NEXT-TO", "BLOCK-CHARGES"}
 
 
 class Token:
@@ -112,6 +121,7 @@ def check_text(text, where, known=()):
     components = {}
     parameters = {}
     known = set(known)
+    forward = []  # (line, name) of references allowed to come before their component
     i, n = 0, len(tokens)
 
     def define(space, name, line, label):
@@ -145,6 +155,7 @@ def check_text(text, where, known=()):
         if name is not None:
             define(components, name, head_line, "component")
         is_parameter = command == "PARAMETER"
+        keyword = ""
         depth = 0
         ended = False
         while i < n:
@@ -166,6 +177,8 @@ def check_text(text, where, known=()):
                     problems.append("%s:%d: ')' closes no list" % (where, t.line))
                 else:
                     depth -= 1
+            elif t.kind == "word" and depth == 0 and i + 1 < n and tokens[i + 1].kind == "=":
+                keyword = t.text.upper()
             elif t.kind == "name":
                 follows_equals = i + 1 < n and tokens[i + 1].kind == "="
                 if is_parameter:
@@ -176,14 +189,22 @@ def check_text(text, where, known=()):
                     problems.append("%s:%d: command %s (line %d) does not end with '..'" %
                                     (where, t.line, command, head_line))
                     break
-                elif t.text not in components and t.text not in known:
-                    problems.append("%s:%d: '%s' names no component written before it" %
-                                    (where, t.line, t.text))
+                else:
+                    if keyword in TEXT_KEYWORDS:
+                        pass
+                    elif keyword in FORWARD_KEYWORDS and t.text not in components and t.text not in known:
+                        forward.append((t.line, t.text))
+                    elif t.text not in components and t.text not in known:
+                        problems.append("%s:%d: '%s' names no component written before it" %
+                                        (where, t.line, t.text))
             i += 1
         if not ended and not (i < n and tokens[i].kind == "macro") and i >= n:
             problems.append("%s:%d: command %s does not end with '..'" % (where, head_line, command))
         elif not ended and i < n and tokens[i].kind == "macro":
             problems.append("%s:%d: command %s does not end with '..'" % (where, head_line, command))
+    for line, name in forward:
+        if name not in components:
+            problems.append("%s:%d: '%s' names no component of the file" % (where, line, name))
     return problems
 
 
@@ -210,6 +231,9 @@ def self_test():
         "   TITLE            = *2 ** 3 .. (*\r\n"
         "   LIBRARY-ENTRY \"Brick\"\r\n"
         "   ..\r\n\r\n"
+        "\"S1\" = SPACE\r\n   C-ACTIVITY-DESC  = \"Office (80%)\"\r\n   ..\r\n"
+        "\"W1\" = INTERIOR-WALL\r\n   NEXT-TO          = \"S2\"\r\n   ..\r\n"
+        "\"S2\" = SPACE\r\n   ..\r\n\r\n"
         "END ..\r\nSTOP ..\r\n")
     bad = [
         ("\"X\" = SPACE\n   AREA = 3\n\"Y\" = SPACE\n   ..\n", "does not end with '..'"),
@@ -222,6 +246,7 @@ def self_test():
         ("PARAMETER \"P\" = 1 ..\nPARAMETER \"P\" = 2 ..\n", "is used again"),
         ("\"Z\" = ZONE\n   SPACE = \"Later\"\n   ..\n\"Later\" = SPACE\n   ..\n", "names no component"),
         ("\"X\" = SPACE\n   T = *open\n   ..\n", "never closed"),
+        ("\"W\" = INTERIOR-WALL\n   NEXT-TO = \"Nowhere\"\n   ..\n", "names no component of the file"),
         ("\"X\" = SPACE\n   N = \"open\n   ..\n", "never closed"),
     ]
     failures = []

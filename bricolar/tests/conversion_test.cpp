@@ -329,7 +329,7 @@ TEST_F(Conversion, MessagesGoThroughTheMessageBoxWhenNotCollected) {
               0);
     EXPECT_TRUE(messages.empty());
     ASSERT_FALSE(capture.requests().empty());
-    EXPECT_EQ(capture.requests().front().text, "Error:  The floor and space section is not converted yet.");
+    EXPECT_EQ(capture.requests().front().text, "Error:  The plant and system section is not converted yet.");
 }
 
 TEST_F(Conversion, BadWizardValuesTakeDefaults) {

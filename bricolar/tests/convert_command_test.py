@@ -119,7 +119,8 @@ def main(command, source, office):
                          "The ConsWiz construction section", "The skylight, polygon and shade section",
                          "The facet and schedule section"):
                 check(gone + " is not converted yet." not in err, "%s: %s converted" % (title, gone))
-            check("The floor and space section is not converted yet." in err, "%s: later sections named" % title)
+            check("The floor and space section is not converted yet." not in err, "%s: spaces converted" % title)
+            check("The plant and system section is not converted yet." in err, "%s: later sections named" % title)
             check("No HVACWiz components exist." not in err, "%s: air-side records read" % title)
             text = open(output + ".partial", newline="").read()
             if project == two:

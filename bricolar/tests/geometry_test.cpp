@@ -527,7 +527,8 @@ TEST_F(Geometry, ZoneGroupsMapZonesToRecordsAndSystems) {
     const auto& S = Wiz().ShellWiz;
     SetI(S.ActAreaType, 1);
     SetF(S.Percent, 100);
-    for (int j = 0; j < 4; ++j) ASSERT_EQ(ZIV_SetBDData(S.GroundZnGrp + j, 4, "Office"), 0);  // zone 4 unmapped
+    for (int j = 0; j < 4; ++j) ASSERT_EQ(ZIV_SetBDData(S.GroundZnGrp + j, 4, "Office"), 0);
+    ASSERT_EQ(ZIV_SetBDData(S.GroundZnGrp + 4, 4, ""), 0);  // zone 4 unmapped
     CVetraShellInfoArray shells;
     std::string messages;
     ASSERT_EQ(shells.InitShellInfoArray(1, messages, 0), 1) << messages;
@@ -941,7 +942,7 @@ TEST_F(Geometry, TheBoxConvertsItsShellsConstructionsAndPolygons) {
                              "The ConsWiz construction section is not converted yet.",
                              "The skylight, polygon and shade section is not converted yet."})
         EXPECT_EQ(messages.find(gone), std::string::npos) << gone;
-    EXPECT_NE(messages.find("The floor and space section is not converted yet."), std::string::npos);
+    EXPECT_NE(messages.find("The plant and system section is not converted yet."), std::string::npos);
     std::string text = btest::ReadFile(out + ".partial");
     // The polygons worked by hand: the 100 x 60 ft outline, four perimeter zones
     // 15 ft deep mitred at the corners, each moved to start at its outline

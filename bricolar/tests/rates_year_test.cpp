@@ -30,19 +30,7 @@ std::string RateText(const std::string& converted) {
 }
 
 
-// A run folder of a test, removed at its end.
-struct RunFolder {
-    fs::path root;
-    explicit RunFolder(const std::string& name)
-        : root(fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    ~RunFolder() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-};
+using clitest::RunFolder;
 
 const std::string kSource = RATES_SOURCE_DIR;
 const std::string kBin = std::string(RATES_BIN_DIR) + "/";

@@ -162,9 +162,9 @@ bool ModelHolidays(int year, std::vector<int>& holidays) {
 }
 
 // Without meters of its own the run meters everything on the standard file
-// writer's default meters.
-std::string ModelElectricMeter() { return MeterName("ELEC-METER", "MSTR-ELEC-METER", "DEFAULT-ELEC-METER"); }
-std::string ModelFuelMeter() { return MeterName("FUEL-METER", "MSTR-FUEL-METER", "DEFAULT-FUEL-METER"); }
+// writer's default meters, "EM1" and "FM1".
+std::string ModelElectricMeter() { return MeterName("ELEC-METER", "MSTR-ELEC-METER", "EM1"); }
+std::string ModelFuelMeter() { return MeterName("FUEL-METER", "MSTR-FUEL-METER", "FM1"); }
 
 namespace {
 

@@ -77,8 +77,8 @@ MASTER-METERS MSTR-ELEC-METER = "E2" ..)");
 
 TEST_F(HourlyModel, DefaultMetersWithoutAny) {
     Load(R"("F1" = FLOOR ..)");
-    EXPECT_EQ(ModelElectricMeter(), "DEFAULT-ELEC-METER");
-    EXPECT_EQ(ModelFuelMeter(), "DEFAULT-FUEL-METER");
+    EXPECT_EQ(ModelElectricMeter(), "EM1");
+    EXPECT_EQ(ModelFuelMeter(), "FM1");
 }
 
 TEST_F(HourlyModel, HolidaySets) {

@@ -366,7 +366,8 @@ TEST(Program, WizardInputWritesTheShellsConstructionsAndPolygons) {
                                  "The facet and schedule section is not converted yet.",
                                  "No ShellWiz components exist."})
             EXPECT_EQ(output.find(gone), std::string::npos) << c.fixture << ": " << output;
-        EXPECT_NE(output.find("The floor and space section is not converted yet."), std::string::npos) << output;
+        EXPECT_EQ(output.find("The floor and space section is not converted yet."), std::string::npos) << output;
+        EXPECT_NE(output.find("The plant and system section is not converted yet."), std::string::npos) << output;
         EXPECT_FALSE(fs::exists(out));
         std::ifstream in(out.string() + ".partial", std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

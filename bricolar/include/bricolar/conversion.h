@@ -142,11 +142,20 @@ int ReadAirSideSystems(ConversionState& state);
 // Step 16: the space and zone schedules of every shell, the end-use
 // schedules and the system schedules.
 int WriteScheduleSections(ConversionState& state);
+// Step 4: the end-use side file of the detailed mode (spaces.h).
+int OpenEndUseFile(ConversionState& state);
+// Step 17: the floors and spaces of every shell with their surfaces.
+int WriteFloorsAndSpaces(ConversionState& state);
+// Step 18: the building's meters and the master meters.
+int WriteBuildingMeters(ConversionState& state);
+// After the conversion: the end-use file takes its name when the input file
+// was written whole, else it is removed.
+void FinishEndUseFile(bool complete);
 // The writers of the steps the driver hands on, in the driver's order. A null
 // writer is a section not built yet: the driver adds
 // "Error:  <section> is not converted yet.", passes over it and returns 0.
 struct SectionWriters {
-    SectionWriter enduseFile = nullptr;       // end-use file header lines (step 4)
+    SectionWriter enduseFile = OpenEndUseFile;  // end-use file header lines (step 4)
     SectionWriter shellInfo = WriteShellInformation;  // the shell records (step 11)
     SectionWriter airSideSystems = ReadAirSideSystems;  // the air-side system records (step 11)
     SectionWriter glassAndConstructions = WriteGlassTypesAndConstructions;
@@ -154,8 +163,8 @@ struct SectionWriters {
     SectionWriter skylightsPolygonsShades = WriteSkylightsPolygonsShades;
     SectionWriter facetsAndSchedules = WriteShellFacets;  // step 15, shell by shell
     SectionWriter schedules = WriteScheduleSections;  // step 16: the schedules after the facets
-    SectionWriter spaces = nullptr;
-    SectionWriter meters = nullptr;
+    SectionWriter spaces = WriteFloorsAndSpaces;
+    SectionWriter meters = WriteBuildingMeters;
     SectionWriter hvac = nullptr;
 };
 SectionWriters& Sections();

@@ -102,6 +102,9 @@ struct ConversionState;
 // Step 15: the facets, doors and windows of every shell of the conversion,
 // kept in the shell records for the envelope writer.
 int WriteShellFacets(ConversionState& state);
+// The facets step 15 made for shell index i of the conversion (null before
+// that step or for an unknown index).
+const CZqWizFacetList* ShellFacetList(int shellIndex);
 // Every shell's facets, doors, windows and ground-floor windows as CSV lines
 // (shell, zone, segment, direction, kind, x, y, width, height).
 std::string PlacementCsv();

@@ -42,6 +42,9 @@ void WriteEndUseSchedules(ConversionState& state, CVetraShellInfoArray& shells, 
 // The end-use schedule names of the last conversion (for the meters and the
 // hot-water writer).
 std::string& ConversionEndUseSchedule(int which);
+// The size (peak) of each end-use schedule the last conversion wrote: its
+// hours' values times it give the load (0 for those not written).
+double& ConversionEndUseTotal(int which);
 // The hot-water pump schedule names the last conversion's systems took.
 std::string& ConversionPumpSchedule(bool residential);
 

@@ -69,6 +69,9 @@ int WriteValueDelimiter(CZqTextFile* file, int delimiter);
 int WriteLibraryEntry(CZqTextFile* file, const char* entry, int delimiter, const StringList* omit = nullptr);
 int WriteParameter(CZqTextFile* file, const char* name, const char* value);
 
+// printf-style formatting into a string of any length.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // The text between delimiters of the kind, a delimiter inside doubled.
 std::string DelimitedText(const std::string& text, int delimiter);
 

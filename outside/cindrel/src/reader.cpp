@@ -87,6 +87,7 @@ private:
     const std::unordered_map<std::string, int>& KeywordNames(int command, int set);
     bool Flush();                       // progress callbacks for new records; false: stop
     bool PassA(std::vector<Statement>& st);
+    int DefaultMeter(const std::string& name, int symbolType);
     void PassB(std::vector<Statement>& st);
     void Final(std::vector<Statement>& st);
     int CreateFor(Statement& s);
@@ -417,6 +418,20 @@ int Reader::CreateFor(Statement& s) {
     return ref;
 }
 
+// "EM1" and "FM1" are the building's default electric and fuel meters,
+// which every model has: a reference to one that the text does not define
+// (all components exist before the values are read) makes it, with the
+// meter's defaults. A text that defines them uses its own.
+int Reader::DefaultMeter(const std::string& name, int symbolType) {
+    const char* command = name == "EM1" ? "ELEC-METER" : name == "FM1" ? "FUEL-METER" : nullptr;
+    if (!command) return 0;
+    const int c = m_.CommandIndex(command);
+    if (c <= 0 || m_.tables().command(c).symbolType != symbolType) return 0;
+    const CommandRecord& cr = m_.tables().command(c);
+    if (cr.numComponents >= cr.referenceCapacity) return 0;
+    return m_.CreateComponent(c, name, 0);
+}
+
 bool Reader::PassA(std::vector<Statement>& st) {
     refs_.assign(st.size(), 0);
     for (size_t i = 0; i < st.size(); ++i) {
@@ -541,6 +556,7 @@ void Reader::StoreItem(int ref, int command, int set, int k, int e, const Item& 
         int sym = 0;
         if (kr.symbolType > 0 && kr.symbolType <= 99) {
             int target = m_.NameToReference(v.text);
+            if (target == 0) target = DefaultMeter(v.text, kr.symbolType);
             int tc = m_.CommandOfReference(target);
             if (target == 0 || tc == 0 || t.command(tc).symbolType != kr.symbolType) {
                 std::string kind;

@@ -788,4 +788,39 @@ TEST(ComponentCheck, TypeChoicesOnTheProgramDictionary) {
     EXPECT_EQ(first, "CONSTRUCTION 'Plain': U-VALUE is required");
 }
 
+TEST(DefaultMeters, EM1AndFM1AreTheBuildingsOwnMeters) {
+    const char* bin = std::getenv("TERMOVA_BIN_DIR");
+    ASSERT_TRUE(bin);
+    const std::string dictionary = std::string(bin) + "/VetraKey.bin";
+    TempDir dir;
+    ReadResult r;
+    // Named without being defined: the default meters are made with their defaults.
+    auto m = cindrel::ReadModel(dictionary,
+                                dir.Write("masters.inp", "MASTER-METERS MSTR-ELEC-METER = EM1 MSTR-FUEL-METER = FM1 ..\n"
+                                                         "END ..\nCOMPUTE ..\nSTOP ..\n"),
+                                ReadOptions(), &r);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(r.errors, 0);
+    const int em1 = m->NameToReference("EM1"), fm1 = m->NameToReference("FM1");
+    ASSERT_GT(em1, 0);
+    ASSERT_GT(fm1, 0);
+    EXPECT_EQ(m->CommandOfReference(em1), m->CommandIndex("ELEC-METER"));
+    EXPECT_EQ(m->CommandOfReference(fm1), m->CommandIndex("FUEL-METER"));
+    // A file that defines EM1 (after the reference) uses its own: one meter.
+    m = cindrel::ReadModel(dictionary,
+                           dir.Write("own.inp", "MASTER-METERS MSTR-ELEC-METER = EM1 ..\n"
+                                                "\"EM1\" = ELEC-METER TYPE = UTILITY ..\nEND ..\nCOMPUTE ..\nSTOP ..\n"),
+                           ReadOptions(), &r);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(r.errors, 0);
+    EXPECT_EQ(m->tables().command(m->CommandIndex("ELEC-METER")).numComponents, 1);
+    // Another name is no meter; EM1 is no fuel meter.
+    m = cindrel::ReadModel(dictionary,
+                           dir.Write("other.inp", "MASTER-METERS MSTR-ELEC-METER = EM2 MSTR-FUEL-METER = EM1 ..\n"
+                                                  "END ..\nCOMPUTE ..\nSTOP ..\n"),
+                           ReadOptions(), &r);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(r.errors, 2);
+}
+
 }  // namespace

@@ -116,7 +116,16 @@ void Builder::space(int s, int f, std::vector<Vec3>& footprint) {
     for (int item : {0, 8, 9}) clear(s, item);
     const double fx = f ? num(f, "X", 15, 0) : 0, fy = f ? num(f, "Y", 15, 0) : 0, fz = f ? num(f, "Z", 15, 0) : 0;
     const double faz = f ? num(f, "AZIMUTH", 7, 0) : 0;
-    const double sx = num(s, "X", 15, 0), sy = num(s, "Y", 15, 0), sz = num(s, "Z", 15, 0);
+    double sx = num(s, "X", 15, 0), sy = num(s, "Y", 15, 0);
+    const double sz = num(s, "Z", 15, 0);
+    // LOCATION = FLOOR-V<n>: the origin at vertex n of the floor's polygon.
+    if (const int n = code(s, "LOCATION", 0); n > 0 && f) {
+        const Outline floorOutline = outlineOf(target(f, "POLYGON"));
+        if (static_cast<std::size_t>(n) <= floorOutline.size()) {
+            sx += floorOutline[static_cast<std::size_t>(n - 1)].first;
+            sy += floorOutline[static_cast<std::size_t>(n - 1)].second;
+        }
+    }
     // Plain names, not a structured binding: the lambdas below capture them.
     const std::pair<double, double> origin = place::toBuilding(sx, sy, fx, fy, faz * kPi / 180);
     const double ox = origin.first, oy = origin.second;
@@ -190,15 +199,15 @@ void Builder::space(int s, int f, std::vector<Vec3>& footprint) {
             const auto& a = outline[k];
             const auto& b = outline[(k + 1) % outline.size()];
             const double dx = b.first - a.first, dy = b.second - a.second;
-            width = static_cast<float>(std::hypot(dx, dy));
-            ht = height;
+            // Given a WIDTH, HEIGHT or Z, a piece of the wall (as the standard file takes it).
+            width = has(w, "WIDTH") ? width : static_cast<float>(std::hypot(dx, dy));
+            ht = has(w, "HEIGHT") ? ht : height;
             tilt = 90;
             float fa = static_cast<float>(std::atan2(dy, -dx) * 180 / kPi);
             if (fa < 0) fa += 360;
             az = fa;
             lx = static_cast<float>(a.first);
             ly = static_cast<float>(a.second);
-            lz = 0;
         }
         // The writer keeps these in single precision; so do the records.
         const float fw = static_cast<float>(width), fh = static_cast<float>(ht);

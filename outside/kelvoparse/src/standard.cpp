@@ -845,7 +845,22 @@ void Writer::geometry() {
         const float fx = f ? num(f, "X", 15, 0) : 0, fy = f ? num(f, "Y", 15, 0) : 0, fz = f ? num(f, "Z", 15, 0) : 0;
         const float faz = f ? num(f, "AZIMUTH", 7, 0) : 0;
         if (code(s, "DAYLIGHTING", 0) != 0) daylight::spaceWords(daylightSource(s), faz, rec);
-        const float sx = num(s, "X", 15, 0), sy = num(s, "Y", 15, 0), sz = num(s, "Z", 15, 0);
+        float sx = num(s, "X", 15, 0), sy = num(s, "Y", 15, 0);
+        const float sz = num(s, "Z", 15, 0);
+        // LOCATION = FLOOR-V<n>: the space's origin is vertex n of its
+        // floor's polygon (floor coordinates), its own X and Y added.
+        if (const int n = code(s, "LOCATION", 0); n > 0) {
+            const int floorPolygon = f ? target(f, "POLYGON") : 0;
+            const auto floorOutline = floorPolygon ? outlineOf(floorPolygon) : std::vector<std::pair<double, double>>();
+            if (static_cast<std::size_t>(n) > floorOutline.size()) {
+                error(s, "LOCATION",
+                      "FLOOR-V" + std::to_string(n) + " names no vertex of the floor's polygon (" +
+                          std::to_string(floorOutline.size()) + " vertices)");
+            } else {
+                sx += static_cast<float>(floorOutline[static_cast<std::size_t>(n - 1)].first);
+                sy += static_cast<float>(floorOutline[static_cast<std::size_t>(n - 1)].second);
+            }
+        }
         const double fa = faz * kPi / 180;
         // Azimuths turn clockwise: a local (x, y) in the floor turns by -azimuth.
         auto toBuilding = [](double lx, double ly, double baseX, double baseY, double a) {
@@ -967,15 +982,18 @@ void Writer::geometry() {
                         const auto& a = outline[k];
                         const auto& b = outline[(k + 1) % outline.size()];
                         const double dx = b.first - a.first, dy = b.second - a.second;
-                        width = static_cast<float>(std::hypot(dx, dy));
-                        ht = height;
+                        // The vertex gives the origin, the direction and,
+                        // unless they are given, the width and height; Z
+                        // raises a piece of the wall.
+                        width = has(w, "WIDTH") ? width : static_cast<float>(std::hypot(dx, dy));
+                        ht = has(w, "HEIGHT") ? ht : height;
                         tilt = 90;
                         az = static_cast<float>(std::atan2(dy, -dx) * 180 / kPi);
                         if (az < 0) az += 360;
                         const auto [ax, ay] = toBuilding(a.first, a.second, 0, 0, 0);
                         WR(wX, static_cast<float>(ax));
                         WR(wY, static_cast<float>(ay));
-                        WR(wZ, 0);
+                        WR(wZ, num(w, "Z", 15, 0));
                     }
                 } else {
                     WR(wX, num(w, "X", 15, 0));

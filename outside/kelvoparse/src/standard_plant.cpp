@@ -421,9 +421,10 @@ std::vector<MeterEntry> meterList(const cindrel::Model& model) {
         elec = elec || m.type == mw::kElectric;
         fuel = fuel || m.type == mw::kFuelMeter;
     }
-    // Every run meters its electricity and its fuel.
-    if (!elec) list.insert(list.begin(), {0, mw::kElectric, "DEFAULT-ELEC-METER"});
-    if (!fuel) list.push_back({0, mw::kFuelMeter, "DEFAULT-FUEL-METER"});
+    // Every run meters its electricity and its fuel: a file that defines no
+    // meter of a kind gets the building's default, "EM1" or "FM1".
+    if (!elec) list.insert(list.begin(), {0, mw::kElectric, "EM1"});
+    if (!fuel) list.push_back({0, mw::kFuelMeter, "FM1"});
     return list;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "standard_support.h"
@@ -227,3 +228,72 @@ TEST(StandardFileBad, ReportBlockOnASpaceGetsTheSpaceBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// An L-shaped floor of six vertices at (100, 50) turned 30 degrees; space A
+// is the square (20, 0)-(40, 20) of the floor placed at its origin, space B
+// the same square shifted to start at (0, 0) and placed at FLOOR-V3 =
+// (40, 20), with a piece of wall given by WIDTH, HEIGHT and Z at its vertex.
+std::string FloorVertexText(const std::string& location) {
+    std::string t = stdtest::boxText();
+    const size_t from = t.find("\"F1\" = FLOOR"), to = t.find("LOADS-REPORT");
+    return t.substr(0, from) +
+           "\"L\" = POLYGON V1 = ( 0, 0 ) V2 = ( 40, 0 ) V3 = ( 40, 20 ) V4 = ( 20, 20 ) V5 = ( 20, 40 )\n"
+           "   V6 = ( 0, 40 ) ..\n"
+           "\"PA\" = POLYGON V1 = ( 20, 0 ) V2 = ( 40, 0 ) V3 = ( 40, 20 ) V4 = ( 20, 20 ) ..\n"
+           "\"PB\" = POLYGON V1 = ( -20, -20 ) V2 = ( 0, -20 ) V3 = ( 0, 0 ) V4 = ( -20, 0 ) ..\n"
+           "\"F1\" = FLOOR SHAPE = POLYGON POLYGON = \"L\" X = 100 Y = 50 AZIMUTH = 30 FLOOR-HEIGHT = 12 ..\n"
+           "\"A\" = SPACE SHAPE = POLYGON POLYGON = \"PA\" HEIGHT = 10 ..\n"
+           "\"WA\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V1 ..\n"
+           "\"B\" = SPACE SHAPE = POLYGON POLYGON = \"PB\" HEIGHT = 10 LOCATION = " +
+           location +
+           " ..\n"
+           "\"WB\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V1 ..\n"
+           "\"PieceB\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V1 WIDTH = 5 HEIGHT = 4 Z = 6 ..\n" +
+           t.substr(to);
+}
+
+}  // namespace
+
+TEST(StandardFileBad, ASpaceAtAFloorVertexHasTheVerticesOfItsUnshiftedTwin) {
+    BoxRun r(FloorVertexText("FLOOR-V3"));
+    ASSERT_EQ(r.readErrors, 0) << r.readMessages;
+    ASSERT_EQ(r.writeResult, 0);
+    ASSERT_EQ(r.status, 0);
+    auto& a = r.rs->aa;
+    const std::int64_t walls = r.rs->lds.ptrbgn.i(ptrbgn::kIewb);
+    namespace w = lr::extwall;
+    const auto corners = [&](int k) {
+        const std::int64_t g = a.i(walls + 140 * k + w::kPolygon);
+        std::vector<float> v;
+        for (int c = 0; c < 3 * a.i(g); ++c) v.push_back(a.r(g + 1 + c));
+        return v;
+    };
+    const std::vector<float> wa = corners(0), wb = corners(1), piece = corners(2);
+    ASSERT_EQ(wa.size(), 12u);
+    ASSERT_EQ(wb.size(), 12u);
+    for (size_t c = 0; c < wa.size(); ++c) EXPECT_NEAR(wa[c], wb[c], 1e-3) << c;
+    // By hand: (20, 0) of the floor turned 30 degrees clockwise about (100, 50):
+    // (100 + 20 cos 30, 50 - 20 sin 30, 0); the wall runs 20 ft to (40, 0).
+    EXPECT_NEAR(wa[0], 100 + 20 * std::cos(M_PI / 6), 1e-3);
+    EXPECT_NEAR(wa[1], 50 - 20 * std::sin(M_PI / 6), 1e-3);
+    EXPECT_NEAR(wa[3], 100 + 40 * std::cos(M_PI / 6), 1e-3);
+    EXPECT_NEAR(wa[4], 50 - 40 * std::sin(M_PI / 6), 1e-3);
+    EXPECT_NEAR(wa[8], 10, 1e-4);
+    // The piece: 5 ft of the same wall from its start, 6 to 10 ft up.
+    ASSERT_EQ(piece.size(), 12u);
+    EXPECT_NEAR(piece[0], wa[0], 1e-3);
+    EXPECT_NEAR(piece[2], 6, 1e-4);
+    EXPECT_NEAR(piece[3], 100 + 25 * std::cos(M_PI / 6), 1e-3);
+    EXPECT_NEAR(piece[8], 10, 1e-4);
+    EXPECT_FLOAT_EQ(a.r(walls + 140 * 2 + w::kGrossArea), 20.0f);
+}
+
+TEST(StandardFileBad, AFloorVertexPastTheFloorsPolygonIsNamed) {
+    BoxRun r(FloorVertexText("FLOOR-V9"), false);
+    EXPECT_NE(r.writeResult, 0);
+    std::string all;
+    EXPECT_TRUE(r.writerNames("B", "LOCATION", &all)) << all;
+    EXPECT_NE(all.find("FLOOR-V9 names no vertex of the floor's polygon (6 vertices)"), std::string::npos) << all;
+}

@@ -162,8 +162,8 @@ TEST(StandardPlant, InputWithoutMetersGetsDefaultOnes) {
     ASSERT_TRUE(w.file.ok());
     const auto& fin = w.plant.back();
     EXPECT_EQ(fin[2 + 37 + 30 + 13 - 1], 2);
-    EXPECT_EQ(name(recordOf(w, 13, 1, pw::meter::kLength)), "DEFAULT-ELEC-METER");
-    EXPECT_EQ(name(recordOf(w, 13, 2, pw::meter::kLength)), "DEFAULT-FUEL-METER");
+    EXPECT_EQ(name(recordOf(w, 13, 1, pw::meter::kLength)), "EM1");
+    EXPECT_EQ(name(recordOf(w, 13, 2, pw::meter::kLength)), "FM1");
     EXPECT_EQ(fin[2 + 37 + 30 + 10 - 1], 1) << "the parameters record is always written";
     EXPECT_EQ(fin[2 + 37 + 30 + 17 - 1], 1) << "and the meter options record";
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,5 +93,22 @@ inline double summaryValue(const std::string& out, const std::string& what) {
     if (!std::regex_search(out, m, re)) return -1.0e30;
     return std::stod(m[1].str());
 }
+
+// A run folder of its own in the temporary folder (the name and the process
+// number), made empty on entry and removed at the end.
+struct RunFolder {
+    std::filesystem::path root;
+    explicit RunFolder(const std::string& name)
+        : root(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+    }
+    ~RunFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+};
 
 }  // namespace clitest

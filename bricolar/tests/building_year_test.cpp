@@ -1,0 +1,282 @@
+// The building part of the wizard conversion through the real commands: the
+// schematic-design box and the two-shell project converted by
+// bricolar-convert, checked by the independent checkers (check_inp.py,
+// check_envelope.py), read back and run by runnagate over the Chicago year.
+// The loads verification pages are compared with the wizard data worked out
+// by hand and with the independent checker's areas; the monthly electricity
+// of the loads summary with the lighting and equipment power times the
+// schedules' hourly fractions (the independent expansion schedule_expand.py).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "cli_shell.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using clitest::sh;
+using clitest::slurp;
+
+const std::string kSource = BUILDING_SOURCE_DIR;
+const std::string kBin = std::string(BUILDING_BIN_DIR) + "/";
+
+using clitest::RunFolder;
+
+std::string Python(const std::string& script, const std::string& args, int* rc = nullptr) {
+    const clitest::Shell r = sh(std::string(BUILDING_PYTHON) + " " + kSource + "/bricolar/tests/" + script + " " + args);
+    if (rc) *rc = r.rc;
+    return r.out;
+}
+
+// The project converted into folder/name.inp (the partial text while a
+// section is missing); its path.
+fs::path Convert(const std::string& projectText, const RunFolder& folder, const std::string& name) {
+    const fs::path project = folder.root / (name + ".zqt");
+    std::ofstream(project, std::ios::binary) << projectText;
+    const fs::path out = folder.root / (name + ".inp");
+    const clitest::Shell c = sh(std::string(BRICOLAR_CONVERT) + " --quiet " + project.string() + " " + out.string());
+    EXPECT_TRUE(c.rc == 0 || c.rc == 1) << c.out;
+    if (c.rc == 1) fs::copy_file(out.string() + ".partial", out, fs::copy_options::overwrite_existing);
+    return out;
+}
+
+// The orientation summary of LV-D: direction -> (window area, wall+window area).
+std::map<std::string, std::pair<double, double>> Orientations(const std::string& listing) {
+    std::map<std::string, std::pair<double, double>> m;
+    std::istringstream in(listing);
+    std::string line;
+    bool on = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("ORIENTATION", 0) == 0) on = true;
+        if (!on) continue;
+        std::istringstream words(line);
+        std::string d;
+        words >> d;
+        if (d != "NORTH" && d != "EAST" && d != "SOUTH" && d != "WEST" && d != "ROOF") continue;
+        const std::vector<double> v = clitest::numbersOf(line);
+        if (v.size() >= 6) m[d] = {v[3], v[5]};
+        if (d == "ROOF") break;
+    }
+    return m;
+}
+
+// LV-B's space lines: name -> (area, volume).
+std::map<std::string, std::pair<double, double>> Spaces(const std::string& listing) {
+    std::map<std::string, std::pair<double, double>> m;
+    const size_t at = listing.find("REPORT- LV-B");
+    const size_t end = listing.find("BUILDING TOTALS", at);
+    if (at == std::string::npos || end == std::string::npos) return m;
+    std::istringstream in(listing.substr(at, end - at));
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t close = line.find(')');
+        if (close == std::string::npos || line.size() < 36) continue;
+        const std::vector<double> v = clitest::numbersOf(line.substr(close + 1));
+        if (v.size() >= 2) m[line.substr(0, close + 1)] = {v[v.size() - 2], v[v.size() - 1]};
+    }
+    return m;
+}
+
+// LS-D's monthly electricity (kWh), of the annual report (the last LS-D).
+std::vector<double> MonthlyElectricity(const std::string& listing) {
+    const size_t at = listing.rfind("REPORT- LS-D");
+    std::vector<double> kwh;
+    if (at == std::string::npos) return kwh;
+    std::istringstream in(listing.substr(at));
+    std::string line;
+    static const char* months[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    while (std::getline(in, line) && kwh.size() < 12) {
+        if (line.rfind(months[kwh.size()], 0) != 0) continue;
+        const std::vector<double> v = clitest::numbersOf(line);
+        if (v.size() >= 2) kwh.push_back(v[v.size() - 2]);
+    }
+    return kwh;
+}
+
+// The envelope checker's areas per orientation: N, E, S, W -> (gross, windows).
+std::map<std::string, std::pair<double, double>> CheckerAreas(const std::string& json) {
+    std::map<std::string, std::pair<double, double>> m;
+    for (const char* d : {"N", "E", "S", "W"}) {
+        const size_t at = json.find(std::string("\"") + d + "\": {");
+        if (at == std::string::npos) continue;
+        const double gross = std::stod(json.substr(json.find("\"gross\": ", at) + 9));
+        const double windows = std::stod(json.substr(json.find("\"windows\": ", at) + 11));
+        m[d] = {gross, windows};
+    }
+    return m;
+}
+
+std::string RunListing(const fs::path& input) {
+    const clitest::Shell r = sh(kBin + "runnagate --engine-dir " + kBin + " --no-progress --quiet " + input.string() +
+                                " " + kBin + "weather/Chicago_IL_TMY3.bin");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    fs::path sim = input;
+    sim.replace_extension(".SIM");
+    return slurp(sim);
+}
+
+void CheckTextAndOrientations(const fs::path& input, const std::string& listing, const std::string& glassArgs) {
+    int rc = -1;
+    const std::string check = Python("check_inp.py", "--known US --known EM1 --known FM1 " + input.string(), &rc);
+    EXPECT_EQ(rc, 0) << check;
+    const std::string json = Python("check_envelope.py", input.string() + " " + glassArgs + " 2>&1", &rc);
+    EXPECT_EQ(rc, 0) << json;
+    const auto checker = CheckerAreas(json);
+    const auto lvd = Orientations(listing);
+    const std::map<std::string, std::string> names{{"N", "NORTH"}, {"E", "EAST"}, {"S", "SOUTH"}, {"W", "WEST"}};
+    for (const auto& [d, full] : names) {
+        ASSERT_TRUE(checker.count(d) && lvd.count(full)) << d << json;
+        EXPECT_NEAR(lvd.at(full).first, checker.at(d).second, 0.5) << full;
+        EXPECT_NEAR(lvd.at(full).second, checker.at(d).first, 0.5) << full;
+    }
+}
+
+TEST(BuildingYear, TheBoxConvertsReadsBackAndRunsWithItsAreasAndLoads) {
+    RunFolder folder("building_box");
+    const std::string project = slurp(kSource + "/examples/wizard/sd-box.zqt");
+    const fs::path input = Convert(project, folder, "box");
+    const std::string listing = RunListing(input);
+    ASSERT_FALSE(listing.empty());
+    // The fixture's glass is on the north facade only (30 % of 100 x 9 ft).
+    CheckTextAndOrientations(input, listing, "--glass N=30 --glass E=0 --glass S=0 --glass W=0");
+    const auto lvd = Orientations(listing);
+    EXPECT_NEAR(lvd.at("NORTH").first, 0.3 * 100 * 9, 0.5);
+    // Walls: 100 ft x 13 ft of space and plenum north and south, 60 x 13 east and west.
+    EXPECT_NEAR(lvd.at("NORTH").second, 1300, 0.5);
+    EXPECT_NEAR(lvd.at("EAST").second, 780, 0.5);
+    EXPECT_NEAR(lvd.at("ROOF").second, 6000, 0.5);
+
+    // LV-B: the zones' areas (perimeter trapezoids of 15 ft, the 70 x 30 core)
+    // and their volumes at 9 ft; the occupied area is the shell's 100 x 60.
+    const auto spaces = Spaces(listing);
+    const struct {
+        const char* name;
+        double area;
+    } expected[] = {{"South Perim Spc (G.S1)", (100 + 70) / 2.0 * 15}, {"East Perim Spc (G.E2)", (60 + 30) / 2.0 * 15},
+                    {"North Perim Spc (G.N3)", (100 + 70) / 2.0 * 15}, {"West Perim Spc (G.W4)", (60 + 30) / 2.0 * 15},
+                    {"Core Spc (G.C5)", 70 * 30}};
+    double occupied = 0;
+    for (const auto& e : expected) {
+        ASSERT_TRUE(spaces.count(e.name)) << e.name;
+        EXPECT_NEAR(spaces.at(e.name).first, e.area, 0.5) << e.name;
+        EXPECT_NEAR(spaces.at(e.name).second, e.area * 9, 1) << e.name;
+        occupied += spaces.at(e.name).first;
+    }
+    EXPECT_NEAR(occupied, 6000, 1);
+    EXPECT_TRUE(spaces.count("South Perim Plnm (G.S6)"));
+
+    // The loads summary: 1.1 W/ft2 of lights and 0.75 W/ft2 of equipment on
+    // 6,000 ft2, each hour times its schedule's fraction. March, April, June
+    // and August hold no US holiday in 2006.
+    const std::string text = slurp(input);
+    const size_t from = text.find("$ SCHEDULE (space & zone)"), to = text.find("$ FLOOR, SPACE");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const fs::path schedules = folder.root / "schedules.inp";
+    std::ofstream(schedules, std::ios::binary) << text.substr(from, to - from);
+    const auto hours = [&](const char* name) {
+        std::vector<double> v;
+        std::istringstream in(Python("schedule_expand.py", schedules.string() + " --schedule \"" + name + "\" --year 2006"));
+        for (double x; in >> x;) v.push_back(x);
+        return v;
+    };
+    const std::vector<double> lights = hours("Dmil-ZG1 Ltg Sch"), equipment = hours("Dmil-ZG1 Eqp Sch");
+    ASSERT_EQ(lights.size(), 8760u);
+    ASSERT_EQ(equipment.size(), 8760u);
+    const std::vector<double> kwh = MonthlyElectricity(listing);
+    ASSERT_EQ(kwh.size(), 12u);
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int first = 0;
+    for (int m = 0; m < 12; ++m) {
+        double expectedKwh = 0;
+        for (int h = first * 24; h < (first + days[m]) * 24; ++h)
+            expectedKwh += (1.1 * 6000 * lights[h] + 0.75 * 6000 * equipment[h]) / 1000.0;
+        if (m == 2 || m == 3 || m == 5 || m == 7) {
+            EXPECT_NEAR(kwh[m], expectedKwh, 0.005 * expectedKwh) << m + 1;
+        }
+        first += days[m];
+    }
+}
+
+TEST(BuildingYear, TheRotatedBoxTurnsItsOrientations) {
+    RunFolder folder("building_rotated");
+    const std::string project =
+        clitest::replaced(slurp(kSource + "/examples/wizard/sd-box.zqt"), "BldgAzimuth[0] = 0", "BldgAzimuth[0] = 90");
+    const fs::path input = Convert(project, folder, "rotated");
+    const std::string listing = RunListing(input);
+    // Turned 90 degrees clockwise: the glazed north facade faces east, the
+    // south facade west.
+    CheckTextAndOrientations(input, listing, "--glass E=30 --glass N=0 --glass S=0 --glass W=0");
+    const auto lvd = Orientations(listing);
+    EXPECT_NEAR(lvd.at("EAST").first, 270, 0.5);
+    EXPECT_NEAR(lvd.at("EAST").second, 1300, 0.5);
+    EXPECT_NEAR(lvd.at("WEST").second, 1300, 0.5);
+    EXPECT_NEAR(lvd.at("NORTH").second, 780, 0.5);
+    EXPECT_NEAR(lvd.at("NORTH").first, 0, 0.5);
+    const auto spaces = Spaces(listing);
+    ASSERT_TRUE(spaces.count("Core Spc (G.C5)"));
+    EXPECT_NEAR(spaces.at("Core Spc (G.C5)").first, 2100, 0.5);
+}
+
+TEST(BuildingYear, ThreeStoreysStackTheirSpacesAndPlenums) {
+    RunFolder folder("building_three");
+    std::string project = slurp(kSource + "/examples/wizard/sd-box.zqt");
+    project = clitest::replaced(project, "   FlrsAboveGrade[0] = 1\n",
+                                "   FlrsAboveGrade[0] = 3\n   IFlrConsNumLayers[0] = 0\n   IFlrConsRValue[0] = 0.25\n");
+    std::string groups;
+    for (const char* g : {"MidAboveZnGrp", "TopAboveZnGrp"})
+        for (int j = 0; j < 5; ++j) groups += std::string("   ") + g + "[" + std::to_string(j) + "] = \"Office\"\n";
+    project = clitest::replaced(project, "   GroundZnGrp[0] = \"Office\"\n", groups + "   GroundZnGrp[0] = \"Office\"\n");
+    const fs::path input = Convert(project, folder, "three");
+    const std::string text = slurp(input);
+    // Three floors at 0, 13 and 26 ft; each floor's spaces sit on the plenums below.
+    EXPECT_NE(text.find("\"Flr (M.S1.I1)\" = INTERIOR-WALL\r\n   CONSTRUCTION     = \"IFlr Construction\"\r\n"
+                        "   LOCATION         = BOTTOM\r\n   NEXT-TO          = \"South Perim Plnm (G.S6)\"\r\n"),
+              std::string::npos);
+    const std::string listing = RunListing(input);
+    CheckTextAndOrientations(input, listing, "");
+    const auto spaces = Spaces(listing);
+    double occupied = 0;
+    int count = 0;
+    for (const auto& [name, v] : spaces)
+        if (name.find(" Spc (") != std::string::npos) {
+            occupied += v.first;
+            ++count;
+        }
+    EXPECT_EQ(count, 15);
+    EXPECT_NEAR(occupied, 3 * 6000, 1);
+    // The walls of three storeys of 13 ft: 100 x 39 north and south, 60 x 39 east and west.
+    const auto lvd = Orientations(listing);
+    EXPECT_NEAR(lvd.at("NORTH").second, 100 * 39, 0.5);
+    EXPECT_NEAR(lvd.at("WEST").second, 60 * 39, 0.5);
+    EXPECT_NEAR(lvd.at("ROOF").second, 6000, 0.5);
+}
+
+TEST(BuildingYear, TwoShellsShareTheirWallAndRun) {
+    RunFolder folder("building_two");
+    const fs::path input = Convert(slurp(kSource + "/examples/wizard/two-shells.zqt"), folder, "two");
+    const std::string text = slurp(input);
+    // The wing's two storeys and the box's one: floor area 6,000 + 2 x (80 x 40 + 40 x 20).
+    const std::string listing = RunListing(input);
+    CheckTextAndOrientations(input, listing, "");
+    const auto spaces = Spaces(listing);
+    double occupied = 0;
+    for (const auto& [name, v] : spaces)
+        if (name.find(" Spc (") != std::string::npos) occupied += v.first;
+    EXPECT_NEAR(occupied, 6000 + 2 * (80 * 40 + 40 * 20), 1);
+    // The shared wall is written once, by the wing, next to the box's space.
+    EXPECT_NE(text.find("   NEXT-TO          = \"AEast Perim Spc (G.E2)\"\r\n   CONSTRUCTION     = \"AIWall Construction\""),
+              std::string::npos);
+    const auto lvd = Orientations(listing);
+    // The box's east wall is shared: east holds only the wing's two storeys of
+    // 40 + 20 ft.
+    EXPECT_NEAR(lvd.at("EAST").second, (40 + 20) * 26, 0.5);
+}
+
+}  // namespace
