@@ -1,0 +1,802 @@
+// The HVAC section: the SYSTEM and ZONE writers (short form, in-zone units,
+// reset schedules, thresholds, converters, capacity conversions), the plant
+// writers (chillers, boilers, heat rejection, ground loop, meters, water
+// heaters, every loop kind) and the systems-and-zones iteration (names,
+// multipliers, outside air, skipped records, heater zones), each checked
+// against figures worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "bricolar/bricolar.h"
+#include "bricolar/conversion.h"
+#include "bricolar/hvac_section.h"
+#include "bricolar/schedule_sections.h"
+#include "bricolar/shells.h"
+#include "bricolar/system_types.h"
+#include "bricolar/wizard_dictionary.h"
+#include "orlimo/orlimo.h"
+#include "schedule_support.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace bricolar;
+using stest::SetInt;
+using stest::SetReal;
+
+// A written command: head, command word and keyword values (as written,
+// lists as their whole text).
+struct Command {
+    std::string name, command;
+    std::vector<std::pair<std::string, std::string>> keywords;
+    std::string Get(const std::string& keyword) const {
+        for (const auto& k : keywords)
+            if (k.first == keyword) return k.second;
+        return std::string();
+    }
+    bool Has(const std::string& keyword) const {
+        for (const auto& k : keywords)
+            if (k.first == keyword) return true;
+        return false;
+    }
+    int Count(const std::string& keyword) const {
+        int n = 0;
+        for (const auto& k : keywords) n += k.first == keyword;
+        return n;
+    }
+    double Number(const std::string& keyword) const { return std::atof(Get(keyword).c_str()); }
+};
+
+std::string Unquote(std::string s) {
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+    return s;
+}
+
+std::vector<Command> Parse(const std::string& text) {
+    std::vector<Command> out;
+    std::istringstream in(text);
+    std::string line;
+    Command* open = nullptr;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '$') continue;
+        if (line == "   ..") {
+            open = nullptr;
+            continue;
+        }
+        if (!open) {
+            const size_t eq = line.rfind(" = ");
+            Command c;
+            if (eq != std::string::npos) {
+                c.name = Unquote(line.substr(0, eq));
+                c.command = line.substr(eq + 3);
+            } else {
+                c.command = line;
+            }
+            out.push_back(c);
+            open = &out.back();
+            continue;
+        }
+        const size_t eq = line.find(" = ");
+        if (line.rfind("   ", 0) == 0 && eq != std::string::npos) {
+            std::string keyword = line.substr(3, eq - 3);
+            while (!keyword.empty() && keyword.back() == ' ') keyword.pop_back();
+            open->keywords.emplace_back(keyword, Unquote(line.substr(eq + 3)));
+        } else if (!open->keywords.empty()) {
+            open->keywords.back().second += line;  // a wrapped value
+        }
+    }
+    return out;
+}
+
+const Command* Find(const std::vector<Command>& commands, const std::string& command, const std::string& name) {
+    for (const Command& c : commands)
+        if (c.command == command && c.name == name) return &c;
+    return nullptr;
+}
+int CountOf(const std::vector<Command>& commands, const std::string& command) {
+    int n = 0;
+    for (const Command& c : commands) n += c.command == command;
+    return n;
+}
+
+// A whole input file of the text between the INPUT line and the closing lines.
+std::string InputFile(const std::string& name, const std::string& text) {
+    const std::string path = btest::FreshDir(name) + "/" + name + ".inp";
+    btest::WriteFile(path, "INPUT ..\r\n\r\n" + text + "END ..\r\nCOMPUTE ..\r\nSTOP ..\r\n");
+    return path;
+}
+
+void SetText(int id, int element, const char* text, int object = -1) {
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(ZIV_SetBDData(id + element, 3, text, 0, object), 0) << id << "+" << element << " " << text;
+}
+
+// The test's space names: the base label, the floor group's code and the
+// zone's running number (zone index + 1) as the space writer would give
+// them with its own-label form; the zone asks with the zone labels.
+std::string TestSpaceName(int shell, int group, int zone, const char* label) {
+    const CVetraShellInfo* s = ConversionShells().GetShell(shell);
+    if (!s || group < 0 || group >= s->floorGroups.Count()) return std::string();
+    const CWizFloorGroup& g = s->floorGroups.groups[static_cast<size_t>(group)];
+    if (std::string(label) == "Sys") return " (" + g.code + "." + std::to_string(zone + 1);
+    std::string name;
+    FormatZoneName(&s->affixes, &name, nullptr, 0, g.code.c_str(), zone + 1, label, true, false, s->bldgAzimuth);
+    return name;
+}
+
+class Hvac : public ::testing::Test {
+protected:
+    void Load(const char* fixture = "sd-box.zqt") {
+        bricolar::test::ResetWizardDictionary();
+        ASSERT_TRUE(btest::LoadShippedDefinition());
+        ASSERT_EQ(ZIV_ReadProjectText((btest::SourceDir() + "/examples/wizard/" + fixture).c_str()), 1)
+            << ZIV_GetLastError();
+        std::string error;
+        ASSERT_EQ(EnsureWizardDictionary(&error), 1) << error;
+        std::string keyError;
+        ASSERT_TRUE(EnsureDataModel(btest::BinDir() + "/VetraKey.bin", &keyError)) << keyError;
+        ZIV_SetActiveObjectIndex(Wiz().ShellWiz.type, 0);
+        ZIV_SetActiveObjectIndex(Wiz().HVACWiz.type, 0);
+        SetSpaceNameProvider(TestSpaceName);
+    }
+    void TearDown() override {
+        SetSpaceNameProvider(nullptr);
+        ConversionSystems().Clear();
+        ConversionShells().DeleteContents();
+        ZIV_CloseOrlimo();
+        bricolar::test::ResetWizardDictionary();
+        GlobalNamePrefix().clear();
+        GlobalNameSuffix().clear();
+    }
+    // The shells and records as the conversion reads them.
+    void Records() {
+        CVetraShellInfoArray& shells = ConversionShells();
+        shells.DeleteContents();
+        std::string m;
+        int wizardType = 0;
+        ZIV_SetDataInteger(Wiz().MainWiz.WizardType, &wizardType);
+        ASSERT_GE(shells.InitShellInfoArray(1, m, wizardType != 0 ? 1 : 0), 1) << m;
+        ASSERT_GE(ConversionSystems().Load(true, &m, &shells, wizardType, 0), 1) << m;
+        for (int s = 0; s < shells.NumShells(); ++s) shells.GetShell(s)->SetUpZoneGroups(0, &ConversionSystems());
+        ZIV_SetActiveObjectIndex(Wiz().HVACWiz.type, 0);
+    }
+    CWizHVACSystem& Record(int i = 0) { return *ConversionSystems().GetAt(i); }
+    int Object(int type, const char* name) {
+        if (ZIV_GetNumObjects(type) < 1) {
+            EXPECT_NE(ZIV_CreateObject(type, name), nullptr) << ZIV_GetLastError();
+        }
+        ZIV_SetActiveObjectIndex(type, 0);
+        return 0;
+    }
+    std::string WithPlant(int version, const std::function<void(PlantContext&)>& body) {
+        return btest::Written([&](CZqTextFile* f) {
+            PlantContext plant;
+            plant.file = f;
+            plant.engineVersion = version;
+            plant.collect = true;
+            plant.messages = &messages;
+            plant.shells = &ConversionShells();
+            BuildLoopNames(plant);
+            body(plant);
+        });
+    }
+    std::string System(const SystemCall& call, int version = 0) {
+        return WithPlant(version, [&](PlantContext& p) { WriteSystem(p, Record(), call); });
+    }
+    std::string messages;
+};
+
+// --- SYSTEM ---------------------------------------------------------------------------------
+
+TEST_F(Hvac, TypeOneWritesTheShortSumForm) {
+    Load();
+    Records();
+    const auto& H = Wiz().HVACWiz;
+    SetInt(H.MsrApplicable, 0, 1);
+    SetReal(H.DesCoolCapacity, 0, 10);  // ignored by the short form
+    Record().m_elecMeter = "Sys Elec";
+    Record().m_fuelMeter = "Sys Gas";
+    std::vector<int> numbers;
+    std::vector<std::string> names;
+    std::vector<float> a, b;
+    SystemCall call;
+    call.name = "Sys1 (PSZ)";
+    call.typeNumber = 1;
+    call.measureNumbers = &numbers;
+    call.measureNames = &names;
+    call.ratingsA = &a;
+    call.ratingsB = &b;
+    EXPECT_EQ(System(call),
+              "\"Sys1 (PSZ)\" = SYSTEM\r\n"
+              "   TYPE             = SUM\r\n"
+              "   HEAT-SOURCE      = NONE\r\n"
+              "   SYSTEM-REPORTS   = NO\r\n"
+              "   MSTR-ELEC-METER  = \"Sys Elec\"\r\n"
+              "   MSTR-FUEL-METER  = \"Sys Gas\"\r\n"
+              "   ..\r\n\r\n");
+    EXPECT_EQ(numbers, std::vector<int>{48});
+    EXPECT_EQ(names, std::vector<std::string>{"Sys1 (PSZ)"});
+    // No detailed equipment: -1 and -1.
+    EXPECT_EQ(a, std::vector<float>{-1.0f});
+    EXPECT_EQ(b, std::vector<float>{-1.0f});
+}
+
+TEST_F(Hvac, CapacitiesConvertedScaledAndLeftToTheEngineWhenDefaulted) {
+    Load();
+    Records();
+    const auto& H = Wiz().HVACWiz;
+    // 10 tons x 2 x 12,000 = 240,000 Btu/h; 7 tons sensible x 2 x 12,000 = 168,000.
+    SetReal(H.DesCoolCapacity, 0, 10);
+    SetReal(H.DesCoolSHCapacity, 0, 7);
+    SetReal(H.DesHeatCapacity, 0, 50);
+    SetReal(H.SysFanFlow, 0, 4000);
+    SystemCall call;
+    call.name = "S";
+    call.typeNumber = 19;
+    call.capacityMultiplier = 2;
+    struct Case {
+        int heatSource;
+        double heating;  // 50 x 1000 (kBtu/h) or x 3412 (kW), negated, x 2
+    } cases[] = {{1, -100000.0}, {2, -341200.0}};
+    for (const Case& c : cases) {
+        SetInt(H.HeatSource, 0, c.heatSource);
+        const auto commands = Parse(System(call));
+        const Command* s = Find(commands, "SYSTEM", "S");
+        ASSERT_NE(s, nullptr);
+        EXPECT_DOUBLE_EQ(s->Number("COOLING-CAPACITY"), 240000.0);
+        EXPECT_DOUBLE_EQ(s->Number("COOL-SH-CAP"), 168000.0);
+        EXPECT_DOUBLE_EQ(s->Number("HEATING-CAPACITY"), c.heating) << c.heatSource;
+        EXPECT_DOUBLE_EQ(s->Number("SUPPLY-FLOW"), 8000.0);
+    }
+    // A capacity of program-default status is left to the engine's sizing.
+    float ten = 10;
+    ASSERT_EQ(ZIV_SetBDData(H.DesCoolCapacity, 1, &ten, 0, -1, ORLIMO_STATUS_PROGRAM_DEFAULT), 0);
+    EXPECT_TRUE(DataStatusIsOne(H.DesCoolCapacity));
+    EXPECT_FALSE(DataStatusIsOne(H.DesHeatCapacity));
+    const Command s = Parse(System(call)).at(0);
+    EXPECT_FALSE(s.Has("COOLING-CAPACITY"));
+    EXPECT_TRUE(s.Has("HEATING-CAPACITY"));
+}
+
+TEST_F(Hvac, InZoneUnitsCarryTheCapacitiesByTheZoneShare) {
+    Load();
+    Records();
+    const auto& H = Wiz().HVACWiz;
+    SetReal(H.DesCoolCapacity, 0, 10);
+    SetReal(H.DesHeatCapacity, 0, 100);
+    SetReal(H.SysFanFlow, 0, 5000);
+    SetReal(H.PerimFlowPerSqFt, 0, 1.0f);
+    SetReal(H.CoreFlowPerSqFt, 0, 0.5f);
+    SetReal(H.SysFanFlowDenom, 0, 5000);
+    SetInt(H.HeatSource, 0, 1);
+    SystemCall call;
+    call.name = "FC";
+    call.typeNumber = 9;
+    const Command s = Parse(System(call)).at(0);
+    for (const char* k : {"COOLING-CAPACITY", "HEATING-CAPACITY", "SUPPLY-FLOW"}) EXPECT_FALSE(s.Has(k)) << k;
+    struct Case {
+        float perim, core;
+        bool written;
+        double share;  // (1.0 x perim + 0.5 x core) / 5000
+    } cases[] = {{1500, 1000, true, 0.4}, {0, 0, true, 0.0}, {4000, 4000, false, 1.2}};
+    for (const Case& c : cases) {
+        const std::string text = WithPlant(0, [&](PlantContext& p) {
+            ZoneCall z;
+            z.name = "Z";
+            z.space = "S";
+            z.typeText = "CONDITIONED";
+            z.perimArea = c.perim;
+            z.coreArea = c.core;
+            z.typeNumber = 9;
+            WriteZone(p, Record(), z);
+        });
+        const Command zone = Parse(text).at(0);
+        EXPECT_EQ(zone.Has("COOLING-CAPACITY"), c.written) << c.share;
+        // The flow of the system decides (above 10 cfm), the share scales it.
+        EXPECT_EQ(zone.Has("ASSIGNED-FLOW"), c.written) << c.share;
+        if (!c.written) continue;
+        EXPECT_NEAR(zone.Number("COOLING-CAPACITY"), 10 * c.share * 12000, 0.5);
+        EXPECT_NEAR(zone.Number("HEATING-CAPACITY"), -100 * 1000 * c.share, 0.5);
+        if (c.share > 0) {
+            EXPECT_NEAR(zone.Number("ASSIGNED-FLOW"), 5000 * c.share, 0.01);
+        }
+    }
+}
+
+TEST_F(Hvac, ColdDeckResetSchedulesComeFirstWithTheRecordsAffixes) {
+    Load();
+    Records();
+    const auto& H = Wiz().HVACWiz;
+    SetInt(H.ColdDeckReset, 0, 4);
+    for (int k = 0; k < 4; ++k) SetReal(H.ColdDeckTemps, k, 50.0f + k);
+    Record().m_affixes.m_prefix = "P";
+    Record().m_affixes.m_suffix = "Q";
+    SystemCall call;
+    call.name = "PSys1 (PSZ)Q";
+    call.typeNumber = 19;
+    const std::string text = System(call);
+    const auto commands = Parse(text);
+    ASSERT_GE(commands.size(), 4u);
+    EXPECT_EQ(commands[0].command, "DAY-SCHEDULE-ZQ");
+    EXPECT_EQ(commands[0].name, "PSys1 (PSZ) CRS-DQ");
+    // Supply low and high are elements 2 and 3, outside low and high 1 and 0.
+    EXPECT_DOUBLE_EQ(commands[0].Number("SUPPLY-LO"), 52);
+    EXPECT_DOUBLE_EQ(commands[0].Number("SUPPLY-HI"), 53);
+    EXPECT_DOUBLE_EQ(commands[0].Number("OUTSIDE-LO"), 51);
+    EXPECT_DOUBLE_EQ(commands[0].Number("OUTSIDE-HI"), 50);
+    EXPECT_EQ(commands[1].command, "WEEK-SCHEDULE-ZQ");
+    EXPECT_EQ(commands[1].name, "PSys1 (PSZ) CRS-WQ");
+    EXPECT_EQ(commands[2].command, "SCHEDULE-ZQ");
+    EXPECT_EQ(commands[2].name, "PSys1 (PSZ) CRSQ");
+    EXPECT_EQ(commands[3].command, "SYSTEM");
+    EXPECT_EQ(commands[3].Get("COOL-CONTROL"), "RESET");
+    EXPECT_EQ(commands[3].Get("COOL-RESET-SCH"), "PSys1 (PSZ) CRSQ");
+    // The three commands read back through the data model.
+    const std::string path = InputFile("crs", text);
+    std::string errors;
+    auto model = stest::ReadBack(path, &errors);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(errors, "");
+}
+
+TEST_F(Hvac, ThresholdsAndTheEngineVersionsEconomizerWords) {
+    Load();
+    Records();
+    const auto& H = Wiz().HVACWiz;
+    SetInt(H.SysEvapClType, 0, 1);
+    SetInt(H.EconomizerType, 0, 1);
+    SystemCall call;
+    call.name = "S";
+    call.typeNumber = 21;
+    struct Case {
+        int id;
+        float value;
+        const char* keyword;
+        bool written;
+    } cases[] = {
+        {H.SysEvapClLimitT, 45.0f, "EVAP-CL-LIMIT-T", true},  {H.SysEvapClLimitT, 44.99f, "EVAP-CL-LIMIT-T", false},
+        {H.MinSupplyTemp, 34.9f, "MIN-SUPPLY-T", false},      {H.MinSupplyTemp, 35.0f, "MIN-SUPPLY-T", true},
+        {H.MaxSupplyTemp, 49.9f, "MAX-SUPPLY-T", false},      {H.MaxSupplyTemp, 50.0f, "MAX-SUPPLY-T", true},
+        {H.SysMinFlowRat, 0.0f, "MIN-FLOW-RATIO", false},     {H.SysMinFlowRat, 1.0f, "MIN-FLOW-RATIO", true},
+        {H.EconMaxOSAPercent, 101.0f, "MAX-OA-FRACTION", false},
+    };
+    for (const Case& c : cases) {
+        SetReal(c.id, 0, c.value);
+        const Command s = Parse(System(call)).at(0);
+        EXPECT_EQ(s.Has(c.keyword), c.written) << c.keyword << " " << c.value;
+    }
+    SetReal(H.EconMaxOSAPercent, 0, 80);
+    EXPECT_NEAR(Parse(System(call)).at(0).Number("MAX-OA-FRACTION"), 0.8, 1e-6);
+    EXPECT_EQ(Parse(System(call, 0)).at(0).Get("OA-CONTROL"), "OA-TEMP");
+    EXPECT_EQ(Parse(System(call, 1)).at(0).Get("OA-CONTROL"), "TEMP");
+}
+
+// Every row of the code-to-symbol converters, each once.
+TEST_F(Hvac, EveryConverterRow) {
+    Load();
+    Records();
+    const auto& H = Wiz().HVACWiz;
+    struct Row {
+        int id;
+        int code;
+        const char* keyword;
+        const char* symbol;
+    };
+    std::vector<Row> rows;
+    auto add = [&](int id, const char* keyword, std::vector<std::pair<int, const char*>> codes) {
+        for (const auto& c : codes) rows.push_back({id, c.first, keyword, c.second});
+    };
+    add(H.SysSizingOption, "SIZING-OPTION", {{0, "NON-COINCIDENT"}, {1, "COINCIDENT"}});
+    const std::vector<std::pair<int, const char*>> sources = {
+        {0, "NONE"}, {1, "ELECTRIC"}, {2, "FURNACE"}, {4, "HEAT-PUMP"}, {5, "GAS-HYDRONIC"},
+        {9, "GAS-HEAT-PUMP"}, {-3, "DHW-LOOP"}, {-2, "STEAM"}, {-1, "HOT-WATER"}};
+    add(H.SysHeatSource, "HEAT-SOURCE", sources);
+    add(H.SysZoneHtSource, "ZONE-HEAT-SOURCE", sources);
+    add(H.SysBBDSource, "BASEBOARD-SOURCE",
+        {{0, "NONE"}, {1, "ELECTRIC"}, {2, "FURNACE"}, {5, "GAS-HYDRONIC"}, {-3, "DHW-LOOP"}, {-2, "STEAM"},
+         {-1, "HOT-WATER"}});
+    add(H.VetraReturnAirPath, "RETURN-AIR-PATH", {{0, "DIRECT"}, {1, "DUCT"}, {2, "PLENUM-ZONES"}});
+    add(H.SysEvapClType, "EVAP-CL-TYPE", {{0, "NONE"}, {1, "INDIRECT"}, {2, "INDIRECT-DIRECT"}, {3, "DIRECT"}});
+    add(H.SysEvapClCoolCoil, "EVAP-CL+M-SUP", {{0, "SEPARATE"}, {1, "TOGETHER"}});
+    add(H.SysEvapClRecRA, "EVAP-CL+REC-RA", {{0, "NO"}, {1, "YES"}});
+    const std::vector<std::pair<int, const char*>> fans = {
+        {-1, "DEFAULT-FAN-CTRL"}, {0, "CONSTANT-VOLUME"}, {1, "SPEED"}, {2, "INLET"}, {3, "DISCHARGE"},
+        {4, "CYCLING"}, {10, "TWO-SPEED"}, {11, "FAN-EIR-FPLR"}};
+    add(H.SysFanControl, "FAN-CONTROL", fans);
+    add(H.SysRFanControl, "RETURN-FAN-CONTR", fans);
+    add(H.SysHFanControl, "HFAN-CONTROL", fans);
+    add(H.SysDDSType, "DDS-TYPE", {{0, "DEFAULT-FAN"}, {1, "SINGLE-FAN"}, {2, "DUAL-FAN"}});
+    add(H.EconomizerType, "OA-CONTROL", {{0, "FIXED"}, {1, "OA-TEMP"}, {2, "OA-ENTHALPY"}});
+    add(H.EconCompressor, "ECONO-LOCKOUT", {{0, "NO"}, {1, "YES"}});
+    add(H.ColdDeckReset, "COOL-CONTROL", {{1, "CONSTANT"}, {3, "WARMEST"}, {4, "RESET"}, {6, "SCHEDULED"}});
+    // The heating deck by its own list; code 2, the coldest-zone reset, is COLDEST too.
+    add(H.HotDeckReset, "HEAT-CONTROL",
+        {{1, "CONSTANT"}, {2, "COLDEST"}, {3, "COLDEST"}, {4, "RESET"}, {6, "SCHEDULED"}});
+    add(H.SysMinOAMethod, "MIN-OA-METHOD",
+        {{0, "FRAC-OF-DESIGN-FLOW"}, {1, "FRAC-OF-HOURLY-FLOW"}, {-1, "DCV-RETURN-SENSOR"}, {-2, "DCV-ZONE-SENSORS"}});
+    add(H.FanOnOperation, "INDOOR-FAN-MODE", {{0, "CONTINUOUS"}, {1, "INTERMITTENT"}});
+    add(H.FanNightCycling, "NIGHT-CYCLE-CTRL", {{0, "STAY-OFF"}, {1, "CYCLE-ON-ANY"}, {7, "CYCLE-ON-ANY"}});
+    add(H.HeatRecType, "ERV-RECOVER-TYPE",
+        {{1, "SENSIBLE-HX"}, {2, "ENTHALPY-HX"}, {3, "SENSIBLE-WHEEL"}, {4, "ENTHALPY-WHEEL"}, {5, "HEAT-PIPE"}});
+    add(H.HeatRecOper, "ERV-RUN-CTRL",
+        {{1, "WHEN-FANS-ON"}, {2, "WHEN-MIN-OA"}, {3, "ERV-SCHEDULE"}, {4, "OA-EXHAUST-DT"}, {5, "OA-EXHAUST-DH"}});
+    add(H.HeatRecMode, "ERV-RECOVER-MODE", {{0, "OA-HEAT/COOL"}, {1, "OA-HEATING"}, {2, "OA-COOLING"}});
+    add(H.HeatRecTempCtrl, "ERV-TEMP-CTRL", {{0, "FLOAT"}, {1, "FIXED-SETPT"}, {2, "MIXED-AIR-RESET"}});
+    add(H.HeatRecCapCtrl, "ERV-CAP-CTRL",
+        {{1, "TRIM-ECONOMIZER"}, {2, "BYPASS-OA"}, {3, "BYPASS-EXHAUST"}, {4, "MODULATE-HX"}});
+    add(H.HeatRecFrostCtrl, "ERV-FROST-CTRL",
+        {{0, "NONE"}, {1, "PREHEAT-OA"}, {2, "PREHEAT-EXHAUST"}, {3, "USE-CAP-CTRL"}});
+    add(H.HeatRecFans, "ERV-FANS", {{1, "HVAC-SUPPLY/RETURN"}, {2, "SELF-CONTAINED"}});
+    add(H.NatVentMethod, "VENT-METHOD", {{0, "NONE"}, {1, "AIR-CHANGE"}, {2, "S-G"}});
+    // What the rows depend on: evaporative cooling, heat recovery, natural
+    // ventilation and the fan modes collected from the user.
+    SetInt(H.SysEvapClType, 0, 1);
+    SetInt(H.HeatRecType, 0, 1);
+    SetInt(H.ModelNaturalVent, 0, 1);
+    SetInt(H.NatVentOption, 0, 0);
+    SetInt(H.CollectFanOnOper, 0, 1);
+    SetInt(H.CollectFanNtCycl, 0, 1);
+    SystemCall call;
+    call.name = "S";
+    call.typeNumber = 21;  // a packaged variable-volume system: every keyword applies
+    for (const Row& r : rows) {
+        SetInt(r.id, 0, r.code);
+        const auto commands = Parse(System(call));
+        const Command* s = Find(commands, "SYSTEM", "S");
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Get(r.keyword), r.symbol) << r.keyword << " " << r.code;
+        EXPECT_EQ(s->Count(r.keyword), 1) << r.keyword;
+    }
+    // An unlisted code leaves the keyword out.
+    SetInt(H.VetraReturnAirPath, 0, 7);
+    EXPECT_FALSE(Find(Parse(System(call)), "SYSTEM", "S")->Has("RETURN-AIR-PATH"));
+    // Zone converters.
+    struct ZoneRow {
+        int id;
+        int code;
+        const char* keyword;
+        const char* symbol;
+    } zoneRows[] = {{H.CoreZoneTermType, 1, "TERMINAL-TYPE", "SVAV"},
+                    {H.CoreZoneTermType, 2, "TERMINAL-TYPE", "DDTU"},
+                    {H.CoreZoneTermType, 3, "TERMINAL-TYPE", "SERIES-PIU"},
+                    {H.CoreZoneTermType, 4, "TERMINAL-TYPE", "PARALLEL-PIU"},
+                    {H.ZoneBBDControl, 1, "BASEBOARD-CTRL", "THERMOSTATIC"},
+                    {H.ZoneBBDControl, 2, "BASEBOARD-CTRL", "OUTDOOR-RESET"},
+                    {H.VetraThermostatType, 1, "THERMOSTAT-TYPE", "PROPORTIONAL"},
+                    {H.VetraThermostatType, 2, "THERMOSTAT-TYPE", "TWO-POSITION"},
+                    {H.VetraThermostatType, 3, "THERMOSTAT-TYPE", "REVERSE-ACTION"}};
+    for (const ZoneRow& r : zoneRows) {
+        SetInt(r.id, 0, r.code);
+        const std::string text = WithPlant(0, [&](PlantContext& p) {
+            ZoneCall z;
+            z.name = "Z";
+            z.space = "S";
+            z.typeText = "CONDITIONED";
+            z.perimArea = 100;
+            z.typeNumber = 21;
+            SetInt(Wiz().HVACWiz.PerimZoneTermType, 0, r.code);
+            WriteZone(p, Record(), z);
+        });
+        EXPECT_EQ(Parse(text).at(0).Get(r.keyword), r.symbol) << r.keyword << " " << r.code;
+    }
+}
+
+// --- plant ----------------------------------------------------------------------------------
+
+TEST_F(Hvac, ChillerGroupsOfSeveralAndTheEfficiencyConversions) {
+    Load();
+    Records();
+    const auto& P = Wiz().PrimWiz;
+    Object(P.type, "Plant");
+    SetInt(P.ChillerType, 0, 1);
+    SetInt(P.ChillerCount, 0, 3);
+    SetReal(P.ChillerCapRatio, 0, 1.5f);
+    SetReal(P.ChillerEff, 0, 0.6f);
+    SetInt(P.ChillerEffUnits, 0, 1);
+    SetInt(P.CHWSysPumpConfig, 0, 2);
+    SetReal(P.ChlrPumpFlow, 0, 300);
+    const auto commands = Parse(WithPlant(0, [](PlantContext& p) { WriteChillers(p); }));
+    ASSERT_EQ(CountOf(commands, "CHILLER"), 3);
+    for (const char* letter : {"a", "b", "c"}) {
+        const Command* c = Find(commands, "CHILLER", std::string("Chiller1") + letter + " (ElCentOpen)");
+        ASSERT_NE(c, nullptr) << letter;
+        EXPECT_EQ(c->Get("TYPE"), "ELEC-OPEN-CENT");
+        EXPECT_NEAR(c->Number("CAPACITY-RATIO"), 0.5, 1e-6);
+        // 0.6 kW/ton: COP 12000 / (0.6 x 3413) = 12000 / 2047.8; EIR its inverse.
+        EXPECT_NEAR(c->Number("ELEC-INPUT-RATIO"), 2047.8 / 12000.0, 1e-5);
+        const Command* pump = Find(commands, "PUMP", std::string("Chlr1") + letter + " (ElCentOpen) Pump");
+        ASSERT_NE(pump, nullptr);
+        EXPECT_NEAR(pump->Number("FLOW"), 100, 1e-3);  // 300 / 3
+        EXPECT_EQ(c->Get("CHW-PUMP"), pump->name);
+    }
+    // A pump count of 2 with a multiplier of 1/3 is one pump.
+    SetInt(P.CHWSysNumPumps, 0, 2);
+    const Command pump = Parse(btest::Written([&](CZqTextFile* f) {
+                             WritePump(f, "P", P.CHWSysNumPumps, 0, 0, 0, 0, 0, 1.0f / 3.0f, 0, true, &messages);
+                         })).at(0);
+    EXPECT_DOUBLE_EQ(pump.Number("NUMBER"), 1);
+}
+
+TEST_F(Hvac, BoilerEfficiencyUnitsAndGroundLoopTypes) {
+    Load();
+    Records();
+    const auto& P = Wiz().PrimWiz;
+    const auto& G = Wiz().GSHPWiz;
+    Object(P.type, "Plant");
+    SetInt(P.BoilerType, 0, 1);
+    SetInt(P.BoilerEffUnits, 0, 1);
+    struct Case {
+        float percent;
+        int units;
+        double ratio;  // 1 / (0.875 e + 0.105) from 80 %, 1 / (0.1 e + 0.725) below, 1 / e with units 0
+    } cases[] = {{80, 1, 1 / 0.805}, {78, 1, 1 / 0.803}, {80, 0, 1 / 0.8}};
+    for (const Case& c : cases) {
+        SetReal(P.BoilerCombEff, 0, c.percent);
+        SetInt(P.BoilerEffUnits, 0, c.units);
+        const auto commands = Parse(WithPlant(0, [](PlantContext& p) { WriteBoilers(p, false); }));
+        const Command* b = Find(commands, "BOILER", "Boiler1 (HWNatDrft)");
+        ASSERT_NE(b, nullptr);
+        EXPECT_NEAR(b->Number("HEAT-INPUT-RATIO"), c.ratio, 1e-5) << c.percent << " " << c.units;
+        EXPECT_EQ(b->Get("HW-LOOP"), "Hot Water Loop");
+    }
+    Object(G.type, "Ground");
+    SetInt(G.GHXType, 0, 2);
+    EXPECT_EQ(WithPlant(0, [](PlantContext& p) { WriteGroundLoopHX(p); }), "");
+    SetInt(G.GHXType, 0, 5);
+    SetReal(G.GroundDiffus, 0, 0.96f);
+    const Command hx = Parse(WithPlant(0, [](PlantContext& p) { WriteGroundLoopHX(p); })).at(0);
+    EXPECT_EQ(hx.command, "GROUND-LOOP-HX");
+    EXPECT_EQ(hx.name, "GLHX (VertWell-CM)");
+    EXPECT_NEAR(hx.Number("GRND-DIFFUSIVITY"), 0.04, 1e-6);  // 0.96 ft2/day / 24
+}
+
+TEST_F(Hvac, OneMeterPerNameAndNoneForTheBuildingsOwn) {
+    Load();
+    Records();
+    CWizHVACSystemArray systems;
+    CWizHVACSystem a, b, c;
+    a.m_elecMeter = "Sys EM";
+    b.m_elecMeter = "Sys EM";
+    b.m_fuelMeter = "FM1";
+    c.m_elecMeter = "EM1";
+    c.m_fuelMeter = "Sys FM";
+    systems.systems = {&a, &b, &c};
+    const auto commands = Parse(WithPlant(0, [&](PlantContext& p) { WriteSystemMeters(p, systems); }));
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].command, "ELEC-METER");
+    EXPECT_EQ(commands[0].name, "Sys EM");
+    EXPECT_EQ(commands[1].command, "FUEL-METER");
+    EXPECT_EQ(commands[1].name, "Sys FM");
+    systems.systems.clear();
+}
+
+TEST_F(Hvac, WaterHeaterCapacityAndZoneByEngineVersion) {
+    Load();
+    Records();
+    const auto& D = Wiz().DHWWiz;
+    Object(D.type, "DHW");
+    SetReal(D.DHWInputRating, 0, 40000);  // Btu/h of a gas heater: 40 MBtu/h... as 40000 / 1000
+    SetReal(D.DHWStorageCap, 0, 50);
+    SetReal(D.DHWTankInsRVal, 0, 10);
+    for (int version : {0, 1}) {
+        const Command h = Parse(WithPlant(version, [](PlantContext& p) {
+                              WriteWaterHeater(p, 2, 6, 0.5f, std::string(), std::string(), "Core Zn (G.1)");
+                          })).at(0);
+        EXPECT_EQ(h.name, "Domestic Water Heater");
+        EXPECT_EQ(h.Get("TYPE"), version == 1 ? "GAS-STORAGE" : "GAS");
+        // (40,000 / 1,000) x 0.5, a million times larger with version 1.
+        EXPECT_NEAR(h.Number("CAPACITY"), (version == 1 ? 1e6 : 1.0) * 20.0, version == 1 ? 1.0 : 1e-5);
+        EXPECT_DOUBLE_EQ(h.Number("TANK-VOLUME"), 25);
+        EXPECT_DOUBLE_EQ(h.Number("TANK-UA"), 25 * 0.5 / 10);
+        EXPECT_EQ(h.Get("LOCATION"), "ZONE");
+        EXPECT_EQ(h.Has("ZONE"), version == 1);
+        EXPECT_EQ(h.Has("ZONE-NAME"), version == 0);
+    }
+    // No fuel: nothing.
+    EXPECT_EQ(WithPlant(0, [](PlantContext& p) { WriteWaterHeater(p, 0, 6, 1, "", "", ""); }), "");
+}
+
+// Every loop kind once with its pump, written and read back together.
+TEST_F(Hvac, EveryLoopKindAndItsPump) {
+    Load();
+    Records();
+    const auto& P = Wiz().PrimWiz;
+    const auto& X = Wiz().DXCWWiz;
+    const auto& W = Wiz().WLHPWiz;
+    const auto& G = Wiz().GSHPWiz;
+    const auto& D = Wiz().DHWWiz;
+    for (int type : {P.type, X.type, W.type, G.type, D.type}) Object(type, "Plant part");
+    SetInt(P.CHWSysPumpConfig, 0, 1);
+    SetInt(P.HWSysPumpConfig, 0, 3);
+    SetInt(W.SysPumpConfig, 0, 1);
+    SetInt(G.SysPumpConfig, 0, 1);
+    SetReal(D.DHWRecircPercent, 0, 10);
+    SetReal(D.ResDHWRecircPercent, 0, 10);
+    SetReal(D.DHWProcessFlow, 0, 2);
+    SetReal(D.ResDHWProcessFlow, 0, 3);
+    SetInt(P.CHWSysControl, 0, 2);
+    SetReal(P.CHWSysSetpoint, 0, 44);
+    SetReal(P.CHWSysMaxTemp, 0, 54);
+    SetReal(P.CHWSysOutside, 0, 60);
+    SetReal(P.CHWSysOutside, 1, 80);
+    struct Kind {
+        int kind;
+        const char* loop;
+        const char* pump;
+        const char* type;
+    } kinds[] = {{0, "Chilled Water Loop", "CHW Loop Pump", "CHW"},
+                 {1, "Hot Water Loop", "HW Loop Pump", "HW"},
+                 {2, "Condenser Water Loop", "CW Loop Pump", "CW"},
+                 {3, "Pckgd HVAC CW Loop", "DX CW Loop Pump", "CW"},
+                 {4, "WLHP Water Loop", "WLHP Loop Pump", "WLHP"},
+                 {5, "GSHP Water Loop", "GSHP Loop Pump", "WLHP"},
+                 {6, "Domestic Hot Water Loop", "DHW Loop Pump", "DHW"},
+                 {7, "Res Domestic HW Loop", "Res DHW Loop Pump", "DHW"},
+                 {8, "DHW Loop Sys1", "DHW Pump Sys1", "DHW"},
+                 {9, "CHW 2-Lp Sys1", "CHW 2-Lp Pump", "CHW"},
+                 {10, "HW 2-Lp Sys1", "HW 2-Lp Pump", "HW"}};
+    const std::string text = WithPlant(0, [&](PlantContext& p) {
+        for (const Kind& k : kinds) {
+            LoopOptions o;
+            if (k.kind >= 8) {
+                o.loopName = k.loop;
+                o.pumpName = k.pump;
+            }
+            if (k.kind == 6) o.flowMultiplier = 0.5f;
+            if (k.kind == 8) o.recircFlow = 1.5f;
+            WriteCirculationLoop(p, k.kind, o);
+        }
+    });
+    const auto commands = Parse(text);
+    EXPECT_EQ(CountOf(commands, "CIRCULATION-LOOP"), 11);
+    EXPECT_EQ(CountOf(commands, "PUMP"), 11);
+    for (const Kind& k : kinds) {
+        const Command* loop = Find(commands, "CIRCULATION-LOOP", k.loop);
+        ASSERT_NE(loop, nullptr) << k.kind;
+        EXPECT_EQ(loop->Get("TYPE"), k.type) << k.kind;
+        EXPECT_EQ(loop->Get("LOOP-PUMP"), k.pump) << k.kind;
+        EXPECT_NE(Find(commands, "PUMP", k.pump), nullptr) << k.kind;
+    }
+    // The chilled water's outside-air reset: 44 F at 80 F outside up to 54 F at 60 F.
+    const Command* reset = Find(commands, "DAY-SCHEDULE-ZQ", "CHW Lp Cool Reset Sch-D");
+    ASSERT_NE(reset, nullptr);
+    EXPECT_DOUBLE_EQ(reset->Number("SUPPLY-LO"), 44);
+    EXPECT_DOUBLE_EQ(reset->Number("SUPPLY-HI"), 54);
+    EXPECT_EQ(Find(commands, "CIRCULATION-LOOP", "Chilled Water Loop")->Get("COOL-RESET-SCH"), "CHW Lp Cool Reset Sch");
+    // Hot water: process flow x multiplier, recirculation = percent x flow x multiplier / 100.
+    const Command* dhw = Find(commands, "CIRCULATION-LOOP", "Domestic Hot Water Loop");
+    EXPECT_DOUBLE_EQ(dhw->Number("PROCESS-FLOW"), 1.0);
+    EXPECT_NEAR(dhw->Number("LOOP-RECIRC-FLOW"), 10 * 1.0 * 0.5 * 0.01, 1e-6);
+    EXPECT_DOUBLE_EQ(Find(commands, "CIRCULATION-LOOP", "DHW Loop Sys1")->Number("LOOP-RECIRC-FLOW"), 1.5);
+    EXPECT_EQ(Find(commands, "CIRCULATION-LOOP", "CHW 2-Lp Sys1")->Get("PRIMARY-LOOP"), "Chilled Water Loop");
+    EXPECT_EQ(Find(commands, "CIRCULATION-LOOP", "HW 2-Lp Sys1")->Get("LOOP-LOCN"), "OUTDOORS");
+    // The whole plant reads back.
+    const std::string path = InputFile("loops", text);
+    EXPECT_EQ(stest::Check(path), "");
+    std::string errors;
+    auto model = stest::ReadBack(path, &errors);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(errors, "");
+    // Engine version 1: the flows move into a process load, whatever
+    // message the conversion collected before.
+    messages = "an earlier message";
+    const auto v1 = Parse(WithPlant(1, [](PlantContext& p) { WriteCirculationLoop(p, 6, LoopOptions()); }));
+    const Command* load = Find(v1, "PROCESS-LOAD", "DHW Process Load");
+    ASSERT_NE(load, nullptr);
+    EXPECT_DOUBLE_EQ(load->Number("PROCESS-FLOW"), 2);
+    EXPECT_FALSE(Find(v1, "CIRCULATION-LOOP", "Domestic Hot Water Loop")->Has("PROCESS-FLOW"));
+}
+
+// --- systems and zones ------------------------------------------------------------------------
+
+TEST(HvacNames, SystemNamesForEverySystemsPerCode) {
+    struct Case {
+        int code;
+        const char* name;
+        const char* chw;
+    } cases[] = {{3, "Sys (PVAVS)", "CHW %s Sys"},
+                 {2, "Sys2 (PVAVS)", "CHW %s Sys2"},
+                 {1, "Sys2 (PVAVS) (M1)", "CHW %s Sys2 (M1)"},
+                 {0, "Sys2 (PVAVS) (M1.N3)", "CHW %s Sys2 (M1.N3)"}};
+    for (const Case& c : cases) {
+        const SystemNames n = NameSystem(nullptr, 2, 21, c.code, "M1", " (M1.N3");
+        EXPECT_EQ(n.name, c.name) << c.code;
+        EXPECT_EQ(n.chwTemplate, c.chw) << c.code;
+    }
+    CWizNameAffixes pair;
+    pair.m_prefix = "A";
+    pair.m_suffix = "z";
+    EXPECT_EQ(NameSystem(&pair, 1, 19, 2, "", "").name, "ASys1 (PSZ)z");
+}
+
+// The box converted: one SYSTEM per shell naming every zone's SPACE.
+class HvacConversion : public Hvac {
+protected:
+    std::string Convert(std::string* all = nullptr) {
+        const std::string dir = btest::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const std::string out = dir + "/f.inp";
+        messages.clear();
+        Dmil_WizardToVetraFile(out.c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr);
+        const std::string text = btest::ReadFile(out + ".partial");
+        if (all) *all = text;
+        const size_t from = text.find("$ HVAC");
+        const size_t to = text.find("$ UTILITY-RATE");
+        return from == std::string::npos ? std::string() : text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    }
+};
+
+TEST_F(HvacConversion, TheBoxHasOneSystemPerZone) {
+    Load();
+    const std::string hvac = Convert();
+    EXPECT_EQ(messages.find("plant and system"), std::string::npos) << messages;
+    const auto commands = Parse(hvac);
+    // Five zones of one floor (four perimeter zones and the core), each with
+    // its own packaged single-zone system and its 4-ft plenum after it.
+    ASSERT_EQ(CountOf(commands, "SYSTEM"), 5) << hvac;
+    std::vector<std::string> order;
+    for (const Command& c : commands)
+        if (c.command == "SYSTEM" || c.command == "ZONE") order.push_back(c.command + " " + c.name + " " + c.Get("TYPE"));
+    std::vector<std::string> expected;
+    for (int z = 1; z <= 5; ++z) {
+        const std::string n = std::to_string(z);
+        expected.push_back("SYSTEM Sys1 (PSZ) (G." + n + ") PSZ");
+        expected.push_back("ZONE Zn (G." + n + ") CONDITIONED");
+        expected.push_back("ZONE Pl Zn (G." + n + ") PLENUM");
+    }
+    EXPECT_EQ(order, expected);
+    for (const Command& c : commands) {
+        if (c.command == "ZONE") {
+            EXPECT_EQ(c.Get("SPACE"), c.name.substr(0, 2) == "Zn" ? "Spc" + c.name.substr(2) : "Plnm" + c.name.substr(5));
+        }
+        if (c.command == "SYSTEM") {
+            EXPECT_EQ(c.Get("HEAT-SOURCE"), "FURNACE");
+            EXPECT_EQ(c.Get("FAN-SCHEDULE"), "Sys1 (PSZ) Fan Sch");
+        }
+    }
+}
+
+TEST_F(HvacConversion, IgnoredRecordsAndAPerZoneSystemWhosFirstZoneIsAPlenum) {
+    Load();
+    const auto& H = Wiz().HVACWiz;
+    SetText(H.Name, 0, "Refrig Systems - Ignore");
+    // The record is read (its name is no reason to drop it) but writes nothing.
+    std::string hvac = Convert();
+    EXPECT_EQ(CountOf(Parse(hvac), "SYSTEM"), 0) << hvac;
+    EXPECT_EQ(CountOf(Parse(hvac), "ZONE"), 0);
+    SetText(H.Name, 0, "PSZ");
+    // One system per zone; the zone group says its zones are plenums.
+    SetInt(H.SystemPerWhat, 0, 0);
+    const auto& Z = Wiz().ZnGrpWiz;
+    ZIV_SetActiveObjectIndex(Z.type, 0);
+    SetText(Z.OccZoneType, 0, "PLENUM");
+    hvac = Convert();
+    const auto commands = Parse(hvac);
+    EXPECT_EQ(CountOf(commands, "SYSTEM"), 5) << hvac;
+    for (const Command& c : commands)
+        if (c.command == "SYSTEM") {
+            EXPECT_EQ(c.Get("TYPE"), "SUM") << c.name;
+            EXPECT_EQ(c.Get("HEAT-SOURCE"), "NONE");
+            EXPECT_EQ(c.Get("SYSTEM-REPORTS"), "NO");
+        }
+    EXPECT_NE(Find(commands, "SYSTEM", "Sys1 (PSZ) (G.1)"), nullptr) << hvac;
+}
+
+TEST_F(HvacConversion, WithoutAProviderTheSectionStopsWithAMessage) {
+    Load();
+    SetSpaceNameProvider(nullptr);
+    Convert();
+    EXPECT_NE(messages.find("Error:  The plant and system section has no space names to give its zones."),
+              std::string::npos)
+        << messages;
+    // A provider that knows no space stops it as well, naming the zone.
+    SetSpaceNameProvider([](int, int, int, const char*) { return std::string(); });
+    Convert();
+    EXPECT_NE(messages.find("Error:  No space is known for the HVAC zone"), std::string::npos) << messages;
+}
+
+}  // namespace
