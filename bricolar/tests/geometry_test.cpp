@@ -528,6 +528,7 @@ TEST_F(Geometry, ZoneGroupsMapZonesToRecordsAndSystems) {
     SetI(S.ActAreaType, 1);
     SetF(S.Percent, 100);
     for (int j = 0; j < 4; ++j) ASSERT_EQ(ZIV_SetBDData(S.GroundZnGrp + j, 4, "Office"), 0);  // zone 4 unmapped
+    ASSERT_EQ(ZIV_SetBDData(S.GroundZnGrp + 4, 4, ""), 0);  // the box maps all five
     CVetraShellInfoArray shells;
     std::string messages;
     ASSERT_EQ(shells.InitShellInfoArray(1, messages, 0), 1) << messages;
