@@ -264,7 +264,8 @@ void WriteSystem(PlantContext& plant, const CWizHVACSystem& record, const System
                 ApplyNameAffixes(&loop, nullptr, true, true);
             hw |= w.Quoted("ZONE-HW-LOOP", loop);
         }
-        if (hw && Iv(P.HWSysLoopFlow) == 1) w.Quoted("HW-VALVE-TYPE", "TWO-WAY");
+        // Symbols are written as words: a quoted word would name a component.
+        if (hw && Iv(P.HWSysLoopFlow) == 1) w.Symbol("HW-VALVE-TYPE", "TWO-WAY");
     }
     {
         std::string loop;
@@ -273,7 +274,7 @@ void WriteSystem(PlantContext& plant, const CWizHVACSystem& record, const System
                 loop = call.chwSecondaryLoop;
             else
                 ApplyNameAffixes(&loop, nullptr, true, true);
-            if (w.Quoted("CHW-LOOP", loop) && Iv(P.CHWSysLoopFlow) == 1) w.Quoted("CHW-VALVE-TYPE", "TWO-WAY");
+            if (w.Quoted("CHW-LOOP", loop) && Iv(P.CHWSysLoopFlow) == 1) w.Symbol("CHW-VALVE-TYPE", "TWO-WAY");
         }
         if (w.Text(H.SysCWLoop, &loop)) {
             ApplyNameAffixes(&loop, nullptr, true, true);
@@ -539,7 +540,7 @@ void WriteZone(PlantContext& plant, const CWizHVACSystem& record, const ZoneCall
     WriteStringKeyword(f, "SPACE", call.space.c_str(), kDoubleQuote);
     const bool conditioned = zoneType == 1;
     WriteLibraryZoneKeywords(f, record, conditioned, &omit);
-    w.Quoted("SIZING-OPTION", "ADJUST-LOADS");
+    w.Symbol("SIZING-OPTION", "ADJUST-LOADS");
 
     // 4. Design temperatures.
     float v = 0;
@@ -629,7 +630,9 @@ void WriteZone(PlantContext& plant, const CWizHVACSystem& record, const ZoneCall
         }
     }
     // 9.
-    if (call.complianceDHW && plant.engineVersion == 0) w.Quoted("C-COMPLIANCE-DHW", plant.resComplianceName);
+    // Only a record that is written may be named.
+    if (call.complianceDHW && plant.engineVersion == 0 && plant.resComplianceWritten)
+        w.Quoted("C-COMPLIANCE-DHW", plant.resComplianceName);
     WriteCommandEnd(f);
 }
 

@@ -640,6 +640,9 @@ int WriteHVACSection(ConversionState& state) {
         WriteHeatRejection(plant, 4);
     }
     if (gshp) WriteGroundLoopHX(plant);
+    const bool resCompliance = plant.engineVersion == 0 && state.complianceRead && state.compliance > 0 &&
+                               Fv(D.ResDHWUsage) > 0 && residential > 0;
+    plant.resComplianceWritten = resCompliance;
     // 9. Systems and zones.
     Section section(state, plant, shells, systems);
     section.WriteRecords();
@@ -657,7 +660,7 @@ int WriteHVACSection(ConversionState& state) {
     if (nonResDHW) WriteWaterHeater(plant, dhwFuel, 6, nonSpaceHeat, std::string(), std::string(), nonResZone);
     if (resDHW) WriteWaterHeater(plant, resFuel, 7, 1, std::string(), std::string(), resZone);
     // 11. Residential-compliance hot water.
-    if (plant.engineVersion == 0 && state.complianceRead && state.compliance > 0 && Fv(D.ResDHWUsage) > 0 && residential > 0) {
+    if (resCompliance) {
         WriteCommandHead(state.file, "COMPLIANCE-DHW", plant.resComplianceName.c_str(), state.collect, state.messages);
         WriteFloatKeyword(state.file, "C-NUM-UNITS", static_cast<float>(std::max(1.0, residential * 0.001)));
         const char* loops[1] = {plant.loopNames[7].c_str()};

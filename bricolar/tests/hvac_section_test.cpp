@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -580,7 +581,7 @@ TEST_F(Hvac, WaterHeaterCapacityAndZoneByEngineVersion) {
     Records();
     const auto& D = Wiz().DHWWiz;
     Object(D.type, "DHW");
-    SetReal(D.DHWInputRating, 0, 40000);  // Btu/h of a gas heater: 40 MBtu/h... as 40000 / 1000
+    SetReal(D.DHWInputRating, 0, 40);  // kBtu/h of a gas heater
     SetReal(D.DHWStorageCap, 0, 50);
     SetReal(D.DHWTankInsRVal, 0, 10);
     for (int version : {0, 1}) {
@@ -589,8 +590,8 @@ TEST_F(Hvac, WaterHeaterCapacityAndZoneByEngineVersion) {
                           })).at(0);
         EXPECT_EQ(h.name, "Domestic Water Heater");
         EXPECT_EQ(h.Get("TYPE"), version == 1 ? "GAS-STORAGE" : "GAS");
-        // (40,000 / 1,000) x 0.5, a million times larger with version 1.
-        EXPECT_NEAR(h.Number("CAPACITY"), (version == 1 ? 1e6 : 1.0) * 20.0, version == 1 ? 1.0 : 1e-5);
+        // (40 / 1,000) MBtu/h x 0.5, a million times larger (Btu/h) with version 1.
+        EXPECT_NEAR(h.Number("CAPACITY"), (version == 1 ? 1e6 : 1.0) * 0.02, version == 1 ? 0.5 : 1e-7);
         EXPECT_DOUBLE_EQ(h.Number("TANK-VOLUME"), 25);
         EXPECT_DOUBLE_EQ(h.Number("TANK-UA"), 25 * 0.5 / 10);
         EXPECT_EQ(h.Get("LOCATION"), "ZONE");
@@ -717,15 +718,23 @@ TEST(HvacNames, SystemNamesForEverySystemsPerCode) {
 // The box converted: one SYSTEM per shell naming every zone's SPACE.
 class HvacConversion : public Hvac {
 protected:
+    static constexpr const char* kEnd = "$ end of the HVAC section";
     std::string Convert(std::string* all = nullptr) {
         const std::string dir = btest::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         const std::string out = dir + "/f.inp";
         messages.clear();
+        // The section's end marked for the test.
+        Sections().hvac = [](ConversionState& s) {
+            const int r = WriteHVACSection(s);
+            s.file->WriteTextAndBreaks(kEnd, 2);
+            return r;
+        };
         Dmil_WizardToVetraFile(out.c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr);
+        Sections().hvac = WriteHVACSection;
         const std::string text = btest::ReadFile(out + ".partial");
         if (all) *all = text;
         const size_t from = text.find("$ HVAC");
-        const size_t to = text.find("$ UTILITY-RATE");
+        const size_t to = text.find(kEnd);
         return from == std::string::npos ? std::string() : text.substr(from, to == std::string::npos ? std::string::npos : to - from);
     }
 };
@@ -797,6 +806,99 @@ TEST_F(HvacConversion, WithoutAProviderTheSectionStopsWithAMessage) {
     SetSpaceNameProvider([](int, int, int, const char*) { return std::string(); });
     Convert();
     EXPECT_NE(messages.find("Error:  No space is known for the HVAC zone"), std::string::npos) << messages;
+}
+
+}  // namespace
+
+namespace {
+
+// The campus converted with a provider that keeps the space names it gave:
+// with stand-in FLOOR and SPACE commands for them (the floor and space
+// section's part), the HVAC section is checked as text and read back.
+TEST_F(HvacConversion, TheCampusHvacSectionChecksAndReadsBack) {
+    Load("dd-campus.zqt");
+    std::vector<std::string> spaces;
+    SetSpaceNameProvider([&](int shell, int group, int zone, const char* label) {
+        const std::string name = TestSpaceName(shell, group, zone, label);
+        const std::string l = label;
+        if ((l == "Spc" || l == "Plnm" || l == "Attc" || l == "CrS" || l == "Roof") &&
+            std::find(spaces.begin(), spaces.end(), name) == spaces.end())
+            spaces.push_back(name);
+        return name;
+    });
+    std::string all;
+    const std::string hvac = Convert(&all);
+    EXPECT_EQ(messages.find("plant and system"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("No space is known"), std::string::npos) << messages;
+    const auto commands = Parse(hvac);
+    // One packaged variable-volume system for all of Main's upper floors,
+    // one packaged single-zone system per Annex floor group, one set of
+    // terminal units for Main's basement.
+    std::vector<std::string> systems;
+    for (const Command& c : commands)
+        if (c.command == "SYSTEM") systems.push_back(c.name + " " + c.Get("TYPE"));
+    EXPECT_EQ(systems, (std::vector<std::string>{"Sys (PVAVS) PVAVS", "Sys2 (PSZ) (G) PSZ", "Sys3 (PTAC) PTAC"})) << hvac;
+    // Every ZONE names a space the provider gave; every space given has one zone.
+    std::map<std::string, int> zonesOfSpace;
+    for (const Command& c : commands)
+        if (c.command == "ZONE") ++zonesOfSpace[c.Get("SPACE")];
+    for (const std::string& s : spaces) EXPECT_EQ(zonesOfSpace[s], 1) << s;
+    EXPECT_EQ(zonesOfSpace.size(), spaces.size());
+    // The Annex's attic zones are unconditioned with the attic's design temperatures.
+    int attics = 0;
+    for (const Command& c : commands)
+        if (c.command == "ZONE" && c.name.rfind("AAt Zn", 0) == 0) {
+            ++attics;
+            EXPECT_EQ(c.Get("TYPE"), "UNCONDITIONED");
+            EXPECT_DOUBLE_EQ(c.Number("DESIGN-COOL-T"), 95);
+            EXPECT_DOUBLE_EQ(c.Number("DESIGN-HEAT-T"), 50);
+        }
+    EXPECT_EQ(attics, 5);
+    // The boiler on the hot-water loop the variable-volume system's reheat names.
+    const Command* boiler = Find(commands, "BOILER", "Boiler1 (HWNatDrft)");
+    ASSERT_NE(boiler, nullptr);
+    EXPECT_NEAR(boiler->Number("HEAT-INPUT-RATIO"), 1 / 0.8, 1e-5);
+    EXPECT_EQ(Find(commands, "SYSTEM", "Sys (PVAVS)")->Get("ZONE-HW-LOOP"), "Hot Water Loop");
+    const Command* heater = Find(commands, "DW-HEATER", "Domestic Water Heater");
+    ASSERT_NE(heater, nullptr);
+    EXPECT_EQ(heater->Get("TYPE"), "GAS");
+    EXPECT_NEAR(heater->Number("CAPACITY"), 0.04, 1e-6);  // 40 kBtu/h as MBtu/h
+    EXPECT_EQ(heater->Get("DHW-LOOP"), "Domestic Hot Water Loop");
+    // The file with stand-in spaces before the HVAC section.
+    std::string stand;
+    stand += "\"Stand-in Floor\" = FLOOR\r\n   FLOOR-HEIGHT     = 13\r\n   ..\r\n\r\n";
+    for (const std::string& s : spaces) stand += "\"" + s + "\" = SPACE\r\n   AREA             = 100\r\n   ..\r\n\r\n";
+    const size_t at = all.find("$ HVAC");
+    ASSERT_NE(at, std::string::npos);
+    const std::string dir = btest::FreshDir("campus-read-back");
+    const std::string path = dir + "/campus.inp";
+    const std::string file = all.substr(0, at) + stand + all.substr(at);
+    btest::WriteFile(path, file);
+    // The checker on the lines of the stand-in spaces and the HVAC section
+    // (the other sections' own findings are theirs).
+    const int first = static_cast<int>(std::count(file.begin(), file.begin() + static_cast<long>(at), '\n')) + 1;
+    const size_t rates = file.find(kEnd);
+    const int last = rates == std::string::npos ? 1 << 30
+                                                : static_cast<int>(std::count(file.begin(), file.begin() + static_cast<long>(rates), '\n'));
+    std::istringstream found(stest::Check(path));
+    std::string line, hvacFindings;
+    while (std::getline(found, line)) {
+        const size_t colon = line.find(".inp:");
+        const int n = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 5);
+        if (colon == std::string::npos || (n >= first && n <= last)) hvacFindings += line + "\n";
+    }
+    EXPECT_EQ(hvacFindings, "");
+    std::string errors;
+    auto model = stest::ReadBack(path, &errors);
+    ASSERT_NE(model, nullptr);
+    std::istringstream read(errors);
+    std::string readFindings;
+    while (std::getline(read, line)) {
+        const size_t at = line.find(", line ");
+        const int n = at == std::string::npos ? 0 : std::atoi(line.c_str() + at + 7);
+        if (at == std::string::npos || (n >= first && n <= last)) readFindings += line + "\n";
+    }
+    EXPECT_EQ(readFindings, "");
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ struct PlantContext {
     // The loop tables (names affixed), filled by BuildLoopNames.
     std::string loopNames[kLoopKinds], operScheduleNames[kLoopKinds], pumpNames[kLoopKinds];
     std::string resComplianceName;  // "Res Compliance DHW", affixed
+    bool resComplianceWritten = false;  // the section writes that record
     // The reset schedule names actually written for kinds 0 and 1.
     std::string resetSchedule[2];
 };
