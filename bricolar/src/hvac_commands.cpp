@@ -581,14 +581,15 @@ void WriteZone(PlantContext& plant, const CWizHVACSystem& record, const ZoneCall
         if (flowArea > 0) w.Real("FLOW/AREA", flowArea);
         if (call.perimArea > 0 || call.coreArea > 0) {
             float coreMin = 0, perimMin = 0;
-            w.Real(H.CoreVAVMinFlow, &coreMin);
-            w.Real(H.PerimVAVMinFlow, &perimMin);
+            const bool read = w.Real(H.CoreVAVMinFlow, &coreMin) | w.Real(H.PerimVAVMinFlow, &perimMin);
             float ratio = (coreMin * call.coreArea + perimMin * call.perimArea) / (area * 100.0f);
             if (z) {
                 const float own = (call.perimArea * z->m_perimMinFlow + call.coreArea * z->m_coreMinFlow) / (area * 100.0f);
                 ratio = std::max(ratio, own);
             }
-            w.Real("MIN-FLOW-RATIO", ratio);
+            // Without a minimum flow of the wizard the system's own ratio holds
+            // (a zone ratio of 0 would override it).
+            if (read || ratio > 0) w.Real("MIN-FLOW-RATIO", ratio);
             int terminal = 0;
             const int terminalId = call.perimArea > 0.01f ? H.PerimZoneTermType : H.CoreZoneTermType;
             if (w.Int(terminalId, &terminal)) {

@@ -474,7 +474,10 @@ void WriteCirculationLoop(PlantContext& plant, int kind, const LoopOptions& o) {
                         processSchedule = z->m_operating[kZoneOccupancy]->m_name;
                 }
             }
-            processLoad = plant.engineVersion == 1 && kind != 8;
+            // The engine draws hot water through process loads only (flows
+            // on the loop give it no design flow), so the domestic loops
+            // carry theirs in a PROCESS-LOAD with either engine version.
+            processLoad = kind != 8;
             if (!processLoad) {
                 if (processFlow > 0) WriteFloatKeyword(f, "PROCESS-FLOW", processFlow);
                 if (recirc > 0) WriteFloatKeyword(f, "LOOP-RECIRC-FLOW", recirc);
@@ -518,9 +521,8 @@ void WriteCirculationLoop(PlantContext& plant, int kind, const LoopOptions& o) {
         default: break;
     }
     WriteCommandEnd(f);
-    // 6. With engine version 1 the hot water's flows go to a process load,
-    // whenever there is a flow to carry (a message of an unrelated step
-    // must not drop it).
+    // 6. The hot water's flows go to a process load whenever there is a
+    // flow to carry (a message of an unrelated step must not drop it).
     if (processLoad && (processFlow > 0 || recirc > 0))
         WriteProcessLoad(plant, kind, processFlow, processSchedule, loopName, recirc);
 }

@@ -669,10 +669,17 @@ TEST_F(Hvac, EveryLoopKindAndItsPump) {
     EXPECT_DOUBLE_EQ(reset->Number("SUPPLY-LO"), 44);
     EXPECT_DOUBLE_EQ(reset->Number("SUPPLY-HI"), 54);
     EXPECT_EQ(Find(commands, "CIRCULATION-LOOP", "Chilled Water Loop")->Get("COOL-RESET-SCH"), "CHW Lp Cool Reset Sch");
-    // Hot water: process flow x multiplier, recirculation = percent x flow x multiplier / 100.
+    // Hot water: process flow x multiplier, recirculation = percent x flow x
+    // multiplier / 100, both in the loop's process load (the engine takes
+    // hot-water flows from process loads only).
     const Command* dhw = Find(commands, "CIRCULATION-LOOP", "Domestic Hot Water Loop");
-    EXPECT_DOUBLE_EQ(dhw->Number("PROCESS-FLOW"), 1.0);
-    EXPECT_NEAR(dhw->Number("LOOP-RECIRC-FLOW"), 10 * 1.0 * 0.5 * 0.01, 1e-6);
+    EXPECT_FALSE(dhw->Has("PROCESS-FLOW"));
+    const Command* dhwLoad = Find(commands, "PROCESS-LOAD", "DHW Process Load");
+    ASSERT_NE(dhwLoad, nullptr);
+    EXPECT_DOUBLE_EQ(dhwLoad->Number("PROCESS-FLOW"), 1.0);
+    EXPECT_NEAR(dhwLoad->Number("RECIRC-FLOW"), 10 * 1.0 * 0.5 * 0.01, 1e-6);
+    EXPECT_EQ(dhwLoad->Get("CIRCULATION-LOOP"), "Domestic Hot Water Loop");
+    EXPECT_NE(Find(commands, "PROCESS-LOAD", "Res DHW Process Load"), nullptr);
     EXPECT_DOUBLE_EQ(Find(commands, "CIRCULATION-LOOP", "DHW Loop Sys1")->Number("LOOP-RECIRC-FLOW"), 1.5);
     EXPECT_EQ(Find(commands, "CIRCULATION-LOOP", "CHW 2-Lp Sys1")->Get("PRIMARY-LOOP"), "Chilled Water Loop");
     EXPECT_EQ(Find(commands, "CIRCULATION-LOOP", "HW 2-Lp Sys1")->Get("LOOP-LOCN"), "OUTDOORS");
@@ -683,8 +690,7 @@ TEST_F(Hvac, EveryLoopKindAndItsPump) {
     auto model = stest::ReadBack(path, &errors);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(errors, "");
-    // Engine version 1: the flows move into a process load, whatever
-    // message the conversion collected before.
+    // Engine version 1 likewise, whatever message the conversion collected before.
     messages = "an earlier message";
     const auto v1 = Parse(WithPlant(1, [](PlantContext& p) { WriteCirculationLoop(p, 6, LoopOptions()); }));
     const Command* load = Find(v1, "PROCESS-LOAD", "DHW Process Load");
@@ -874,6 +880,8 @@ TEST_F(HvacConversion, TheCampusHvacSectionChecksAndReadsBack) {
     const std::string path = dir + "/campus.inp";
     const std::string file = all.substr(0, at) + stand + all.substr(at);
     btest::WriteFile(path, file);
+    // Kept in the build folder for trying the engine on it.
+    btest::WriteFile(btest::BinDir() + "/bricolar-test/campus-hvac.inp", file);
     // The checker on the lines of the stand-in spaces and the HVAC section
     // (the other sections' own findings are theirs).
     const int first = static_cast<int>(std::count(file.begin(), file.begin() + static_cast<long>(at), '\n')) + 1;
