@@ -910,3 +910,152 @@ TEST_F(HvacConversion, TheCampusHvacSectionChecksAndReadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stand-in FLOOR and SPACE commands (boxes of 100 ft2 with one wall of the
+// file's first construction) and the building's two meters, before the HVAC
+// section: what the floor and space section and the meter section will
+// write, enough for the engine to size and run the systems.
+std::string WithStandIns(const std::string& all, const std::vector<std::string>& spaces) {
+    std::string construction;
+    const size_t c = all.find("\" = CONSTRUCTION\r\n");
+    if (c != std::string::npos) {
+        const size_t open = all.rfind('"', c - 1);
+        construction = all.substr(open + 1, c - open - 1);
+    }
+    std::string stand = "\"EM1\" = ELEC-METER\r\n   TYPE             = UTILITY\r\n   ..\r\n\r\n"
+                        "\"FM1\" = FUEL-METER\r\n   TYPE             = NATURAL-GAS\r\n   ..\r\n\r\n"
+                        "\"Stand-in Floor\" = FLOOR\r\n   FLOOR-HEIGHT     = 13\r\n   ..\r\n\r\n";
+    int n = 0;
+    for (const std::string& s : spaces) {
+        stand += "\"" + s + "\" = SPACE\r\n   SHAPE            = BOX\r\n   WIDTH            = 10\r\n"
+                 "   DEPTH            = 10\r\n   HEIGHT           = 10\r\n   AREA             = 100\r\n"
+                 "   VOLUME           = 1000\r\n   ..\r\n\r\n";
+        if (!construction.empty())
+            stand += "\"Stand-in Wall " + std::to_string(++n) + "\" = EXTERIOR-WALL\r\n   WIDTH            = 10\r\n"
+                     "   HEIGHT           = 10\r\n   AZIMUTH          = 180\r\n   CONSTRUCTION     = \"" + construction +
+                     "\"\r\n   ..\r\n\r\n";
+    }
+    const size_t at = all.find("$ HVAC");
+    return at == std::string::npos ? all : all.substr(0, at) + stand + all.substr(at);
+}
+
+struct EngineRun {
+    int status = -1;
+    std::string output, listing, summary;
+};
+EngineRun Runnagate(const std::string& input) {
+    EngineRun r;
+    const std::string csv = input + ".csv";
+    std::string out;
+    r.status = stest::Run(std::string(BRICOLAR_RUNNAGATE) + " --quiet --summary-csv \"" + csv + "\" \"" + input +
+                              "\" \"" + BRICOLAR_CHICAGO_EPW + "\" 2>&1",
+                          &r.output);
+    std::string sim = input;
+    sim.replace(sim.size() - 4, 4, ".SIM");
+    r.listing = btest::ReadFile(sim);
+    r.summary = btest::ReadFile(csv);
+    return r;
+}
+double SummaryValue(const std::string& csv, const std::string& section, const std::string& name) {
+    std::istringstream in(csv);
+    std::string line;
+    const std::string head = section + "," + name + ",";
+    while (std::getline(in, line))
+        if (line.rfind(head, 0) == 0) return std::atof(line.substr(line.rfind(',') + 1).c_str());
+    return -1;
+}
+
+// A provider of the test form that keeps the space names it gave.
+SpaceNameProvider Keeping(std::vector<std::string>* spaces) {
+    return [spaces](int shell, int group, int zone, const char* label) {
+        const std::string name = TestSpaceName(shell, group, zone, label);
+        const std::string l = label;
+        if ((l == "Spc" || l == "Plnm" || l == "Attc" || l == "CrS" || l == "Roof") &&
+            std::find(spaces->begin(), spaces->end(), name) == spaces->end())
+            spaces->push_back(name);
+        return name;
+    };
+}
+
+// The campus's HVAC section simulates the Chicago year: status 0, no ERROR
+// box, every system heats and cools, the plenums and the attic (summation
+// zones) are in no system's conditioned list.
+TEST_F(HvacConversion, TheCampusSystemsRunTheYear) {
+    Load("dd-campus.zqt");
+    std::vector<std::string> spaces;
+    SetSpaceNameProvider(Keeping(&spaces));
+    std::string all;
+    const std::string hvac = Convert(&all);
+    ASSERT_FALSE(hvac.empty()) << messages;
+    const std::string path = btest::FreshDir("campus-year") + "/campus.inp";
+    btest::WriteFile(path, WithStandIns(all, spaces));
+    const EngineRun run = Runnagate(path);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.listing.find("***ERROR***"), std::string::npos);
+    for (const char* system : {"Sys (PVAVS)", "Sys2 (PSZ) (G)", "Sys3 (PTAC)"}) {
+        EXPECT_GT(SummaryValue(run.summary, "system", std::string("\"") + system + "\" cooling energy"), 0) << system;
+        EXPECT_GT(SummaryValue(run.summary, "system", std::string("\"") + system + "\" heating energy"), 0) << system;
+    }
+    // The hot water: gas, through its process load.
+    EXPECT_GT(SummaryValue(run.summary, "site", "fuel: domest hot wtr"), 0);
+}
+
+// The central plant converts and reads back; the engine's plant does not
+// simulate the chiller type, the tower or the ground loop yet and says so
+// before the run.
+TEST_F(HvacConversion, ThePlantConvertsReadsBackAndNamesWhatTheEngineLacks) {
+    Load("dd-plant.zqt");
+    std::vector<std::string> spaces;
+    SetSpaceNameProvider(Keeping(&spaces));
+    std::string all;
+    const std::string hvac = Convert(&all);
+    EXPECT_EQ(messages.find("plant and system"), std::string::npos) << messages;
+    const auto commands = Parse(hvac);
+    for (const auto& c : std::vector<std::pair<const char*, const char*>>{
+             {"CHILLER", "Chiller1 (ElCentOpen)"}, {"CHILLER", "Water Economizer"},
+             {"HEAT-REJECTION", "Open Tower"},     {"GROUND-LOOP-HX", "GLHX (VertWell-CM)"},
+             {"BOILER", "Boiler1 (HWNatDrft)"},    {"CIRCULATION-LOOP", "Chilled Water Loop"},
+             {"CIRCULATION-LOOP", "Condenser Water Loop"}, {"CIRCULATION-LOOP", "GSHP Water Loop"},
+             {"CIRCULATION-LOOP", "Hot Water Loop"},       {"PUMP", "Chlr1 (ElCentOpen) CW Pmp"}})
+        EXPECT_NE(Find(commands, c.first, c.second), nullptr) << c.first << " " << c.second;
+    // 0.6 kW/ton: ELEC-INPUT-RATIO = 2047.8 / 12000.
+    EXPECT_NEAR(Find(commands, "CHILLER", "Chiller1 (ElCentOpen)")->Number("ELEC-INPUT-RATIO"), 2047.8 / 12000, 1e-5);
+    // The variable-volume system on the secondary loop of the chilled water.
+    const Command* vav = Find(commands, "SYSTEM", "Sys1 (VAVS)");
+    ASSERT_NE(vav, nullptr) << hvac;
+    const Command* secondary = Find(commands, "CIRCULATION-LOOP", vav->Get("CHW-LOOP"));
+    ASSERT_NE(secondary, nullptr) << vav->Get("CHW-LOOP");
+    EXPECT_EQ(secondary->Get("SUBTYPE"), "SECONDARY");
+    EXPECT_EQ(secondary->Get("PRIMARY-LOOP"), "Chilled Water Loop");
+    // The heat pump of the core on the ground loop.
+    const Command* hp = Find(commands, "SYSTEM", "Sys2 (HP) (G.5)");
+    ASSERT_NE(hp, nullptr) << hvac;
+    EXPECT_EQ(hp->Get("CW-LOOP"), "GSHP Water Loop");
+    // Read back through the data model.
+    const std::string path = btest::FreshDir("plant-read-back") + "/plant.inp";
+    const std::string file = WithStandIns(all, spaces);
+    btest::WriteFile(path, file);
+    std::string errors;
+    auto model = stest::ReadBack(path, &errors);
+    ASSERT_NE(model, nullptr);
+    std::istringstream read(errors);
+    std::string line, findings;
+    while (std::getline(read, line))
+        if (line.find("LIBRARY") == std::string::npos && line.find("library entry") == std::string::npos)
+            findings += line + "\n";
+    EXPECT_EQ(findings, "");
+    // The engine stops before the run, naming each piece it lacks. When the
+    // plant simulates them, this becomes a full year's run.
+    const EngineRun run = Runnagate(path);
+    EXPECT_NE(run.status, 0);
+    for (const char* expected :
+         {"the plant simulates only CHILLER TYPE = REFG-HX; \"Chiller1 (ElCentOpen)\" is another type",
+          "the plant simulates only CHILLER TYPE = REFG-HX; \"Water Economizer\" is another type",
+          "the plant does not simulate HEAT-REJECTION components; remove \"Open Tower\"",
+          "the plant does not simulate GROUND-LOOP-HX components; remove \"GLHX (VertWell-CM)\""})
+        EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
+}
+
+}  // namespace
