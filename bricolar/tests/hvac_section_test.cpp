@@ -1059,3 +1059,128 @@ TEST_F(HvacConversion, ThePlantConvertsReadsBackAndNamesWhatTheEngineLacks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The conversion run with the state the test gives (heater candidates).
+std::string ConvertWith(ConversionState& state, const std::string& name) {
+    const std::string out = btest::FreshDir(name) + "/f.inp";
+    state.outputPath = out;
+    WizardToVetraFile(state);
+    const std::string text = btest::ReadFile(out + ".partial");
+    const size_t from = text.find("$ HVAC");
+    return from == std::string::npos ? std::string() : text.substr(from);
+}
+
+TEST_F(Hvac, TheWaterHeaterStandsInTheFirstKnownCandidateOfItsLocation) {
+    Load();
+    const auto& D = Wiz().DHWWiz;
+    Object(D.type, "Hot Water");
+    SetReal(D.DHWUsage, 0, 1);
+    SetInt(D.DHWFuel, 0, 2);
+    SetReal(D.DHWNonSpcHtFrac, 0, 1);
+    SetReal(D.DHWProcessFlow, 0, 0.5f);
+    struct Case {
+        int location;
+        const char* zone;  // 1 -> 0,1,2,3; 2 -> 1,3,0,2; 3 -> 2,3,1,0 over candidates 0 and 2 only
+    } cases[] = {{1, "Zn (G.1)"}, {2, "Zn (G.1)"}, {3, "Zn (G.3)"}, {0, ""}};
+    for (const Case& c : cases) {
+        SetInt(D.DHWLocation, 0, c.location);
+        ConversionState state;
+        std::string m;
+        state.messages = &m;
+        state.collect = true;
+        state.heaterSpaces[0] = "Spc (G.1)";
+        state.heaterSpaces[2] = "Spc (G.3)";
+        const auto commands = Parse(ConvertWith(state, "heater"));
+        const Command* heater = Find(commands, "DW-HEATER", "Domestic Water Heater");
+        ASSERT_NE(heater, nullptr) << m;
+        EXPECT_EQ(heater->Get("ZONE-NAME"), c.zone) << c.location;
+        EXPECT_EQ(heater->Has("LOCATION"), *c.zone != 0);
+    }
+}
+
+// The capacity multiplier of each systems-per code, from the wizard figures:
+// the Annex is one storey of 100 x 60 ft (6,000 ft2, shell multiplier 2),
+// zoned 15 ft deep into two 100-ft perimeter zones of (100 + 70) / 2 x 15 =
+// 1,275 ft2, two 60-ft ones of (60 + 30) / 2 x 15 = 675 ft2 and a core of
+// 70 x 30 = 2,100 ft2; 2 tons a system.
+TEST_F(HvacConversion, SystemNamesAndMultipliersOfEverySystemsPerCode) {
+    Load("dd-campus.zqt");
+    const auto& H = Wiz().HVACWiz;
+    const auto& S = Wiz().ShellWiz;
+    const auto& Z = Wiz().ZnGrpWiz;
+    ZIV_SetActiveObjectIndex(S.type, 0);  // the Annex
+    SetReal(S.ShellMult, 0, 2);
+    ZIV_SetActiveObjectIndex(Z.type, 0);  // the Annex's "Office", the first zone group
+    for (int t = 0; t < 5; ++t) SetReal(Z.AreaByLevel, t, 6000);
+    ZIV_SetActiveObjectIndex(H.type, 1);  // "Annex PSZ", the second record
+    SetReal(H.DesCoolCapacity, 0, 2);
+    SetReal(H.CondSqFtPerSystem, 0, 1500);
+    SetReal(H.PerimFlowPerSqFt, 0, 1.2f);
+    SetReal(H.CoreFlowPerSqFt, 0, 0.8f);
+    SetReal(H.SysFanFlowDenom, 0, 2000);
+    struct Case {
+        int code;
+        std::vector<std::string> names;
+        std::vector<double> capacities;  // Btu/h: 2 tons x 12,000 x multiplier
+    } cases[] = {
+        // One system: multiplier 1.
+        {3, {"Sys (PSZ)"}, {24000}},
+        // Per shell and per floor group: 6,000 ft2 served x 2 / 1,500 = 8.
+        {2, {"Sys2 (PSZ)"}, {24000 * 8.0}},
+        {1, {"Sys2 (PSZ) (G)"}, {24000 * 8.0}},
+        // Per zone: 2 x flow per ft2 x zone area / 2,000.
+        {0,
+         {"Sys2 (PSZ) (G.1)", "Sys2 (PSZ) (G.2)", "Sys2 (PSZ) (G.3)", "Sys2 (PSZ) (G.4)", "Sys2 (PSZ) (G.5)"},
+         {24000 * 2 * 1.2 * 1275 / 2000, 24000 * 2 * 1.2 * 1275 / 2000, 24000 * 2 * 1.2 * 675 / 2000,
+          24000 * 2 * 1.2 * 675 / 2000, 24000 * 2 * 0.8 * 2100 / 2000}},
+    };
+    for (const Case& c : cases) {
+        ZIV_SetActiveObjectIndex(H.type, 1);
+        SetInt(H.SystemPerWhat, 0, c.code);
+        const auto commands = Parse(Convert());
+        std::vector<std::string> names;
+        std::vector<double> capacities;
+        for (const Command& s : commands)
+            if (s.command == "SYSTEM" && s.name.find("(PSZ)") != std::string::npos) {
+                names.push_back(s.name);
+                capacities.push_back(s.Number("COOLING-CAPACITY"));
+            }
+        EXPECT_EQ(names, c.names) << c.code;
+        std::vector<double> expected = c.capacities;
+        std::sort(expected.begin(), expected.end());
+        std::sort(capacities.begin(), capacities.end());
+        ASSERT_EQ(capacities.size(), expected.size()) << c.code;
+        for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(capacities[i], expected[i], 0.5) << c.code;
+    }
+}
+
+// Outside air per person: the areas' ventilation x the system's multiplier,
+// and for a residential zone (its residential share 0.6 reaching the
+// shell's 0.5) the non-residential part of its ventilation: (1 - 0.6) x 15
+// cfm a person (one area type, so the weighted sums are its own values).
+TEST_F(HvacConversion, OutsideAirPerPersonByHand) {
+    Load();
+    const auto& S = Wiz().ShellWiz;
+    const auto& Z = Wiz().ZnGrpWiz;
+    const auto& H = Wiz().HVACWiz;
+    SetReal(S.MinResVentFrac, 0, 0.5f);
+    SetReal(S.Ventilation, 0, 15);
+    SetReal(S.OccupDensity, 0, 5);
+    SetReal(S.ResVentCalcArea, 0, 1);
+    SetReal(H.OSAMultiplier, 0, 1.2f);
+    for (const auto& c : std::vector<std::pair<float, double>>{{0.0f, 15 * 1.2}, {0.6f, 0.4 * 15}}) {
+        ZIV_SetActiveObjectIndex(Z.type, 0);
+        SetReal(Z.ResVentAreaFrac, 0, c.first);
+        int zones = 0;
+        for (const Command& z : Parse(Convert()))
+            if (z.command == "ZONE" && z.Get("TYPE") == "CONDITIONED") {
+                ++zones;
+                EXPECT_NEAR(z.Number("OA-FLOW/PER"), c.second, 1e-4) << z.name << " " << c.first;
+            }
+        EXPECT_EQ(zones, 5);
+    }
+}
+
+}  // namespace
