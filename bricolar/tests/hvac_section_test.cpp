@@ -6,6 +6,7 @@
 // against figures worked out by hand.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <algorithm>
@@ -1181,6 +1182,59 @@ TEST_F(HvacConversion, OutsideAirPerPersonByHand) {
             }
         EXPECT_EQ(zones, 5);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Timings (one core, timed inside the test): the campus converted whole,
+// and the HVAC section of ten shells (the campus's two read five times:
+// 330 zones of which 165 conditioned) with its three systems; targets 50 ms and 0.5 s.
+TEST_F(HvacConversion, BenchmarkTheCampusAndTenShells) {
+    Load("dd-campus.zqt");
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        Convert();
+        runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(runs.begin(), runs.end());
+    RecordProperty("campus_milliseconds", std::to_string(runs[2]));
+    std::printf("the campus converted: %.1f ms\n", runs[2]);
+
+    const std::string dir = btest::FreshDir("bench-hvac");
+    std::string m;
+    ConversionState state;
+    state.messages = &m;
+    state.collect = true;
+    state.wizardType = 1;
+    state.enduseDetails = 1;
+    CZqTextFile file;
+    ASSERT_TRUE(file.Open(dir + "/b.inp", CZqTextFile::modeWrite));
+    state.file = &file;
+    ASSERT_GE(ConversionShells().InitShellInfoArray(1, m, 1, &state), 1) << m;
+    for (int k = 0; k < 4; ++k)
+        for (int s = 0; s < 2; ++s) {
+            auto shell = std::make_unique<CVetraShellInfo>();
+            ASSERT_TRUE(shell->Load(s, &state, true, &m)) << m;
+            ConversionShells().shells.push_back(std::move(shell));
+        }
+    ASSERT_EQ(ReadAirSideSystems(state), 1) << m;
+    WriteScheduleSections(state);
+    int zones = 0;
+    SetSpaceNameProvider([&zones](int shell, int group, int zone, const char* label) {
+        const std::string l = label;
+        zones += l == "Zn" || l == "Pl Zn" || l == "At Zn";
+        return TestSpaceName(shell, group, zone, label);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(WriteHVACSection(state), 1) << m;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    file.Close();
+    EXPECT_GT(zones, 300);
+    RecordProperty("ten_shells_milliseconds", std::to_string(ms));
+    std::printf("the HVAC section of ten shells (%d zones): %.1f ms\n", zones, ms);
 }
 
 }  // namespace
