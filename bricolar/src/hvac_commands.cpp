@@ -581,7 +581,9 @@ void WriteZone(PlantContext& plant, const CWizHVACSystem& record, const ZoneCall
         if (flowArea > 0) w.Real("FLOW/AREA", flowArea);
         if (call.perimArea > 0 || call.coreArea > 0) {
             float coreMin = 0, perimMin = 0;
-            const bool read = w.Real(H.CoreVAVMinFlow, &coreMin) | w.Real(H.PerimVAVMinFlow, &perimMin);
+            const bool coreRead = w.Real(H.CoreVAVMinFlow, &coreMin);
+            const bool perimRead = w.Real(H.PerimVAVMinFlow, &perimMin);
+            const bool read = coreRead || perimRead;
             float ratio = (coreMin * call.coreArea + perimMin * call.perimArea) / (area * 100.0f);
             if (z) {
                 const float own = (call.perimArea * z->m_perimMinFlow + call.coreArea * z->m_coreMinFlow) / (area * 100.0f);

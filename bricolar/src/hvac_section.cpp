@@ -437,19 +437,14 @@ private:
         const bool largest = r.LevelLargestZone(g.type, s) >= 0;
         if ((r.m_chwSecondaryLoop || r.m_hwSecondaryLoop) && largest)
             shell.FindSpecialZoneName(lossZone, gi, r.LevelLargestZone(g.type, s));
-        if (r.m_chwSecondaryLoop && largest) {
+        // The secondary loops: chilled water (kind 9), hot water (kind 10).
+        for (int kind : {9, 10}) {
+            if (!largest || !(kind == 9 ? r.m_chwSecondaryLoop : r.m_hwSecondaryLoop)) continue;
             LoopOptions o;
-            o.loopName = FillTemplate(pending_.names.chwTemplate, "2-Lp");
+            o.loopName = FillTemplate(kind == 9 ? pending_.names.chwTemplate : pending_.names.hwTemplate, "2-Lp");
             o.lossZone = lossZone;
-            WriteCirculationLoop(plant_, 9, o);
-            chwSecondary = o.loopName;
-        }
-        if (r.m_hwSecondaryLoop && largest) {
-            LoopOptions o;
-            o.loopName = FillTemplate(pending_.names.hwTemplate, "2-Lp");
-            o.lossZone = lossZone;
-            WriteCirculationLoop(plant_, 10, o);
-            hwSecondary = o.loopName;
+            WriteCirculationLoop(plant_, kind, o);
+            (kind == 9 ? chwSecondary : hwSecondary) = o.loopName;
         }
         r.Activate();
         state_.systemNames.push_back(pending_.names.name);
