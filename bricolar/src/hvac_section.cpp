@@ -209,7 +209,7 @@ private:
         if (gi < 0) return std::string();
         const CWizFloorGroup& g = shell.floorGroups.groups[static_cast<size_t>(gi)];
         int zone = -1;
-        if (code_ == 3 && r.m_ductLossZone >= 0) zone = r.m_ductLossZone;
+        if (code_ == 3 && r.m_ductLossZone >= 0 && r.m_ductLossZone < shell.zoning.NumZones()) zone = r.m_ductLossZone;
         if (zone < 0) {
             double best = -1;
             for (int j = 0; j < shell.zoning.NumZones(); ++j)

@@ -1238,3 +1238,39 @@ TEST_F(HvacConversion, BenchmarkTheCampusAndTenShells) {
 }
 
 }  // namespace
+
+namespace {
+
+// Duct losses of a system per zone go to that zone's plenum: 5 % of the air
+// (DUCT-AIR-LOSS 0.05) and the duct's temperature difference.
+TEST_F(Hvac, APerZoneSystemLosesItsDuctAirToItsZonesPlenum) {
+    Load();
+    Records();
+    CWizHVACSystem& r = Record();
+    r.m_ductLossKnown = 1;
+    r.m_ductAirLoss = 5;
+    r.m_ductDeltaT = 2;
+    std::string m;
+    const std::string text = btest::Written([&](CZqTextFile* f) {
+        ConversionState state;
+        state.file = f;
+        state.messages = &m;
+        state.collect = true;
+        EXPECT_EQ(WriteHVACSection(state), 1) << m;
+    });
+    const auto commands = Parse(text);
+    int systems = 0;
+    for (const Command& c : commands) {
+        if (c.command != "SYSTEM") continue;
+        ++systems;
+        // "Sys1 (PSZ) (G.k)": its zone's plenum "Pl Zn (G.k)".
+        const std::string zone = c.name.substr(c.name.rfind(" ("));
+        EXPECT_EQ(c.Get("DUCT-ZONE"), "Pl Zn" + zone) << c.name;
+        EXPECT_NEAR(c.Number("DUCT-AIR-LOSS"), 0.05, 1e-6);
+        EXPECT_DOUBLE_EQ(c.Number("DUCT-DT"), 2);
+        EXPECT_NE(Find(commands, "ZONE", "Pl Zn" + zone), nullptr) << zone;
+    }
+    EXPECT_EQ(systems, 5);
+}
+
+}  // namespace
