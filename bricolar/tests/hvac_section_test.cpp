@@ -999,8 +999,26 @@ TEST_F(HvacConversion, TheCampusSystemsRunTheYear) {
         EXPECT_GT(SummaryValue(run.summary, "system", std::string("\"") + system + "\" cooling energy"), 0) << system;
         EXPECT_GT(SummaryValue(run.summary, "system", std::string("\"") + system + "\" heating energy"), 0) << system;
     }
+    // Cooling draws electricity (the packaged units' EIR 0.31 reached the engine).
+    EXPECT_GT(SummaryValue(run.summary, "site", "electricity: space cooling"), 0);
     // The hot water: gas, through its process load.
     EXPECT_GT(SummaryValue(run.summary, "site", "fuel: domest hot wtr"), 0);
+    // The site's balance: its end uses add up to its total, and the total is
+    // the electricity (kWh x 3,412.14 Btu) plus the fuel.
+    std::istringstream in(run.summary);
+    std::string line;
+    double endUses = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("site,", 0) != 0 || line.rfind(",MBtu,") == std::string::npos) continue;
+        const std::string name = line.substr(5, line.find(',', 5) - 5);
+        if (name != "total" && name.find(':') == std::string::npos) endUses += std::atof(line.substr(line.rfind(',') + 1).c_str());
+    }
+    const double total = SummaryValue(run.summary, "site", "total");
+    const double electricity = SummaryValue(run.summary, "site", "electricity: total");
+    const double fuel = SummaryValue(run.summary, "site", "fuel: total");
+    ASSERT_GT(total, 0);
+    EXPECT_NEAR(endUses, total, 1e-3 * total);
+    EXPECT_NEAR(electricity * 3412.14e-6 + fuel, total, 1e-3 * total);
 }
 
 // The central plant converts and reads back; the engine's plant does not
