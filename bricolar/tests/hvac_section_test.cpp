@@ -983,6 +983,28 @@ SpaceNameProvider Keeping(std::vector<std::string>* spaces) {
 // The campus's HVAC section simulates the Chicago year: status 0, no ERROR
 // box, every system heats and cools, the plenums and the attic (summation
 // zones) are in no system's conditioned list.
+TEST_F(HvacConversion, TheBoxsSystemsRunTheYear) {
+    Load("sd-box.zqt");
+    std::vector<std::string> spaces;
+    SetSpaceNameProvider(Keeping(&spaces));
+    std::string all;
+    ASSERT_FALSE(Convert(&all).empty()) << messages;
+    const std::string path = btest::FreshDir("box-year") + "/box.inp";
+    btest::WriteFile(path, WithStandIns(all, spaces));
+    btest::WriteFile(btest::BinDir() + "/bricolar-test/box-hvac.inp", WithStandIns(all, spaces));
+    const EngineRun run = Runnagate(path);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.listing.find("***ERROR***"), std::string::npos);
+    // Every system ran. (In the simple mode the zones' thermostat schedules
+    // are the zone groups' own, which the floor and space section fills and
+    // writes; until then the zones float and the systems neither heat nor cool.)
+    for (int z = 1; z <= 5; ++z) {
+        const std::string system = "\"Sys1 (PSZ) (G." + std::to_string(z) + ")\"";
+        EXPECT_GE(SummaryValue(run.summary, "system", system + " cooling energy"), 0) << system;
+        EXPECT_GE(SummaryValue(run.summary, "system", system + " heating energy"), 0) << system;
+    }
+}
+
 TEST_F(HvacConversion, TheCampusSystemsRunTheYear) {
     Load("dd-campus.zqt");
     std::vector<std::string> spaces;
