@@ -265,6 +265,16 @@ private:
             }
             pending_.ductLocation = ductLocation;
             pending_.units = plant_.compliance && code_ == 1 ? g.count : 1;
+            // The multi-level zone polygons with their own spaces first, on
+            // the first floor group only.
+            if (gi == 0 && shell.mlOwnSpaces > 0) {
+                std::vector<int> ml;
+                for (int j = 0; j < shell.zoning.NumZones(); ++j) {
+                    const orlimo::ZonePolygon* poly = shell.zoning.Zone(j);
+                    if (poly && poly->multiLevel && !poly->mlOpenToBelow && Served(shell, g, j)) ml.push_back(j);
+                }
+                for (size_t k = 0; k < ml.size() && !failed; ++k) WriteZoneOf(r, shell, s, gi, ml, k, true);
+            }
             std::vector<int> served;
             for (int j = 0; j < shell.zoning.NumZones(); ++j) {
                 const orlimo::ZonePolygon* poly = shell.zoning.Zone(j);
@@ -284,7 +294,10 @@ private:
         }
     }
 
-    void WriteZoneOf(CWizHVACSystem& r, CVetraShellInfo& shell, int s, int gi, const std::vector<int>& served, size_t k) {
+    // One zone of the floor group (ml: a multi-level zone polygon with its own
+    // space, its plenum following it in the same step).
+    void WriteZoneOf(CWizHVACSystem& r, CVetraShellInfo& shell, int s, int gi, const std::vector<int>& served, size_t k,
+                     bool ml = false) {
         const auto& H = Wiz().HVACWiz;
         const CWizFloorGroup& g = shell.floorGroups.groups[static_cast<size_t>(gi)];
         const int j = served[k];
@@ -314,8 +327,8 @@ private:
                 pending_.ductZone = Name(s, gi, j, shell.hasAttic && shell.IsTopFloorGroup(gi) ? "At Zn" : "Pl Zn");
         }
         // 3. Names.
-        const std::string zoneName = Name(s, gi, j, "Zn");
-        const std::string spaceName = Name(s, gi, j, "Spc");
+        const std::string zoneName = Name(s, gi, j, ml ? "ML Zn" : "Zn");
+        const std::string spaceName = Name(s, gi, j, ml ? "ML Spc" : "Spc");
         if (failed) return;
         // 4. The pending system.
         if (pending_.pending) {
@@ -371,6 +384,7 @@ private:
         }
         // 9. Zone type.
         std::string typeText = z && !z->m_occZoneType.empty() ? z->m_occZoneType : std::string("CONDITIONED");
+        if (ml && poly && poly->kind == orlimo::kZoneUnconditioned) typeText = "UNCONDITIONED";
         if (z && !z->m_zoneParamName.empty()) {
             WriteParameter(plant_.file, z->m_zoneParamName.c_str(), DelimitedText(zoneName, kDoubleQuote).c_str());
             const_cast<CZqWizAASpace*>(z)->m_zoneParamName.clear();
@@ -390,10 +404,22 @@ private:
         call.heaterZones = heaterZones;
         call.typeNumber = type_;
         WriteZone(plant_, r, call);
+        // 3 (multi-level). The zone's own plenum follows it.
+        if (ml && poly && poly->plenumHeight > 0.1) {
+            ZoneCall plenum;
+            plenum.name = Name(s, gi, j, "ML PlZn");
+            plenum.space = Name(s, gi, j, "ML Plnm");
+            if (failed) return;
+            plenum.typeText = "PLENUM";
+            plenum.heaterSpaces = state_.heaterSpaces;
+            plenum.heaterZones = heaterZones;
+            plenum.typeNumber = type_;
+            WriteZone(plant_, r, plenum);
+        }
         // 11. Crawl space.
         if ((g.type == kGround && shell.modelCrawlSpaces > 0) || (poly && poly->crawlSpace)) {
-            const std::string crawlZone = Name(s, gi, j, "CrZ");
-            const std::string crawlSpace = Name(s, gi, j, "CrS");
+            const std::string crawlZone = Name(s, gi, j, ml ? "ML CrZ" : "CrZ");
+            const std::string crawlSpace = Name(s, gi, j, ml ? "ML CrS" : "CrS");
             if (failed) return;
             ZoneCall crawl;
             crawl.name = crawlZone;

@@ -1314,3 +1314,39 @@ TEST_F(Hvac, APerZoneSystemLosesItsDuctAirToItsZonesPlenum) {
 }
 
 }  // namespace
+
+namespace {
+
+// A multi-level zone polygon with its own space comes first, on the first
+// floor group, under the "ML" labels; the ordinary zone and its plenum follow.
+TEST_F(HvacConversion, AMultiLevelZoneComesFirstUnderItsOwnLabels) {
+    Load();
+    const auto& S = Wiz().ShellWiz;
+    const int zoneType = ZIV_GetDBComponentID("CustomZone");
+    // The box in two custom zones: the west half multi-level, the east half not.
+    const std::vector<std::vector<std::pair<float, float>>> parts = {{{0, 0}, {50, 0}, {50, 60}, {0, 60}},
+                                                                     {{50, 0}, {100, 0}, {100, 60}, {50, 60}}};
+    for (size_t p = 0; p < parts.size(); ++p) {
+        ASSERT_NE(ZIV_CreateObject(zoneType, ("Half " + std::to_string(p + 1)).c_str()), nullptr);
+        ZIV_SetBDData(zoneType * 1000000L + ORLIMO_PSEUDO_PARENT, 3, "Shell 1");
+        SetInt(ZIV_GetDatabaseID("NumVerts", zoneType), 0, static_cast<int>(parts[p].size()));
+        SetInt(ZIV_GetDatabaseID("MultiLevel", zoneType), 0, p == 0 ? 1 : 0);
+        for (size_t i = 0; i < parts[p].size(); ++i) {
+            SetReal(ZIV_GetDatabaseID("X", zoneType), static_cast<int>(i), parts[p][i].first);
+            SetReal(ZIV_GetDatabaseID("Y", zoneType), static_cast<int>(i), parts[p][i].second);
+        }
+    }
+    ZIV_SetActiveObjectIndex(S.type, 0);
+    SetInt(S.ZoningPattern, 0, 999);
+    const std::string hvac = Convert();
+    std::vector<std::string> zones;
+    for (const Command& c : Parse(hvac))
+        if (c.command == "ZONE") zones.push_back(c.name + " / " + c.Get("SPACE"));
+    // The multi-level zone takes no ordinary plenum (its own needs a plenum
+    // height of its polygon above 0.1 ft; none here).
+    EXPECT_EQ(zones, (std::vector<std::string>{"ML Zn (G.1) / ML Spc (G.1)", "Zn (G.2) / Spc (G.2)",
+                                               "Pl Zn (G.2) / Plnm (G.2)"}))
+        << hvac << messages;
+}
+
+}  // namespace
