@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "bricolar/hvac_section.h"
+#include "bricolar/operating_hours.h"
 #include "bricolar/schedule_sections.h"
 #include "bricolar/wizard_dictionary.h"
 #include "hvac_reads.h"
@@ -116,6 +117,7 @@ private:
         const bool compliance = plant_.compliance;
         (void)compliance;
 
+        WriteZoneThermostats(r);
         if (code_ == 3) {
             Name(pending_, "", "");
             pending_.dhwShare = r.TotalDHWUsage();
@@ -149,6 +151,35 @@ private:
             }
             WriteShell(r, *shell, s);
         }
+    }
+
+    // Simple mode: the thermostat schedules of the zone groups the record
+    // serves, from their occupancy and the record's set points, each zone
+    // group once, before the record's first SYSTEM (a schedule between a
+    // SYSTEM and its ZONEs would part them). Without them the zones would
+    // have no set points and the systems would neither heat nor cool.
+    void WriteZoneThermostats(CWizHVACSystem& r) {
+        if (state_.enduseDetails > 0) return;
+        for (int s = 0; s < shells_.NumShells(); ++s) {
+            CVetraShellInfo* shell = shells_.GetShell(s);
+            if (!shell || r.ServedShellPlace(s) < 0) continue;
+            shell->Activate();
+            CWizOperatingHours hours;
+            if (!hours.Load(CWizOperatingHours::kShell)) continue;
+            r.Activate();
+            for (const auto& record : shell->zoneRecords) {
+                CZqWizAASpace* z = record.get();
+                if (!(z->m_floorArea > 0) || !SystemServesZoneGroup(&r, z->m_zoneGroup)) continue;
+                if (std::find(thermostatsWritten_.begin(), thermostatsWritten_.end(), z) != thermostatsWritten_.end())
+                    continue;
+                thermostatsWritten_.push_back(z);
+                if (!z->m_operating[kZoneOccupancy]) continue;
+                if (FillZoneThermostats(z, &shell->affixes, &hours, std::max(r.m_subSystem, 0)) < 1) continue;
+                for (int which : {kZoneCoolThermostat, kZoneHeatThermostat})
+                    if (z->m_operating[which]) z->m_operating[which]->Write(plant_.file, plant_.collect, plant_.messages);
+            }
+        }
+        r.Activate();
     }
 
     float Mult(int s) const {
@@ -541,6 +572,7 @@ private:
     CWizHVACSystem* record_ = nullptr;
     int type_ = 0, code_ = 0, number_ = 1;
     Pending pending_;
+    std::vector<const CZqWizAASpace*> thermostatsWritten_;
     std::string zoneFanSchedule_;
     bool zoneFanScheduleMade_ = false;
     float perimArea_ = 0, coreArea_ = 0;

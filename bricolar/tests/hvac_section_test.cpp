@@ -995,14 +995,14 @@ TEST_F(HvacConversion, TheBoxsSystemsRunTheYear) {
     const EngineRun run = Runnagate(path);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.listing.find("***ERROR***"), std::string::npos);
-    // Every system ran. (In the simple mode the zones' thermostat schedules
-    // are the zone groups' own, which the floor and space section fills and
-    // writes; until then the zones float and the systems neither heat nor cool.)
+    // Every system heats and cools (the zone groups' thermostats of the simple
+    // mode from the set points 70/60 F and 75/82 F).
     for (int z = 1; z <= 5; ++z) {
         const std::string system = "\"Sys1 (PSZ) (G." + std::to_string(z) + ")\"";
-        EXPECT_GE(SummaryValue(run.summary, "system", system + " cooling energy"), 0) << system;
-        EXPECT_GE(SummaryValue(run.summary, "system", system + " heating energy"), 0) << system;
+        EXPECT_GT(SummaryValue(run.summary, "system", system + " cooling energy"), 0) << system;
+        EXPECT_GT(SummaryValue(run.summary, "system", system + " heating energy"), 0) << system;
     }
+    EXPECT_GT(SummaryValue(run.summary, "site", "electricity: space cooling"), 0);
 }
 
 TEST_F(HvacConversion, TheCampusSystemsRunTheYear) {
