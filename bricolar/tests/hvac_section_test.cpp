@@ -1021,6 +1021,28 @@ TEST_F(HvacConversion, TheCampusSystemsRunTheYear) {
         EXPECT_GT(SummaryValue(run.summary, "system", std::string("\"") + system + "\" cooling energy"), 0) << system;
         EXPECT_GT(SummaryValue(run.summary, "system", std::string("\"") + system + "\" heating energy"), 0) << system;
     }
+    // SV-A: every conditioned zone is supplied with air; the plenums and the
+    // attic (summation zones) get none and no heating.
+    int conditioned = 0, summation = 0;
+    for (const Command& z : Parse(hvac)) {
+        if (z.command != "ZONE") continue;
+        const size_t at = run.listing.find("\n" + z.name + "  ");
+        ASSERT_NE(at, std::string::npos) << z.name;
+        std::istringstream row(run.listing.substr(at + 1 + z.name.size(), 120));
+        double supply = -1, exhaust = 0, fan = 0, minimum = 0, outside = 0, cooling = 0, shr = 0, extract = 0,
+               heating = 0;
+        row >> supply >> exhaust >> fan >> minimum >> outside >> cooling >> shr >> extract >> heating;
+        if (z.Get("TYPE") == "CONDITIONED") {
+            ++conditioned;
+            EXPECT_GT(supply, 0) << z.name;
+        } else {
+            ++summation;
+            EXPECT_EQ(supply, 0) << z.name;
+            EXPECT_EQ(heating, 0) << z.name;
+        }
+    }
+    EXPECT_EQ(conditioned, 33);  // Main's four floors of seven zones, the Annex's five
+    EXPECT_EQ(summation, 33);    // their plenums and attics
     // Cooling draws electricity (the packaged units' EIR 0.31 reached the engine).
     EXPECT_GT(SummaryValue(run.summary, "site", "electricity: space cooling"), 0);
     // The hot water: gas, through its process load.
