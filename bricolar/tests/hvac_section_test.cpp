@@ -1372,3 +1372,68 @@ TEST_F(HvacConversion, AMultiLevelZoneComesFirstUnderItsOwnLabels) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole road as a user takes it: bricolar-convert on the wizard example,
+// then runnagate on the converted file over the Chicago year. Until every
+// section of the conversion is built the command answers 1 naming the
+// missing ones, and the test says so and stops; once they are, it checks
+// the whole file and the year.
+class WizardExampleYear : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WizardExampleYear, ConvertsWholeAndRunsTheChicagoYear) {
+    const std::string fixture = GetParam();
+    const std::string dir = btest::FreshDir("example-year-" + fixture);
+    const std::string out = dir + "/" + fixture + ".inp";
+    std::string output;
+    const int status = stest::Run("\"" + btest::BinDir() + "/bricolar-convert\" --window-reports \"" +
+                                      btest::SourceDir() + "/examples/wizard/\" \"" + btest::SourceDir() +
+                                      "/examples/wizard/" + fixture + ".zqt\" \"" + out + "\" 2>&1",
+                                  &output);
+    if (status != 0 && output.find("is not converted yet") != std::string::npos)
+        GTEST_SKIP() << "the conversion is not whole yet:\n" << output;
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+    EXPECT_EQ(stest::Check(out), "");
+    std::string errors;
+    auto model = stest::ReadBack(out, &errors);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(errors, "");
+    const std::string text = btest::ReadFile(out);
+    const auto commands = Parse(text);
+    // Every ZONE names a SPACE written, every conditioned space has its one zone.
+    std::map<std::string, int> zonesOfSpace;
+    for (const Command& c : commands)
+        if (c.command == "ZONE") ++zonesOfSpace[c.Get("SPACE")];
+    for (const auto& z : zonesOfSpace) EXPECT_NE(Find(commands, "SPACE", z.first), nullptr) << z.first;
+    for (const Command& c : commands)
+        if (c.command == "SPACE") EXPECT_EQ(zonesOfSpace[c.name], 1) << c.name;
+    const EngineRun run = Runnagate(out);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.listing.find("***ERROR***"), std::string::npos);
+    const double total = SummaryValue(run.summary, "site", "total");
+    EXPECT_NEAR(SummaryValue(run.summary, "site", "electricity: total") * 3412.14e-6 +
+                    std::max(0.0, SummaryValue(run.summary, "site", "fuel: total")),
+                total, 1e-3 * total);
+    EXPECT_GT(SummaryValue(run.summary, "site", "space heating"), 0);
+    EXPECT_GT(SummaryValue(run.summary, "site", "space cooling"), 0);
+    // A guard against unit slips: 20 to 400 kBtu/ft2 a year.
+    const size_t at = run.listing.find("TOTAL SITE ENERGY");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream line(run.listing.substr(at + 17, 80));
+    double mbtu = 0, perArea = 0;
+    std::string unit;
+    line >> mbtu >> unit >> perArea;
+    EXPECT_GT(perArea, 20);
+    EXPECT_LT(perArea, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, WizardExampleYear, ::testing::Values("sd-box", "dd-campus"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+}  // namespace
