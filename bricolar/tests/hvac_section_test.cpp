@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <algorithm>
 #include <map>
@@ -1435,5 +1437,237 @@ INSTANTIATE_TEST_SUITE_P(Examples, WizardExampleYear, ::testing::Values("sd-box"
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+}  // namespace
+
+namespace {
+
+// The words of a run's hourly results (sequential unformatted records: a
+// 4-byte length before and after each).
+std::vector<std::vector<std::uint32_t>> FramedRecords(const std::string& path) {
+    const std::string s = btest::ReadFile(path);
+    std::vector<std::vector<std::uint32_t>> out;
+    size_t at = 0;
+    while (at + 8 <= s.size()) {
+        std::int32_t n = 0, tail = -1;
+        std::memcpy(&n, s.data() + at, 4);
+        if (n < 0 || at + 8 + static_cast<size_t>(n) > s.size()) break;
+        std::memcpy(&tail, s.data() + at + 4 + n, 4);
+        if (tail != n) break;
+        std::vector<std::uint32_t> w(static_cast<size_t>(n) / 4);
+        std::memcpy(w.data(), s.data() + at + 4, w.size() * 4);
+        out.push_back(std::move(w));
+        at += 8 + static_cast<size_t>(n);
+    }
+    return out;
+}
+
+// An hourly report of every conditioned zone's temperature beside its
+// system's fan flag (an include file of the wizard's include road,
+// MainWiz.VetraInc_PostHVAC and the include folder), and the check of a
+// run's hours: in every hour a system's fan runs, each of its zones lies
+// between its heating set point - 2 F and its cooling set point + 2 F, the
+// set points expanded hour by hour from the written thermostat schedules by
+// the independent schedule reader.
+struct ZoneHours {
+    struct System {
+        std::string name;
+        std::vector<std::string> zones, heating, cooling;
+    };
+    std::vector<System> systems;
+
+    explicit ZoneHours(const std::vector<Command>& commands) {
+        for (const Command& c : commands) {
+            if (c.command == "SYSTEM") systems.push_back({c.name, {}, {}, {}});
+            if (c.command == "ZONE" && c.Get("TYPE") == "CONDITIONED" && !systems.empty()) {
+                systems.back().zones.push_back(c.name);
+                systems.back().heating.push_back(c.Get("HEAT-TEMP-SCH"));
+                systems.back().cooling.push_back(c.Get("COOL-TEMP-SCH"));
+            }
+        }
+    }
+    std::string IncludeText() const {
+        std::string t = "\"Always On D\" = DAY-SCHEDULE-ZQ\r\n   TYPE = FRACTION\r\n   VALUES = ( 1 )\r\n   ..\r\n"
+                        "\"Always On W\" = WEEK-SCHEDULE-ZQ\r\n   TYPE = FRACTION\r\n"
+                        "   DAY-SCHEDULES = ( \"Always On D\", &D, &D, &D, &D, &D, &D, &D, &D, &D )\r\n   ..\r\n"
+                        "\"Always On\" = SCHEDULE-ZQ\r\n   TYPE = FRACTION\r\n   MONTH = ( 12 )\r\n   DAY = ( 31 )\r\n"
+                        "   WEEK-SCHEDULES = ( \"Always On W\" )\r\n   ..\r\n";
+        for (size_t k = 0; k < systems.size(); ++k) {
+            const std::string n = std::to_string(k + 1);
+            t += "\"Fan " + n + "\" = REPORT-BLOCK\r\n   VARIABLE-TYPE = \"" + systems[k].name +
+                 "\"\r\n   VARIABLE-LIST = ( 23 )\r\n   ..\r\n";
+            std::string blocks = "\"Fan " + n + "\"";
+            for (size_t z = 0; z < systems[k].zones.size(); ++z) {
+                const std::string b = "T" + n + "-" + std::to_string(z + 1);
+                t += "\"" + b + "\" = REPORT-BLOCK\r\n   VARIABLE-TYPE = \"" + systems[k].zones[z] +
+                     "\"\r\n   VARIABLE-LIST = ( 6 )\r\n   ..\r\n";
+                blocks += ", \"" + b + "\"";
+            }
+            t += "\"Zone Hours " + n + "\" = HOURLY-REPORT\r\n   REPORT-SCHEDULE = \"Always On\"\r\n"
+                 "   REPORT-BLOCK = ( " + blocks + " )\r\n   OPTION = REPORT\r\n   ..\r\n";
+        }
+        return t;
+    }
+    size_t Values() const {
+        size_t n = 0;
+        for (const System& s : systems) n += 1 + s.zones.size();
+        return n;
+    }
+    // The year's hours of the run's hourly file: one record an hour with
+    // every report's values in order; the year's 8,760 come last (after the
+    // design days and their passes). Empty when they are not there.
+    std::vector<std::vector<float>> Year(const std::string& sin) const {
+        std::vector<std::vector<float>> hours;
+        const size_t values = Values();
+        for (const auto& w : FramedRecords(sin))
+            if (w.size() == 5 + values && w[3] >= 1 && w[3] <= 24 && w[4] == values) {
+                std::vector<float> v(values);
+                std::memcpy(v.data(), &w[5], sizeof(float) * values);
+                hours.push_back(std::move(v));
+            }
+        if (hours.size() < 8760) return {};
+        hours.erase(hours.begin(), hours.end() - 8760);
+        return hours;
+    }
+    // Hours of a zone outside its band while its fan runs (the first few
+    // named in *where), and the hours checked.
+    int OutsideTheBand(const std::vector<std::vector<float>>& hours, const std::string& schedules, int* checked,
+                       std::string* where) const {
+        std::map<std::string, std::vector<double>> expanded;
+        std::string problem;
+        int outside = 0;
+        *checked = 0;
+        for (size_t h = 0; h < hours.size(); ++h) {
+            size_t at = 0;
+            // The run's hours are standard time, the schedules' clock time
+            // (daylight time from April 2 to October 28, 2006).
+            const size_t day = h / 24, clock = std::min<size_t>(h + (day >= 91 && day <= 300 ? 1 : 0), 8759);
+            for (const System& s : systems) {
+                const bool fan = hours[h][at] > 0;
+                for (size_t z = 0; z < s.zones.size() && fan; ++z) {
+                    for (const std::string& name : {s.heating[z], s.cooling[z]})
+                        if (!expanded.count(name)) expanded[name] = stest::Expand(schedules, name, 2006, &problem);
+                    const auto& heat = expanded[s.heating[z]];
+                    const auto& cool = expanded[s.cooling[z]];
+                    if (heat.size() != 8760 || cool.size() != 8760) {
+                        *where += s.zones[z] + ": set points not expanded: " + problem + "\n";
+                        return -1;
+                    }
+                    const float t = hours[h][at + 1 + z];
+                    ++*checked;
+                    if ((t < heat[clock] - 2 || t > cool[clock] + 2) && ++outside <= 5)
+                        *where += s.zones[z] + " hour " + std::to_string(h) + ": " + std::to_string(t) + " F\n";
+                }
+                at += 1 + s.zones.size();
+            }
+        }
+        return outside;
+    }
+};
+
+// The schedule sections of a converted text alone, as a file the schedule
+// reader takes.
+std::string ScheduleFile(const std::string& all, const std::string& path) {
+    const size_t from = all.find("$ SCHEDULE"), to = all.find("$ HVAC");
+    if (from == std::string::npos || to == std::string::npos || to < from) return std::string();
+    btest::WriteFile(path, "INPUT ..\r\n" + all.substr(from, to - from) + "END ..\r\nCOMPUTE ..\r\nSTOP ..\r\n");
+    return path;
+}
+
+// The include road with the stand-in spaces: the report follows the HVAC
+// section and comes back hour by hour, each system's fan running from 7
+// to 19 by the clock (its operating hours) and off otherwise. (The band itself is
+// checked on the whole conversion below: the stand-in boxes' capacities are
+// sized on their one wall and do not recover from the night setback.)
+TEST_F(HvacConversion, TheZoneHoursComeThroughTheIncludeRoad) {
+    Load("dd-campus.zqt");
+    std::vector<std::string> spaces;
+    SetSpaceNameProvider(Keeping(&spaces));
+    const ZoneHours report(Parse(Convert()));
+    ASSERT_EQ(report.systems.size(), 3u);
+    const std::string folder = btest::FreshDir("campus-hours-include");
+    btest::WriteFile(folder + "/zone-hours.inc", report.IncludeText());
+    const std::string dir = btest::FreshDir("campus-hours");
+    ConversionState state;
+    std::string m;
+    state.messages = &m;
+    state.collect = true;
+    state.hasIncludeFolder = true;
+    state.includeFolder = folder + "/";
+    state.outputPath = dir + "/campus.inp";
+    WizardToVetraFile(state);
+    const std::string all = btest::ReadFile(state.outputPath + ".partial");
+    const size_t line = all.find("##include zone-hours.inc");
+    ASSERT_NE(line, std::string::npos) << m;
+    EXPECT_GT(line, all.find("$ HVAC"));
+    const std::string path = dir + "/campus-run.inp";
+    btest::WriteFile(path, WithStandIns(all, spaces));
+    const EngineRun run = Runnagate(path);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto hours = report.Year(dir + "/campus-run.sin");
+    ASSERT_EQ(hours.size(), 8760u);
+    // The hours are standard time; from April 2 to October 28, 2006 (days
+    // 91-300 from 0) the clock's 7 to 19 are the standard 6 to 18.
+    int wrong = 0;
+    for (size_t h = 0; h < hours.size(); ++h) {
+        size_t at = 0;
+        const int day = static_cast<int>(h / 24), hour = static_cast<int>(h % 24);
+        const int shift = day >= 91 && day <= 300 ? 1 : 0;
+        for (const auto& s : report.systems) {
+            const bool on = hours[h][at] > 0, expected = hour >= 7 - shift && hour < 19 - shift;
+            if (on != expected && ++wrong <= 5) ADD_FAILURE() << s.name << " hour " << h << " fan " << hours[h][at];
+            for (size_t z = 0; z < s.zones.size(); ++z) EXPECT_TRUE(std::isfinite(hours[h][at + 1 + z]));
+            at += 1 + s.zones.size();
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // The band's set points expand for every zone (the count itself belongs
+    // to the whole conversion's test below).
+    int checked = 0;
+    std::string where;
+    const int outside = report.OutsideTheBand(hours, ScheduleFile(all, dir + "/schedules.inp"), &checked, &where);
+    EXPECT_GE(outside, 0) << where;
+    EXPECT_GT(checked, 10000);
+    RecordProperty("stand_in_hours_outside_the_band", std::to_string(outside));
+}
+
+}  // namespace
+
+namespace {
+
+// The band on the user's road: the campus converted whole by bricolar-convert
+// (skipped, naming the missing sections, until the conversion is whole),
+// converted again with the zone-hours report in its include folder, and run
+// over the Chicago year: in every hour a system's fan runs, each of its
+// zones lies within 2 F of its set points.
+TEST_F(HvacConversion, TheCampusZonesHoldTheirSetPointsWhileTheFansRun) {
+    const std::string dir = btest::FreshDir("campus-band");
+    const std::string convert = "\"" + btest::BinDir() + "/bricolar-convert\" --window-reports \"" +
+                                btest::SourceDir() + "/examples/wizard/\" ";
+    const std::string project = "\"" + btest::SourceDir() + "/examples/wizard/dd-campus.zqt\" ";
+    std::string output;
+    const int status = stest::Run(convert + project + "\"" + dir + "/names.inp\" 2>&1", &output);
+    if (status != 0 && output.find("is not converted yet") != std::string::npos)
+        GTEST_SKIP() << "the conversion is not whole yet:\n" << output;
+    ASSERT_EQ(status, 0) << output;
+    const ZoneHours report(Parse(btest::ReadFile(dir + "/names.inp")));
+    ASSERT_EQ(report.systems.size(), 3u);
+    const std::string folder = btest::FreshDir("campus-band-include");
+    btest::WriteFile(folder + "/zone-hours.inc", report.IncludeText());
+    ASSERT_EQ(stest::Run(convert + "--include-dir \"" + folder + "/\" " + project + "\"" + dir + "/campus.inp\" 2>&1",
+                         &output),
+              0)
+        << output;
+    const std::string all = btest::ReadFile(dir + "/campus.inp");
+    ASSERT_NE(all.find("##include zone-hours.inc"), std::string::npos);
+    const EngineRun run = Runnagate(dir + "/campus.inp");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto hours = report.Year(dir + "/campus.sin");
+    ASSERT_EQ(hours.size(), 8760u);
+    int checked = 0;
+    std::string where;
+    EXPECT_EQ(report.OutsideTheBand(hours, ScheduleFile(all, dir + "/schedules.inp"), &checked, &where), 0) << where;
+    EXPECT_GT(checked, 10000);
+}
 
 }  // namespace
