@@ -10,7 +10,9 @@
 #include <system_error>
 
 #include "bricolar/conversion.h"
+#include "bricolar/hvac_section.h"
 #include "bricolar/shells.h"
+#include "bricolar/space_numbers.h"
 #include "bricolar/wizard_dictionary.h"
 #include "orlimo/orlimo.h"
 
@@ -157,6 +159,8 @@ int WizardToVetraFile(ConversionState& state) {
         complete &= RunSection(state, sections.meters, "The meter section");
         // 19-21. Plant and systems between their include files.
         IncludeStep(state, d.MainWiz.VetraInc_PreHVAC, true);
+        // The zones name the spaces the space section wrote, by its numbers.
+        if (sections.spaces == WriteFloorsAndSpaces) SetSpaceNameProvider(ConversionZoneWriterName);
         complete &= RunSection(state, sections.hvac, "The plant and system section");
         IncludeStep(state, d.MainWiz.VetraInc_PostHVAC, true);
         // 22. Rates and reports.

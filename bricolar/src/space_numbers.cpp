@@ -64,6 +64,30 @@ int SpaceNumber(const CVetraShellInfo& shell, int zone, const char* label) {
     return 0;
 }
 
+namespace {
+
+// The name FormatZoneName gives the zone of the shell with the running number
+// of numberLabel's space and nameLabel as its kind word.
+std::string NumberedName(const CVetraShellInfo& shell, int floorGroup, int zone, const char* numberLabel,
+                         const char* nameLabel, std::string* suffix) {
+    const int groupIndex = IsMultiLevelLabel(numberLabel) ? 0 : floorGroup;
+    if (groupIndex < 0 || groupIndex >= shell.floorGroups.Count()) return std::string();
+    const int number = SpaceNumber(shell, zone, numberLabel);
+    if (number <= 0) return std::string();
+    const orlimo::ZonePolygon* polygon = shell.zoning.Zone(zone);
+    const bool perimeter = zone < static_cast<int>(shell.zoneIsPerim.size())
+                               ? shell.zoneIsPerim[static_cast<size_t>(zone)] != 0
+                               : polygon->perimeter;
+    const bool wholeFloor = shell.zoning.NumZones() == 1;
+    std::string name;
+    FormatZoneName(&shell.affixes, &name, suffix, ZoneFacadeAzimuth(*polygon),
+                   shell.floorGroups.groups[static_cast<size_t>(groupIndex)].code.c_str(), number, nameLabel, wholeFloor,
+                   perimeter, shell.bldgAzimuth);
+    return name;
+}
+
+}  // namespace
+
 std::string SpaceName(const CVetraShellInfo& shell, int floorGroup, int zone, const char* label,
                       std::string* suffix) {
     if (suffix) suffix->clear();
@@ -74,25 +98,43 @@ std::string SpaceName(const CVetraShellInfo& shell, int floorGroup, int zone, co
         if (suffix) *suffix = RoofZoneLabel(name);
         return name;
     }
-    const int groupIndex = IsMultiLevelLabel(label) ? 0 : floorGroup;
-    if (groupIndex < 0 || groupIndex >= shell.floorGroups.Count()) return std::string();
-    const int number = SpaceNumber(shell, zone, label);
-    if (number <= 0) return std::string();
-    const orlimo::ZonePolygon* polygon = shell.zoning.Zone(zone);
-    const bool perimeter = zone < static_cast<int>(shell.zoneIsPerim.size())
-                               ? shell.zoneIsPerim[static_cast<size_t>(zone)] != 0
-                               : polygon->perimeter;
-    const bool wholeFloor = shell.zoning.NumZones() == 1;
-    std::string name;
-    FormatZoneName(&shell.affixes, &name, suffix, ZoneFacadeAzimuth(*polygon),
-                   shell.floorGroups.groups[static_cast<size_t>(groupIndex)].code.c_str(), number, label, wholeFloor,
-                   perimeter, shell.bldgAzimuth);
-    return name;
+    return NumberedName(shell, floorGroup, zone, label, label, suffix);
+}
+
+std::string ZoneWriterName(const CVetraShellInfo& shell, int floorGroup, int zone, const char* label) {
+    if (!label) return std::string();
+    // Spaces by the space writer's labels (its crawl space under the zone
+    // writer's word for it); zones by the label of their space's number; the
+    // per-zone system's name text by the occupied space's.
+    static const struct {
+        const char* asked;
+        const char* number;
+        const char* name;
+    } kLabels[] = {{"CrS", kLabelCrawl, kLabelCrawl},        {"Zn", kLabelSpace, "Zn"},
+                   {"Pl Zn", kLabelPlenum, "Pl Zn"},         {"At Zn", kLabelAttic, "At Zn"},
+                   {"ML Zn", kLabelMultiLevelSpace, "ML Zn"}, {"ML PlZn", kLabelMultiLevelPlenum, "ML PlZn"},
+                   {"CrZ", kLabelCrawl, "CrZ"}};
+    for (const auto& l : kLabels)
+        if (Is(label, l.asked)) {
+            if (Is(l.number, l.name)) return SpaceName(shell, floorGroup, zone, l.number);
+            return NumberedName(shell, floorGroup, zone, l.number, l.name, nullptr);
+        }
+    if (Is(label, "Sys")) {
+        std::string suffix;
+        NumberedName(shell, floorGroup, zone, kLabelSpace, "Sys", &suffix);
+        return suffix;
+    }
+    return SpaceName(shell, floorGroup, zone, label);
 }
 
 std::string ConversionSpaceName(int shell, int floorGroup, int zone, const char* label) {
     const CVetraShellInfo* record = ConversionShells().GetShell(shell);
     return record ? SpaceName(*record, floorGroup, zone, label) : std::string();
+}
+
+std::string ConversionZoneWriterName(int shell, int floorGroup, int zone, const char* label) {
+    const CVetraShellInfo* record = ConversionShells().GetShell(shell);
+    return record ? ZoneWriterName(*record, floorGroup, zone, label) : std::string();
 }
 
 }  // namespace bricolar

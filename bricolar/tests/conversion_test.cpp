@@ -169,7 +169,7 @@ TEST_F(Conversion, TheSkeletonOfTheBoxAsWrittenByHand) {
     EXPECT_EQ(Convert(), 0);
     // Sections not built yet: named, the previous file untouched, the text in the partial file.
     EXPECT_NE(messages_.find("Messages from conversion of Wizard Inputs to Vetra:"), std::string::npos);
-    EXPECT_NE(messages_.find("Error:  The plant and system section is not converted yet."), std::string::npos);
+    EXPECT_NE(messages_.find("Error:  The floor and space section is not converted yet."), std::string::npos);
     EXPECT_EQ(btest::ReadFile(out_), "previous input\r\n");
     EXPECT_EQ(text_.substr(0, std::strlen(kSkeletonHead)), kSkeletonHead);
     const std::string tail = ReportCommands("NO-SAVE") + kClosing;

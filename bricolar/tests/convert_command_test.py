@@ -69,7 +69,7 @@ def main(command, source, office):
         status, out, err = run(command, sd_box, output)
         check(status == 1, "sd-box status %d" % status)
         check(err.startswith("Messages from conversion of Wizard Inputs to Vetra:"), "heading first: %r" % err[:80])
-        check("Error:  The plant and system section is not converted yet." in err, "section message")
+        check("Error:  The floor and space section is not converted yet." in err, "section message")
         check(open(output).read() == "previous\n", "previous output kept")
         partial = open(output + ".partial", newline="").read()
         check(partial.startswith("INPUT ..\r\nLIST COMMENTS ..\r\n"), "partial starts with the input line")

@@ -41,6 +41,10 @@ struct ConversionState {
     std::vector<std::string> systemNames;
     // Spaces whose occupancy type should be reviewed.
     std::vector<std::string> occupancyReview;
+    // The spaces a domestic water heater may stand in (non-residential,
+    // residential and two alternatives), given by the space writer; the
+    // heater goes to the zone of the first one its location code picks.
+    std::string heaterSpaces[4];
 
     // Compliance keywords are written only for engine version 0 with a
     // compliance flag read and above 0.
@@ -151,6 +155,8 @@ int WriteBuildingMeters(ConversionState& state);
 // After the conversion: the end-use file takes its name when the input file
 // was written whole, else it is removed.
 void FinishEndUseFile(bool complete);
+// Step 21: the plant, the systems and their zones, the water heaters (hvac_section.h).
+int WriteHVACSection(ConversionState& state);
 // The writers of the steps the driver hands on, in the driver's order. A null
 // writer is a section not built yet: the driver adds
 // "Error:  <section> is not converted yet.", passes over it and returns 0.
@@ -165,7 +171,7 @@ struct SectionWriters {
     SectionWriter schedules = WriteScheduleSections;  // step 16: the schedules after the facets
     SectionWriter spaces = WriteFloorsAndSpaces;
     SectionWriter meters = WriteBuildingMeters;
-    SectionWriter hvac = nullptr;
+    SectionWriter hvac = WriteHVACSection;
 };
 SectionWriters& Sections();
 

@@ -60,4 +60,14 @@ std::string SpaceName(const CVetraShellInfo& shell, int floorGroup, int zone, co
 //   std::function<std::string(int, int, int, const char*)> names = ConversionSpaceName;
 std::string ConversionSpaceName(int shell, int floorGroup, int zone, const char* label);
 
+// What the plant and system section asks of a zone (hvac_section.h lists its
+// labels): the space's name by the space labels ("CrS" the crawl space), the
+// zone's name with the same running number by the zone labels ("Zn",
+// "Pl Zn", "At Zn", "ML Zn", "ML PlZn", "CrZ"), and for "Sys" the name text
+// of a per-zone system (" (G.S1"); "" for a zone or label it does not know.
+std::string ZoneWriterName(const CVetraShellInfo& shell, int floorGroup, int zone, const char* label);
+// The same for shell index `shell` of the conversion's shells: the provider
+// the driver hands the plant and system section.
+std::string ConversionZoneWriterName(int shell, int floorGroup, int zone, const char* label);
+
 }  // namespace bricolar

@@ -65,6 +65,7 @@ int FuzzBatchDirectives(const std::uint8_t* data, std::size_t size);  // a batch
 int FuzzBatchModTable(const std::uint8_t* data, std::size_t size);    // a batch modification table
 int FuzzPrdFile(const std::uint8_t* data, std::size_t size);         // a parametric run file .prd
 int FuzzGlazingReport(const std::uint8_t* data, std::size_t size);   // a glazing report of the window program
+int FuzzWizardConversion(const std::uint8_t* data, std::size_t size);  // a wizard project text converted to input
 
 struct Target {
     const char* name;  // folder name under fuzz/corpus and fuzz/repro, program name fuzz_<name>
