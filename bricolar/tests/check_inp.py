@@ -24,7 +24,7 @@ import sys
 
 MAX_NAME = 32
 # Keywords whose double-quoted value is a text, not a component's name.
-TEXT_KEYWORDS = {"C-ACTIVITY-DESC", "C-DIAGRAM-DATA"}
+TEXT_KEYWORDS = {"C-ACTIVITY-DESC", "C-DIAGRAM-DATA", "C-HTG-DUCT-LOCN", "C-CLG-DUCT-LOCN"}
 # Keywords that may name a component written later in the file.
 FORWARD_KEYWORDS = {"NEXT-TO", "BLOCK-CHARGES"}
 

@@ -166,16 +166,24 @@ TEST_F(Conversion, TheFixtureAreasAddUp) {
 
 TEST_F(Conversion, TheSkeletonOfTheBoxAsWrittenByHand) {
     btest::WriteFile(out_, "previous input\r\n");
+    // A section not built (its slot empty): named, the previous file
+    // untouched, the text in the partial file.
+    const SectionWriter hvac = Sections().hvac;
+    Sections().hvac = nullptr;
     EXPECT_EQ(Convert(), 0);
-    // Sections not built yet: named, the previous file untouched, the text in the partial file.
+    Sections().hvac = hvac;
     EXPECT_NE(messages_.find("Messages from conversion of Wizard Inputs to Vetra:"), std::string::npos);
-    EXPECT_NE(messages_.find("Error:  The floor and space section is not converted yet."), std::string::npos);
+    EXPECT_NE(messages_.find("Error:  The plant and system section is not converted yet."), std::string::npos);
     EXPECT_EQ(btest::ReadFile(out_), "previous input\r\n");
+    EXPECT_EQ(btest::ReadFile(out_ + ".partial").find('\n') != std::string::npos, true);
+    // Every section: the whole file replaces the previous one, head and tail
+    // as written by hand, nothing partial or half-written left.
+    EXPECT_EQ(Convert(), 1) << messages_;
     EXPECT_EQ(text_.substr(0, std::strlen(kSkeletonHead)), kSkeletonHead);
     const std::string tail = ReportCommands("NO-SAVE") + kClosing;
     ASSERT_GE(text_.size(), tail.size());
     EXPECT_EQ(text_.substr(text_.size() - tail.size()), tail);
-    EXPECT_EQ(btest::ReadFile(out_ + ".partial").find('\n') != std::string::npos, true);
+    EXPECT_FALSE(fs::exists(out_ + ".partial"));
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_EQ(entry.path().string().find(".writing"), std::string::npos) << entry.path();
 }
@@ -296,8 +304,9 @@ TEST_F(Conversion, PrefixAndSuffixWarningAndNoIncludeFolder) {
     EXPECT_NE(text_.find("##include first.inc\n"), std::string::npos);
     EXPECT_NE(text_.find("##include post.inc\n"), std::string::npos);
     EXPECT_LT(text_.find("##include first.inc"), text_.find("TITLE"));
-    // The others step runs only for a finished file (this one is not).
-    EXPECT_FALSE(fs::exists(dir_ + "/others.inc"));
+    // The others step runs for a finished file: the file found only in the
+    // include folder is copied into the project folder.
+    EXPECT_TRUE(fs::exists(dir_ + "/others.inc"));
 }
 
 TEST_F(Conversion, NoShellOrNoSystemStopsAfterTheBaseline) {
@@ -325,8 +334,12 @@ TEST_F(Conversion, NoDictionaryWritesNothing) {
 TEST_F(Conversion, MessagesGoThroughTheMessageBoxWhenNotCollected) {
     platform::ScopedMessageBoxCapture capture;
     std::string messages;
+    // A section left out gives the message.
+    const SectionWriter hvac = Sections().hvac;
+    Sections().hvac = nullptr;
     EXPECT_EQ(Dmil_WizardToVetraFile(out_.c_str(), "", &messages, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr),
               0);
+    Sections().hvac = hvac;
     EXPECT_TRUE(messages.empty());
     ASSERT_FALSE(capture.requests().empty());
     EXPECT_EQ(capture.requests().front().text, "Error:  The plant and system section is not converted yet.");
