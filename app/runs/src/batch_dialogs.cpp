@@ -136,6 +136,10 @@ namespace {
 class FrameBatchHost : public BatchHost {
 public:
     explicit FrameBatchHost(shell::CMainFrame& frame) : frame_(frame) {}
+    bool RunComplianceAnalysis(std::string& message, bool incentiveProgramme) override {
+        if (!frame_.m_services.runComplianceAnalysis) return BatchHost::RunComplianceAnalysis(message, incentiveProgramme);
+        return frame_.m_services.runComplianceAnalysis(message, true, incentiveProgramme);
+    }
     ~FrameBatchHost() override {
         if (shell::g_pActiveBatchProgressWnd == window_.get()) shell::g_pActiveBatchProgressWnd = nullptr;
     }

@@ -1,0 +1,328 @@
+// The compliance analysis driver over a scripted host (result codes,
+// messages, error counts, a fixed clock), the missing-inputs dialog's rules,
+// and the step and input details dialogs offscreen.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include <algorithm>
+
+#include <map>
+
+#include "compliance/analysis_dialogs.h"
+#include "compliance/compliance_analysis.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+using compliance::AnalysisCall;
+
+// Records every call; answers from its script.
+class ScriptedHost : public compliance::AnalysisHost {
+public:
+    std::vector<std::string> calls;
+    std::vector<int> results;        // Perform's codes, pass by pass
+    std::vector<long> errors;        // error counts, pass by pass
+    std::vector<std::string> boxes;  // message boxes shown
+    std::vector<unsigned> styles;
+    bool partial = false, duration = false, preCheck = true, options = true;
+    int step = 999, answer = platform::IDYES, pass = 0;
+    double clock = 100;
+    std::vector<std::string> reportDefinitions;  // the setting each pass was given
+    std::vector<std::string> stepLabels;
+
+    void EnableActionButton(bool e) override { calls.push_back(e ? "button on" : "button off"); }
+    std::string ProjectPath() override { return "/p/office.zq2"; }
+    bool OptionsDialog() override {
+        calls.push_back("options");
+        return options;
+    }
+    bool PromptSaveModified() override { return true; }
+    void PrepareLauncher() override {}
+    int ReviewInput() override { return 0; }
+    void ClearStatus() override {}
+    void ReportRunMessage(bool batch, std::string& log, const std::string& text) override {
+        calls.push_back(std::string("report ") + (batch ? "batch" : "box"));
+        log += text;
+    }
+    bool RulesetActive() override { return true; }
+    bool AnalysisEnabled() override { return true; }
+    bool PartialEnabled() override { return partial; }
+    bool BypassPrompts() override { return false; }
+    bool ReportDuration() override { return duration; }
+    bool DeleteSizingRuns() override { return true; }
+    bool Debug() override { return false; }
+    void SplitProjectPath(const std::string&, AnalysisCall& call) override {
+        call.projectFolder = "/p/";
+        call.inputFile = "office.inp";
+    }
+    std::string WeatherFolder() override { return "/w/"; }
+    std::string BaselineName() override { return "Baseline Design"; }
+    std::string VersionText() override { return "Termova 1.0"; }
+    std::string UIText(int group, int index) override { return "(" + std::to_string(group) + "," + std::to_string(index) + ")"; }
+    int StepDialog() override {
+        calls.push_back("step dialog");
+        return step;
+    }
+    bool DetailsDialog(std::vector<int>&, int&) override {
+        calls.push_back("details dialog");
+        return false;
+    }
+    void SetComplianceRunOptions(float code, bool) override { calls.push_back("options " + std::to_string(code).substr(0, 3)); }
+    void RestoreComplianceRunOptions() override {}
+    bool GetComplianceResultValues(std::vector<float>& v) override {
+        calls.push_back("hold results");
+        v.assign(71, 1.0f);
+        return true;
+    }
+    bool SetT24ComplianceResultValues(const std::vector<float>& v) override {
+        calls.push_back("T24 " + std::to_string(v.size()));
+        return true;
+    }
+    bool PreCheck(const AnalysisCall&, bool, bool&, std::string& message, int& code) override {
+        calls.push_back("pre-check");
+        if (!preCheck) {
+            message = "User chose Cancel from 'Compliance Analysis Missing Inputs' dialog.";
+            code = -2;
+        }
+        return preCheck;
+    }
+    int Perform(const AnalysisCall& call, std::string& message) override {
+        calls.push_back("perform " + std::to_string(call.finalStep));
+        reportDefinitions.push_back(call.reportDefinition);
+        stepLabels.push_back(call.stepLabel);
+        message = "message " + std::to_string(pass);
+        const int code = pass < static_cast<int>(results.size()) ? results[static_cast<size_t>(pass)] : 0;
+        ++pass;
+        clock += 2.5;  // the analysis takes 2.5 s
+        return code;
+    }
+    void RegisterRuns(bool, std::string&, bool) override { calls.push_back("register"); }
+    long ErrorCount() override {
+        const int p = pass - 1;
+        return p >= 0 && p < static_cast<int>(errors.size()) ? errors[static_cast<size_t>(p)] : 0;
+    }
+    void ShowErrorList() override { calls.push_back("error list"); }
+    int MessageBox(const std::string& text, unsigned style) override {
+        boxes.push_back(text);
+        styles.push_back(style);
+        calls.push_back("box");
+        return (style & 0xF) == platform::MB_YESNO ? answer : platform::IDOK;
+    }
+    double Seconds() override { return clock; }
+    void CompletionDialog(const std::string& path, bool reinit, bool) override {
+        calls.push_back(std::string("completion ") + path + (reinit ? " reinit" : ""));
+    }
+    void Reopen(const std::string& path) override { calls.push_back("reopen " + path); }
+    int Count(const std::string& what) const { return static_cast<int>(std::count(calls.begin(), calls.end(), what)); }
+};
+
+struct DriverCase {
+    const char* name;
+    bool batch, incentive, partial;
+    int step;
+    std::vector<int> results;
+    std::vector<long> errors;
+    bool returns;
+    std::vector<std::string> expected;  // the calls after "button off", in order
+};
+
+TEST(ComplianceDriver, CasesOfTheDriver) {
+    const std::vector<DriverCase> cases = {
+        {"partial analyses off: no step or details dialog, re-opened without a question", false, false, false, 999,
+         {2}, {0}, true,
+         {"options", "options 0.0", "pre-check", "perform 999", "register", "reopen /p/office.zq2", "box"}},
+        {"a full analysis ends in the completion dialog", false, false, true, 999, {0}, {0}, true,
+         {"options", "step dialog", "details dialog", "options 0.0", "pre-check", "perform 999", "register", "box",
+          "completion /p/office.zq2 reinit"}},
+        {"-1 on the last full pass still shows the completion dialog", false, false, true, 999, {-1}, {0}, true,
+         {"options", "step dialog", "details dialog", "options 0.0", "pre-check", "perform 999", "register", "box",
+          "completion /p/office.zq2 reinit"}},
+        {"-2 returns FALSE and goes the message path", false, false, true, 999, {-2}, {0}, false,
+         {"options", "step dialog", "details dialog", "options 0.0", "pre-check", "perform 999", "register", "box",
+          "reopen /p/office.zq2", "box"}},
+        {"a partial incentive analysis runs only the code pass", false, true, true, 10, {0, 0}, {0, 0}, true,
+         {"options", "step dialog", "details dialog", "options 1.0", "pre-check", "perform 10", "register",
+          "hold results", "box", "reopen /p/office.zq2", "box"}},
+        {"batch touches only the log", true, false, true, 999, {0}, {0}, true,
+         {"options 0.0", "pre-check", "perform 999", "register", "report batch"}},
+        {"an incentive analysis runs both passes", false, true, false, 999, {0, 0}, {0, 0}, true,
+         {"options", "options 1.0", "pre-check", "perform 999", "register", "hold results", "reopen /p/office.zq2",
+          "T24 71", "options 2.0", "perform 999", "register", "completion /p/office.zq2 reinit"}},
+        {"errors in the code pass stop the incentive analysis", false, true, false, 999, {0, 0}, {3, 0}, true,
+         {"options", "options 1.0", "pre-check", "perform 999", "register", "reopen /p/office.zq2", "box",
+          "error list"}},
+    };
+    for (const DriverCase& c : cases) {
+        ScriptedHost h;
+        h.partial = c.partial;
+        h.step = c.step;
+        h.results = c.results;
+        h.errors = c.errors;
+        compliance::ReportDefinitionSetting() = "Report.def";
+        std::string log;
+        EXPECT_EQ(compliance::RunComplianceAnalysis(h, log, c.batch, c.incentive), c.returns) << c.name;
+        ASSERT_GE(h.calls.size(), 2u) << c.name;
+        EXPECT_EQ(h.calls.front(), "button off") << c.name;
+        EXPECT_EQ(h.calls.back(), "button on") << c.name;
+        const std::vector<std::string> middle(h.calls.begin() + 1, h.calls.end() - 1);
+        EXPECT_EQ(middle, c.expected) << c.name;
+        // The report-definition setting is never left "ECW".
+        EXPECT_EQ(compliance::ReportDefinitionSetting(), "Report.def") << c.name;
+        if (c.batch) {
+            EXPECT_TRUE(h.boxes.empty()) << c.name;
+            EXPECT_EQ(log, "message 0");
+        }
+    }
+}
+
+TEST(ComplianceDriver, QuestionsAndMessagesOfAPass) {
+    // A partial incentive analysis: the reinitialise question with No as its
+    // default, then the partial analysis's sentence.
+    ScriptedHost h;
+    h.partial = true;
+    h.step = 10;
+    std::string log;
+    compliance::RunComplianceAnalysis(h, log, false, true);
+    ASSERT_EQ(h.boxes.size(), 2u);
+    EXPECT_EQ(h.boxes[0], "Reinitialize building description?");
+    EXPECT_EQ(h.styles[0], platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
+    EXPECT_EQ(h.boxes[1], "Compliance analysis terminated following the selected analysis step with no reported errors.");
+    EXPECT_EQ(h.stepLabels, (std::vector<std::string>{"(10,200)"}));
+    // The incentive pass gets "ECW" and the T24 copies.
+    ScriptedHost two;
+    compliance::ReportDefinitionSetting() = "ECW";  // left from before: kept for an incentive analysis
+    compliance::RunComplianceAnalysis(two, log, false, true);
+    EXPECT_EQ(two.reportDefinitions, (std::vector<std::string>{"ECW", "ECW"}));
+    EXPECT_EQ(two.stepLabels, (std::vector<std::string>{"(10,200)", "(10,201)"}));
+    EXPECT_EQ(compliance::ReportDefinitionSetting(), "");
+    // A plain analysis clears a left-over "ECW".
+    ScriptedHost plain;
+    compliance::ReportDefinitionSetting() = "ECW";
+    compliance::RunComplianceAnalysis(plain, log, false, false);
+    EXPECT_EQ(plain.reportDefinitions, (std::vector<std::string>{""}));
+    // Errors after a partial analysis: the question; Yes opens the list.
+    ScriptedHost errors;
+    errors.errors = {2};
+    errors.partial = true;
+    errors.step = 12;
+    log.clear();
+    compliance::RunComplianceAnalysis(errors, log, false, false);
+    ASSERT_EQ(errors.boxes.size(), 2u);
+    EXPECT_EQ(errors.boxes[1],
+              "message 0\n\nCompliance analysis errors were detected.\nDo you wish to view them now?");
+    EXPECT_EQ(errors.Count("error list"), 1);
+    // Batch with errors: the log's sentence.
+    ScriptedHost batch;
+    batch.errors = {1};
+    log.clear();
+    compliance::RunComplianceAnalysis(batch, log, true, false);
+    EXPECT_EQ(log, "message 0\nCompliance analysis errors were detected.");
+    // The options dialog cancelled, or the pre-check refused: no analysis.
+    ScriptedHost cancelled;
+    cancelled.options = false;
+    EXPECT_TRUE(compliance::RunComplianceAnalysis(cancelled, log, false, false));
+    EXPECT_EQ(cancelled.Count("perform 999"), 0);
+    EXPECT_EQ(cancelled.calls.back(), "button on");
+    ScriptedHost refused;
+    refused.preCheck = false;
+    EXPECT_TRUE(compliance::RunComplianceAnalysis(refused, log, false, false));
+    EXPECT_EQ(refused.Count("perform 999"), 0);
+    EXPECT_TRUE(refused.boxes.empty());  // a user's cancel is quiet
+    EXPECT_EQ(refused.calls.back(), "button on");
+}
+
+TEST(ComplianceDriver, ElapsedSecondsAfterEveryPass) {
+    ScriptedHost h;
+    h.duration = true;
+    std::string log;
+    compliance::RunComplianceAnalysis(h, log, true, true);  // batch too
+    ASSERT_EQ(h.boxes.size(), 2u);
+    EXPECT_EQ(h.boxes[0], "2.50 seconds elapsed performing compliance analysis.");
+    EXPECT_EQ(h.boxes[1], "2.50 seconds elapsed performing compliance analysis.");
+}
+
+TEST(ComplianceDriver, EcowendTexts) {
+    ScriptedHost h;
+    EXPECT_EQ(compliance::EcowendUnavailableText(h, true, true), "(10,202)(10,205)(10,206)(10,207)(10,208)");
+    EXPECT_EQ(compliance::EcowendUnavailableText(h, false, true), "(10,202)(10,209)(10,210)");
+    EXPECT_EQ(compliance::EcowendUnavailableText(h, false, false), "(10,202)(10,209)(10,210)(10,211)(10,212)(10,213)");
+}
+
+TEST(MissingInputs, ButtonSetsAndHeaders) {
+    struct Case {
+        bool only;
+        int c1, c2, w1, w2;
+        bool install;
+        int p1, p2, t1, t2;
+    };
+    for (const Case& c : std::vector<Case>{
+             {true, 2, 0, 2, 0, true, 0, 671, 0, 245},
+             {true, 2, 0, 2, 0, false, 0, 673, 0, 247},
+             {true, 2, 0, 1, 0, true, 0, 673, 0, 247},
+             {false, 2, 0, 2, 0, true, 0, 672, 0, 246},
+             {false, 2, 0, 1, 0, true, 0, 673, 0, 248},
+             {false, 2, 3, 1, 3, true, 0, 673, 0, 248},
+             {false, 2, 3, 2, 1, true, 671, 673, 245, 248},
+             {false, 2, 3, 2, 3, true, 0, 672, 0, 246},
+             {false, 2, 3, 2, 3, false, 0, 673, 0, 248},
+             {false, 0, 3, 0, 3, true, 0, 672, 0, 246},
+             // Only permit-level inputs, none with a default: compliance only beside view/specify.
+             {false, 0, 3, 0, 0, false, 671, 673, 245, 248},
+         }) {
+        const compliance::ButtonSet b = compliance::ChooseButtonSet(c.only, c.c1, c.c2, c.w1, c.w2, c.install);
+        EXPECT_EQ(b.position1, c.p1) << c.c1 << " " << c.c2 << " " << c.w1 << " " << c.w2;
+        EXPECT_EQ(b.position2, c.p2) << c.c1 << " " << c.c2 << " " << c.w1 << " " << c.w2;
+        EXPECT_EQ(b.text1, c.t1);
+        EXPECT_EQ(b.text2, c.t2);
+    }
+    EXPECT_EQ(compliance::MissingInputsHeader(1, 1),
+              "1 building input has been flagged as required for any energy code compliance analysis to be performed "
+              "and 1 has been flagged as required for permit submittal:");
+    EXPECT_EQ(compliance::MissingInputsHeader(2, 3),
+              "2 building inputs have been flagged as required for any energy code compliance analysis to be "
+              "performed and 3 have been flagged as required for permit submittal:");
+    EXPECT_EQ(compliance::MissingInputsHeader(1, 0),
+              "\n1 building input has been flagged as required for any energy code compliance analysis to be "
+              "performed:");
+    EXPECT_EQ(compliance::MissingInputsHeader(0, 4),
+              "\n4 building inputs have been flagged as required for energy code permit submittal:");
+    EXPECT_EQ(compliance::MissingInputsHeader(0, 0), "- ERROR -");
+    EXPECT_EQ(compliance::MissingInputsListLine(1, "Site", "Site", "Climate region", "", 3, ""),
+              "\r\n(1)  Site  'Site'  Climate region (default value = 3)");
+    EXPECT_EQ(compliance::MissingInputsListLine(2, "Compliance", "C", "Name", "", -999, ""),
+              "\r\n(2)  Compliance  'C'  Name (no default)");
+    EXPECT_EQ(compliance::MissingInputsListLine(3, "Compliance", "C", "Type", " (keyword C-X) ", -999, "1 + 1"),
+              "\r\n(3)  Compliance  'C'  Type (keyword C-X) (default expression provided)");
+}
+
+TEST(StepDialog, EighteenStepsTheRememberedChoiceAndEscape) {
+    compliance::CDlgPartialCompliance::RememberedStep() = 999;
+    {
+        compliance::CDlgPartialCompliance d(nullptr, 999);
+        auto* list = d.findChild<QListWidget*>("1131");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->count(), 18);
+        EXPECT_EQ(list->currentItem()->text(), "Write compliance report");
+        EXPECT_EQ(list->item(0)->text(), "Evaluation of ProposedInput rulelist");
+        list->setCurrentRow(6);  // "Evaluation of ProposedFinal rulelist"
+        d.findChild<QPushButton*>("1")->click();
+        EXPECT_EQ(d.SelectedStep(), 10);
+    }
+    EXPECT_EQ(compliance::CDlgPartialCompliance::RememberedStep(), 10);
+    {
+        compliance::CDlgPartialCompliance d(nullptr, 999);
+        EXPECT_EQ(d.findChild<QListWidget*>("1131")->currentItem()->text(), "Evaluation of ProposedFinal rulelist");
+        d.reject();  // Esc: the preselected step stays
+        EXPECT_EQ(d.SelectedStep(), 10);
+    }
+    {
+        compliance::CDlgPartialCompliance d(nullptr, 12);
+        EXPECT_EQ(d.findChild<QListWidget*>("1131")->count(), 8);
+        EXPECT_EQ(d.SelectedStep(), 12);
+    }
+    compliance::CDlgPartialCompliance::RememberedStep() = 999;
+}
+
+}  // namespace
