@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "cindrel/cindrel.h"
@@ -190,11 +191,27 @@ CDlgComplianceResult::CDlgComplianceResult(const std::string& projectPath, bool 
     resize(460, 320);
 }
 
+bool CDlgComplianceResult::ReinitialiseBeforeShowing() {
+    if (!m_reinitialise || m_reopened) return true;
+    std::error_code ec;
+    if (std::filesystem::exists(m_path, ec)) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_reopened = ReopenHook()(m_path);
+        QApplication::restoreOverrideCursor();
+    }
+    if (!m_reopened) {
+        platform::MessageBox("Error Reinitializing Project.", "", platform::MB_OK);
+        return false;
+    }
+    m_text3->setText(Q(UI(31, 7) + UI(31, 8)));
+    return true;
+}
+
 void CDlgComplianceResult::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_firstPaint) return;
     m_firstPaint = false;
-    if (m_reinitialise) {
+    if (m_reinitialise && !m_reopened) {
         m_view->hide();
         m_done->hide();
         QTimer::singleShot(0, this, [this] { OnReinitialise(); });

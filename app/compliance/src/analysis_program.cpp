@@ -379,6 +379,7 @@ public:
     }
     void CompletionDialog(const std::string& path, bool reinitialise, bool incentive) override {
         CDlgComplianceResult d(path, reinitialise, incentive, &frame);
+        if (!d.ReinitialiseBeforeShowing()) return;
         RunModal(d);
     }
     void Reopen(const std::string& path) override {

@@ -52,6 +52,10 @@ public:
     // Re-opens the project (the document's OpenProject); false on failure.
     static std::function<bool(const std::string& path)>& ReopenHook();
     bool Reopened() const { return m_reopened; }
+    // The re-opening done before the dialog is shown (a project opened from
+    // inside the open dialog's event handler waits for the dialog to end):
+    // false after "Error Reinitializing Project.".
+    bool ReinitialiseBeforeShowing();
 
 protected:
     void showEvent(QShowEvent* event) override;
