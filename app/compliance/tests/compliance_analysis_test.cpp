@@ -326,3 +326,274 @@ TEST(StepDialog, EighteenStepsTheRememberedChoiceAndEscape) {
 }
 
 }  // namespace
+
+// ---- the pre-check and the dialogs on the office with the demonstration code ----
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+
+#include "cindrel/cindrel.h"
+#include "cindrel/model.h"
+#include "cindrel/reader.h"
+#include "extora/extora.h"
+#include "gui_test/grab.h"
+#include "tesmar/tesmar.h"
+#include "util/ui_strings.h"
+
+namespace {
+
+std::string Bin() {
+    const char* v = std::getenv("TERMOVA_BIN_DIR");
+    return v ? v : ".";
+}
+std::string Source() {
+    const char* v = std::getenv("TERMOVA_SOURCE_DIR");
+    return v ? v : "..";
+}
+
+// The five flagged inputs of the demonstration code on the office: kind 1
+// SITE-PARAMETERS C-REGION (default 3) and C-LOCATION (default 12); kind 2
+// COMPLIANCE C-PROJ-NAME and C-DOCU-AUTHOR (no default) and C-LOC-BLDG-TYPE
+// (the expression "1 + 1").
+class PreCheck : public ::testing::Test, public compliance::PreCheckHost {
+protected:
+    void SetUp() override {
+        ASSERT_NE(util::LoadUIStrings(Bin() + "/Screens/UIStrings.txt"), 0);
+        cindrel::ReadOptions o;
+        cindrel::ReadResult r;
+        auto m = cindrel::ReadModel(Bin() + "/VetraKey.bin", Source() + "/examples/office.inp", o, &r);
+        ASSERT_TRUE(m);
+        model = m.get();
+        cindrel::InstallModel(std::move(m));
+        int ok = 0;
+        ASSERT_TRUE(base.Kv_RuleProcRead(Bin() + "/Compliance/DemoCode.bin", 1, &ok));
+        compliance = model->CommandIndex("COMPLIANCE");
+        ASSERT_GT(model->CreateComponent(compliance, "Compliance"), 0);
+        site = model->NameToReference("Site");
+        previous = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
+            boxes.push_back(r.text);
+            if (!answers.empty()) {
+                const int a = answers.front();
+                answers.pop_front();
+                return a;
+            }
+            return platform::SafeDefaultAnswer(r.style);
+        });
+    }
+    void TearDown() override {
+        platform::SetMessageBoxHandler(previous);
+        cindrel::InstallModel(nullptr);
+    }
+    // The host: the type, the dialogs' scripted answers.
+    int CompAnalysisType() override { return type; }
+    void StoreAnalysisType(int t) override {
+        calls.push_back("store " + std::to_string(t));
+        type = t;
+    }
+    int MissingInputsDialog(compliance::CFlaggedKeywordData& data, bool& installed) override {
+        calls.push_back("missing " + std::to_string(data.listed[0].size()) + "+" + std::to_string(data.listed[1].size()));
+        const int answer = dialogAnswers.empty() ? 0 : dialogAnswers.front();
+        if (!dialogAnswers.empty()) dialogAnswers.pop_front();
+        const bool install = !installOn.empty() && installOn.front();
+        if (!installOn.empty()) installOn.pop_front();
+        if (install) {
+            data.InstallDefaults([] { return true; }, -1);
+            installed = true;
+        }
+        return answer;
+    }
+    bool TreeDialog(compliance::CFlaggedKeywordData&, int& specified) override {
+        calls.push_back("tree");
+        specified = 0;
+        return false;
+    }
+    void FileSaveAs() override { calls.push_back("save as"); }
+    void ResetErrFileFlags() override {}
+    int ExpressionDumpOption() override { return 0; }
+
+    float Number(int reference, const char* keyword, int* status = nullptr) {
+        const int kw = model->KeywordIndex(model->CommandOfReference(reference), keyword, model->ComponentSet(reference));
+        const cindrel::Value v = model->Get(reference, kw, 0);
+        if (status) *status = v.status;
+        return v.number;
+    }
+    bool Check(bool interactive, std::string& message, int& code) {
+        bool only = false;
+        return compliance::PreComplianceAnalysisCheck(base, *this, compliance::AnalysisCall(), interactive, only, message,
+                                                      code);
+    }
+    cindrel::Model* model = nullptr;
+    CKelvoBaseClass base;
+    int compliance = 0, site = 0, type = 2;
+    std::deque<bool> installOn;  // per missing-inputs dialog: installs the defaults
+    std::deque<int> dialogAnswers, answers;
+    std::vector<std::string> calls, boxes;
+    platform::MessageBoxHandler previous;
+};
+
+TEST_F(PreCheck, SwitchingInstallingCancellingAndUnattended) {
+    std::string message;
+    int code = 9;
+    // Permit submittal, the user continues for compliance only: the type is
+    // stored, the project saved and checked again with the compliance-level
+    // inputs alone; continuing there with the defaults installed saves and
+    // checks again, and the check is then clean.
+    dialogAnswers = {1, 1};
+    installOn = {false, true};
+    EXPECT_TRUE(Check(true, message, code)) << message;
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"missing 2+3", "store 1", "save as", "missing 2+0", "save as"}));
+    int status = 0;
+    EXPECT_FLOAT_EQ(Number(site, "C-REGION", &status), 3.0f);
+    EXPECT_EQ(status, cindrel::kStatusUser);
+    EXPECT_FLOAT_EQ(Number(site, "C-LOCATION"), 12.0f);
+    // Nothing flagged now: no dialog at all.
+    calls.clear();
+    EXPECT_TRUE(Check(true, message, code));
+    EXPECT_TRUE(calls.empty());
+    // Continuing without installing and without a type change: neither a
+    // save nor another check.
+    type = 2;
+    calls.clear();
+    dialogAnswers = {2};
+    installOn = {false};
+    EXPECT_TRUE(Check(true, message, code));
+    EXPECT_EQ(calls, (std::vector<std::string>{"missing 0+3"}));
+    // Cancel and the tree's cancel: the codes and texts.
+    dialogAnswers = {0};
+    EXPECT_FALSE(Check(true, message, code));
+    EXPECT_EQ(code, -2);
+    EXPECT_EQ(message, "User chose Cancel from 'Compliance Analysis Missing Inputs' dialog.");
+    dialogAnswers = {3};
+    EXPECT_FALSE(Check(true, message, code));
+    EXPECT_EQ(code, -3);
+    EXPECT_EQ(message, "User chose Cancel from 'View/Specify Compliance Analysis Inputs' dialog.");
+    // Unattended: no dialog; the missing inputs are the message.
+    calls.clear();
+    EXPECT_FALSE(Check(false, message, code));
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(message.rfind("\n3 building inputs have been flagged as required for energy code permit submittal:", 0), 0u)
+        << message;
+    EXPECT_NE(message.find("Building Inputs Required for Energy Code Permit Submittal:\r\n(1)  "), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("'Compliance'  Project name (no default)"), std::string::npos) << message;
+    EXPECT_NE(message.find("(3)  "), std::string::npos) << message;
+}
+
+TEST_F(PreCheck, DefaultsByKeywordType) {
+    compliance::CFlaggedKeywordData data(base);
+    const int space = model->CommandIndex("SPACE");
+    const int core = model->NameToReference("Core");
+    auto entry = [&](int command, int reference, const char* keyword, float value, const std::string& expression) {
+        const int kw = model->KeywordIndex(command, keyword, model->ComponentSet(reference));
+        data.dbids.push_back(Extora_ComKeyArrToDBID(command, kw, 0));
+        data.references.push_back(reference);
+        data.kinds.push_back(1);
+        data.shortTexts.push_back(keyword);
+        data.longTexts.push_back("");
+        data.defaults.push_back(value);
+        data.expressions.push_back(expression);
+    };
+    // A float; a symbol (its value turned into the symbol's index); an
+    // expression (status 6); a text keyword cannot take a number.
+    const int zoneType = model->KeywordIndex(space, "ZONE-TYPE", model->ComponentSet(core));
+    const int symbolType = VetraExpGetKeywordSymbolType(zoneType);
+    const int unconditioned = VetraExpSymbolNameToIndex("UNCONDITIONED", symbolType, 0);
+    ASSERT_GT(unconditioned, 0);
+    entry(space, core, "NUMBER-OF-PEOPLE", 4.5f, "");
+    entry(space, core, "ZONE-TYPE", static_cast<float>(VetraExpSymbolIndexToValue(unconditioned)), "");
+    entry(space, core, "EQUIPMENT-W/AREA", -999.0f, "2 * 1.5");
+    int stored = 0;
+    EXPECT_EQ(data.InstallDefaults([&stored] { return ++stored > 0; }, -1), 3);
+    int status = 0;
+    EXPECT_FLOAT_EQ(Number(core, "NUMBER-OF-PEOPLE", &status), 4.5f);
+    EXPECT_EQ(status, cindrel::kStatusUser);
+    const cindrel::Value z = model->Get(core, zoneType, 0);
+    EXPECT_EQ(z.word, unconditioned) << "the symbol's index";
+    model->Get(core, model->KeywordIndex(space, "EQUIPMENT-W/AREA", model->ComponentSet(core)), 0);
+    EXPECT_EQ(model->Status(core, model->KeywordIndex(space, "EQUIPMENT-W/AREA", model->ComponentSet(core)), 0),
+              cindrel::kStatusUserExpr);
+    // One entry; a text keyword given a number: not installable.
+    const int compRef = VetraExpGetFirstCommandReference(compliance);
+    entry(compliance, compRef, "C-PROJ-NAME", 5.0f, "");
+    EXPECT_EQ(data.InstallDefaults([] { return true; }, 3), -1);
+    // Without the frame's follow-up nothing is installed.
+    EXPECT_EQ(data.InstallDefaults(nullptr, -1), 0);
+}
+
+TEST_F(PreCheck, TheTwoDialogs) {
+    std::string message;
+    int code = 0;
+    base.PreliminaryComplianceAnalysisCheck("", "", "", "", "", "", "", "", 0, 999, 0, nullptr, 0, message, &code);
+    compliance::CFlaggedKeywordData data(base);
+    ASSERT_TRUE(data.Load(false));
+    ASSERT_TRUE(data.ReadCurrentValues());
+    {
+        compliance::CDlgComplianceRequiredKeywords d(data, nullptr);
+        d.show();
+        auto* install = d.findChild<QCheckBox*>("1030");
+        EXPECT_TRUE(install->isVisible());
+        EXPECT_EQ(d.Position(1), 0);
+        EXPECT_EQ(d.Position(2), 673);
+        install->click();
+        EXPECT_EQ(d.Position(1), 671);
+        EXPECT_EQ(d.Position(2), 673);
+        EXPECT_TRUE(d.findChild<QLabel*>("1274")->isVisible());
+        install->click();
+        EXPECT_EQ(d.Position(1), 0);
+        EXPECT_FALSE(d.findChild<QLabel*>("1274")->isVisible());
+        // Position 0: Help (its caption), a help topic rather than a result.
+        EXPECT_EQ(d.findChild<QPushButton*>("1275")->text().toStdString(), "Help");
+    }
+    compliance::CDlgViewCompReqdKeywords tree(data, nullptr);
+    tree.show();
+    QTreeWidget* t = tree.Tree();
+    ASSERT_EQ(t->topLevelItemCount(), 2);  // SITE-PARAMETERS and COMPLIANCE
+    EXPECT_EQ(tree.Shown(), 5);
+    ASSERT_NE(t->currentItem(), nullptr);
+    EXPECT_EQ(t->currentItem()->text(0).toStdString(), "Climate region (C-REGION) (default value = 3)");
+    guitest::SaveGrab(&tree, "compliance-inputs-tree");
+    // C-REGION given as on its data screen: it leaves the tree; its command
+    // and component nodes stay.
+    model->SetNumber(site, model->KeywordIndex(model->CommandIndex("SITE-PARAMETERS"), "C-REGION"), 0, 2.0f,
+                     cindrel::kStatusUser);
+    tree.Refresh();
+    EXPECT_EQ(tree.Specified(), 1);
+    ASSERT_EQ(t->topLevelItemCount(), 2);
+    EXPECT_EQ(t->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(t->topLevelItem(0)->child(0)->childCount(), 1);
+    EXPECT_EQ(t->currentItem()->text(0).toStdString(), "Location code (C-LOCATION) (default value = 12)");
+    // Continue with inputs left: asked first; Cancel keeps it open, OK ends.
+    answers = {platform::IDCANCEL, platform::IDOK};
+    tree.findChild<QPushButton*>("1280")->click();
+    EXPECT_TRUE(tree.isVisible());
+    tree.findChild<QPushButton*>("1280")->click();
+    EXPECT_EQ(tree.result(), QDialog::Accepted);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find("Not every flagged input has been specified."), std::string::npos);
+}
+
+TEST_F(PreCheck, CompletionDialogResultLinesAndAMissingProject) {
+    const int ref = VetraExpGetFirstCommandReference(compliance);
+    auto set = [&](int n, const char* text) {
+        model->SetText(ref, model->KeywordIndex(compliance, "C-RESULT-" + std::to_string(n)), 0, text,
+                       cindrel::kStatusRuleset);
+    };
+    set(1, "PASS: the design complies");
+    set(2, "Proposed: 498.3 MBtu/yr");
+    set(3, " ");
+    set(5, "Margin: 1.0 MBtu/yr");
+    EXPECT_EQ(compliance::CDlgComplianceResult::ResultLines(),
+              "PASS: the design complies\r\nProposed: 498.3 MBtu/yr\r\nMargin: 1.0 MBtu/yr");
+    compliance::CDlgComplianceResult d("/no/such/folder/office.zq2", true, false, nullptr);
+    EXPECT_FALSE(d.ReinitialiseBeforeShowing());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Error Reinitializing Project.");
+}
+
+}  // namespace
