@@ -341,6 +341,7 @@ TEST(StepDialog, EighteenStepsTheRememberedChoiceAndEscape) {
 #include "cindrel/model.h"
 #include "cindrel/reader.h"
 #include "extora/extora.h"
+#include "keyloom/keyloom.h"
 #include "gui_test/grab.h"
 #include "tesmar/tesmar.h"
 #include "util/ui_strings.h"
@@ -594,6 +595,66 @@ TEST_F(PreCheck, CompletionDialogResultLinesAndAMissingProject) {
     EXPECT_FALSE(d.ReinitialiseBeforeShowing());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Error Reinitializing Project.");
+}
+
+}  // namespace
+
+namespace {
+
+// The input details dialog over the real dictionary: variants of one
+// command (a default table shared with the command listed before) appear
+// once; the analysis's first use shows no ticks, the command's first use
+// every listed command ticked; a second use the previous selection.
+TEST_F(PreCheck, InputDetailsDialogListsAndTicks) {
+    std::vector<int> flags(150, 0);
+    bool first = true;
+    std::vector<int> listed;
+    {
+        compliance::CDlgDebugWriteInput d("", flags, 150, first, true, 0, nullptr);
+        EXPECT_EQ(d.windowTitle().toStdString(), "Compliance Analysis Debugging");
+        EXPECT_FALSE(first);
+        EXPECT_EQ(d.Ticked(), 0);
+        QListWidget* list = d.List();
+        for (int i = 0; i < list->count(); ++i) listed.push_back(list->item(i)->data(Qt::UserRole).toInt());
+        ASSERT_GT(listed.size(), 20u);
+        // Independently: a command qualifies when it has a symbol type and
+        // keywords, a name not starting with '*', and a default table other
+        // than the last listed command's.
+        std::vector<int> expected;
+        int last = -1, variants = 0;
+        for (int n = 1; n <= std::min(KLOOMGetNumCommands(), 150); ++n) {
+            char name[32] = {0};
+            if (VetraExpGetSymbolTypeOfCommand(n) <= 0 || VetraExpGetNumKeywords(n, 0) <= 0 ||
+                !KLOOMGetCommandName(n - 1, name, 1) || name[0] == '*' || name[0] == 0)
+                continue;
+            const int table = VetraExpGetCommandDefaultTableStart(n);
+            if (n != 1 && table == last) {
+                ++variants;
+                continue;
+            }
+            last = table;
+            expected.push_back(n);
+        }
+        EXPECT_EQ(listed, expected);
+        EXPECT_GT(variants, 0) << "the dictionary has no variants to leave out";
+        list->item(0)->setCheckState(Qt::Checked);
+        d.findChild<QPushButton*>("1")->click();
+        EXPECT_EQ(d.Ticked(), 1);
+    }
+    EXPECT_EQ(flags[static_cast<size_t>(listed[0] - 1)], 1);
+    {
+        compliance::CDlgDebugWriteInput d("", flags, 150, first, true, 0, nullptr);
+        EXPECT_EQ(d.Ticked(), 1);  // the previous selection
+    }
+    // The command's use: with a path every listed command with components is
+    // ticked at first; commands without components are not listed.
+    std::vector<int> own(150, 0);
+    bool ownFirst = true;
+    compliance::CDlgDebugWriteInput w("/tmp/x - Input Details.txt", own, 150, ownFirst, false, 0, nullptr);
+    EXPECT_EQ(w.windowTitle().toStdString(), "Write Input Details");
+    EXPECT_EQ(w.Ticked(), w.List()->count());
+    for (int i = 0; i < w.List()->count(); ++i)
+        EXPECT_GT(VetraExpGetCommandNumOccurences(w.List()->item(i)->data(Qt::UserRole).toInt()), 0);
 }
 
 }  // namespace
