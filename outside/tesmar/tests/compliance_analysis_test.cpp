@@ -6,7 +6,9 @@
 // failed run, the required-input entries and the input details file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -136,6 +138,11 @@ protected:
         input.replace(input.find(from), from.size(),
                       "LOADS-REPORT VERIFICATION = ( LV-B ) SUMMARY = ( LS-A LS-D ) ..");
         std::ofstream(folder_ / "office.inp", std::ios::binary) << input;
+        LoadOffice();
+    }
+    // The office's model, the ruleset, the compliance component, the
+    // scripted launcher.
+    void LoadOffice() {
         cindrel::ReadOptions o;
         cindrel::ReadResult r;
         auto m = cindrel::ReadModel(Bin() + "/VetraKey.bin", (folder_ / "office.inp").string(), o, &r);
@@ -352,6 +359,82 @@ TEST_F(Analysis, InputDetailsFileReadBackByAnIndependentReader) {
     EXPECT_EQ(summary.find("components ZONE"), std::string::npos) << summary;
     // An unwritable place: nothing, and no answer of success.
     EXPECT_EQ(base_.WriteVetraDetails((folder_ / "no-such" / "d.txt").string(), flags.data(), 150), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The sanitizers' build runs some ten times slower: its limits are wider.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kSlowdown = 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double kSlowdown = 10;
+#else
+constexpr double kSlowdown = 1;
+#endif
+#else
+constexpr double kSlowdown = 1;
+#endif
+
+double Milliseconds(const std::function<void()>& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The analysis's own work on the office (rule lists, the conversion, the
+// runs' input and standard files, the results lists over the runs'
+// results), its simulations left out: the runs made once, then the
+// analysis timed with a simulator that launches nothing. The required-input
+// check of 500 entries over the office's components.
+TEST_F(Analysis, BenchmarkTheAnalysisWithoutItsSimulationsAndTheCheck) {
+    std::string message;
+    ASSERT_EQ(Analyse(999, message), 0) << message;
+    base_.SetComplianceSimulator([](const CKelvoBaseClass::ComplianceSimulation&, std::string&) { return 0; });
+    // The budget conversion changed the model: the timed runs start from the
+    // office again.
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        LoadOffice();
+        base_.SetComplianceSimulator([](const CKelvoBaseClass::ComplianceSimulation&, std::string&) { return 0; });
+        // The first run's results are where the results lists read them.
+        best = std::min(best, Milliseconds([&] { EXPECT_EQ(Analyse(999, message), 0) << message; }));
+    }
+    std::printf("the analysis without its simulations: %.1f ms\n", best);
+    EXPECT_LT(best, 500.0 * kSlowdown);
+
+    std::string source = "Ruleset \"Bench\" \"1\"\n";
+    const char* keywords[] = {"C-AREA", "C-SCHEDULE-TYPE", "LIGHTING-W/AREA", "EQUIPMENT-W/AREA", "NUMBER-OF-PEOPLE"};
+    for (int i = 0; i < 500; ++i)
+        source += std::string("RequiredInput SPACE ") + keywords[i % 5] + " " + std::to_string(1 + i % 2) +
+                  " \"Input " + std::to_string(i) + "\" \"The input.\" 1\n";
+    source += "RuleList \"A\"\nEndList\n";
+    tesmar::RulesetFile file;
+    std::string error;
+    ASSERT_TRUE(tesmar::CompileRulesetSource(source, "bench.rules", file, error)) << error;
+    ASSERT_TRUE(tesmar::WriteRulesetFile((folder_ / "bench.bin").string(), file, error)) << error;
+    LoadOffice();  // the office as read: its compliance areas not given
+    const int space = model_->CommandIndex("SPACE");
+    const int core = model_->NameToReference("Core");
+    int missing = 0;
+    for (const char* k : keywords) missing += model_->Status(core, model_->KeywordIndex(space, k), 0) == 0;
+    EXPECT_GE(missing, 1);  // C-AREA at least
+    CKelvoBaseClass bench;
+    int ok = 0;
+    ASSERT_TRUE(bench.Kv_RuleProcRead((folder_ / "bench.bin").string(), 1, &ok));
+    int result = 0;
+    double check = 1e9;
+    for (int i = 0; i < 5; ++i)
+        check = std::min(check, Milliseconds([&] {
+                             bench.PreliminaryComplianceAnalysisCheck("", "", "", "", "", "", "", "", 0, 999, 0, nullptr,
+                                                                      0, message, &result);
+                         }));
+    // 100 rules of each keyword, five spaces alike.
+    EXPECT_EQ(bench.GetNumKeywordFlagEntries(-1), missing * 100 * 5);
+    std::printf("the required-input check of 500 entries: %.2f ms\n", check);
+    EXPECT_LT(check, 20.0 * kSlowdown);
 }
 
 }  // namespace
