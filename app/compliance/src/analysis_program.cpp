@@ -433,12 +433,8 @@ void RegisterComplianceAnalysisCommands(shell::CMainFrame& frame) {
     frame.SetCommandUpdateRule(33037, [] {
         return shell::g_bEnableComplianceAnalysis != 0 && FindComplianceRulesetEntry("Ecowend", true) >= 0;
     });
-    // The action button and the report viewer's "create the report" answer.
-    frame.RegisterMessageHandler(util::ZqEventType(0x802E), [f](util::ZqWParam, util::ZqLParam) {
-        std::string log;
-        RunProgramComplianceAnalysis(*f, log, false, false);
-        return util::ZqResult(1);
-    });
+    // The action button 1120 and the report viewer's "create the report"
+    // answer post 0x802E, which the frame turns into command 33052.
     frame.m_services.runComplianceAnalysis = [f](std::string& log, bool batch, bool incentive) {
         return RunProgramComplianceAnalysis(*f, log, batch, incentive);
     };

@@ -4576,6 +4576,39 @@ TEST_F(SimulationRoad, ComplianceAnalysisOfTheOffice) {
                     1.0f);
     EXPECT_TRUE(Frame()->Action(33052)->isEnabled());
 
+    // Again from the action button 1120: the details dialog shows the
+    // previous selection; the inputs given and saved, no missing inputs.
+    OnDialog("CSolvaneDlg", [](QDialog& d) {
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "&Continue") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    OnDialog("CDlgPartialCompliance", [this](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    OnDialog("CDlgDebugWriteInput", [this](QDialog& d) {
+        auto* list = static_cast<QListWidget*>(Child(&d, "1091"));
+        std::vector<std::string> ticked;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->checkState() == Qt::Checked) ticked.push_back(list->item(i)->text().toStdString());
+        ASSERT_EQ(ticked.size(), 1u);
+        EXPECT_NE(ticked[0].find(")  SPACE"), std::string::npos);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);  // no details this time
+    });
+    ExpectBox("Reinitialize building description?", platform::IDYES);
+    OnDialog("CDlgComplianceResult", [this](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    fs::remove(details);
+    QWidget* button = Frame()->findChild<QWidget*>("1120");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(static_cast<QAbstractButton*>(button), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 90000));
+    Settle(200);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(fs::exists(details));  // no command ticked: no details
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 4);
+
     // Write Input Details: every listed command ticked at first; the file
     // beside the project read back.
     OnDialog("CDlgDebugWriteInput", [this](QDialog& d) {
