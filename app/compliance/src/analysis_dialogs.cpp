@@ -1,5 +1,6 @@
 // The step, completion, missing-inputs, tree and input details dialogs.
 #include "compliance/analysis_dialogs.h"
+#include "compliance_common.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,10 +42,7 @@ namespace compliance {
 
 namespace {
 
-std::string UI(int group, int index) {
-    const char* s = util::GetUIString(group, index);
-    return s ? s : "";
-}
+using detail::UI;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -221,19 +219,10 @@ void CDlgComplianceResult::showEvent(QShowEvent* event) {
 }
 
 void CDlgComplianceResult::OnReinitialise() {
-    if (m_reopened) return;
-    std::error_code ec;
-    if (std::filesystem::exists(m_path, ec)) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_reopened = ReopenHook()(m_path);
-        QApplication::restoreOverrideCursor();
-    }
-    if (!m_reopened) {
-        platform::MessageBox("Error Reinitializing Project.", "", platform::MB_OK);
+    if (!ReinitialiseBeforeShowing()) {
         reject();
         return;
     }
-    m_text3->setText(Q(UI(31, 7) + UI(31, 8)));
     m_view->show();
     m_done->show();
     m_done->setFocus();
@@ -373,8 +362,7 @@ std::function<void(int, int, QWidget*)>& CDlgViewCompReqdKeywords::SpecifyHook()
         const bool switched = frame && !util::IsDetailedEditAllowed(dbid);
         if (switched) frame->SwitchToDetailedEditMode(false);
         screens::CZqTabDialog d(dialog, tab, parent, Extora_DBIDToCommand(dbid), subTab, true);
-        if (frame && frame->m_services.runModal) frame->m_services.runModal(d);
-        else d.exec();
+        detail::RunModal(d);
         if (switched) frame->SwitchToWizardEditMode(false);
         (void)reference;
     };

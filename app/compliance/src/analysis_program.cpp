@@ -10,6 +10,7 @@
 
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
+#include "compliance_common.h"
 #include "compliance/analysis_dialogs.h"
 #include "compliance/compliance_rulesets.h"
 #include "compliance/error_list.h"
@@ -40,18 +41,9 @@ namespace compliance {
 
 namespace {
 
-std::string UI(int group, int index) {
-    const char* s = util::GetUIString(group, index);
-    return s ? s : "";
-}
-
-CKelvoBaseClass* Engine() { return Services().engineSupport ? Services().engineSupport() : nullptr; }
-
-int RunModal(QDialog& dialog) {
-    shell::CMainFrame* frame = shell::GetMainFrame();
-    if (frame && frame->m_services.runModal) return frame->m_services.runModal(dialog);
-    return dialog.exec();
-}
+using detail::Engine;
+using detail::RunModal;
+using detail::UI;
 
 bool Pref(const char* key, int defaultValue) { return util::ReadINIInt("preferences", key, defaultValue) != 0; }
 

@@ -163,6 +163,16 @@ protected:
             << "the project did not open";
         Settle();
     }
+    // The project's compliance ruleset set to the demonstration code's 2026
+    // entry, as the project dialog's ComplianceRules combo box reports it.
+    void ChooseTheDemonstrationCode() {
+        const long rules = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
+        int entry = 1;
+        ASSERT_EQ(ZIV_SetBDData(rules, orlimo::kInteger, &entry), 0);
+        util::SendZqMessage(Frame(), util::WM_ZQ_DATAMODIFIED, 2, rules);
+        Settle();
+        ASSERT_TRUE(compliance::RulesetActive());
+    }
     views::CTreeViewProject* Tree() const {
         return qobject_cast<views::CTreeViewProject*>(Frame()->ProjectTreeView());
     }
@@ -399,12 +409,7 @@ TEST_F(Road, ComplianceRulesetChosenEvaluatedAndReopened) {
     const compliance::RulesetList& list = compliance::Rulesets();
     ASSERT_GE(list.Count(), 4);
     EXPECT_EQ(list.labels[0], "Demonstration Code 2026 (DemoCode.bin)");
-    const long rules = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
-    int entry = 1;
-    ASSERT_EQ(ZIV_SetBDData(rules, orlimo::kInteger, &entry), 0);
-    util::SendZqMessage(Frame(), util::WM_ZQ_DATAMODIFIED, 2, rules);
-    Settle();
-    ASSERT_TRUE(compliance::RulesetActive());
+    ChooseTheDemonstrationCode();
     EXPECT_EQ(compliance::CodeVersion(), 3);
     cindrel::Model* model = cindrel::CurrentModel();
     const int space = model->CommandIndex("SPACE");
@@ -4451,12 +4456,7 @@ double ListingBeps(const fs::path& listing, int column) {
 TEST_F(SimulationRoad, ComplianceAnalysisOfTheOffice) {
     OfficeReadyToSimulate();
     UserSetting("preferences", "DeleteT24SizingRuns", "0");
-    const long rules = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
-    int entry = 1;
-    ASSERT_EQ(ZIV_SetBDData(rules, orlimo::kInteger, &entry), 0);
-    util::SendZqMessage(Frame(), util::WM_ZQ_DATAMODIFIED, 2, rules);
-    Settle();
-    ASSERT_TRUE(compliance::RulesetActive());
+    ChooseTheDemonstrationCode();
     // The runs print LV-B (each space's lighting power).
     cindrel::Model* model = cindrel::CurrentModel();
     const int loads = model->CommandIndex("LOADS-REPORT");
@@ -4627,6 +4627,16 @@ TEST_F(SimulationRoad, ComplianceAnalysisOfTheOffice) {
     EXPECT_NE(all.find("components SPACE 5"), std::string::npos) << all;
     EXPECT_NE(all.find("components ZONE 5"), std::string::npos) << all;
     EXPECT_NE(all.find("SYSTEM Office COOLING-EIR = 0.33 | 5"), std::string::npos) << all;
+
+    // Tools > Perform Ecowend Analysis with the code ruleset loaded: what
+    // to do for an incentive analysis.
+    Frame()->UpdateCommandUi();
+    ASSERT_TRUE(Frame()->Action(33037)->isEnabled());
+    ExpectBox("No Ecowend incentive programme ruleset is loaded.\n\nTo perform an Ecowend analysis, choose the Ecowend "
+              "ruleset as the project's compliance ruleset",
+              platform::IDOK);
+    ChooseMenu("Tools", "Perform Ecowend Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
 }
 
 }  // namespace
