@@ -121,7 +121,7 @@ int SimulateThroughQueue(shell::CMainFrame* frame, bool batch, const CKelvoBaseC
         why = reason.empty() ? "the weather file is missing: " + weather : reason;
         return 1;
     }
-    runs::CRunQueue queue(util::MakeAbsoluteToProgramFolder("runnagate"), 1);
+    runs::CRunQueue queue(ComplianceLauncherPath()(), 1);
     queue.Add({sim.caption, sim.projectFolder + sim.runFile, weather, sim.engineFolder});
     std::unique_ptr<runs::CProgressWnd> window;
     if (!batch) {
@@ -131,6 +131,7 @@ int SimulateThroughQueue(shell::CMainFrame* frame, bool batch, const CKelvoBaseC
     const int ready = frame ? frame->m_nProjectReady : 0;
     if (frame) frame->m_nProjectReady = 0;
     shell::g_bSimulationRunning = 1;
+    runs::g_pCurrentProgressWnd = window.get();
     queue.Start();
     bool cancelled = false;
     while (queue.Finished() < queue.Count()) {
@@ -143,6 +144,7 @@ int SimulateThroughQueue(shell::CMainFrame* frame, bool batch, const CKelvoBaseC
             }
         }
     }
+    runs::g_pCurrentProgressWnd = nullptr;
     shell::g_bSimulationRunning = 0;
     if (frame) frame->m_nProjectReady = ready;
     const runs::QueuedRunResult& r = queue.Result(0);
@@ -384,6 +386,11 @@ public:
 };
 
 }  // namespace
+
+std::function<std::string()>& ComplianceLauncherPath() {
+    static std::function<std::string()> path = [] { return util::MakeAbsoluteToProgramFolder("runnagate"); };
+    return path;
+}
 
 std::vector<int>& AnalysisDetailFlags() {
     static std::vector<int> flags(150, 0);

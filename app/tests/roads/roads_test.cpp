@@ -5,6 +5,7 @@
 // equipment-cost item created from the tree and edited.
 #include "road_driver.h"
 
+#include "compliance/analysis_dialogs.h"
 #include "compliance/compliance_rulesets.h"
 #include "document/zq2_doc.h"
 #include "editing/library_dialogs.h"
@@ -4637,6 +4638,65 @@ TEST_F(SimulationRoad, ComplianceAnalysisOfTheOffice) {
               platform::IDOK);
     ChooseMenu("Tools", "Perform Ecowend Analysis");
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+}
+
+
+// Cancelling the analysis during its first run (a stand-in launcher that
+// waits): the progress window's Abort ends the child, the analysis says it
+// was cancelled, no run is registered, and the project is re-opened.
+TEST_F(SimulationRoad, ComplianceAnalysisCancelledDuringARun) {
+    OfficeReadyToSimulate();
+    UserSetting("preferences", "EnablePartialCompAnalysis", "0");
+    ChooseTheDemonstrationCode();
+    // The inputs the demonstration code asks for, given; compliance only.
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int site = model->NameToReference("Site");
+    const int siteCommand = model->CommandIndex("SITE-PARAMETERS");
+    for (const char* k : {"C-REGION", "C-LOCATION"})
+        model->SetNumber(site, model->KeywordIndex(siteCommand, k), 0, 3.0f, cindrel::kStatusUser);
+    int only = 1;
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
+    const fs::path launcher = dir_ / "waiting-launcher";
+    std::ofstream(launcher) << "#!/bin/sh\nexec sleep 60\n";
+    fs::permissions(launcher, fs::perms::owner_all);
+    compliance::ComplianceLauncherPath() = [launcher] { return launcher.string(); };
+    OnDialog("CSolvaneDlg", [](QDialog& d) {
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "&Continue") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    ExpectBox("before going on?", platform::IDOK);
+    ExpectBox("Compliance analysis cancelled during the Proposed design day simulation.", platform::IDOK);
+    long long child = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&child] {
+        runs::CProgressWnd* w = runs::g_pCurrentProgressWnd;
+        if (!w || child) return;
+        // The stand-in's process, a child of this one.
+        for (const auto& e : fs::directory_iterator("/proc")) {
+            std::ifstream stat(e.path() / "stat");
+            std::string line;
+            if (!std::getline(stat, line) || line.find("(sleep)") == std::string::npos) continue;
+            std::istringstream rest(line.substr(line.rfind(')') + 2));
+            std::string state, ppid;
+            rest >> state >> ppid;
+            if (ppid == std::to_string(::getpid())) child = std::stoll(e.path().filename().string());
+        }
+        if (child) w->OnAbort();
+    });
+    watch.start(20);
+    ChooseMenu("Tools", "Perform Compliance Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 60000));
+    watch.stop();
+    compliance::ComplianceLauncherPath() = [] { return util::MakeAbsoluteToProgramFolder("runnagate"); };
+    ASSERT_GT(child, 0) << "the run never started";
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(child) + "/stat") &&
+                 FileText("/proc/" + std::to_string(child) + "/stat").find(" Z ") == std::string::npos)
+        << "the launcher's child still runs";
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 0);
+    EXPECT_EQ(runs::g_pCurrentProgressWnd, nullptr);
+    QWidget* button = Frame()->findChild<QWidget*>("1120");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
 }
 
 }  // namespace

@@ -149,6 +149,10 @@ void RegisterComplianceAnalysisCommands(shell::CMainFrame& frame);
 bool RunProgramComplianceAnalysis(shell::CMainFrame& frame, std::string& log, bool batch, bool incentive);
 void OnPerformEcowendAnalysis(shell::CMainFrame& frame);
 
+// The launcher the analysis's runs go through (the program folder's
+// runnagate); tests give a stand-in.
+std::function<std::string()>& ComplianceLauncherPath();
+
 // The analysis-debugging selection of the input details (program-wide).
 std::vector<int>& AnalysisDetailFlags();
 bool& AnalysisDetailsFirstUse();
