@@ -336,6 +336,8 @@ TEST(StepDialog, EighteenStepsTheRememberedChoiceAndEscape) {
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
@@ -655,6 +657,50 @@ TEST_F(PreCheck, InputDetailsDialogListsAndTicks) {
     EXPECT_EQ(w.Ticked(), w.List()->count());
     for (int i = 0; i < w.List()->count(); ++i)
         EXPECT_GT(VetraExpGetCommandNumOccurences(w.List()->item(i)->data(Qt::UserRole).toInt()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// More commands than the 150 flags: Write Input Details says the file could
+// not be written (rather than nothing) and writes nothing.
+TEST(InputDetails, MoreThan150CommandsSaysSo) {
+    ASSERT_NE(util::LoadUIStrings(Bin() + "/Screens/UIStrings.txt"), 0);
+    const std::string folder = testing::TempDir() + "many-commands-" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    const std::string input = folder + "/one.inp";
+    std::ofstream(input) << "\"One\" = CMD1 VALUE = 2 ..\nEND ..\n";
+    cindrel::ReadOptions o;
+    cindrel::ReadResult r;
+    auto m = cindrel::ReadModel(Bin() + "/compliance-test/ManyCommands.bin", input, o, &r);
+    ASSERT_TRUE(m);
+    cindrel::InstallModel(std::move(m));
+    ASSERT_EQ(KLOOMGetNumCommands(), 160);
+    std::vector<std::string> boxes;
+    auto previous = platform::SetMessageBoxHandler([&boxes](const platform::MessageBoxRequest& q) {
+        boxes.push_back(q.text);
+        return platform::IDOK;
+    });
+    std::vector<int> flags(150, 0);
+    bool first = true;
+    const std::string path = folder + "/one - Input Details.txt";
+    CKelvoBaseClass base;
+    compliance::CDlgDebugWriteInput::EngineHook() = [&base](int) { return &base; };
+    {
+        compliance::CDlgDebugWriteInput d(path, flags, 150, first, true, 0, nullptr);
+        // The first 150 commands listed, every one ticked at first.
+        EXPECT_EQ(d.List()->count(), 150);
+        EXPECT_EQ(d.Ticked(), 150);
+        d.findChild<QPushButton*>("1")->click();
+    }
+    platform::SetMessageBoxHandler(previous);
+    compliance::CDlgDebugWriteInput::EngineHook() = [](int) -> CKelvoBaseClass* { return nullptr; };
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Input details of the selected commands:\nThe input details file could not be written.");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    cindrel::InstallModel(nullptr);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
