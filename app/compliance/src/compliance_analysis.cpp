@@ -376,7 +376,7 @@ bool PreComplianceAnalysisCheck(CKelvoBaseClass& base, PreCheckHost& host, const
             // Unattended: no dialog; the missing inputs are the message.
             message = MissingInputsHeader(static_cast<int>(data.listed[0].size()),
                                           static_cast<int>(data.listed[1].size())) +
-                      FlaggedListText(data, call.debug != 0);
+                      "\r\n" + FlaggedListText(data, call.debug != 0);
             resultCode = -2;
             accepted = false;
             break;

@@ -480,7 +480,10 @@ TEST_F(PreCheck, SwitchingInstallingCancellingAndUnattended) {
     calls.clear();
     EXPECT_FALSE(Check(false, message, code));
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(message.rfind("\n3 building inputs have been flagged as required for energy code permit submittal:", 0), 0u)
+    EXPECT_EQ(message.rfind("\n3 building inputs have been flagged as required for energy code permit submittal:\r\n"
+                            "Building Inputs Required for Energy Code Permit Submittal:",
+                            0),
+              0u)
         << message;
     EXPECT_NE(message.find("Building Inputs Required for Energy Code Permit Submittal:\r\n(1)  "), std::string::npos)
         << message;
