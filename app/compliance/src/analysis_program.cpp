@@ -342,7 +342,8 @@ public:
                                                    ".lrp", ".srp", ".erp", ".nhk", ".sim"};
         for (size_t k = 0; k < names.size(); ++k) {
             const std::string label = prefix + names[k];
-            const bool sizing = names.size() == 4 ? (k == 0 || k == 2) : (names.size() == 2 && k == 0 && false);
+            // Runs 0 and 2 are the design-day (sizing) runs.
+            const bool sizing = k == 0 || k == 2;
             if (pairs)
                 for (const std::string& ext : (sizing && deleteSizing) ? fullList : shortList)
                     for (std::string e : {ext, std::string()}) {

@@ -57,6 +57,9 @@ try:
     for run in ("T24 Proposed DD", "T24 Proposed", "T24 Standard DD", "T24 Standard"):
         check(os.path.exists(os.path.join(offices, "Comp2 - %s.SIM" % run)),
               "record 2's run %s: %s" % (run, " ".join(sorted(os.listdir(offices)))))
+        # Registered, the runs lose their engine files (the short list).
+        for ext in (".STD", ".CTL", ".DSN", ".LOG", ".PLO"):
+            check(not os.path.exists(os.path.join(offices, "Comp2 - %s%s" % (run, ext))), "left: %s%s" % (run, ext))
     if os.environ.get("SHOW_LOG"):
         print(" ".join(sorted(os.listdir(offices))))
 finally:
