@@ -305,7 +305,7 @@ int CKelvoBaseClass::PerformComplianceAnalysis(const std::string&, const std::st
                                                const std::string& inputFile, const std::string& engineFolder,
                                                const std::string&, const std::string& weatherFolder,
                                                const std::string& stepLabel, const std::string&, const std::string&,
-                                               const std::string&, int, int, int, int finalStep, int,
+                                               const std::string& reportDefinition, int, int, int, int finalStep, int,
                                                const int* flags, int numCommands, std::string& message,
                                                int* resultOut) {
     tesmar::ComplianceState& st = State(m_compliance);
@@ -326,6 +326,14 @@ int CKelvoBaseClass::PerformComplianceAnalysis(const std::string&, const std::st
     const std::string projectFolder = Slashed(projectFolderIn);
     const std::string project = WithoutInp(inputFile);
     const std::string prefix = stepLabel.empty() ? std::string() : stepLabel + ":  ";
+    // The incentive pass's runs keep the code pass's beside them: "T24" in
+    // their names becomes "ECW" (or " - ECW" is appended).
+    auto RunName = [this](int run, bool incentive) {
+        std::string name = RuleSetGetSimulationRunName(run);
+        if (!incentive) return name;
+        const size_t at = name.find("T24");
+        return at == std::string::npos ? name + " - ECW" : name.replace(at, 3, "ECW");
+    };
     ResetErrorListing();
     std::vector<std::string> names;
     std::vector<long long> times;
@@ -337,7 +345,7 @@ int CKelvoBaseClass::PerformComplianceAnalysis(const std::string&, const std::st
             if (!HasRuleList(step.list)) continue;
             if (step.kind == kResults)
                 SetSimulationResultFiles(engineFolder,
-                                         projectFolder + project + " - " + RuleSetGetSimulationRunName(step.run));
+                                         projectFolder + project + " - " + RunName(step.run, reportDefinition == "ECW"));
             EvalRuleList(step.list, 0, why);  // its failures are rows of the error list
             if (step.kind == kResults) SetSimulationResultFiles(engineFolder, std::string());
             if (step.kind == kList && flags && numCommands > 0)
@@ -352,7 +360,7 @@ int CKelvoBaseClass::PerformComplianceAnalysis(const std::string&, const std::st
                 }
             }
         } else if (step.kind == kRun) {
-            const std::string runName = RuleSetGetSimulationRunName(step.run);
+            const std::string runName = RunName(step.run, reportDefinition == "ECW");
             const std::string runFile = project + " - " + runName + ".inp";
             const bool sizing = step.run == 0 || step.run == 2;
             int written = 0;

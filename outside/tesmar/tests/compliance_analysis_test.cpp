@@ -172,11 +172,11 @@ protected:
         cindrel::InstallModel(nullptr);
         fs::remove_all(folder_);
     }
-    int Analyse(int finalStep, std::string& message) {
+    int Analyse(int finalStep, std::string& message, const std::string& reportDefinition = "") {
         int result = 99;
         base_.PerformComplianceAnalysis("", folder_.string() + "/", "office.inp", Bin() + "/", "", Bin() + "/weather/",
-                                        "", "Baseline Design", "Termova", "", 0, 1, 0, finalStep, 0, nullptr, 0,
-                                        message, &result);
+                                        "", "Baseline Design", "Termova", reportDefinition, 0, 1, 0, finalStep, 0,
+                                        nullptr, 0, message, &result);
         return result;
     }
     float Variable(const char* name) {
@@ -262,6 +262,7 @@ TEST_F(Analysis, PartialCancelledAndFailedAnalyses) {
     EXPECT_EQ(Analyse(10, message), 0) << message;
     EXPECT_EQ(launched_, (std::vector<int>{7}));
     EXPECT_EQ(base_.GetLastAnalysisStep(), 10);
+    EXPECT_EQ(message, "Compliance analysis completed following the Evaluation of ProposedFinal rulelist.");
     std::vector<std::string> names;
     std::vector<long long> times;
     EXPECT_EQ(base_.LoadRunNamesAndTimes(names, times), 1);
@@ -274,6 +275,11 @@ TEST_F(Analysis, PartialCancelledAndFailedAnalyses) {
     const int period = model_->CommandIndex("RUN-PERIOD-PD");
     EXPECT_EQ(model_->Get(VetraExpGetFirstCommandReference(period), model_->KeywordIndex(period, "END-MONTH"), 0).number,
               12.0f);
+    // The incentive pass ("ECW") names its runs apart from the code pass's.
+    EXPECT_EQ(Analyse(10, message, "ECW"), 0) << message;
+    EXPECT_TRUE(fs::exists(folder_ / "office - ECW Proposed DD.SIM"));
+    EXPECT_EQ(base_.LoadRunNamesAndTimes(names, times), 1);
+    EXPECT_EQ(names, (std::vector<std::string>{"ECW Proposed DD"}));
     // Cancelled during the budget's design-day run: -2, no run kept.
     launched_.clear();
     cancelAt_ = 16;
