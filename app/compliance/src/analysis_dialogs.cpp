@@ -50,6 +50,11 @@ int Box(const std::string& text, unsigned style) { return platform::MessageBox(t
 
 const int kComplianceCommand = 93;
 
+// After defaults were installed: the frame's data-modified message.
+void NotifyDataModified() {
+    if (shell::CMainFrame* frame = shell::GetMainFrame()) util::SendZqMessage(frame, util::WM_ZQ_DATAMODIFIED, 0, 0);
+}
+
 std::string ActionCaption(int code) {
     switch (code) {
     case 580: return UI(10, 239);
@@ -341,7 +346,7 @@ void CDlgComplianceRequiredKeywords::OnAction(int position) {
         m_explain[2]->setText(" ");
         m_explain[1]->setText(Q(UI(10, 252)));
         m_explain[1]->show();
-        m_data.InstallDefaults(AfterStoreHook(), -1);
+        if (m_data.InstallDefaults(AfterStoreHook(), -1) > 0) NotifyDataModified();
         m_installed = true;
         QApplication::restoreOverrideCursor();
     }
@@ -554,7 +559,10 @@ void CDlgViewCompReqdKeywords::OnInstallDefault() {
     if (switched) frame->SwitchToDetailedEditMode(false);
     const int installed = m_data.InstallDefaults(CDlgComplianceRequiredKeywords::AfterStoreHook(), m_selected);
     if (switched) frame->SwitchToWizardEditMode(false);
-    if (installed > 0) Refresh();
+    if (installed > 0) {
+        NotifyDataModified();
+        Refresh();
+    }
 }
 
 void CDlgViewCompReqdKeywords::Refresh() {
