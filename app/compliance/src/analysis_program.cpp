@@ -260,13 +260,19 @@ public:
         count = KLOOMGetNumCommands();
         return true;
     }
+    // The compliance component's run keywords from the pass and the
+    // project's compliance options.
     void SetComplianceRunOptions(float passCode, bool) override {
         SetComplianceNumber("C-ECW-RUNID", passCode, passCode <= 0);
         SetComplianceNumber("C-ECW", 1.0f, passCode <= 0);
+        SetComplianceNumber("C-REPORT-OPTION", static_cast<float>(ProjectInt("ComplianceOutput", 1)), false);
         SetComplianceNumber("C-ANALYSIS-TYPE", 1.0f, ProjectInt("CompAnalysisType", 2) != 1);
+        SetComplianceNumber("C-LEED-REPORT", 1.0f,
+                            !(ProjectInt("CompLEEDReport", 0) >= 1 && ProjectInt("CompLEEDRptEnable", 0) >= 1));
     }
     void RestoreComplianceRunOptions() override {
-        for (const char* k : {"C-ECW-RUNID", "C-ECW", "C-ANALYSIS-TYPE"}) SetComplianceNumber(k, 0, true);
+        for (const char* k : {"C-ECW-RUNID", "C-ECW", "C-REPORT-OPTION", "C-ANALYSIS-TYPE", "C-LEED-REPORT"})
+            SetComplianceNumber(k, 0, true);
     }
     bool GetComplianceResultValues(std::vector<float>& values) override {
         values.clear();
