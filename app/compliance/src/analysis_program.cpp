@@ -223,6 +223,8 @@ public:
     }
     bool RulesetActive() override { return compliance::RulesetActive(); }
     bool AnalysisEnabled() override { return shell::g_bEnableComplianceAnalysis != 0; }
+    bool PemvarEdition() override { return shell::g_nEdition == 7; }
+    int ComplianceComponents() override { return VetraExpGetCommandNumOccurences(93); }
     bool PartialEnabled() override { return Pref("EnablePartialCompAnalysis", 1); }
     bool BypassPrompts() override { return Pref("BypassCompAnalysisPrompts", 0); }
     bool ReportDuration() override { return Pref("ReportT24Duration", 0); }

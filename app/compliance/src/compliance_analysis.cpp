@@ -9,6 +9,7 @@
 #include "extora/extora.h"
 #include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
+#include "shell/app_context.h"
 #include "tesmar/tesmar.h"
 
 namespace compliance {
@@ -26,10 +27,7 @@ std::string Format1(const std::string& format, int n) {
 
 }  // namespace
 
-std::string& ReportDefinitionSetting() {
-    static std::string setting;
-    return setting;
-}
+std::string& ReportDefinitionSetting() { return shell::g_strPDFDefinition; }
 
 bool RunComplianceAnalysis(AnalysisHost& host, std::string& log, bool batch, bool incentive) {
     struct Button {
@@ -48,6 +46,15 @@ bool RunComplianceAnalysis(AnalysisHost& host, std::string& log, bool batch, boo
         return true;
     }
     if (!host.RulesetActive() || !host.AnalysisEnabled()) return true;
+    if (host.PemvarEdition()) {
+        if (host.ComplianceComponents() < 1) {
+            host.ReportRunMessage(batch, log,
+                                  "A component of type \"Compliance\" must be created before compliance analysis can "
+                                  "be performed.");
+            return true;
+        }
+        host.SetupMeasureRulesetVariables();
+    }
     std::string& reportDefinition = ReportDefinitionSetting();
     if (!incentive && reportDefinition == "ECW") reportDefinition.clear();
 

@@ -233,6 +233,25 @@ TEST(ComplianceDriver, QuestionsAndMessagesOfAPass) {
     EXPECT_EQ(refused.calls.back(), "button on");
 }
 
+TEST(ComplianceDriver, PemvarNeedsAComplianceComponent) {
+    struct Pemvar : ScriptedHost {
+        bool PemvarEdition() override { return true; }
+        int ComplianceComponents() override { return components; }
+        void SetupMeasureRulesetVariables() override { calls.push_back("measure variables"); }
+        int components = 0;
+    } h;
+    std::string log;
+    EXPECT_TRUE(compliance::RunComplianceAnalysis(h, log, false, false));
+    EXPECT_EQ(log, "A component of type \"Compliance\" must be created before compliance analysis can be performed.");
+    EXPECT_EQ(h.Count("perform 999"), 0);
+    EXPECT_EQ(h.calls.back(), "button on");
+    h.calls.clear();
+    h.components = 1;
+    compliance::RunComplianceAnalysis(h, log, false, false);
+    EXPECT_EQ(h.Count("measure variables"), 1);
+    EXPECT_EQ(h.Count("perform 999"), 1);
+}
+
 TEST(ComplianceDriver, ElapsedSecondsAfterEveryPass) {
     ScriptedHost h;
     h.duration = true;

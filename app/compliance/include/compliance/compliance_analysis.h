@@ -45,6 +45,11 @@ public:
     virtual void ReportRunMessage(bool batch, std::string& log, const std::string& text) = 0;
     virtual bool RulesetActive() = 0;
     virtual bool AnalysisEnabled() = 0;               // [preferences] EnableComplianceAnalysis
+    // The Pemvar edition needs a compliance component (command 93) and sets
+    // the measure ruleset variables first.
+    virtual bool PemvarEdition() { return false; }
+    virtual int ComplianceComponents() { return 1; }
+    virtual void SetupMeasureRulesetVariables() {}
     virtual bool PartialEnabled() = 0;                // [preferences] EnablePartialCompAnalysis
     virtual bool BypassPrompts() = 0;                 // [preferences] BypassCompAnalysisPrompts
     virtual bool ReportDuration() = 0;                // [preferences] ReportT24Duration
@@ -77,8 +82,9 @@ public:
     virtual void Reopen(const std::string& path) = 0;
 };
 
-// The report-definition setting ([files] PDFDefinitionFile as the program
-// holds it; "ECW" only during an incentive pass).
+// The report-definition setting (the program's copy of [files]
+// PDFDefinitionFile, shell::g_strPDFDefinition; "ECW" only during an
+// incentive pass).
 std::string& ReportDefinitionSetting();
 
 // One analysis. FALSE only after a fatal result code (below -1).
