@@ -417,7 +417,12 @@ TEST_F(Compliance, TheEvaluationDialogListsEvaluatesAndTimes) {
     std::vector<std::string> names;
     for (int i = 0; i < dialog.List()->count(); ++i) names.push_back(dialog.List()->item(i)->text().toStdString());
     EXPECT_EQ(names, (std::vector<std::string>{"File New", "File Open", "Project Defaults", "Input", "Space Areas",
-                                               "Space Allowances", "Default Symbols", "Summary Report"}));
+                                               "Space Allowances", "Default Symbols", "Summary Report",
+                                               // the analysis's lists
+                                               "ProposedInput", "PreAnalysisCheck", "ProposedDesignDayResults",
+                                               "BudgetDesignDayResults", "BudgetConversion", "Budget Lighting",
+                                               "Budget Glass", "Budget Windows", "Budget System",
+                                               "ProposedFinalResults", "BudgetFinalResults", "FinalCompliance"}));
     long now = 1000;
     std::deque<long> ticks = {1000, 1065};
     auto saved = compliance::CDlgEvaluateRulelist::Clock();

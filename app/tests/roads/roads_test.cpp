@@ -5,6 +5,7 @@
 // equipment-cost item created from the tree and edited.
 #include "road_driver.h"
 
+#include "compliance/analysis_dialogs.h"
 #include "compliance/compliance_rulesets.h"
 #include "document/zq2_doc.h"
 #include "editing/library_dialogs.h"
@@ -86,6 +87,7 @@
 #include "results/results_view.h"
 #include "yieldset/yieldset.h"
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QClipboard>
 #include <QPrintDialog>
 #include <QMenu>
@@ -166,6 +168,16 @@ protected:
         ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }))
             << "the project did not open";
         Settle();
+    }
+    // The project's compliance ruleset set to the demonstration code's 2026
+    // entry, as the project dialog's ComplianceRules combo box reports it.
+    void ChooseTheDemonstrationCode() {
+        const long rules = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
+        int entry = 1;
+        ASSERT_EQ(ZIV_SetBDData(rules, orlimo::kInteger, &entry), 0);
+        util::SendZqMessage(Frame(), util::WM_ZQ_DATAMODIFIED, 2, rules);
+        Settle();
+        ASSERT_TRUE(compliance::RulesetActive());
     }
     views::CTreeViewProject* Tree() const {
         return qobject_cast<views::CTreeViewProject*>(Frame()->ProjectTreeView());
@@ -403,12 +415,7 @@ TEST_F(Road, ComplianceRulesetChosenEvaluatedAndReopened) {
     const compliance::RulesetList& list = compliance::Rulesets();
     ASSERT_GE(list.Count(), 4);
     EXPECT_EQ(list.labels[0], "Demonstration Code 2026 (DemoCode.bin)");
-    const long rules = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
-    int entry = 1;
-    ASSERT_EQ(ZIV_SetBDData(rules, orlimo::kInteger, &entry), 0);
-    util::SendZqMessage(Frame(), util::WM_ZQ_DATAMODIFIED, 2, rules);
-    Settle();
-    ASSERT_TRUE(compliance::RulesetActive());
+    ChooseTheDemonstrationCode();
     EXPECT_EQ(compliance::CodeVersion(), 3);
     cindrel::Model* model = cindrel::CurrentModel();
     const int space = model->CommandIndex("SPACE");
@@ -4881,6 +4888,274 @@ TEST_F(Road, BuildHelpTreeFromTheDeveloperMenu) {
     const std::string text = FileText(dump);
     EXPECT_EQ(text.rfind("**** DUMP ARRAYS ****", 0), 0u) << text.substr(0, 80);
     EXPECT_NE(text.find("SPACE"), std::string::npos);
+// A BEPS column of a listing read as text: the TOTAL line's end use (0
+// lights, 1 task lights, ... 12 the total), MBtu.
+double ListingBeps(const fs::path& listing, int column) {
+    std::istringstream lines(FileText(listing).substr(
+        std::min(FileText(listing).find("REPORT- BEPS"), FileText(listing).size())));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        std::vector<double> v;
+        double x = 0;
+        while (words >> x) v.push_back(x);
+        if (first == "TOTAL" && v.size() == 13) return v[static_cast<size_t>(column)];
+    }
+    ADD_FAILURE() << "no BEPS total line in " << listing;
+    return -1;
+}
+
+// Tools > Perform Compliance Analysis on the office with the demonstration
+// code: the options dialog, the step dialog, the analysis-debugging input
+// details (SPACE ticked), the missing-inputs dialog with its defaults
+// installed for a compliance-only analysis and the project saved, the four
+// runs through the real launcher, the reinitialise question and the
+// completion dialog with the result lines; then Write Input Details.
+TEST_F(SimulationRoad, ComplianceAnalysisOfTheOffice) {
+    OfficeReadyToSimulate();
+    UserSetting("preferences", "DeleteT24SizingRuns", "0");
+    ChooseTheDemonstrationCode();
+    // The runs print LV-B (each space's lighting power).
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int loads = model->CommandIndex("LOADS-REPORT");
+    const int loadsRef = VetraExpGetFirstCommandReference(loads);
+    const int verification = model->KeywordIndex(loads, "VERIFICATION", model->ComponentSet(loadsRef));
+    ASSERT_GT(verification, 0);
+    const int lvb = model->EnumSymbol(GetVetraSymbolType(loads, verification), "LV-B");
+    ASSERT_GT(lvb, 0);
+    ASSERT_TRUE(model->SetSymbol(loadsRef, verification, 0, lvb, cindrel::kStatusUser));
+    Frame()->UpdateCommandUi();
+    ASSERT_TRUE(Frame()->Action(33052)->isEnabled());
+
+    OnDialog("CSolvaneDlg", [this](QDialog& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Compliance Analysis Options");
+        Grab(&d, "compliance-options");
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "&Continue") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    ExpectBox("before going on?", platform::IDOK);
+    OnDialog("CDlgPartialCompliance", [this](QDialog& d) {
+        auto* list = static_cast<QListWidget*>(Child(&d, "1131"));
+        EXPECT_EQ(list->count(), 18);
+        EXPECT_EQ(list->currentItem()->text().toStdString(), "Write compliance report");
+        Grab(&d, "compliance-step");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    OnDialog("CDlgDebugWriteInput", [this](QDialog& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Compliance Analysis Debugging");
+        auto* list = static_cast<QListWidget*>(Child(&d, "1091"));
+        int ticked = 0, spaces = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            ticked += list->item(i)->checkState() == Qt::Checked;
+            if (list->item(i)->text().endsWith(")  SPACE")) {
+                list->item(i)->setCheckState(Qt::Checked);
+                ++spaces;
+            }
+        }
+        EXPECT_EQ(ticked, 0);  // the first use shows no ticks
+        EXPECT_EQ(spaces, 1);
+        Grab(&d, "compliance-debugging");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    OnDialog("CDlgComplianceRequiredKeywords", [this](QDialog& d) {
+        EXPECT_EQ(static_cast<QLabel*>(Child(&d, "1269"))->text().toStdString(),
+                  "2 building inputs have been flagged as required for any energy code compliance analysis to be "
+                  "performed and 3 have been flagged as required for permit submittal:");
+        const std::string list = static_cast<QPlainTextEdit*>(Child(&d, "1270"))->toPlainText().toStdString();
+        EXPECT_NE(list.find("Building Inputs Required for Energy Code Complaince Analysis:"), std::string::npos) << list;
+        EXPECT_NE(list.find("(1)  "), std::string::npos) << list;
+        EXPECT_NE(list.find("Climate region (default value = 3)"), std::string::npos) << list;
+        EXPECT_NE(list.find("Project name (no default)"), std::string::npos) << list;
+        EXPECT_NE(list.find("Building type of the location (default expression provided)"), std::string::npos) << list;
+        auto* install = static_cast<QCheckBox*>(Child(&d, "1030"));
+        EXPECT_TRUE(install->isVisible());
+        EXPECT_FALSE(Child(&d, "1277")->isVisible());
+        EXPECT_EQ(static_cast<QPushButton*>(Child(&d, "1278"))->text().toStdString(), "View/Specify Inputs");
+        install->click();
+        // Every compliance-level input has a default, not every permit one:
+        // continue for compliance only beside view/specify.
+        EXPECT_TRUE(Child(&d, "1277")->isVisible());
+        EXPECT_EQ(static_cast<QPushButton*>(Child(&d, "1277"))->text().toStdString(), "Continue (Compliance Only)");
+        EXPECT_TRUE(Child(&d, "1274")->isVisible());
+        Grab(&d, "compliance-missing-inputs");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1277")), Qt::LeftButton);
+    });
+    AnswerFile(office_);  // File Save As after the type changed
+    ExpectBox("Reinitialize building description?", platform::IDYES);
+    std::string resultLines;
+    OnDialog("CDlgComplianceResult", [this, &resultLines](QDialog& d) {
+        EXPECT_TRUE(Child(&d, "1")->isVisible());
+        resultLines = static_cast<QPlainTextEdit*>(Child(&d, "1130"))->toPlainText().toStdString();
+        Grab(&d, "compliance-completed");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Compliance Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 90000));
+    Settle(200);
+
+    // The four runs, their listings and the results index.
+    const fs::path proposed = folder_ / "office - T24 Proposed.SIM";
+    const fs::path budget = folder_ / "office - T24 Standard.SIM";
+    for (const char* n : {"T24 Proposed DD", "T24 Proposed", "T24 Standard DD", "T24 Standard"})
+        EXPECT_TRUE(fs::exists(folder_ / (std::string("office - ") + n + ".SIM"))) << n;
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 4) << FileText(results::ResultsIndexPath(office_));
+    // The budget run's lighting power (LV-B) is the conversion's 0.8 W/ft2,
+    // the proposed's the office's 1.0.
+    const std::regex core("\nCore +1\\. +EXT +0\\. +([0-9.]+)");
+    std::smatch m;
+    const std::string b = FileText(budget), p = FileText(proposed);
+    ASSERT_TRUE(std::regex_search(b, m, core));
+    EXPECT_EQ(m[1].str(), "0.80");
+    ASSERT_TRUE(std::regex_search(p, m, core));
+    EXPECT_EQ(m[1].str(), "1.00");
+    // The result lines: the two totals of the runs' BEPS pages.
+    char line[96];
+    std::snprintf(line, sizeof line, "Proposed: %.1f MBtu/yr", ListingBeps(proposed, 12));
+    EXPECT_NE(resultLines.find(line), std::string::npos) << resultLines;
+    std::snprintf(line, sizeof line, "Standard: %.1f MBtu/yr", ListingBeps(budget, 12));
+    EXPECT_NE(resultLines.find(line), std::string::npos) << resultLines;
+    EXPECT_NE(resultLines.find(ListingBeps(proposed, 12) <= ListingBeps(budget, 12) ? "PASS" : "FAIL"),
+              std::string::npos);
+    // The input details written after the budget conversion: every space at
+    // 0.8 W/ft2 (read by the independent reader).
+    const fs::path details = folder_ / "office - BudgetConversion Details.txt";
+    ASSERT_TRUE(fs::exists(details));
+    int status = 0;
+    const std::string read = CommandOutput(std::string(RUNS_PYTHON) + " '" + Source() +
+                                               "/outside/tesmar/tests/read_input_details.py' '" + details.string() + "'",
+                                           status);
+    EXPECT_EQ(status, 0) << read;
+    EXPECT_NE(read.find("SPACE Core LIGHTING-W/AREA = 0.8 | 11 | W/ft2"), std::string::npos) << read;
+    EXPECT_NE(read.find("components SPACE 5"), std::string::npos) << read;
+    // The project re-opened as saved: the proposed lighting again.
+    model = cindrel::CurrentModel();
+    const int space = model->CommandIndex("SPACE");
+    EXPECT_FLOAT_EQ(model->Get(model->NameToReference("Core"), model->KeywordIndex(space, "LIGHTING-W/AREA"), 0).number,
+                    1.0f);
+    EXPECT_TRUE(Frame()->Action(33052)->isEnabled());
+
+    // Again from the action button 1120: the details dialog shows the
+    // previous selection; the inputs given and saved, no missing inputs.
+    OnDialog("CSolvaneDlg", [](QDialog& d) {
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "&Continue") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    OnDialog("CDlgPartialCompliance", [this](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    OnDialog("CDlgDebugWriteInput", [this](QDialog& d) {
+        auto* list = static_cast<QListWidget*>(Child(&d, "1091"));
+        std::vector<std::string> ticked;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->checkState() == Qt::Checked) ticked.push_back(list->item(i)->text().toStdString());
+        ASSERT_EQ(ticked.size(), 1u);
+        EXPECT_NE(ticked[0].find(")  SPACE"), std::string::npos);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);  // no details this time
+    });
+    ExpectBox("Reinitialize building description?", platform::IDYES);
+    OnDialog("CDlgComplianceResult", [this](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    fs::remove(details);
+    QWidget* button = Frame()->findChild<QWidget*>("1120");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(static_cast<QAbstractButton*>(button), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 90000));
+    Settle(200);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(fs::exists(details));  // no command ticked: no details
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 4);
+
+    // Write Input Details: every listed command ticked at first; the file
+    // beside the project read back.
+    OnDialog("CDlgDebugWriteInput", [this](QDialog& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Write Input Details");
+        Grab(&d, "write-input-details");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ExpectBox("The input details file was written.", platform::IDOK);
+    Frame()->Action(32930)->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    const fs::path written = folder_ / "office - Input Details.txt";
+    const std::string all = CommandOutput(std::string(RUNS_PYTHON) + " '" + Source() +
+                                              "/outside/tesmar/tests/read_input_details.py' '" + written.string() + "'",
+                                          status);
+    EXPECT_EQ(status, 0) << all;
+    EXPECT_NE(all.find("components SPACE 5"), std::string::npos) << all;
+    EXPECT_NE(all.find("components ZONE 5"), std::string::npos) << all;
+    EXPECT_NE(all.find("SYSTEM Office COOLING-EIR = 0.33 | 5"), std::string::npos) << all;
+
+    // Tools > Perform Ecowend Analysis with the code ruleset loaded: what
+    // to do for an incentive analysis.
+    Frame()->UpdateCommandUi();
+    ASSERT_TRUE(Frame()->Action(33037)->isEnabled());
+    ExpectBox("No Ecowend incentive programme ruleset is loaded.\n\nTo perform an Ecowend analysis, choose the Ecowend "
+              "ruleset as the project's compliance ruleset",
+              platform::IDOK);
+    ChooseMenu("Tools", "Perform Ecowend Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+}
+
+
+// Cancelling the analysis during its first run (a stand-in launcher that
+// waits): the progress window's Abort ends the child, the analysis says it
+// was cancelled, no run is registered, and the project is re-opened.
+TEST_F(SimulationRoad, ComplianceAnalysisCancelledDuringARun) {
+    OfficeReadyToSimulate();
+    UserSetting("preferences", "EnablePartialCompAnalysis", "0");
+    ChooseTheDemonstrationCode();
+    // The inputs the demonstration code asks for, given; compliance only.
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int site = model->NameToReference("Site");
+    const int siteCommand = model->CommandIndex("SITE-PARAMETERS");
+    for (const char* k : {"C-REGION", "C-LOCATION"})
+        model->SetNumber(site, model->KeywordIndex(siteCommand, k), 0, 3.0f, cindrel::kStatusUser);
+    int only = 1;
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
+    const fs::path launcher = dir_ / "waiting-launcher";
+    std::ofstream(launcher) << "#!/bin/sh\nexec sleep 60\n";
+    fs::permissions(launcher, fs::perms::owner_all);
+    compliance::ComplianceLauncherPath() = [launcher] { return launcher.string(); };
+    OnDialog("CSolvaneDlg", [](QDialog& d) {
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "&Continue") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    ExpectBox("before going on?", platform::IDOK);
+    ExpectBox("Compliance analysis cancelled during the Proposed design day simulation.", platform::IDOK);
+    long long child = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&child] {
+        runs::CProgressWnd* w = runs::g_pCurrentProgressWnd;
+        if (!w || child) return;
+        // The stand-in's process, a child of this one.
+        for (const auto& e : fs::directory_iterator("/proc")) {
+            std::ifstream stat(e.path() / "stat");
+            std::string line;
+            if (!std::getline(stat, line) || line.find("(sleep)") == std::string::npos) continue;
+            std::istringstream rest(line.substr(line.rfind(')') + 2));
+            std::string state, ppid;
+            rest >> state >> ppid;
+            if (ppid == std::to_string(::getpid())) child = std::stoll(e.path().filename().string());
+        }
+        if (child) w->OnAbort();
+    });
+    watch.start(20);
+    ChooseMenu("Tools", "Perform Compliance Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 60000));
+    watch.stop();
+    compliance::ComplianceLauncherPath() = [] { return util::MakeAbsoluteToProgramFolder("runnagate"); };
+    ASSERT_GT(child, 0) << "the run never started";
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(child) + "/stat") &&
+                 FileText("/proc/" + std::to_string(child) + "/stat").find(" Z ") == std::string::npos)
+        << "the launcher's child still runs";
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 0);
+    EXPECT_EQ(runs::g_pCurrentProgressWnd, nullptr);
+    QWidget* button = Frame()->findChild<QWidget*>("1120");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
 }
 
 }  // namespace

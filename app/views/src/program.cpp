@@ -3,6 +3,7 @@
 #include "parametric/dlg_parametric_runs.h"
 
 #include "compliance/error_list.h"
+#include "compliance/analysis_dialogs.h"
 #include "compliance/compliance_rulesets.h"
 #include "rates/rate_dialogs.h"
 #include "lcc/lcc_commands.h"
@@ -205,6 +206,11 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::AddFileCommandInstaller("quick-menu-and-errors", [](shell::CMainFrame& frame) {
         editing::RegisterQuickMenuCommands(frame);
         if (shell::CZq2Doc* doc = frame.GetActiveDocument()) editing::InstallErrorDialogs(*doc);
+    });
+    // Tools > Perform Compliance Analysis, Perform Ecowend Analysis, the
+    // action button 1120 and Write Input Details.
+    shell::AddFileCommandInstaller("33052", [](shell::CMainFrame& frame) {
+        compliance::RegisterComplianceAnalysisCommands(frame);
     });
     return app.InitInstance(arguments, moduleFile);
 }

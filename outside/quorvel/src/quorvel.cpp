@@ -234,10 +234,15 @@ bool ModelItem(const std::string& text, long& dbid, int& command) {
     return dbid > 0;
 }
 
-// Ruleset variables are named rv... or (the report variables) qcr...
+// Ruleset variables are named rv..., brv... or prv... (the compliance
+// results of the budget and the proposed design) or (the report variables)
+// qcr...
 bool IsVariableName(const std::string& text) {
     if (text.size() > 2 && text[0] == 'r' && text[1] == 'v' &&
         (std::isalpha(static_cast<unsigned char>(text[2])) || text[2] == '_'))
+        return true;
+    if (text.size() > 3 && (text[0] == 'b' || text[0] == 'p') && text[1] == 'r' && text[2] == 'v' &&
+        std::isupper(static_cast<unsigned char>(text[3])))
         return true;
     return text.size() > 3 && text.compare(0, 3, "qcr") == 0 &&
            (std::isalpha(static_cast<unsigned char>(text[3])) || text[3] == '_');

@@ -52,6 +52,7 @@ namespace tesmar {
 struct KvVariantArray;
 struct RulesetFile;
 class RuleSupport;  // the loaded ruleset and its rule processor (src/kelvo_rules.cpp)
+class ComplianceState;  // the flagged inputs and runs of the last check and analysis
 }  // namespace tesmar
 
 class CKelvoBaseClass : public platform::Object {
@@ -138,6 +139,8 @@ public:
     int GetCodeVersion() const { return m_codeVersion; }
     bool IsRulesetLoaded() const;
     const std::string& GetLastRulesetError() const { return m_lastRulesetError; }
+    // Whether the loaded ruleset holds the list.
+    bool HasRuleList(const std::string& name) const;
     // The loaded ruleset's lists in their order, names only.
     std::vector<std::string> GetRuleListNames() const;
     // Evaluates a list: 0 when it ran without a failing statement; else 1
@@ -218,6 +221,80 @@ public:
     // The area of the union of plane polygons (each a list of (x, y)),
     // exact for polygons that do not cross themselves.
     static double UnionArea(const std::vector<std::vector<std::pair<double, double>>>& polygons);
+    // ---- Compliance analysis (src/compliance_analysis.cpp) ---------------------
+    //
+    // The analysis runs the ruleset's step table in order, stopping after
+    // the final step (999: all): the lists "ProposedInput" (3), the
+    // pre-analysis check "PreAnalysisCheck" (4: its error rows stop the
+    // analysis), "PostProposedInput" (5), the proposed design-day run (7) and
+    // its results list "ProposedDesignDayResults" (8), "ProposedHVACSizing"
+    // (9), "ProposedFinal" (10), the proposed run (12) and
+    // "ProposedFinalResults" (13), "BudgetConversion" (14: the proposed
+    // model becomes the budget building), the budget design-day run (16) and
+    // "BudgetDesignDayResults" (17), "BudgetHVACSizing" (18), "BudgetFinal"
+    // (19), the budget run (21) and "BudgetFinalResults" (22),
+    // "FinalCompliance" (23). A list the ruleset lacks is passed over. Each
+    // run writes "<project> - <run name>.inp" and its standard files in the
+    // project folder from the model and is launched by the simulator; a
+    // design-day run is the model with its run periods cut to their first
+    // day (the engine simulates the design days before the run period).
+    // Results lists read the run's summary results (SimResult).
+    struct ComplianceSimulation {
+        int run = 0;               // 0-3
+        int step = 0;              // the step number
+        std::string caption;       // the step's text and the run name
+        std::string runName;       // e.g. "T24 Proposed"
+        std::string projectFolder, engineFolder, weatherFolder;
+        std::string runFile;       // the run's input file name in the project folder
+    };
+    // Answers 0 when the run finished, 2 when it was cancelled, else failed
+    // (message: why).
+    using ComplianceSimulator = std::function<int(const ComplianceSimulation&, std::string& message)>;
+    void SetComplianceSimulator(ComplianceSimulator simulator);
+    // The step numbers and their texts, in order (999 "Write compliance report").
+    static const std::vector<std::pair<int, std::string>>& ComplianceAnalysisSteps();
+    // Result code: 0 ran, -1 ran with rule errors (the error list), -2
+    // cancelled, below -2 failed (message names the step). flags (entry n-1
+    // for command n) and numCommands: the commands whose components are
+    // written ("<project> - <list> Details.txt") after each rule list.
+    int PerformComplianceAnalysis(const std::string& a, const std::string& projectFolder,
+                                  const std::string& inputFile, const std::string& engineFolder,
+                                  const std::string& b, const std::string& weatherFolder,
+                                  const std::string& stepLabel, const std::string& baselineRunName,
+                                  const std::string& versionText, const std::string& reportDefinition, int c,
+                                  int firstPass, int d, int finalStep, int debug, const int* flags, int numCommands,
+                                  std::string& message, int* result);
+    // The required-input check: the flagged entries of the ruleset's
+    // required-input table (every component of the entry's command whose value
+    // is not given). result 0 and an empty message unless no ruleset is
+    // loaded or the model is missing.
+    int PreliminaryComplianceAnalysisCheck(const std::string& a, const std::string& projectFolder,
+                                           const std::string& inputFile, const std::string& engineFolder,
+                                           const std::string& b, const std::string& weatherFolder,
+                                           const std::string& stepLabel, const std::string& reportDefinition,
+                                           int c, int finalStep, int debug, const int* flags, int numCommands,
+                                           std::string& message, int* result);
+    // kind 1 or 2: the flagged entries of that kind; -1 every one.
+    int GetNumKeywordFlagEntries(int kind) const;
+    // The flagged entries: DBIDs, component references, kinds, short and
+    // long descriptions, default values (-999 none), default expressions.
+    int GetAllKeywordFlagEntries(std::vector<long>& dbids, std::vector<long>& references, std::vector<int>& kinds,
+                                 std::vector<std::string>& shortTexts, std::vector<std::string>& longTexts,
+                                 std::vector<float>& defaults, std::vector<std::string>& expressions) const;
+    // Writes, per command n whose flag (entry n-1) is set, per component:
+    // "COMMAND <name>", "COMPONENT <name>" and one line per keyword with a
+    // value "   <KEYWORD>[<element>] = <value> | <status> | <unit>", CR LF,
+    // through "<path>.part" renamed into place. 1 on success.
+    int WriteVetraDetails(const std::string& path, const int* flags, int numCommands) const;
+    // Run 0-3 of the last analysis's ruleset: its name (the ruleset's or
+    // "T24 Proposed DD", "T24 Proposed", "T24 Standard DD", "T24 Standard").
+    std::string RuleSetGetSimulationRunName(int run) const;
+    // The runs the last analysis finished: names and times (none after a
+    // cancelled or failed analysis).
+    int LoadRunNamesAndTimes(std::vector<std::string>& names, std::vector<long long>& times) const;
+    // The step the last analysis ended in (0 none).
+    int GetLastAnalysisStep() const;
+
     // The folder of the report graphics.
     void SetReportGraphicsPath(const std::string& s) { m_reportGraphicsPath = s; }
     const std::string& GetReportGraphicsPath() const { return m_reportGraphicsPath; }
@@ -236,6 +313,7 @@ public:
     std::string m_lastRulesetError;
     std::string m_projectPath;
     std::shared_ptr<tesmar::RuleSupport> m_rules;
+    std::shared_ptr<tesmar::ComplianceState> m_compliance;
     void (*m_defaultSymbols)(CKelvoBaseClass*, int, int) = nullptr;
 };
 
