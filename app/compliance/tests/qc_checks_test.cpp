@@ -506,3 +506,114 @@ TEST_F(QCOnTheOffice, TheEngineSupportsVariablesReachTheChecks) {
     EXPECT_FALSE(one.Evaluate(none, error));
     EXPECT_FALSE(error.empty());
 }
+
+namespace {
+
+// The hours under the heating range and over the cooling range of every zone,
+// summed over the months of the listing's SS-F pages.
+std::map<std::string, std::pair<int, int>> ZoneHoursFromListing(const fs::path& listing) {
+    std::ifstream in(listing);
+    std::map<std::string, std::pair<int, int>> out;
+    std::string line, zone;
+    const std::regex title(R"(REPORT- SS-F Zone Demand Summary for\s+(\S+))");
+    const std::regex month(R"(^(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)\s+(.*)$)");
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::smatch m;
+        if (std::regex_search(line, m, title)) {
+            zone = m[1];
+            continue;
+        }
+        if (line.rfind("REPORT-", 0) == 0) zone.clear();
+        if (zone.empty() || !std::regex_match(line, m, month)) continue;
+        std::istringstream words(m[2].str());
+        std::vector<std::string> w;
+        for (std::string x; words >> x;) w.push_back(x);
+        if (w.size() < 8) continue;
+        out[zone].first += std::stoi(w[6]);
+        out[zone].second += std::stoi(w[7]);
+    }
+    return out;
+}
+
+// The thresholds the demonstration ruleset writes for checks 1 and 2.
+int HoursLevel(int hours) { return hours >= 300 ? 9 : hours >= 50 ? 6 : 0; }
+
+}  // namespace
+
+class QCDemonstrationRuleset : public QCOnTheOffice {
+protected:
+    // The office run by the real launcher; its results given to the engine
+    // support.
+    void RunAndLoad(const std::string& input) {
+        const std::string command = "'" + Bin() + "/runnagate' --engine-dir '" + Bin() + "' --no-progress --quiet --run-dir '" +
+                                    (dir / "run").string() + "' '" + input + "' '" + Bin() +
+                                    "/weather/Chicago_IL_TMY3.bin' > '" + (dir / "run.log").string() + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        int ok = 0;
+        ASSERT_EQ(base.Kv_RuleProcRead(Bin() + "/Compliance/DemoCode.bin", 1, &ok), 1) << base.GetLastRulesetError();
+        base.SetSimulationResultFiles(Bin(), (dir / "run" / fs::path(input).stem()).string());
+        base.SetRulesetVariable(0, 0, "rvQCResultsAvailable", 1.0);
+    }
+};
+
+TEST_F(QCDemonstrationRuleset, ChecksOfTheOfficeAfterItsRun) {
+    const std::string input = Source() + "/examples/office.inp";
+    RunAndLoad(input);
+    const auto hours = ZoneHoursFromListing(dir / "run" / "office.SIM");
+    ASSERT_EQ(hours.size(), 5u);
+    QCCategories tree;
+    ASSERT_TRUE(BuildQCCategories(tree));
+    KelvoQCHost host(&base);
+    const QCEvaluation e = EvaluateQCTree(tree, host);
+    EXPECT_TRUE(e.ok) << e.failedList << ": " << e.message;
+    // Checks 1 and 2 per zone follow the listing's hours by the thresholds.
+    const QCRange zones = QCComponentRange(host, kQCCommandZone);
+    int worst1 = 0, worst2 = 0;
+    for (int ref = zones.first; ref <= zones.last; ++ref) {
+        const std::string name = model->Name(ref);
+        ASSERT_TRUE(hours.count(name)) << name;
+        const auto [under, over] = hours.at(name);
+        double r1 = -1, r2 = -1;
+        ASSERT_TRUE(host.GetFloat(55, ref, "rvQCR1_Result", r1)) << name;
+        ASSERT_TRUE(host.GetFloat(55, ref, "rvQCR2_Result", r2)) << name;
+        EXPECT_EQ(r1, HoursLevel(over)) << name << " " << over;
+        EXPECT_EQ(r2, HoursLevel(under)) << name << " " << under;
+        worst1 = std::max(worst1, HoursLevel(over));
+        worst2 = std::max(worst2, HoursLevel(under));
+        std::string t1, t2;
+        ASSERT_TRUE(host.GetString(55, ref, "rvQCR1_TerseInfo", t1));
+        ASSERT_TRUE(host.GetString(55, ref, "rvQCR2_TerseInfo", t2));
+        EXPECT_EQ(t1, name + ": " + std::to_string(over) + " hours above the cooling throttling range");
+        EXPECT_EQ(t2, name + ": " + std::to_string(under) + " hours below the heating throttling range");
+    }
+    EXPECT_EQ(FindRule(tree, 1)->m_nWorstLevel, worst1);
+    EXPECT_EQ(FindRule(tree, 1)->m_nResultCount, 5);
+    EXPECT_EQ(FindRule(tree, 2)->m_nWorstLevel, worst2);
+    // Every numbered check gave results (spaces 5, systems 1, building 1).
+    const std::map<int, int> counts = {{1, 5},  {2, 5},  {3, 5},  {4, 5},  {5, 1},  {6, 1},  {7, 1},  {8, 1},  {9, 1},
+                                       {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 1}};
+    for (const auto& [n, count] : counts) EXPECT_EQ(FindRule(tree, n)->m_nResultCount, count) << n;
+    // The intensities from the listing's BEPS line (MBtu, 6,000 ft2 of
+    // floor): lights 57.9 MBtu = 2.83 kWh/ft2, domestic hot water 109.3 MBtu
+    // = 18.2 kBtu/ft2 (a question: above 10).
+    std::ifstream listing(dir / "run" / "office.SIM");
+    std::vector<double> beps;
+    for (std::string line; std::getline(listing, line);)
+        if (line.rfind("     TOTAL ", 0) == 0 && beps.empty()) {
+            std::istringstream w(line.substr(10));
+            for (double v; w >> v;) beps.push_back(v);
+        }
+    ASSERT_EQ(beps.size(), 13u);
+    auto number = [&](int check) {
+        std::string text;
+        host.GetString(0, 1, "rvQCR" + std::to_string(check) + "_TerseInfo", text);
+        const auto colon = text.find(": ");
+        return colon == std::string::npos ? -1.0 : std::stod(text.substr(colon + 2));
+    };
+    EXPECT_NEAR(number(5), beps[0] * 1e6 / 3412.14 / 6000.0, 0.01);
+    EXPECT_NEAR(number(7), beps[2] * 1e6 / 3412.14 / 6000.0, 0.01);
+    EXPECT_NEAR(number(11), beps[10] * 1000.0 / 6000.0, 0.1);
+    EXPECT_EQ(FindRule(tree, 11)->m_nWorstLevel, 6);
+    EXPECT_EQ(FindRule(tree, 5)->m_nWorstLevel, 0);
+}
