@@ -4,6 +4,7 @@
 
 #include "compliance/error_list.h"
 #include "compliance/compliance_rulesets.h"
+#include "compliance/qc_report_dialog.h"
 #include "rates/rate_dialogs.h"
 #include "lcc/lcc_commands.h"
 #include "shell/app_context.h"
@@ -187,6 +188,10 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::AddFileCommandInstaller("32940", [](shell::CMainFrame& frame) { view2d::RegisterPolygonViewCommand(frame); });
 #endif
     shell::AddFileCommandInstaller("32935", [](shell::CMainFrame& frame) { runs::RegisterBatchCommands(frame); });
+    // Tools > Quality Control Reporting.
+    shell::AddFileCommandInstaller("33095", [](shell::CMainFrame& frame) {
+        compliance::RegisterQualityControlCommand(frame);
+    });
     // The quick menu's commands and the input-file error dialogs.
     shell::AddFileCommandInstaller("quick-menu-and-errors", [](shell::CMainFrame& frame) {
         editing::RegisterQuickMenuCommands(frame);
