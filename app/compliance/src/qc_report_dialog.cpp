@@ -31,6 +31,7 @@
 #include "util/shared_gdi.h"
 #include "util/text_helpers.h"
 #include "util/ui_strings.h"
+#include "util/value_helpers.h"
 #include "util/zq_messages.h"
 #include "orlimo/orlimo.h"
 
@@ -159,12 +160,14 @@ bool CDlgQCReport::Create() {
             if (sheet) LoadSeed(t);
         }
     }
-    // The filter box, bound to the project's QCDetDisplayOption.
+    // The filter box, bound to the project's QCDetDisplayOption, which the
+    // user may change in any interface mode.
+    util::SetDetailedDisplayOptionDBID(static_cast<int>(FilterDBID()));
     filterLabel_ = new QLabel(QString::fromStdString(UI(52, 7)), this);
     filter_ = new screens::CZqCtrlComboBox(this);
     const QCControlRects r = ComputeQCControlRects(width(), height(), 0);
     filter_->Create(ToQRect(r.combo), this, kFilterId, 1, util::Y(120), UI(52, 7), 2, static_cast<int>(FilterDBID()),
-                    -1, 0, 0, false, -1, 0, 0, 0, 0, false, 0);
+                    -1, 0, 0, true, -1, 0, 0, 0, 0, false, 0);
     filter_->setObjectName(QString::number(kFilterId));
     filter_->hide();
     filterLabel_->hide();
@@ -291,6 +294,7 @@ void CDlgQCReport::FillSummary() {
 
 void CDlgQCReport::FillDetail() {
     const int filter = ReadFilter();
+    detailFilter_ = filter;
     spread::TSpread* sheet = Sheet(1);
     if (!sheet) return;
     sheet->Reset();
@@ -321,9 +325,12 @@ void CDlgQCReport::FillDetail() {
 
 bool CDlgQCReport::event(QEvent* e) {
     if (util::ZqMessageEvent* m = util::AsZqMessage(e); m && m->type() == util::WM_ZQ_DATACHANGED) {
+        // One change of the filter reaches the window twice (from its box and
+        // from the frame's refresh of its windows): the details are refilled
+        // once per new filter value.
         if (m->lParam() == FilterDBID() && FilterDBID() > 0 && tabs_) {
             const int tab = tabs_->currentIndex();
-            FillTab(tab);
+            if (tab != 1 || ReadFilter() != detailFilter_) FillTab(tab);
         }
         return true;
     }

@@ -101,6 +101,7 @@ private:
     QRect initial_;
     int firstCreation_ = 1;
     int shownTab_ = -1;
+    int detailFilter_ = -1;  // the filter the details were last filled with
     bool placementSaved_ = false;
     QImage icons_[3];
 };
