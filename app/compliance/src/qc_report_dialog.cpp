@@ -140,6 +140,8 @@ bool CDlgQCReport::Create() {
     error_ = new QLabel(this);
     error_->setObjectName("QCRuleError");
     error_->setWordWrap(true);
+    error_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    error_->setStyleSheet("color: #a00000");
     error_->hide();
 
     {
@@ -152,6 +154,12 @@ bool CDlgQCReport::Create() {
                 sheet = new (std::nothrow) spread::TSpread(this);
                 if (!sheet) return false;
                 sheet->setObjectName(QString::number(ids[t]));
+                if (t == 1) {
+                    // The detail rows are from 10 points high: a font that fits.
+                    QFont f = sheet->font();
+                    f.setPixelSize(std::max(8, sheet->PointsToPixels(kQCDetailRowHeight) - 3));
+                    sheet->SetCellFont(f);
+                }
                 sheet->setFrameShape(QFrame::StyledPanel);
                 sheet->hide();
             }
@@ -210,7 +218,9 @@ void CDlgQCReport::PlaceControls() {
     const QRect combo = ToQRect(r.combo);
     filter_->setGeometry(combo.left(), combo.top(), combo.width(), filter_->sizeHint().height());
     filterLabel_->setGeometry(combo.left() - 80, combo.top(), 76, filter_->sizeHint().height());
-    error_->setGeometry(r.tabs.left, r.close.top, std::max(10, r.close.left - r.tabs.left - 10), r.close.height());
+    // The rule-list failure line: below the sheets, left of the filter box.
+    const int left = r.sheets.left, top = r.sheets.bottom + 4;
+    error_->setGeometry(left, top, std::max(10, r.combo.left - 90 - left), std::max(10, r.close.bottom - top));
 }
 
 void CDlgQCReport::resizeEvent(QResizeEvent* e) {
@@ -318,6 +328,8 @@ void CDlgQCReport::FillDetail() {
         sheet->SetRowHeightPoints(row, r.height);
         for (int c = col; c <= 6; ++c) sheet->SetColor(c, row, white, r.grey ? grey : text);
         sheet->SetText(col, row, r.text);
+        // The tree's texts run on to the last column.
+        if (col < 6) sheet->setSpan(row - 1, col - 1, 1, 6 - col + 1);
         sheet->Lock(spread::kAll, row, true);
     }
     sheet->setUpdatesEnabled(true);

@@ -219,6 +219,7 @@ bool TSpread::IsColWrapped(int col) const {
 }
 
 void TSpread::Reset() {
+    clearSpans();
     clear();
     setRowCount(0);
     setColumnCount(0);

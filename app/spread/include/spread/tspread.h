@@ -110,8 +110,8 @@ public:
     // The texts of the column wrap at words.
     void SetColWrap(int col, bool wrap);
     bool IsColWrapped(int col) const;
-    // Empties the sheet: no rows or columns, cell types, colours, locks or
-    // header texts.
+    // Empties the sheet: no rows or columns, spans, cell types, colours,
+    // locks or header texts.
     void Reset();
 
     void SetColor(int col, int row, const QColor& background, const QColor& text);
