@@ -44,6 +44,10 @@ bool KelvoQCHost::GetString(int command, int reference, const std::string& name,
     return base_ && base_->GetRulesetVariableString(command, command == 0 ? 0 : reference, name, value) != 0;
 }
 
+void KelvoQCHost::SetFloat(int command, int reference, const std::string& name, double value) {
+    if (base_) base_->SetRulesetVariable(command, command == 0 ? 0 : reference, name, value);
+}
+
 int KelvoQCHost::FirstReference(int command) { return VetraExpGetFirstCommandReference(command); }
 int KelvoQCHost::ComponentCount(int command) { return VetraExpGetCommandNumOccurences(command); }
 
@@ -282,6 +286,13 @@ bool BuildQCCategories(QCCategories& categories) {
 
 QCEvaluation EvaluateQCTree(QCCategories& categories, QCHost& host) {
     QCEvaluation out;
+    for (auto& category : categories)
+        for (auto& sub : category->m_subCategories)
+            for (auto& rule : sub->m_rules) {
+                if (rule->m_nNumber < 1) continue;
+                const QCRange range = QCComponentRange(host, rule->m_nCommand);
+                for (int i = range.first; i <= range.last; ++i) host.SetFloat(rule->m_nCommand, i, rule->m_strResultVarName, -1.0);
+            }
     std::string error;
     if (!host.EvalRuleList("QC_Initialize", error)) {
         out.ok = false;

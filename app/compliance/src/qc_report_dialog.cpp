@@ -319,20 +319,24 @@ void CDlgQCReport::FillDetail() {
     KelvoQCHost host(base);
     const std::vector<QCDetailRow> rows = BuildQCDetailRows(
         categories_, host, filter, [sheet](const std::string& text) { return sheet->TextHeightPoints(6, text); });
-    sheet->setUpdatesEnabled(false);
-    sheet->SetMaxRows(static_cast<int>(rows.size()));
-    const QColor white(255, 255, 255), text = palette().color(QPalette::WindowText), grey(128, 128, 128);
+    WriteQCDetailRows(*sheet, rows, palette().color(QPalette::WindowText));
+}
+
+void WriteQCDetailRows(spread::TSpread& sheet, const std::vector<QCDetailRow>& rows, const QColor& text) {
+    sheet.setUpdatesEnabled(false);
+    sheet.SetMaxRows(static_cast<int>(rows.size()));
+    const QColor white(255, 255, 255), grey(128, 128, 128);
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const QCDetailRow& r = rows[static_cast<size_t>(i)];
         const int row = i + 1, col = static_cast<int>(r.kind);
-        sheet->SetRowHeightPoints(row, r.height);
-        for (int c = col; c <= 6; ++c) sheet->SetColor(c, row, white, r.grey ? grey : text);
-        sheet->SetText(col, row, r.text);
+        sheet.SetRowHeightPoints(row, r.height);
+        for (int c = col; c <= 6; ++c) sheet.SetColor(c, row, white, r.grey ? grey : text);
+        sheet.SetText(col, row, r.text);
         // The tree's texts run on to the last column.
-        if (col < 6) sheet->setSpan(row - 1, col - 1, 1, 6 - col + 1);
-        sheet->Lock(spread::kAll, row, true);
+        if (col < 6) sheet.setSpan(row - 1, col - 1, 1, 6 - col + 1);
+        sheet.Lock(spread::kAll, row, true);
     }
-    sheet->setUpdatesEnabled(true);
+    sheet.setUpdatesEnabled(true);
 }
 
 bool CDlgQCReport::event(QEvent* e) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,20 +39,28 @@ std::string Source() {
     return v ? v : "..";
 }
 
-// A host of the test's own: results per (command, reference), lists that fail
-// by name, ranges per command.
+// A host of the test's own: the results each check's list leaves per
+// (command, reference) (written when the list runs), lists that fail by name,
+// ranges per command.
 class TableHost : public QCHost {
 public:
     bool EvalRuleList(const std::string& name, std::string& error) override {
         evaluated.push_back(name);
         auto f = failing.find(name);
-        if (f == failing.end()) return error.clear(), true;
-        error = f->second;
-        return false;
+        if (f != failing.end()) {
+            error = f->second;
+            return false;
+        }
+        error.clear();
+        int n = 0;
+        if (std::sscanf(name.c_str(), "QC%d_Rules", &n) == 1)
+            for (const auto& [key, v] : values)
+                if (std::get<2>(key) == "rvQCR" + std::to_string(n) + "_Result") store[key] = v;
+        return true;
     }
     bool GetFloat(int command, int reference, const std::string& name, double& value) override {
-        auto it = values.find({command, reference, name});
-        if (it == values.end()) return false;
+        auto it = store.find({command, reference, name});
+        if (it == store.end()) return false;
         value = it->second;
         return true;
     }
@@ -61,10 +70,13 @@ public:
         value = it->second;
         return true;
     }
+    void SetFloat(int command, int reference, const std::string& name, double value) override {
+        store[{command, reference, name}] = value;
+    }
     int FirstReference(int command) override { return ranges.count(command) ? ranges[command].first : 0; }
     int ComponentCount(int command) override { return ranges.count(command) ? ranges[command].second : 0; }
 
-    std::map<std::tuple<int, int, std::string>, double> values;
+    std::map<std::tuple<int, int, std::string>, double> values, store;
     std::map<std::tuple<int, int, std::string>, std::string> texts;
     std::map<std::string, std::string> failing;
     std::map<int, std::pair<int, int>> ranges;  // command: first reference, count
@@ -616,4 +628,22 @@ TEST_F(QCDemonstrationRuleset, ChecksOfTheOfficeAfterItsRun) {
     EXPECT_NEAR(number(11), beps[10] * 1000.0 / 6000.0, 0.1);
     EXPECT_EQ(FindRule(tree, 11)->m_nWorstLevel, 6);
     EXPECT_EQ(FindRule(tree, 5)->m_nWorstLevel, 0);
+}
+
+// A second evaluation whose list writes no result for a component (no run any
+// more): the first evaluation's value does not count again.
+TEST_F(QCOnTheOffice, AnEarlierEvaluationsResultsDoNotCountAgain) {
+    Rules("RuleList \"QC_Initialize\"\nEndList\n"
+          "RuleList \"QC0001_Rules\" FOR ZONE\n   If rvQCWrite > 0\n      rvQCR1_Result = 9\n   EndIf\nEndList\n");
+    KelvoQCHost host(&base);
+    QCCategories tree;
+    ASSERT_TRUE(BuildQCCategories(tree));
+    base.SetRulesetVariable(0, 0, "rvQCWrite", 1.0);
+    EvaluateQCTree(tree, host);
+    EXPECT_EQ(FindRule(tree, 1)->m_nResultCount, 5);
+    EXPECT_EQ(FindRule(tree, 1)->m_nWorstLevel, 9);
+    base.SetRulesetVariable(0, 0, "rvQCWrite", 0.0);
+    EvaluateQCTree(tree, host);
+    EXPECT_EQ(FindRule(tree, 1)->m_nResultCount, 0);
+    EXPECT_EQ(FindRule(tree, 1)->m_nWorstLevel, 0);
 }

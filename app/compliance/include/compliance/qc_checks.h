@@ -51,6 +51,11 @@ public:
     // The command's first component reference and its number of components.
     virtual int FirstReference(int command) = 0;
     virtual int ComponentCount(int command) = 0;
+    // Stores a result variable (the evaluation marks every result as none
+    // before the rule lists run).
+    virtual void SetFloat(int command, int reference, const std::string& name, double value) {
+        (void)command, (void)reference, (void)name, (void)value;
+    }
 };
 
 // The program's host: the engine-support object's rule lists and variables,
@@ -65,6 +70,7 @@ public:
     bool GetString(int command, int reference, const std::string& name, std::string& value) override;
     int FirstReference(int command) override;
     int ComponentCount(int command) override;
+    void SetFloat(int command, int reference, const std::string& name, double value) override;
 
 private:
     CKelvoBaseClass* base_;
@@ -135,8 +141,11 @@ struct QCEvaluation {
     std::string failedList;  // the rule list that failed (empty when none)
     std::string message;
 };
-// Runs "QC_Initialize" (its failure is recorded but the checks still run),
-// then the categories. The first rule-list failure is what the result names.
+// Marks every numbered check's result of every component as none (-1), so
+// that a value an earlier evaluation left, which this one's rule list does
+// not write again, never counts; then runs "QC_Initialize" (its failure is
+// recorded but the checks still run) and the categories. The first rule-list
+// failure is what the result names.
 QCEvaluation EvaluateQCTree(QCCategories& categories, QCHost& host);
 
 }  // namespace compliance

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QColor>
 #include <QImage>
 #include <QRect>
 
@@ -105,6 +106,11 @@ private:
     bool placementSaved_ = false;
     QImage icons_[3];
 };
+
+// Writes the detail rows into the detail sheet: heights, white cells from
+// the row's column on, grey text for a count of 0, each text spanning to
+// column 6, locked.
+void WriteQCDetailRows(spread::TSpread& sheet, const std::vector<QCDetailRow>& rows, const QColor& text);
 
 // The command: the window over the frame's active document; a failure shows
 // UI string (52, 1).
