@@ -10,17 +10,13 @@
 //     ellipse <x> <y> <w> <h> <#rrggbb>
 //     line <x1> <y1> <x2> <y2> <width> <#rrggbb>
 //     text <x> <y> <pixel size> <#rrggbb> "<label>"
-//     gif "<file name>"          also written as that GIF file in the folder
 //   end
-// Bitmap <id> becomes the resource ":/bitmaps/<id>.png". A GIF is written by
-// the program's own image classes (an 8-bit palette of the picture's colours).
+// Bitmap <id> becomes the resource ":/bitmaps/<id>.png".
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-
-#include "util/image_file.h"
 
 #include <cstdio>
 #include <fstream>
@@ -33,18 +29,6 @@ namespace {
 int Fail(const std::string& file, int line, const std::string& why) {
     std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, why.c_str());
     return 1;
-}
-
-// The picture as a palette GIF through the program's image classes.
-bool WriteGif(const QImage& image, const std::string& file) {
-    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
-    util::CImageGIF gif(file);
-    if (!gif.Create(indexed.width(), indexed.height(), 8)) return false;
-    gif.SetPalette(indexed.colorTable());
-    for (int y = 0; y < indexed.height(); ++y)
-        for (int x = 0; x < indexed.width(); ++x)
-            if (!gif.SetPixelIndex(x, y, indexed.pixelIndex(x, y))) return false;
-    return gif.Write(file) != 0;
 }
 
 bool ReadColor(std::istringstream& in, QColor& color) {
@@ -68,7 +52,6 @@ int main(int argc, char** argv) {
     std::ifstream in(source);
     if (!in) return Fail(source, 0, "cannot open the description");
     std::vector<int> ids;
-    std::string gifName;
     QImage image;
     QPainter painter;
     int id = -1;
@@ -96,20 +79,8 @@ int main(int argc, char** argv) {
             painter.end();
             const std::string file = outDir + "/bitmap_" + std::to_string(id) + ".png";
             if (!image.save(QString::fromStdString(file), "PNG")) return Fail(file, 0, "cannot write");
-            if (!gifName.empty() && !WriteGif(image, outDir + "/" + gifName))
-                return Fail(outDir + "/" + gifName, 0, "cannot write the GIF");
-            gifName.clear();
             ids.push_back(id);
             id = -1;
-        } else if (word == "gif") {
-            std::string rest;
-            std::getline(words, rest);
-            const auto open = rest.find('"');
-            const auto close = rest.rfind('"');
-            if (open == std::string::npos || close == open) return Fail(source, lineNumber, "file name not quoted");
-            gifName = rest.substr(open + 1, close - open - 1);
-            if (gifName.empty() || gifName.find('/') != std::string::npos || gifName.find("..") != std::string::npos)
-                return Fail(source, lineNumber, "a GIF file name is a plain name in the output folder");
         } else if (word == "fill") {
             if (!ReadColor(words, color)) return Fail(source, lineNumber, "expected: fill <#rrggbb>");
             painter.fillRect(image.rect(), color);
