@@ -25,6 +25,8 @@
 #include "orlimo/orlimo.h"
 #include "tesmar/tesmar.h"
 
+#include "listing_hours.h"
+
 namespace fs = std::filesystem;
 using namespace compliance;
 
@@ -519,40 +521,6 @@ TEST_F(QCOnTheOffice, TheEngineSupportsVariablesReachTheChecks) {
     EXPECT_FALSE(error.empty());
 }
 
-namespace {
-
-// The hours under the heating range and over the cooling range of every zone,
-// summed over the months of the listing's SS-F pages.
-std::map<std::string, std::pair<int, int>> ZoneHoursFromListing(const fs::path& listing) {
-    std::ifstream in(listing);
-    std::map<std::string, std::pair<int, int>> out;
-    std::string line, zone;
-    const std::regex title(R"(REPORT- SS-F Zone Demand Summary for\s+(\S+))");
-    const std::regex month(R"(^(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)\s+(.*)$)");
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::smatch m;
-        if (std::regex_search(line, m, title)) {
-            zone = m[1];
-            continue;
-        }
-        if (line.rfind("REPORT-", 0) == 0) zone.clear();
-        if (zone.empty() || !std::regex_match(line, m, month)) continue;
-        std::istringstream words(m[2].str());
-        std::vector<std::string> w;
-        for (std::string x; words >> x;) w.push_back(x);
-        if (w.size() < 8) continue;
-        out[zone].first += std::stoi(w[6]);
-        out[zone].second += std::stoi(w[7]);
-    }
-    return out;
-}
-
-// The thresholds the demonstration ruleset writes for checks 1 and 2.
-int HoursLevel(int hours) { return hours >= 300 ? 9 : hours >= 50 ? 6 : 0; }
-
-}  // namespace
-
 class QCDemonstrationRuleset : public QCOnTheOffice {
 protected:
     // The office run by the real launcher; its results given to the engine
@@ -572,7 +540,7 @@ protected:
 TEST_F(QCDemonstrationRuleset, ChecksOfTheOfficeAfterItsRun) {
     const std::string input = Source() + "/examples/office.inp";
     RunAndLoad(input);
-    const auto hours = ZoneHoursFromListing(dir / "run" / "office.SIM");
+    const auto hours = qctest::ZoneHoursFromListing(dir / "run" / "office.SIM");
     ASSERT_EQ(hours.size(), 5u);
     QCCategories tree;
     ASSERT_TRUE(BuildQCCategories(tree));
@@ -589,10 +557,10 @@ TEST_F(QCDemonstrationRuleset, ChecksOfTheOfficeAfterItsRun) {
         double r1 = -1, r2 = -1;
         ASSERT_TRUE(host.GetFloat(55, ref, "rvQCR1_Result", r1)) << name;
         ASSERT_TRUE(host.GetFloat(55, ref, "rvQCR2_Result", r2)) << name;
-        EXPECT_EQ(r1, HoursLevel(over)) << name << " " << over;
-        EXPECT_EQ(r2, HoursLevel(under)) << name << " " << under;
-        worst1 = std::max(worst1, HoursLevel(over));
-        worst2 = std::max(worst2, HoursLevel(under));
+        EXPECT_EQ(r1, qctest::HoursLevel(over)) << name << " " << over;
+        EXPECT_EQ(r2, qctest::HoursLevel(under)) << name << " " << under;
+        worst1 = std::max(worst1, qctest::HoursLevel(over));
+        worst2 = std::max(worst2, qctest::HoursLevel(under));
         std::string t1, t2;
         ASSERT_TRUE(host.GetString(55, ref, "rvQCR1_TerseInfo", t1));
         ASSERT_TRUE(host.GetString(55, ref, "rvQCR2_TerseInfo", t2));

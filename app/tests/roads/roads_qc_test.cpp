@@ -11,6 +11,8 @@
 // missing is reported and the rows are still written.
 #include "road_driver.h"
 
+#include "../../compliance/tests/listing_hours.h"
+
 #include "compliance/qc_report_dialog.h"
 #include "compliance/qc_report_rules.h"
 #include "document/zq2_doc.h"
@@ -48,53 +50,8 @@ namespace {
 
 using compliance::CDlgQCReport;
 
-// Per zone: the hours under the heating range and over the cooling range,
-// summed over the months of the listing's SS-F pages.
-std::map<std::string, std::pair<int, int>> ZoneHours(const fs::path& listing) {
-    std::ifstream in(listing);
-    std::map<std::string, std::pair<int, int>> out;
-    std::string line, zone;
-    const std::regex title(R"(REPORT- SS-F Zone Demand Summary for\s+(\S+))");
-    const std::regex month(R"(^(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)\s+(.*)$)");
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::smatch m;
-        if (std::regex_search(line, m, title)) {
-            zone = m[1];
-            continue;
-        }
-        if (line.rfind("REPORT-", 0) == 0) zone.clear();
-        if (zone.empty() || !std::regex_match(line, m, month)) continue;
-        std::istringstream words(m[2].str());
-        std::vector<std::string> w;
-        for (std::string x; words >> x;) w.push_back(x);
-        if (w.size() >= 8) {
-            out[zone].first += std::stoi(w[6]);
-            out[zone].second += std::stoi(w[7]);
-        }
-    }
-    return out;
-}
-
-// The demonstration ruleset's levels for checks 1 and 2.
-int HoursLevel(int hours) { return hours >= 300 ? 9 : hours >= 50 ? 6 : 0; }
-
 class QcRoad : public ProgramRoad {
 protected:
-    // An input file opened through the start-up dialog, as the example office.
-    void StartWithInput(const std::string& input) {
-        OnDialog("CDlgStartLoad", [](QDialog& d) {
-            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
-            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-        });
-        AnswerFile(input);
-        OnDialog("CDlgVetraToProject", [](QDialog& d) {
-            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-        });
-        ASSERT_TRUE(Start());
-        ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }));
-        Settle();
-    }
     // The project's ComplianceRules set to the demonstration code, as its
     // combo box reports a change.
     void ChooseTheDemonstrationRuleset() {
@@ -116,7 +73,7 @@ protected:
                 if (!before.contains(d) && d->isVisible()) found = d;
             return found != nullptr && ScriptsDone();
         });
-        if (found) QTest::qWaitForWindowExposed(found);
+        if (found) EXPECT_TRUE(QTest::qWaitForWindowExposed(found));
         return found;
     }
     static void ClickTab(QTabBar* bar, int tab) {
@@ -150,7 +107,7 @@ protected:
 };
 
 TEST_F(QcRoad, QualityControlReportOfTheOfficeAfterItsRun) {
-    StartWithInput(Source() + "/examples/office.inp");
+    StartWithTheInput(Source() + "/examples/office.inp");
     ChooseTheDemonstrationRuleset();
     util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
     ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7), 0);
@@ -167,9 +124,14 @@ TEST_F(QcRoad, QualityControlReportOfTheOfficeAfterItsRun) {
     ChooseMenu("Tools", "Perform Simulation");
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 60000));
     ASSERT_EQ(shell::g_nProgramMode, 0);
-    const auto hours = ZoneHours(base + ".SIM");
+    const auto hours = qctest::ZoneHoursFromListing(base + ".SIM");
     ASSERT_EQ(hours.size(), 5u) << base;
 
+    // The command waits for the project-input mode.
+    shell::g_nProgramMode = 1;
+    Frame()->UpdateCommandUi();
+    EXPECT_FALSE(Frame()->Action(33095)->isEnabled());
+    shell::g_nProgramMode = 0;
     CDlgQCReport* d = OpenTheReport();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle(), "Quality Control Report");
@@ -197,7 +159,7 @@ TEST_F(QcRoad, QualityControlReportOfTheOfficeAfterItsRun) {
     EXPECT_EQ(summary->GetText(2, 4), "4)");
     // The zones' worst level of check 1 and 2 from the listing.
     int sizing = 0;
-    for (const auto& [zone, h] : hours) sizing = std::max({sizing, HoursLevel(h.first), HoursLevel(h.second)});
+    for (const auto& [zone, h] : hours) sizing = std::max({sizing, qctest::HoursLevel(h.first), qctest::HoursLevel(h.second)});
     const int sizingIcon = sizing >= 8 ? 2 : sizing >= 5 ? 1 : 0;
     // Loads: check 11, the office's 109.3 MBtu of domestic hot water on
     // 6,000 ft2 (18.2 kBtu/ft2, above 10) is a question; hours and HVAC
@@ -220,10 +182,10 @@ TEST_F(QcRoad, QualityControlReportOfTheOfficeAfterItsRun) {
     EXPECT_EQ(d->Filter()->currentText(), "Failures and questions");
     std::vector<std::string> expectedLines = {"Fuel for domestic hot water: 18.2 kBtu/ft2 a year"};
     for (const auto& [zone, h] : hours)
-        if (HoursLevel(h.second) >= 5)
+        if (qctest::HoursLevel(h.second) >= 5)
             expectedLines.push_back(zone + ": " + std::to_string(h.second) + " hours above the cooling throttling range");
     for (const auto& [zone, h] : hours)
-        if (HoursLevel(h.first) >= 5)
+        if (qctest::HoursLevel(h.first) >= 5)
             expectedLines.push_back(zone + ": " + std::to_string(h.first) + " hours below the heating throttling range");
     std::vector<std::string> shown = Column(detail, 6);
     std::sort(shown.begin(), shown.end());
@@ -284,7 +246,7 @@ TEST_F(QcRoad, APlantedFaultAMissingRulesetAndAMissingSeed) {
     const fs::path screens = dir_ / "Screens";
     fs::create_directories(screens / "QC");
     for (const auto& e : fs::directory_iterator(fs::path(Bin()) / "Screens" / "QC")) fs::copy_file(e.path(), screens / "QC" / e.path().filename());
-    StartWithInput(input.string());
+    StartWithTheInput(input.string());
     util::WriteINIString("paths", "ScreensPath", (screens.string() + "/").c_str());
 
     // No ruleset: the window names the list that stopped the checks, every
