@@ -73,7 +73,9 @@ protected:
                 if (!before.contains(d) && d->isVisible()) found = d;
             return found != nullptr && ScriptsDone();
         });
-        if (found) EXPECT_TRUE(QTest::qWaitForWindowExposed(found));
+        if (found) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(found));
+        }
         return found;
     }
     static void ClickTab(QTabBar* bar, int tab) {
