@@ -128,6 +128,8 @@ bool CDlgQCReport::Create() {
     move(desktop.left + (desktop.width() - size.width()) / 2,
          desktop.top + (desktop.height() - size.height()) / 2 + util::Y(20));
     setWindowTitle(QString::fromStdString(title_));
+    // The program's icon (its resource 128 is the application's icon).
+    if (!QApplication::windowIcon().isNull()) setWindowIcon(QApplication::windowIcon());
 
     const QFont* font = util::GetSharedFont(1);
     close_ = new QPushButton(QString::fromStdString(UI(52, 2)), this);
