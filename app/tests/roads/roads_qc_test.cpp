@@ -289,8 +289,16 @@ TEST_F(QcRoad, APlantedFaultAMissingRulesetAndAMissingSeed) {
     ChooseFilter(d->Filter(), "All results");
     ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && Column(d->Sheet(1), 5).size() == 86u; }));
     EXPECT_EQ(Column(d->Sheet(1), 3).size(), 10u);
+    // A second window beside the first: each evaluates and fills its own.
+    CDlgQCReport* second = OpenTheReport();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, d);
+    EXPECT_EQ(Frame()->findChildren<CDlgQCReport*>().size(), 2);
+    EXPECT_EQ(IconOf(second->Sheet(0), 3), 2);
+    QPointer<CDlgQCReport> one(d), two(second);
+    QTest::mouseClick(second->CloseButton(), Qt::LeftButton);
     QTest::mouseClick(d->CloseButton(), Qt::LeftButton);
-    Settle();
+    ASSERT_TRUE(WaitUntil([&] { return one.isNull() && two.isNull(); }));
 }
 
 }  // namespace
