@@ -188,14 +188,14 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::AddFileCommandInstaller("32940", [](shell::CMainFrame& frame) { view2d::RegisterPolygonViewCommand(frame); });
 #endif
     shell::AddFileCommandInstaller("32935", [](shell::CMainFrame& frame) { runs::RegisterBatchCommands(frame); });
-    // Tools > Quality Control Reporting.
-    shell::AddFileCommandInstaller("33095", [](shell::CMainFrame& frame) {
-        compliance::RegisterQualityControlCommand(frame);
-    });
     // The quick menu's commands and the input-file error dialogs.
     shell::AddFileCommandInstaller("quick-menu-and-errors", [](shell::CMainFrame& frame) {
         editing::RegisterQuickMenuCommands(frame);
         if (shell::CZq2Doc* doc = frame.GetActiveDocument()) editing::InstallErrorDialogs(*doc);
+    });
+    // Tools > Quality Control Reporting.
+    shell::AddFileCommandInstaller("33095", [](shell::CMainFrame& frame) {
+        compliance::RegisterQualityControlCommand(frame);
     });
     return app.InitInstance(arguments, moduleFile);
 }
