@@ -5,6 +5,7 @@
 #include "compliance/error_list.h"
 #include "compliance/analysis_dialogs.h"
 #include "compliance/compliance_rulesets.h"
+#include "compliance/qc_report_dialog.h"
 #include "rates/rate_dialogs.h"
 #include "lcc/lcc_commands.h"
 #include "shell/app_context.h"
@@ -211,6 +212,10 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     // action button 1120 and Write Input Details.
     shell::AddFileCommandInstaller("33052", [](shell::CMainFrame& frame) {
         compliance::RegisterComplianceAnalysisCommands(frame);
+    });
+    // Tools > Quality Control Reporting.
+    shell::AddFileCommandInstaller("33095", [](shell::CMainFrame& frame) {
+        compliance::RegisterQualityControlCommand(frame);
     });
     return app.InitInstance(arguments, moduleFile);
 }
