@@ -31,6 +31,8 @@
 #include "util/file_edit_ctrl.h"
 #include "runnagate/runnagate.h"
 #include "exports/result_source.h"
+#include "parametric/parametric_run.h"
+#include "parametric/run_results.h"
 #include "tabulo/viewer_link.h"
 #include "../../runs/tests/local_server.h"
 #include "util/button_action.h"
@@ -3232,6 +3234,172 @@ TEST_F(SimulationRoad, PerformSimulationOfTheOffice) {
     ASSERT_GT(command.Single(2101005, "", "", 13, b), 0);
     EXPECT_GT(a[12], 0.0f);
     for (int k = 0; k < 13; ++k) EXPECT_EQ(a[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(k)]) << "end use " << k;
+}
+
+// What a listing prints: on BEPS the electricity's total and the lights'
+// (MBtu) and the total source energy (MBtu) and its EUI; on the electric
+// meters' PS-E the year's kWh, lights and total.
+struct BepsTotals {
+    double electric = -1, lights = -1, source = -1, sourceEui = -1, yearKwh = -1, yearLightsKwh = -1;
+};
+BepsTotals ReadBeps(const std::string& listing) {
+    BepsTotals b;
+    std::istringstream in(FileText(listing));
+    std::string line;
+    bool beps = false, pse = false;
+    while (std::getline(in, line)) {
+        if (line.find("REPORT- PS-E Energy End-Use Summary for all Electric Meters") != std::string::npos) pse = true;
+        if (pse && b.yearKwh < 0 && line.rfind("YEAR KWH", 0) == 0) {
+            std::istringstream words(line.substr(8));
+            std::vector<double> w;
+            for (double x; words >> x;) {
+                w.push_back(x);
+                if (words.peek() == '.') words.get();
+            }
+            b.yearLightsKwh = w.front();
+            b.yearKwh = w.back();
+        }
+        if (line.find("REPORT- BEPS") != std::string::npos) beps = b.source < 0;
+        if (!beps) continue;
+        if (line.rfind("Elec ", 0) == 0) {
+            std::istringstream words(line);
+            std::vector<std::string> w;
+            for (std::string x; words >> x;) w.push_back(x);
+            b.lights = std::stod(w[2]);
+            b.electric = std::stod(w.back());
+        } else if (line.rfind("TOTAL SOURCE ENERGY", 0) == 0) {
+            std::istringstream words(line.substr(19));
+            std::string unit;
+            words >> b.source >> unit >> b.sourceEui;
+            beps = false;
+        }
+    }
+    return b;
+}
+
+// The CSV rows read by Python's csv module (fields joined with '\t').
+std::vector<std::vector<std::string>> ReadCsvRows(const std::string& path) {
+    const std::string command = std::string(RUNS_PYTHON) +
+                                " -c \"import csv,sys; [print('\\t'.join(r)) for r in csv.reader(open(sys.argv[1], newline=''))]\" '" +
+                                path + "'";
+    int status = -1;
+    const std::string out = CommandOutput(command, status);
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        size_t at = 0;
+        while (true) {
+            const size_t tab = line.find('\t', at);
+            fields.push_back(line.substr(at, tab - at));
+            if (tab == std::string::npos) break;
+            at = tab + 1;
+        }
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// A parametric run of one number change of a command's keyword on all its
+// components.
+parametric::CParametricRun* AddParametricRun(parametric::CParametricRunSet& runs, const std::string& label,
+                                             const std::string& name, const char* command, const char* keyword,
+                                             float value, parametric::CParametricRun* base) {
+    auto run = std::make_unique<parametric::CParametricRun>(&runs, name, label, 1);
+    run->BaseRun = base;
+    auto change = std::make_unique<parametric::CParametricComponent>(run.get());
+    change->m_kind = 1;
+    change->Command = KLOOMGetVetraCommandIndex(command, 0);
+    change->CommandTypeName = command;
+    auto k = std::make_unique<parametric::CParametricKeyword>(change.get());
+    k->Name = keyword;
+    k->ArrayIndex = 1;
+    EXPECT_TRUE(k->Resolve()) << keyword;
+    k->NumericValue = value;
+    change->AddKeyword(std::move(k));
+    run->AddComponent(std::move(change));
+    parametric::CParametricRun* raw = run.get();
+    runs.AddRun(std::move(run));
+    return raw;
+}
+
+// Perform Simulation of the office with parametric runs: run 1 lowers the
+// lighting power by 20 %, run 2 (based on run 1) the glass conductance, run 3
+// is not simulated. The series runs on the local runner through the real
+// launcher; each run's CSV row agrees with that run's own listing, the
+// savings go against the right columns, and the project comes back as saved.
+TEST_F(SimulationRoad, ParametricRunsSimulatedSideBySide) {
+    OfficeReadyToSimulate();
+    shell::CZq2Doc* doc = App().m_document.get();
+    auto& runs = doc->m_parametricRuns;
+    auto* r1 = AddParametricRun(runs, "1", "Lights -20%", "SPACE", "LIGHTING-W/AREA", 0.8f, nullptr);
+    AddParametricRun(runs, "2", "Glass U 0.3", "GLASS-TYPE", "GLASS-CONDUCT", 0.3f, r1);
+    AddParametricRun(runs, "3", "Not run", "SPACE", "LIGHTING-W/AREA", 0.5f, nullptr)->SimulateFlag = 0;
+    Frame()->SetDocumentModified(true);
+    PerformSimulation("3 simulation(s) completed successfully.", "2");
+    const std::string stem = (folder_ / "office").string();
+    for (const char* run : {" - Baseline Design", " - 1", " - 2"})
+        for (const char* ext : {".SIM", ".srp", ".erp", ".inp"}) EXPECT_TRUE(fs::exists(stem + run + ext)) << run << ext;
+    EXPECT_FALSE(fs::exists(stem + " - 3.SIM"));
+    for (const auto& e : fs::directory_iterator(folder_)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 3);
+
+    // The listings, read as text.
+    const BepsTotals base = ReadBeps(stem + " - Baseline Design.SIM"), one = ReadBeps(stem + " - 1.SIM"),
+                     two = ReadBeps(stem + " - 2.SIM");
+    ASSERT_GT(base.electric, 0);
+    ASSERT_GT(base.yearKwh, 0);
+    // The applied change reached run 1: its lights take 0.8 of the base's.
+    EXPECT_NEAR(one.lights, 0.8 * base.lights, 0.1);
+    EXPECT_LT(two.source, one.source + 0.5);
+
+    // The summary file: five headers and a row of 70 fields per run made.
+    const auto rows = ReadCsvRows(stem + " - Parms.csv");
+    ASSERT_EQ(rows.size(), 8u);
+    for (const auto& r : rows) EXPECT_EQ(r.size(), 70u);
+    const BepsTotals* listing[3] = {&base, &one, &two};
+    for (int i = 0; i < 3; ++i) {
+        const auto& r = rows[static_cast<size_t>(5 + i)];
+        EXPECT_EQ(r[2], std::to_string(i));
+        EXPECT_EQ(r[8], std::string("office") + (i == 0 ? " - Baseline Design" : " - " + std::to_string(i)));
+        // The annual electricity and the lights' (kWh) as PS-E prints them.
+        EXPECT_NEAR(std::stod(r[23]), listing[i]->yearKwh, 1.0) << "run " << i;
+        EXPECT_NEAR(std::stod(r[11]), listing[i]->yearLightsKwh, 1.0) << "run " << i;
+        // The source energy and its EUI as BEPS prints them.
+        EXPECT_NEAR(std::stod(r[62]), listing[i]->source, 0.051) << "run " << i;
+        EXPECT_NEAR(std::stod(r[63]), listing[i]->sourceEui, 0.051) << "run " << i;
+    }
+    EXPECT_EQ(rows[6][4], "1");  // run 1 carries forward into run 2
+    EXPECT_EQ(rows[7][9], "1+Glass U 0.3");
+
+    // The results: run 2's incremental savings against run 1, cumulative
+    // against the base (the listings' differences, within their rounding).
+    CKvRPSimulationResults prr;
+    ASSERT_NE(prr.ReadRulesetVariables(stem + ".prr"), 0);
+    const CKvRPSimResult* kwh = prr.GetRulesetVariableData("ParametricRunData", "AnnSiteElecKWH");
+    const CKvRPSimResult* incr = prr.GetRulesetVariableData("ParametricRunData", "AnnSiteElecKWHIncrSavings");
+    const CKvRPSimResult* cum = prr.GetRulesetVariableData("ParametricRunData", "AnnSiteElecKWHCumSavings");
+    ASSERT_TRUE(kwh && incr && cum);
+    ASSERT_EQ(kwh->GetNumColumns(), 4);
+    EXPECT_NEAR(kwh->GetFloat(1) - kwh->GetFloat(2), one.yearKwh - two.yearKwh, 1.0);
+    EXPECT_NEAR(kwh->GetFloat(0) - kwh->GetFloat(1), base.yearKwh - one.yearKwh, 1.0);
+    auto saving = [](double d, double reference) {
+        return parametric::GroupedNumber(d, 0) + " (" + parametric::GroupedNumber(d * 100.0 / reference, 0) + "%)";
+    };
+    EXPECT_EQ(incr->GetString(2), saving(double(kwh->GetFloat(1)) - kwh->GetFloat(2), kwh->GetFloat(0)));
+    EXPECT_EQ(cum->GetString(2), saving(double(kwh->GetFloat(0)) - kwh->GetFloat(2), kwh->GetFloat(0)));
+    EXPECT_FLOAT_EQ(kwh->GetFloat(3), -1.0f);
+    EXPECT_EQ(incr->GetString(3), "--");
+
+    // The project as saved again, with its runs read back from the run file.
+    ASSERT_EQ(App().m_document->m_parametricRuns.NumRuns(), 3);
+    EXPECT_EQ(App().m_document->m_parametricRuns.Run(1)->BaseRun, App().m_document->m_parametricRuns.Run(0));
+    EXPECT_FALSE(App().m_document->IsModified());
+    const int space = KLOOMGetVetraCommandIndex("SPACE", 0);
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int first = VetraExpGetFirstCommandReference(space);
+    const int kw = m->KeywordIndex(space, "LIGHTING-W/AREA", m->ComponentSet(first));
+    EXPECT_FLOAT_EQ(m->Get(first, kw, 0).number, 1.0f);
 }
 
 // With [preferences] HourlyResultsStorage naming "LumatraceCSV" and the
