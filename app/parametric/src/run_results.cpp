@@ -332,7 +332,9 @@ void InitParametricRunResults(CKvRPSimulationResults& set) {
 }
 
 bool StoreParametricRunResults(CParametricRunSet& runs, RunResultFiles& files, const std::string& projectPath,
-                               const std::string& baseDesignName, std::string* message) {
+                               const std::string& baseDesignName, std::string* message,
+                               const std::function<bool(int run)>& finishedNow) {
+    auto simulated = [&](int n) { return IsRunToBeSimulated(runs, n) && (!finishedNow || finishedNow(n)); };
     CKvRPSimulationResults& set = runs.m_parametricResults;
     CKvRPSimComponentResults* c = set.m_components.FindCompResult(kResultComponent);
     if (!c || static_cast<int>(c->m_results.size()) < kResultEntries) {
@@ -344,7 +346,7 @@ bool StoreParametricRunResults(CParametricRunSet& runs, RunResultFiles& files, c
     const RunLabels base = GetRunLabels(runs, 0, baseDesignName);
     Entry(*c, 0).AddData(std::string("0"));
     Entry(*c, 1).AddData(std::string("Base Design"));
-    StoreRunResults(*c, files, folder + name + base.fileSuffix, IsRunToBeSimulated(runs, 0), 0, -1);
+    StoreRunResults(*c, files, folder + name + base.fileSuffix, simulated(0), 0, -1);
     set.SetRulesetVariable(kResultComponent, 0, "SourceEnergyLabel", "", " Annual Source Energy ");
     set.SetRulesetVariable(kResultComponent, 0, "T24ResultsLabel", "", "");
     set.SetRulesetVariable(kResultComponent, 0, "ECWResultsLabel", "", "");
@@ -353,7 +355,7 @@ bool StoreParametricRunResults(CParametricRunSet& runs, RunResultFiles& files, c
         const RunLabels l = GetRunLabels(runs, n, baseDesignName);
         Entry(*c, 0).AddData(l.label);
         Entry(*c, 1).AddData(l.baseText + l.name);
-        StoreRunResults(*c, files, folder + name + l.fileSuffix, IsRunToBeSimulated(runs, n), n, l.baseColumn);
+        StoreRunResults(*c, files, folder + name + l.fileSuffix, simulated(n), n, l.baseColumn);
     }
     FormatResultColumns(*c);
     const std::string path = WithoutExtension(projectPath) + ".prr";
@@ -535,9 +537,11 @@ void WriteParametricResultsCSV(const CParametricRunSet& runs, RunResultFiles& fi
                 }
                 out << row << "\r\n";
             };
-            if (IsRunToBeSimulated(runs, 0)) writeRun(0);
-            for (int n = 1; n <= CountRuns(runs); ++n)
-                if (IsRunToBeSimulated(runs, n)) writeRun(n);
+            auto wanted = [&](int n) {
+                return IsRunToBeSimulated(runs, n) && (!options.finishedNow || options.finishedNow(n));
+            };
+            for (int n = 0; n <= CountRuns(runs); ++n)
+                if (wanted(n)) writeRun(n);
             out.flush();
             if (!out) throw std::runtime_error("The file could not be written:\n   " + path);
         } catch (const std::exception& e) {

@@ -126,6 +126,7 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
     FrameApplyHost host(frame, *doc);
     CRunQueue queue(util::GetProgramFolder() + "runnagate", CRunQueue::DefaultSlots());
     std::vector<SeriesRun> prepared;
+    std::vector<bool> finishedRuns(static_cast<size_t>(parametric::CountRuns(runs)) + 1, false);
     int applied = -1;
     const bool storeInput = util::ReadINIInt("preferences", "StoreParametricRunVetra", 1) > 0;
     for (int n = 0; n <= parametric::CountRuns(runs); ++n) {
@@ -193,6 +194,7 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
                 const int stamp = static_cast<int>(runTime);
                 if (id > 0) ZIV_SetBDData(id, 0, &stamp);
                 ++finished;
+                finishedRuns[static_cast<size_t>(run.run)] = true;
             } else if (r.aborted) {
                 ++cancelled;
             } else {
@@ -220,8 +222,10 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
         frame.m_nProjectReady = 0;
         shell::g_bSimulationRunning = 1;
         frame.UpdateCommandUi();
+        g_pCurrentProgressWnd = &window;
         queue.Start();
         queue.WaitForAll();
+        g_pCurrentProgressWnd = nullptr;
         watch.stop();
         shell::g_bSimulationRunning = 0;
         frame.m_nProjectReady = ready;
@@ -234,12 +238,16 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
     std::unique_ptr<parametric::RunResultFiles> files = parametric::MakeYieldsetRunFiles(engineFolder);
     parametric::CsvOptions options;
     options.baseDesignName = baseName;
+    // Only runs finished now get rows and results: a failed or cancelled
+    // run's older files are never taken for its results.
+    auto finishedNow = [&finishedRuns](int n) { return n >= 0 && static_cast<size_t>(n) < finishedRuns.size() && finishedRuns[static_cast<size_t>(n)]; };
+    options.finishedNow = finishedNow;
     options.report = [](const std::string& title, const std::string& text) {
         platform::MessageBox(text, title, platform::MB_OK | platform::MB_ICONERROR);
     };
     parametric::WriteParametricResultsCSV(runs, *files, projectPath, options);
     std::string message;
-    if (!parametric::StoreParametricRunResults(runs, *files, projectPath, baseName, &message))
+    if (!parametric::StoreParametricRunResults(runs, *files, projectPath, baseName, &message, finishedNow))
         ReportRunMessage(logFlag, log, message);
 
     // The saved project again, with its run file; the results stay.

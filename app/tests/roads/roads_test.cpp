@@ -3402,6 +3402,62 @@ TEST_F(SimulationRoad, ParametricRunsSimulatedSideBySide) {
     EXPECT_FLOAT_EQ(m->Get(first, kw, 0).number, 1.0f);
 }
 
+// Abort during a parametric series on one slot: the question is asked once
+// with the runs not finished, Yes ends the running child and starts no other;
+// the cancelled runs get no row, no index entry and no results, and the
+// earlier series' files of the same runs are not taken for theirs.
+TEST_F(SimulationRoad, ParametricSeriesCancelledFromTheProgressWindow) {
+    OfficeReadyToSimulate();
+    util::WriteINIString("preferences", "BatchParallelRuns", "1");
+    shell::CZq2Doc* doc = App().m_document.get();
+    auto& runs = doc->m_parametricRuns;
+    auto* r1 = AddParametricRun(runs, "1", "Lights -20%", "SPACE", "LIGHTING-W/AREA", 0.8f, nullptr);
+    AddParametricRun(runs, "2", "Glass U 0.3", "GLASS-TYPE", "GLASS-CONDUCT", 0.3f, r1);
+    runs.m_simulateBaseDesign = 0;
+    Frame()->SetDocumentModified(true);
+    // A first series, whole.
+    PerformSimulation("2 simulation(s) completed successfully.", "2");
+    const std::string stem = (folder_ / "office").string();
+    ASSERT_TRUE(fs::exists(stem + " - 2.srp"));
+    // The second: Abort as soon as the window shows.
+    SimulationRoadState st;
+    bool aborted = false;
+    WatchProgress(st, [&aborted](runs::CProgressWnd& w) {
+        if (aborted) return;
+        aborted = true;
+        QTest::mouseClick(w.AbortButton(), Qt::LeftButton);
+    });
+    Frame()->SetDocumentModified(true);
+    ExpectBox("before going on?", platform::IDOK);
+    ExpectBox("remaining run(s) as well?", platform::IDYES);
+    const size_t boxesBefore = boxLog_.size();
+    OnDialog("CDlgSimComplete", [this](QDialog& d) {
+        std::string texts;
+        for (QLabel* l : d.findChildren<QLabel*>()) texts += l->text().toStdString() + "\n";
+        EXPECT_NE(texts.find("2 simulation(s) cancelled."), std::string::npos) << texts;
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Simulation");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 60000));
+    StopWatching();
+    EXPECT_TRUE(aborted);
+    std::string asked;
+    for (size_t i = boxesBefore; i < boxLog_.size(); ++i) asked += boxLog_[i] + "\n";
+    EXPECT_NE(asked.find("Cancel the 2 remaining run(s)"), std::string::npos) << asked;
+    for (const auto& e : fs::directory_iterator(folder_)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    // The first series' two index entries only, and the CSV's second series
+    // without rows.
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 2);
+    const auto rows = ReadCsvRows(stem + " - Parms.csv");
+    ASSERT_EQ(rows.size(), 5u + 2u + 1u);
+    EXPECT_TRUE(rows.back().empty() || (rows.back().size() == 1 && rows.back()[0].empty()));
+    CKvRPSimulationResults prr;
+    ASSERT_NE(prr.ReadRulesetVariables(stem + ".prr"), 0);
+    const CKvRPSimResult* kwh = prr.GetRulesetVariableData("ParametricRunData", "AnnSiteElecKWH");
+    ASSERT_TRUE(kwh);
+    for (int c = 0; c < kwh->GetNumColumns(); ++c) EXPECT_FLOAT_EQ(kwh->GetFloat(c), -1.0f) << c;
+}
+
 // With [preferences] HourlyResultsStorage naming "LumatraceCSV" and the
 // Qz-Vis export on, a run writes the hourly export files beside its results:
 // the run's standard file carries the meters' hourly report for it, which the

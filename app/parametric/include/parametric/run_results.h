@@ -75,8 +75,12 @@ void InitParametricRunResults(CKvRPSimulationResults& set);
 // Fills one column per run (the base design and the runs 1..N) and writes
 // the set to "<projectPath less extension>.prr". False when the set has no
 // "ParametricRunData" or the file could not be written (message set).
+// finishedNow (when given) tells whether a run (0 the base design) finished
+// in this series: a run that failed or was cancelled is taken as not
+// simulated, so result files of an earlier series are never read as its.
 bool StoreParametricRunResults(CParametricRunSet& runs, RunResultFiles& files, const std::string& projectPath,
-                               const std::string& baseDesignName, std::string* message = nullptr);
+                               const std::string& baseDesignName, std::string* message = nullptr,
+                               const std::function<bool(int run)>& finishedNow = {});
 
 // The CSV files of the series. The results index is "<project less
 // extension>.zqh"; without it nothing is written. Errors are reported
@@ -85,6 +89,9 @@ struct CsvOptions {
     std::string baseDesignName;
     bool meterFile = true;
     std::function<void(const std::string& title, const std::string& text)> report;
+    // When given: a run (0 the base design) that did not finish in this
+    // series gets no row.
+    std::function<bool(int run)> finishedNow;
 };
 void WriteParametricResultsCSV(const CParametricRunSet& runs, RunResultFiles& files, const std::string& projectPath,
                                const CsvOptions& options);
