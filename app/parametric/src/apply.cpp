@@ -5,7 +5,6 @@
 
 #include "cindrel/cindrel.h"
 #include "extora/extora.h"
-#include "extora/symbol_lists.h"
 #include "keyloom/keyloom.h"
 #include "util/ui_strings.h"
 
@@ -48,18 +47,9 @@ bool CParametricKeyword::ApplyToBuilding(ApplyHost& host, int component) {
         return host.SetData(command, keyword, &value, component, element, 1) != 0;
     }
     case kValueSymbol: {
-        const int symbolType = VetraExpGetKeywordSymbolType(keyword);
-        if (symbolType > 0 && !SymbolName.empty()) {
-            SymbolValue = GetVetraSymbolIndex(symbolType, SymbolName.c_str());
-            const int zoneSpace = command == 55 && keyword == KLOOMGetVetraKeywordIndex("SPACE", 55, -1) ? 1 : 0;
-            CVetraSymTypeArray list;
-            VetraLoadSymbolList(&list, symbolType, 1, keyword, command, -1, 0, 0, 1, zoneSpace);
-            for (int i = 0; i < list.GetSize(); ++i)
-                if (SameText(list[i].m_text, SymbolName)) {
-                    SymbolValue = list[i].m_value;
-                    break;
-                }
-        }
+        // The symbol's value looked up again by its name (the lists may have
+        // changed since the run file was read).
+        FindSymbolValue(keyword);
         const int value = SymbolValue;
         return host.SetData(command, keyword, &value, component, element, 0) != 0;
     }
