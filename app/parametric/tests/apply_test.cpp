@@ -7,6 +7,7 @@
 #include "parametric/apply.h"
 
 #include "extora/extora.h"
+#include "extora/symbol_lists.h"
 
 #include <string>
 #include <vector>
@@ -195,6 +196,40 @@ TEST_F(ApplyTest, RuleListChangesAndFailedValues) {
     EXPECT_EQ(Count(host.events, "set Core 0.80"), 1);
     EXPECT_EQ(Count(host.events, "set Glass 0.30"), 0);
     EXPECT_EQ(Count(host.events, "recalc"), 0);
+}
+
+TEST_F(ApplyTest, ASymbolValueReachesTheModel) {
+    // A symbol by its name (ZONE-TYPE of the space listed, case aside).
+    auto run = std::make_unique<CParametricRun>(&runs, "Run 1", "1", 1);
+    auto change = std::make_unique<CParametricComponent>(run.get());
+    change->m_kind = 1;
+    change->Command = Cmd("SPACE");
+    change->AllComponents = 0;
+    change->ComponentNames = {"core"};
+    auto k = std::make_unique<CParametricKeyword>(change.get());
+    k->Name = "ZONE-TYPE";
+    k->ArrayIndex = 1;
+    ASSERT_TRUE(k->Resolve());
+    ASSERT_EQ(k->ValueKind, kValueSymbol);
+    k->SymbolName = "UNCONDITIONED";
+    change->AddKeyword(std::move(k));
+    run->AddComponent(std::move(change));
+    CParametricRun* r = run.get();
+    runs.AddRun(std::move(run));
+    ASSERT_TRUE(r->ApplyToBuilding(host, 1, -1));
+    const int space = Cmd("SPACE");
+    const int first = VetraExpGetFirstCommandReference(space);
+    for (int ref = first; ref < first + VetraExpGetCommandNumOccurences(space); ++ref) {
+        cindrel::Model* m = cindrel::CurrentModel();
+        const int kw = m->KeywordIndex(space, "ZONE-TYPE", m->ComponentSet(ref));
+        const cindrel::Value v = m->Get(ref, kw, 0);
+        // The dictionary's index of the symbol's name (the office's own
+        // value is CONDITIONED).
+        const int type = VetraExpGetKeywordSymbolType(kw);
+        const bool core = std::string(Extora_GetComponentName(space, ref)) == "Core";
+        EXPECT_EQ(v.word, GetVetraSymbolIndex(type, core ? "UNCONDITIONED" : "CONDITIONED"))
+            << Extora_GetComponentName(space, ref);
+    }
 }
 
 }  // namespace
