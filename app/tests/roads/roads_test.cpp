@@ -3458,6 +3458,27 @@ TEST_F(SimulationRoad, ParametricSeriesCancelledFromTheProgressWindow) {
     for (int c = 0; c < kwh->GetNumColumns(); ++c) EXPECT_FLOAT_EQ(kwh->GetFloat(c), -1.0f) << c;
 }
 
+// Tools > Perform Skylight Parametric Analysis on the office: enabled with the
+// reporting ruleset loaded; the shipped ruleset has no skylight rules, which
+// the command says (naming the ruleset file) rather than calling the office
+// a building without skylights; in results mode the command is off.
+TEST_F(Road, SkylightAnalysisFromTheToolsMenu) {
+    CreateTheOffice();
+    ASSERT_NE(App().m_pReportKelvoBase, nullptr);
+    Frame()->UpdateCommandUi();
+    ASSERT_NE(Frame()->Action(33098), nullptr);
+    EXPECT_TRUE(Frame()->Action(33098)->isEnabled());
+    ExpectBox("holds no skylight analysis rules", platform::IDOK);
+    ChooseMenu("Tools", "Perform Skylight Parametric Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    ASSERT_EQ(boxLog_.size(), 1u);
+    EXPECT_NE(boxLog_[0].find("Reporting"), std::string::npos) << boxLog_[0];
+    shell::g_nProgramMode = 1;
+    Frame()->UpdateCommandUi();
+    EXPECT_FALSE(Frame()->Action(33098)->isEnabled());
+    shell::g_nProgramMode = 0;
+}
+
 // With [preferences] HourlyResultsStorage naming "LumatraceCSV" and the
 // Qz-Vis export on, a run writes the hourly export files beside its results:
 // the run's standard file carries the meters' hourly report for it, which the

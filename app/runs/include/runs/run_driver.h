@@ -55,6 +55,16 @@ bool PrepareEngineFiles(shell::CMainFrame& frame, const std::string& projectFold
 void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finished, int& failed, int& cancelled,
                          bool logFlag);
 
+// Tools > Perform Skylight Parametric Analysis (33098), enabled in input mode
+// with the reporting ruleset loaded: the building's skylight-to-roof ratio
+// from that ruleset (0 when it cannot be computed), the refusals (no
+// ruleset, no skylight rules in it, no skylights), the report access lists.
+bool SkylightAnalysisAvailable();
+float CalcBuildingSkylightRatio(shell::CMainFrame& frame);
+void UpdateSkylightReportAccess(shell::CMainFrame& frame);
+void OnSkylightParametricAnalysis(shell::CMainFrame& frame);
+void RegisterSkylightCommand(shell::CMainFrame& frame);
+
 // With log set: appended to the log text (CR LF and 20 blanks first when the
 // log is not empty, every line feed inside indented alike); else shown.
 void ReportRunMessage(bool logFlag, std::string& log, const std::string& message);
