@@ -28,6 +28,8 @@ namespace {
 
 using namespace parametric;
 
+std::string PythonOutput(const std::string& script, const fs::path& file);
+
 // Result values by run path, identifier and component name.
 struct Table {
     std::map<std::string, std::map<std::pair<int, std::string>, std::vector<float>>> values;
@@ -279,10 +281,16 @@ TEST_F(ResultsTest, ColumnsFromTheRunsFiles) {
     EXPECT_EQ(Entry("AnnAmbLightElecEnergy").GetString(3), "--");
     EXPECT_EQ(Entry("TotalLCC").GetString(1), "--");
 
-    // The ".prr" reads back equal.
+    // The ".prr" reads back equal, and the independent Python reader finds
+    // the same columns.
     CKvRPSimulationResults back;
     ASSERT_NE(back.ReadRulesetVariables((dir / "Office.prr").string()), 0);
     EXPECT_TRUE(back.m_components == runs.m_parametricResults.m_components);
+    const std::string lines = PythonOutput(std::string(PARAMETRIC_SOURCE) + "/outside/tesmar/tests/read_result_set.py",
+                                           dir / "Office.prr");
+    EXPECT_NE(lines.find("ParametricRunData|0|AnnSiteElecKWH||B|100000.0|100,000\n"), std::string::npos) << lines.substr(lines.find("AnnSiteElecKWH|"), 300);
+    EXPECT_NE(lines.find("ParametricRunData|0|AnnSiteElecKWHIncrSavings||T||5,000 (5%)\n"), std::string::npos);
+    EXPECT_NE(lines.find("ParametricRunData|0|AnnElecEnergyCost|$%.0f|B|8000.0|$ 8,000\n"), std::string::npos);
 }
 
 TEST_F(ResultsTest, WithoutTheComponentNothingIsStored) {
@@ -291,6 +299,18 @@ TEST_F(ResultsTest, WithoutTheComponentNothingIsStored) {
     std::string message;
     EXPECT_FALSE(StoreParametricRunResults(runs, files, project, "", &message));
     EXPECT_FALSE(fs::exists(dir / "Office.prr"));
+}
+
+// What a Python script prints for a file.
+std::string PythonOutput(const std::string& script, const fs::path& file) {
+    const std::string command = std::string(PARAMETRIC_PYTHON) + " '" + script + "' '" + file.string() + "'";
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+        ::pclose(p);
+    }
+    return out;
 }
 
 std::string FileText(const fs::path& p) {
