@@ -193,6 +193,38 @@ void StoreRunResults(CKvRPSimComponentResults& c, RunResultFiles& files, const s
     for (int k = 206; k <= 208; ++k) Entry(c, k).AddData(Missing());
 }
 
+// Entries 206-208 from the life-cycle cost summary, when it holds them: the
+// total life-cycle cost of each simulated column, the net savings against the
+// column before and against the first simulated column.
+void StoreLCCSummaryResults(CParametricRunSet& runs, CKvRPSimComponentResults& c,
+                            const std::function<bool(int)>& simulated) {
+    CKvRPSimComponentResults* summary = runs.m_lccSummaryResults.m_components.FindCompResult("LCCSummaryData");
+    CKvRPSimResult* total = nullptr;
+    if (!summary || !summary->FindResult(total, "TotalLCC") || !total) return;
+    const int columns = CountRuns(runs) + 1;
+    int first = -1;
+    for (int k = 0; k < columns && first < 0; ++k)
+        if (simulated(k)) first = k;
+    for (const char* name : {"TotalLCC", "NetIncrSavings", "NetCumSavings"}) {
+        CKvRPSimResult* found = nullptr;
+        if (!summary->FindResult(found, name) || !found) continue;
+        CKvRPSimResult& entry = Entry(c, std::string(name) == "TotalLCC" ? 206 : std::string(name) == "NetIncrSavings" ? 207 : 208);
+        entry.RemoveAll();
+        for (int k = 0; k < columns; ++k) {
+            const double value = total->GetFloat(k);
+            if (entry.m_name == "TotalLCC") {
+                entry.AddData(simulated(k) ? Dollars(value) : Missing());
+            } else if (k == 0 || !simulated(k)) {
+                entry.AddData(Missing());
+            } else if (entry.m_name == "NetIncrSavings") {
+                entry.AddData(simulated(k - 1) ? Dollars(static_cast<double>(total->GetFloat(k - 1)) - value) : Missing());
+            } else {
+                entry.AddData(first >= 0 ? Dollars(static_cast<double>(total->GetFloat(first)) - value) : Missing());
+            }
+        }
+    }
+}
+
 // Entries 2-12 and 35-39 as display texts.
 void FormatResultColumns(CKvRPSimComponentResults& c) {
     auto redo = [&c](int entry, const std::function<std::string(float)>& text) {
@@ -357,6 +389,7 @@ bool StoreParametricRunResults(CParametricRunSet& runs, RunResultFiles& files, c
         Entry(*c, 1).AddData(l.baseText + l.name);
         StoreRunResults(*c, files, folder + name + l.fileSuffix, simulated(n), n, l.baseColumn);
     }
+    StoreLCCSummaryResults(runs, *c, simulated);
     FormatResultColumns(*c);
     const std::string path = WithoutExtension(projectPath) + ".prr";
     try {

@@ -293,6 +293,26 @@ TEST_F(ResultsTest, ColumnsFromTheRunsFiles) {
     EXPECT_NE(lines.find("ParametricRunData|0|AnnElecEnergyCost|$%.0f|B|8000.0|$ 8,000\n"), std::string::npos);
 }
 
+TEST_F(ResultsTest, LifeCycleTotalsFromTheSummary) {
+    // The summary's total life-cycle costs by column; run 3 is not simulated.
+    CKvRPSimComponentResults& summary = runs.m_lccSummaryResults.m_components.Add("LCCSummaryData", 0);
+    for (const char* name : {"TotalLCC", "NetIncrSavings", "NetCumSavings"}) {
+        CKvRPSimResult& r = summary.AddResult(name, "");
+        for (float v : {100000.0f, 90000.0f, 85000.0f, 0.0f}) r.AddData(v);
+    }
+    InitParametricRunResults(runs.m_parametricResults);
+    TableFiles files(table);
+    ASSERT_TRUE(StoreParametricRunResults(runs, files, project, ""));
+    const std::vector<std::string> total = {"$ 100,000", "$ 90,000", "$ 85,000", "--"};
+    const std::vector<std::string> incr = {"--", "$ 10,000", "$ 5,000", "--"};
+    const std::vector<std::string> cum = {"--", "$ 10,000", "$ 15,000", "--"};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(Entry("TotalLCC").GetString(k), total[static_cast<size_t>(k)]) << k;
+        EXPECT_EQ(Entry("NetIncrSavings").GetString(k), incr[static_cast<size_t>(k)]) << k;
+        EXPECT_EQ(Entry("NetCumSavings").GetString(k), cum[static_cast<size_t>(k)]) << k;
+    }
+}
+
 TEST_F(ResultsTest, WithoutTheComponentNothingIsStored) {
     runs.m_parametricResults.RemoveAll();
     TableFiles files(table);
