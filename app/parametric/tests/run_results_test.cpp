@@ -416,6 +416,28 @@ TEST_F(ResultsTest, TheCsvFiles) {
     EXPECT_EQ(PythonFieldCounts(dir / "Office - Parms.csv"), "70 70 70 70 70 70 70 8 0 70 70 70");
 }
 
+TEST_F(ResultsTest, RunsNotFinishedInThisSeriesGetNoRowAndNoResults) {
+    // Run 1 finished in an earlier series (its files and index entry are
+    // there) but not in this one.
+    ASSERT_TRUE(results::AddRunToResultsIndex(project, "Office", "Baseline Design", "Office - Baseline Design", 1000000000));
+    ASSERT_TRUE(results::AddRunToResultsIndex(project, "Office", "1", "Office - 1", 1000000060));
+    TableFiles files(table);
+    CsvOptions options;
+    options.finishedNow = [](int run) { return run != 1; };
+    WriteParametricResultsCSV(runs, files, project, options);
+    const std::vector<std::string> lines = Lines(FileText(dir / "Office - Parms.csv"));
+    ASSERT_EQ(lines.size(), 7u);  // headers, the base and run 2
+    EXPECT_EQ(lines[5].substr(0, 20), "n/a,n/a,0,0,1,$0,$0,");
+    EXPECT_EQ(lines[6], "n/a,n/a,2,2,0,$0,$0,");
+    InitParametricRunResults(runs.m_parametricResults);
+    ASSERT_TRUE(StoreParametricRunResults(runs, files, project, "", nullptr, options.finishedNow));
+    EXPECT_FLOAT_EQ(Entry("AnnSiteElecKWH").GetFloat(1), -1.0f);
+    EXPECT_EQ(Entry("AnnSiteElecKWHIncrSavings").GetString(1), "--");
+    EXPECT_FLOAT_EQ(Entry("AnnSiteElecKWH").GetFloat(2), 85000.0f);
+    EXPECT_EQ(Entry("AnnSiteElecKWHIncrSavings").GetString(2), "--");  // its base, run 1, has no value
+    EXPECT_EQ(Entry("AnnSiteElecKWHCumSavings").GetString(2), "15,000 (15%)");
+}
+
 TEST_F(ResultsTest, AGroupThatCannotBeReadKeepsTheColumns) {
     // The run's electric end uses are missing: their 25 fields stay empty.
     table.values[Run("Baseline Design")].erase({2305005, ""});
