@@ -129,11 +129,13 @@ void PutRun(Table& t, const std::string& run, const std::vector<float>& a, float
     v[{3005007, "Elec \"A\""}] = {elecDemand};
     v[{3005013, "Elec \"A\""}] = {elecTotal};
     v[{3005013, "Gas"}] = {gasTotal};
-    v[{2309001, "EM1"}] = Words("kWh");
-    v[{2309002, "EM1"}] = Words("kW");
-    v[{2309003, "EM1"}] = {a[0]};
-    v[{2309004, "EM1"}] = {a[4]};
-    t.keys[run] = {{2005, 3, "Elec \"A\""}, {2085, 2, "EM1"}};
+    // A meter name holding a quote and a comma.
+    const std::string meter = "EM \"1\", main";
+    v[{2309001, meter}] = Words("kWh");
+    v[{2309002, meter}] = Words("kW");
+    v[{2309003, meter}] = {a[0]};
+    v[{2309004, meter}] = {a[4]};
+    t.keys[run] = {{2005, 3, "Elec \"A\""}, {2085, 2, meter}};
     if (fuelRate) t.keys[run].emplace_back(2005, 4, "Gas");
 }
 
@@ -399,11 +401,13 @@ TEST_F(ResultsTest, TheCsvFiles) {
     EXPECT_EQ(lines[6].substr(0, 57), "n/a,n/a,1,1,1,$0,$0,09-09-01@01:47:40,Office - 1,0+Lights");
     EXPECT_EQ(lines[7], "n/a,n/a,2,2,0,$0,$0,");  // not in the index: its leading fields only
     EXPECT_EQ(PythonFieldCounts(dir / "Office - Parms.csv"), "70 70 70 70 70 70 70 8");
-    // The meter file: names and units quoted, numbers %g.
+    // The meter file: names and units quoted (a quote doubled), numbers %g;
+    // Python's csv module reads the name back whole.
     const std::vector<std::string> meters = Lines(FileText(dir / "Office - Parms Mtr.csv"));
     ASSERT_EQ(meters.size(), 6u);
     EXPECT_EQ(meters[2], "Type,Loads,#s,Name,Fwd,Date & Time of Run,File Name,Case Description,Name,Type,Energy,Units,Demand,Units,Name,Type,Energy,Units,Demand,Units");
-    EXPECT_EQ(meters[3], "n/a,n/a,0,0,1,09-09-01@01:46:40,Office - Baseline Design,Base Design,\"EM1\",\"Elec (building)\",100000,\"kWh\",50,\"kW\"");
+    EXPECT_EQ(meters[3], "n/a,n/a,0,0,1,09-09-01@01:46:40,Office - Baseline Design,Base Design,\"EM \"\"1\"\", main\",\"Elec (building)\",100000,\"kWh\",50,\"kW\"");
+    EXPECT_EQ(PythonFieldCounts(dir / "Office - Parms Mtr.csv"), "21 20 20 14 14 6");
     // Run 2 now in the index, with no fuel rate: the fuel cost 0. A second
     // series appends after one empty line, without headers.
     ASSERT_TRUE(results::AddRunToResultsIndex(project, "Office", "2", "Office - 2", 1000000120));
