@@ -3241,6 +3241,7 @@ TEST_F(SimulationRoad, PerformSimulationOfTheOffice) {
 // meters' PS-E the year's kWh, lights and total.
 struct BepsTotals {
     double electric = -1, lights = -1, source = -1, sourceEui = -1, yearKwh = -1, yearLightsKwh = -1;
+    bool hasSsd = false;  // the listing prints SS-D
 };
 BepsTotals ReadBeps(const std::string& listing) {
     BepsTotals b;
@@ -3248,6 +3249,7 @@ BepsTotals ReadBeps(const std::string& listing) {
     std::string line;
     bool beps = false, pse = false;
     while (std::getline(in, line)) {
+        if (line.find("REPORT- SS-D") != std::string::npos) b.hasSsd = true;
         if (line.find("REPORT- PS-E Energy End-Use Summary for all Electric Meters") != std::string::npos) pse = true;
         if (pse && b.yearKwh < 0 && line.rfind("YEAR KWH", 0) == 0) {
             std::istringstream words(line.substr(8));
@@ -3365,6 +3367,10 @@ TEST_F(SimulationRoad, ParametricRunsSimulatedSideBySide) {
         // The annual electricity and the lights' (kWh) as PS-E prints them.
         EXPECT_NEAR(std::stod(r[23]), listing[i]->yearKwh, 1.0) << "run " << i;
         EXPECT_NEAR(std::stod(r[11]), listing[i]->yearLightsKwh, 1.0) << "run " << i;
+        // The peak cooling coil load is SS-D's, which the office does not
+        // report: its field stays empty and the columns after it in place.
+        EXPECT_EQ(r[10], "") << "run " << i;
+        EXPECT_FALSE(listing[i]->hasSsd);
         // The source energy and its EUI as BEPS prints them.
         EXPECT_NEAR(std::stod(r[62]), listing[i]->source, 0.051) << "run " << i;
         EXPECT_NEAR(std::stod(r[63]), listing[i]->sourceEui, 0.051) << "run " << i;
@@ -3390,6 +3396,39 @@ TEST_F(SimulationRoad, ParametricRunsSimulatedSideBySide) {
     EXPECT_EQ(cum->GetString(2), saving(double(kwh->GetFloat(0)) - kwh->GetFloat(2), kwh->GetFloat(0)));
     EXPECT_FLOAT_EQ(kwh->GetFloat(3), -1.0f);
     EXPECT_EQ(incr->GetString(3), "--");
+
+    // The coil load's identifier reads SS-D's maximum cooling load: the
+    // office with SS-D asked for, run by runnagate, against its printed MAX.
+    {
+        std::string input = FileText(Source() + "/examples/office.inp");
+        const size_t at = input.find("SYSTEMS-REPORT SUMMARY = ( SS-A");
+        ASSERT_NE(at, std::string::npos);
+        input.insert(at + std::string("SYSTEMS-REPORT SUMMARY = ( ").size(), "SS-D ");
+        const fs::path run = dir_ / "ssd-run";
+        fs::create_directories(run);
+        std::ofstream(run / "ssd.inp", std::ios::binary) << input;
+        int status = -1;
+        const std::string log = CommandOutput(Bin() + "/runnagate --engine-dir " + Bin() + " --no-progress --quiet '" +
+                                                  (run / "ssd.inp").string() + "' '" + Bin() +
+                                                  "/weather/Chicago_IL_TMY3.bin' 2>&1",
+                                              status);
+        ASSERT_EQ(status, 0) << log;
+        std::istringstream listing(FileText(run / "ssd.SIM"));
+        double printed = -1;
+        bool ssd = false;
+        for (std::string line; std::getline(listing, line);) {
+            if (line.find("REPORT- SS-D") != std::string::npos) ssd = true;
+            if (ssd && line.rfind("MAX ", 0) == 0) {
+                printed = std::stod(line.substr(4));
+                break;
+            }
+        }
+        exports::YieldsetResultSource source(Bin(), (run / "ssd").string());
+        std::vector<float> v;
+        ASSERT_GT(source.Single(2104004, "", "", 1, v), 0);
+        EXPECT_NEAR(v[0], printed, 0.0015);
+        EXPECT_GT(printed, 0);
+    }
 
     // The project as saved again, with its runs read back from the run file.
     ASSERT_EQ(App().m_document->m_parametricRuns.NumRuns(), 3);
