@@ -32,6 +32,8 @@
 #include "util/file_edit_ctrl.h"
 #include "runnagate/runnagate.h"
 #include "exports/result_source.h"
+#include "parametric/parametric_run.h"
+#include "parametric/run_results.h"
 #include "tabulo/viewer_link.h"
 #include "../../runs/tests/local_server.h"
 #include "util/button_action.h"
@@ -3567,6 +3569,288 @@ TEST_F(SimulationRoad, PerformSimulationOfTheOffice) {
     ASSERT_GT(command.Single(2101005, "", "", 13, b), 0);
     EXPECT_GT(a[12], 0.0f);
     for (int k = 0; k < 13; ++k) EXPECT_EQ(a[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(k)]) << "end use " << k;
+}
+
+// What a listing prints: on BEPS the electricity's total and the lights'
+// (MBtu) and the total source energy (MBtu) and its EUI; on the electric
+// meters' PS-E the year's kWh, lights and total.
+struct BepsTotals {
+    double electric = -1, lights = -1, source = -1, sourceEui = -1, yearKwh = -1, yearLightsKwh = -1;
+    bool hasSsd = false;  // the listing prints SS-D
+};
+BepsTotals ReadBeps(const std::string& listing) {
+    BepsTotals b;
+    std::istringstream in(FileText(listing));
+    std::string line;
+    bool beps = false, pse = false;
+    while (std::getline(in, line)) {
+        if (line.find("REPORT- SS-D") != std::string::npos) b.hasSsd = true;
+        if (line.find("REPORT- PS-E Energy End-Use Summary for all Electric Meters") != std::string::npos) pse = true;
+        if (pse && b.yearKwh < 0 && line.rfind("YEAR KWH", 0) == 0) {
+            std::istringstream words(line.substr(8));
+            std::vector<double> w;
+            for (double x; words >> x;) {
+                w.push_back(x);
+                if (words.peek() == '.') words.get();
+            }
+            b.yearLightsKwh = w.front();
+            b.yearKwh = w.back();
+        }
+        if (line.find("REPORT- BEPS") != std::string::npos) beps = b.source < 0;
+        if (!beps) continue;
+        if (line.rfind("Elec ", 0) == 0) {
+            std::istringstream words(line);
+            std::vector<std::string> w;
+            for (std::string x; words >> x;) w.push_back(x);
+            b.lights = std::stod(w[2]);
+            b.electric = std::stod(w.back());
+        } else if (line.rfind("TOTAL SOURCE ENERGY", 0) == 0) {
+            std::istringstream words(line.substr(19));
+            std::string unit;
+            words >> b.source >> unit >> b.sourceEui;
+            beps = false;
+        }
+    }
+    return b;
+}
+
+// The CSV rows read by Python's csv module (fields joined with '\t').
+std::vector<std::vector<std::string>> ReadCsvRows(const std::string& path) {
+    const std::string command = std::string(RUNS_PYTHON) +
+                                " -c \"import csv,sys; [print('\\t'.join(r)) for r in csv.reader(open(sys.argv[1], newline=''))]\" '" +
+                                path + "'";
+    int status = -1;
+    const std::string out = CommandOutput(command, status);
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        size_t at = 0;
+        while (true) {
+            const size_t tab = line.find('\t', at);
+            fields.push_back(line.substr(at, tab - at));
+            if (tab == std::string::npos) break;
+            at = tab + 1;
+        }
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// A parametric run of one number change of a command's keyword on all its
+// components.
+parametric::CParametricRun* AddParametricRun(parametric::CParametricRunSet& runs, const std::string& label,
+                                             const std::string& name, const char* command, const char* keyword,
+                                             float value, parametric::CParametricRun* base) {
+    auto run = std::make_unique<parametric::CParametricRun>(&runs, name, label, 1);
+    run->BaseRun = base;
+    auto change = std::make_unique<parametric::CParametricComponent>(run.get());
+    change->m_kind = 1;
+    change->Command = KLOOMGetVetraCommandIndex(command, 0);
+    change->CommandTypeName = command;
+    auto k = std::make_unique<parametric::CParametricKeyword>(change.get());
+    k->Name = keyword;
+    k->ArrayIndex = 1;
+    EXPECT_TRUE(k->Resolve()) << keyword;
+    k->NumericValue = value;
+    change->AddKeyword(std::move(k));
+    run->AddComponent(std::move(change));
+    parametric::CParametricRun* raw = run.get();
+    runs.AddRun(std::move(run));
+    return raw;
+}
+
+// Perform Simulation of the office with parametric runs: run 1 lowers the
+// lighting power by 20 %, run 2 (based on run 1) the glass conductance, run 3
+// is not simulated. The series runs on the local runner through the real
+// launcher; each run's CSV row agrees with that run's own listing, the
+// savings go against the right columns, and the project comes back as saved.
+TEST_F(SimulationRoad, ParametricRunsSimulatedSideBySide) {
+    OfficeReadyToSimulate();
+    shell::CZq2Doc* doc = App().m_document.get();
+    auto& runs = doc->m_parametricRuns;
+    auto* r1 = AddParametricRun(runs, "1", "Lights -20%", "SPACE", "LIGHTING-W/AREA", 0.8f, nullptr);
+    AddParametricRun(runs, "2", "Glass U 0.3", "GLASS-TYPE", "GLASS-CONDUCT", 0.3f, r1);
+    AddParametricRun(runs, "3", "Not run", "SPACE", "LIGHTING-W/AREA", 0.5f, nullptr)->SimulateFlag = 0;
+    Frame()->SetDocumentModified(true);
+    PerformSimulation("3 simulation(s) completed successfully.", "2");
+    const std::string stem = (folder_ / "office").string();
+    for (const char* run : {" - Baseline Design", " - 1", " - 2"})
+        for (const char* ext : {".SIM", ".srp", ".erp", ".inp"}) EXPECT_TRUE(fs::exists(stem + run + ext)) << run << ext;
+    EXPECT_FALSE(fs::exists(stem + " - 3.SIM"));
+    for (const auto& e : fs::directory_iterator(folder_)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 3);
+
+    // The listings, read as text.
+    const BepsTotals base = ReadBeps(stem + " - Baseline Design.SIM"), one = ReadBeps(stem + " - 1.SIM"),
+                     two = ReadBeps(stem + " - 2.SIM");
+    ASSERT_GT(base.electric, 0);
+    ASSERT_GT(base.yearKwh, 0);
+    // The applied change reached run 1: its lights take 0.8 of the base's.
+    EXPECT_NEAR(one.lights, 0.8 * base.lights, 0.1);
+    EXPECT_LT(two.source, one.source + 0.5);
+
+    // The summary file: five headers and a row of 70 fields per run made.
+    const auto rows = ReadCsvRows(stem + " - Parms.csv");
+    ASSERT_EQ(rows.size(), 8u);
+    for (const auto& r : rows) EXPECT_EQ(r.size(), 70u);
+    const BepsTotals* listing[3] = {&base, &one, &two};
+    for (int i = 0; i < 3; ++i) {
+        const auto& r = rows[static_cast<size_t>(5 + i)];
+        EXPECT_EQ(r[2], std::to_string(i));
+        EXPECT_EQ(r[8], std::string("office") + (i == 0 ? " - Baseline Design" : " - " + std::to_string(i)));
+        // The annual electricity and the lights' (kWh) as PS-E prints them.
+        EXPECT_NEAR(std::stod(r[23]), listing[i]->yearKwh, 1.0) << "run " << i;
+        EXPECT_NEAR(std::stod(r[11]), listing[i]->yearLightsKwh, 1.0) << "run " << i;
+        // The peak cooling coil load is SS-D's, which the office does not
+        // report: its field stays empty and the columns after it in place.
+        EXPECT_EQ(r[10], "") << "run " << i;
+        EXPECT_FALSE(listing[i]->hasSsd);
+        // The source energy and its EUI as BEPS prints them.
+        EXPECT_NEAR(std::stod(r[62]), listing[i]->source, 0.051) << "run " << i;
+        EXPECT_NEAR(std::stod(r[63]), listing[i]->sourceEui, 0.051) << "run " << i;
+    }
+    EXPECT_EQ(rows[6][4], "1");  // run 1 carries forward into run 2
+    EXPECT_EQ(rows[7][9], "1+Glass U 0.3");
+
+    // The results: run 2's incremental savings against run 1, cumulative
+    // against the base (the listings' differences, within their rounding).
+    CKvRPSimulationResults prr;
+    ASSERT_NE(prr.ReadRulesetVariables(stem + ".prr"), 0);
+    const CKvRPSimResult* kwh = prr.GetRulesetVariableData("ParametricRunData", "AnnSiteElecKWH");
+    const CKvRPSimResult* incr = prr.GetRulesetVariableData("ParametricRunData", "AnnSiteElecKWHIncrSavings");
+    const CKvRPSimResult* cum = prr.GetRulesetVariableData("ParametricRunData", "AnnSiteElecKWHCumSavings");
+    ASSERT_TRUE(kwh && incr && cum);
+    ASSERT_EQ(kwh->GetNumColumns(), 4);
+    EXPECT_NEAR(kwh->GetFloat(1) - kwh->GetFloat(2), one.yearKwh - two.yearKwh, 1.0);
+    EXPECT_NEAR(kwh->GetFloat(0) - kwh->GetFloat(1), base.yearKwh - one.yearKwh, 1.0);
+    auto saving = [](double d, double reference) {
+        return parametric::GroupedNumber(d, 0) + " (" + parametric::GroupedNumber(d * 100.0 / reference, 0) + "%)";
+    };
+    EXPECT_EQ(incr->GetString(2), saving(double(kwh->GetFloat(1)) - kwh->GetFloat(2), kwh->GetFloat(0)));
+    EXPECT_EQ(cum->GetString(2), saving(double(kwh->GetFloat(0)) - kwh->GetFloat(2), kwh->GetFloat(0)));
+    EXPECT_FLOAT_EQ(kwh->GetFloat(3), -1.0f);
+    EXPECT_EQ(incr->GetString(3), "--");
+
+    // The coil load's identifier reads SS-D's maximum cooling load: the
+    // office with SS-D asked for, run by runnagate, against its printed MAX.
+    {
+        std::string input = FileText(Source() + "/examples/office.inp");
+        const size_t at = input.find("SYSTEMS-REPORT SUMMARY = ( SS-A");
+        ASSERT_NE(at, std::string::npos);
+        input.insert(at + std::string("SYSTEMS-REPORT SUMMARY = ( ").size(), "SS-D ");
+        const fs::path run = dir_ / "ssd-run";
+        fs::create_directories(run);
+        std::ofstream(run / "ssd.inp", std::ios::binary) << input;
+        int status = -1;
+        const std::string log = CommandOutput(Bin() + "/runnagate --engine-dir " + Bin() + " --no-progress --quiet '" +
+                                                  (run / "ssd.inp").string() + "' '" + Bin() +
+                                                  "/weather/Chicago_IL_TMY3.bin' 2>&1",
+                                              status);
+        ASSERT_EQ(status, 0) << log;
+        std::istringstream listing(FileText(run / "ssd.SIM"));
+        double printed = -1;
+        bool ssd = false;
+        for (std::string line; std::getline(listing, line);) {
+            if (line.find("REPORT- SS-D") != std::string::npos) ssd = true;
+            if (ssd && line.rfind("MAX ", 0) == 0) {
+                printed = std::stod(line.substr(4));
+                break;
+            }
+        }
+        exports::YieldsetResultSource source(Bin(), (run / "ssd").string());
+        std::vector<float> v;
+        ASSERT_GT(source.Single(2104004, "", "", 1, v), 0);
+        EXPECT_NEAR(v[0], printed, 0.0015);
+        EXPECT_GT(printed, 0);
+    }
+
+    // The project as saved again, with its runs read back from the run file.
+    ASSERT_EQ(App().m_document->m_parametricRuns.NumRuns(), 3);
+    EXPECT_EQ(App().m_document->m_parametricRuns.Run(1)->BaseRun, App().m_document->m_parametricRuns.Run(0));
+    EXPECT_FALSE(App().m_document->IsModified());
+    const int space = KLOOMGetVetraCommandIndex("SPACE", 0);
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int first = VetraExpGetFirstCommandReference(space);
+    const int kw = m->KeywordIndex(space, "LIGHTING-W/AREA", m->ComponentSet(first));
+    EXPECT_FLOAT_EQ(m->Get(first, kw, 0).number, 1.0f);
+}
+
+// Abort during a parametric series on one slot: the question is asked once
+// with the runs not finished, Yes ends the running child and starts no other;
+// the cancelled runs get no row, no index entry and no results, and the
+// earlier series' files of the same runs are not taken for theirs.
+TEST_F(SimulationRoad, ParametricSeriesCancelledFromTheProgressWindow) {
+    OfficeReadyToSimulate();
+    util::WriteINIString("preferences", "BatchParallelRuns", "1");
+    shell::CZq2Doc* doc = App().m_document.get();
+    auto& runs = doc->m_parametricRuns;
+    auto* r1 = AddParametricRun(runs, "1", "Lights -20%", "SPACE", "LIGHTING-W/AREA", 0.8f, nullptr);
+    AddParametricRun(runs, "2", "Glass U 0.3", "GLASS-TYPE", "GLASS-CONDUCT", 0.3f, r1);
+    runs.m_simulateBaseDesign = 0;
+    Frame()->SetDocumentModified(true);
+    // A first series, whole.
+    PerformSimulation("2 simulation(s) completed successfully.", "2");
+    const std::string stem = (folder_ / "office").string();
+    ASSERT_TRUE(fs::exists(stem + " - 2.srp"));
+    // The second: Abort as soon as the window shows.
+    SimulationRoadState st;
+    bool aborted = false;
+    WatchProgress(st, [&aborted](runs::CProgressWnd& w) {
+        if (aborted) return;
+        aborted = true;
+        QTest::mouseClick(w.AbortButton(), Qt::LeftButton);
+    });
+    Frame()->SetDocumentModified(true);
+    ExpectBox("before going on?", platform::IDOK);
+    ExpectBox("remaining run(s) as well?", platform::IDYES);
+    const size_t boxesBefore = boxLog_.size();
+    OnDialog("CDlgSimComplete", [this](QDialog& d) {
+        std::string texts;
+        for (QLabel* l : d.findChildren<QLabel*>()) texts += l->text().toStdString() + "\n";
+        EXPECT_NE(texts.find("2 simulation(s) cancelled."), std::string::npos) << texts;
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Simulation");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 60000));
+    StopWatching();
+    EXPECT_TRUE(aborted);
+    std::string asked;
+    for (size_t i = boxesBefore; i < boxLog_.size(); ++i) asked += boxLog_[i] + "\n";
+    EXPECT_NE(asked.find("Cancel the 2 remaining run(s)"), std::string::npos) << asked;
+    for (const auto& e : fs::directory_iterator(folder_)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    // The first series' two index entries only, and the CSV's second series
+    // without rows.
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 2);
+    const auto rows = ReadCsvRows(stem + " - Parms.csv");
+    ASSERT_EQ(rows.size(), 5u + 2u + 1u);
+    EXPECT_TRUE(rows.back().empty() || (rows.back().size() == 1 && rows.back()[0].empty()));
+    CKvRPSimulationResults prr;
+    ASSERT_NE(prr.ReadRulesetVariables(stem + ".prr"), 0);
+    const CKvRPSimResult* kwh = prr.GetRulesetVariableData("ParametricRunData", "AnnSiteElecKWH");
+    ASSERT_TRUE(kwh);
+    for (int c = 0; c < kwh->GetNumColumns(); ++c) EXPECT_FLOAT_EQ(kwh->GetFloat(c), -1.0f) << c;
+}
+
+// Tools > Perform Skylight Parametric Analysis on the office: enabled with the
+// reporting ruleset loaded; the shipped ruleset has no skylight rules, which
+// the command says (naming the ruleset file) rather than calling the office
+// a building without skylights; in results mode the command is off.
+TEST_F(Road, SkylightAnalysisFromTheToolsMenu) {
+    CreateTheOffice();
+    ASSERT_NE(App().m_pReportKelvoBase, nullptr);
+    Frame()->UpdateCommandUi();
+    ASSERT_NE(Frame()->Action(33098), nullptr);
+    EXPECT_TRUE(Frame()->Action(33098)->isEnabled());
+    ExpectBox("holds no skylight analysis rules", platform::IDOK);
+    ChooseMenu("Tools", "Perform Skylight Parametric Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    ASSERT_EQ(boxLog_.size(), 1u);
+    EXPECT_NE(boxLog_[0].find("Reporting"), std::string::npos) << boxLog_[0];
+    shell::g_nProgramMode = 1;
+    Frame()->UpdateCommandUi();
+    EXPECT_FALSE(Frame()->Action(33098)->isEnabled());
+    shell::g_nProgramMode = 0;
 }
 
 // With [preferences] HourlyResultsStorage naming "LumatraceCSV" and the

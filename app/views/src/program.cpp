@@ -196,6 +196,7 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::AddFileCommandInstaller("32974", [](shell::CMainFrame& frame) { runs::RegisterViewSimulationOutput(frame); });
     runs::InstallViewerServices();
     shell::AddFileCommandInstaller("32773", [](shell::CMainFrame& frame) { runs::RegisterSimulationCommands(frame); });
+    shell::AddFileCommandInstaller("33098", [](shell::CMainFrame& frame) { runs::RegisterSkylightCommand(frame); });
 #ifdef TERMOVA_HAVE_VIEW2D
     // Tools > Geometry Data Listing and the 3-D load's error listing.
     shell::AddFileCommandInstaller("33054", [](shell::CMainFrame& frame) { view2d::RegisterGeometryListingCommand(frame); });
