@@ -1462,3 +1462,53 @@ void RuleProcSetZoningPointers(Orb_WizardZoningData* zoning, Orb_WizardWindowDoo
 }
 
 const QuorvelZoningPointers& RuleProcGetZoningPointers() { return S().zoning; }
+
+// ---- custom zones of a shell -------------------------------------------------
+
+int RuleProc_CreateChildZones(int flag, int existing) {
+    (void)existing;
+    const int shell = ZIV_GetDBComponentID("ShellWiz"), zone = ZIV_GetDBComponentID("CustomZone");
+    if (shell <= 0 || zone <= 0) return -1;
+    const int active = ZIV_GetActiveObjectIndex(shell);
+    int error = 0;
+    const char* record = active >= 0 ? ZIV_GetObject(shell, &error, active) : nullptr;
+    if (!record) return -1;
+    const std::string owner = record;
+    for (int n = ZIV_GetNumChildren(shell, active, 0, zone); n >= 1; --n) {
+        const int child = ZIV_GetChildObjectIndex(shell, active, zone, n);
+        if (child >= 0) ZIV_DeleteObject(zone, child);
+    }
+    ZIV_SetActiveObjectIndex(shell, active);
+    if (flag != 1) return 0;
+    int zones = 0;
+    const long numId = ZIV_GetDatabaseID("ShellWiz:NumZones");
+    const long firstId = ZIV_GetDatabaseID("ShellWiz:FirstVertIdx");
+    const long xId = ZIV_GetDatabaseID("ShellWiz:ZoneVertX"), yId = ZIV_GetDatabaseID("ShellWiz:ZoneVertY");
+    if (numId <= 0 || !ZIV_SetDataInteger(numId, &zones, 0, -1, active) || zones <= 0) return 0;
+    const long parent = static_cast<long>(zone) * 1000000 + ORLIMO_PSEUDO_PARENT;
+    const long verts = ZIV_GetDatabaseID("CustomZone:NumVerts");
+    const long cx = ZIV_GetDatabaseID("CustomZone:X"), cy = ZIV_GetDatabaseID("CustomZone:Y");
+    const int maxVerts = cx > 0 ? ZIV_GetNumElements(cx) : 0;
+    int made = 0;
+    for (int z = 0; z < zones; ++z) {
+        int first = 0, end = 0;
+        if (!ZIV_SetDataInteger(firstId + z, &first, 0, -1, active) ||
+            !ZIV_SetDataInteger(firstId + z + 1, &end, 0, -1, active) || end - first < 3 || end - first > maxVerts)
+            continue;
+        const std::string name = owner + " Zone " + std::to_string(z + 1);
+        if (!ZIV_CreateObject(zone, ZIV_GetDefaultComponentName(zone, name.c_str()).c_str())) break;
+        ZIV_SetBDData(parent, 3, owner.c_str(), 0, -1, ORLIMO_STATUS_USER_DEFINED);
+        int n = end - first;
+        ZIV_SetBDData(verts, 0, &n, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+        for (int k = 0; k < n; ++k) {
+            float x = 0, y = 0;
+            ZIV_SetDataFloat(xId + first + k, &x, 0, 0, active);
+            ZIV_SetDataFloat(yId + first + k, &y, 0, 0, active);
+            ZIV_SetBDData(cx + k, 1, &x, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+            ZIV_SetBDData(cy + k, 1, &y, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+        }
+        ++made;
+    }
+    ZIV_SetActiveObjectIndex(shell, active);
+    return made;
+}

@@ -90,6 +90,14 @@ QUORVEL_API int RuleProcEvalList(const char* name, int reserved, int type, int i
                                  void* reserved3);
 QUORVEL_API int RuleProcGetUnknownFunctionCount();
 
+// The custom zones (CustomZone children) of the current shell: flag 1
+// makes them follow the shell's current zoning (one per zone of NumZones,
+// FirstVertIdx and ZoneVertX/Y, with the zone's outline, replacing the
+// existing ones); flag 0 deletes the existing ones and leaves a blank slate.
+// existing is the number the caller counted (the children are counted again
+// here). Answers the number of custom zones afterwards, -1 without a shell.
+QUORVEL_API int RuleProc_CreateChildZones(int flag, int existing);
+
 // The four zoning identifier records of the program (storage that never
 // moves), kept for the zoning functions of the rule lists.
 struct QuorvelZoningPointers {
