@@ -74,6 +74,12 @@ long DDScreenAction(int action, int high, const ButtonActionServices& s) {
         const DDNewComponentName n = DDDefaultComponentName(shell, ZIV_GetNumObjects(t) + 1);
         const std::string name = ZIV_GetDefaultComponentName(t, n.name.c_str());
         if (!s.createComponent(type, name, n.prefix, n.patterns)) return 1;
+        // The component's Name property carries the name the dialog gave it
+        // (the conversion and the captions read the property).
+        int error = 0;
+        const char* made = ZIV_GetObject(t, &error, ZIV_GetActiveObjectIndex(t));
+        const std::string nameProperty = std::string(type) + ":Name";
+        if (made) bd::SetText(nameProperty.c_str(), made, kUser);
         if (shell) {
             const long id = bd::Id("ShellWiz:DfltZnGrpName");
             const int count = id > 0 ? ZIV_GetNumElements(id) : 0;
