@@ -501,6 +501,37 @@ bool DeleteScheduleSeason(int r, int n, bool isSchedule, SeasonColumns& c) {
     return c.Shift(r + 1, -1, n) && c.ProcessMods();
 }
 
+int ScheduleRowAction(int action, int& r, int n, bool isSchedule, SeasonColumns& c) {
+    if (action == 95) {
+        if (n <= 1) return -1;
+        c.Save();
+        if (!DeleteScheduleSeason(r, n, isSchedule, c) || !c.SetCount(n - 1)) {
+            c.Restore();
+            return 116;
+        }
+        if (r > 0) --r;
+        return -1;
+    }
+    if (action != 93 && action != 94) return -1;
+    const bool before = action == 94;
+    c.Save();
+    int message = -1;
+    if (!c.SetCount(n + 1)) {
+        message = 116;
+    } else if (isSchedule) {
+        message = InsertScheduleSeason(before, r, n + 1, c);
+    } else if (!c.Shift(before ? r : r + 1, 1, n + 1) || !c.ProcessMods()) {
+        message = 116;
+    }
+    if (message >= 0) {
+        // Every column back to its values and count before the step.
+        c.Restore();
+        return message;
+    }
+    if (r + 1 < n + 1) ++r;
+    return -1;
+}
+
 // ---- file choices ----------------------------------------------------------
 
 namespace {

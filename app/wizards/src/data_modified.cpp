@@ -1,7 +1,9 @@
 // The frame's reactions to changed building-database values.
 #include "wizards/data_modified.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "bd_access.h"
 #include "orlimo/orlimo.h"
@@ -209,8 +211,16 @@ bool PlainReportName(const std::string& name) {
 }
 
 void WindowReportStep(long d, const Ids& ids, const DataModifiedServices& s) {
-    int value = 0;
-    if (!ZIV_SetDataInteger(d, &value, 0, -1, -1) || value < 99) return;
+    // A report chosen from a file list has a value of 99 or more; a
+    // selection held as text names the report itself.
+    const int type = ZIV_GetBDDataType(d);
+    if (type == 0 || type == 2) {
+        int value = 0;
+        if (!ZIV_SetDataInteger(d, &value, 0, -1, -1) || value < 99) return;
+    } else {
+        std::string text;
+        if (!ZIV_SetDataString(d, text, 1, 0, -1, -1) || text.empty()) return;
+    }
     if (Same(d, ids.glazingType)) {
         const long category = bd::Id("ShellWiz:GlazingCategory");
         int c = 0;

@@ -65,6 +65,11 @@ public:
     virtual bool ProcessMods() = 0;
     virtual bool GetEnd(int element, int& month, int& day) const = 0;
     virtual bool SetEnd(int element, int month, int day) = 0;
+    // Every column's defined element count.
+    virtual bool SetCount(int count) = 0;
+    // The columns' values and counts kept, and put back after a refusal.
+    virtual void Save() = 0;
+    virtual void Restore() = 0;
 };
 
 // Inserts a season before (insertBefore) or after row r; newCount is the
@@ -74,6 +79,13 @@ int InsertScheduleSeason(bool insertBefore, int r, int newCount, SeasonColumns& 
 // Deletes row r of n seasons (n > 1): the last row makes the season before
 // end on December 31; others shift the lists back. False when refused.
 bool DeleteScheduleSeason(int r, int n, bool isSchedule, SeasonColumns& columns);
+
+// A spreadsheet row action (93 insert after, 94 insert before, 95 delete)
+// on row *activeRow of n defined elements; isSchedule: the lists are a
+// schedule's seasons. -1 on success (the active row moved), else the UI
+// string (10, n) to show; a refused step leaves every column as it was
+// (values, order and counts).
+int ScheduleRowAction(int action, int& activeRow, int n, bool isSchedule, SeasonColumns& columns);
 
 // ---- file choices ----------------------------------------------------------
 
