@@ -60,6 +60,7 @@ const std::vector<Target>& Targets() {
         {"batch_mod_table", FuzzBatchModTable},
         {"prd_file", FuzzPrdFile},
         {"glazing_report", FuzzGlazingReport},
+        {"orlimo_component", FuzzOrlimoComponent},
     };
     return targets;
 }

@@ -476,4 +476,44 @@ TEST_F(ButtonActions, AnActivityAreaOutsideTheFootprintIsReportedAndAskedAbout) 
     EXPECT_EQ(problems, "Activity area 2 does not lie within the footprint's extents.\n");
 }
 
+TEST_F(ButtonActions, ARateFileReadsBackAsTheSameRate) {
+    const int rate = ZIV_GetDBComponentID("ERateWiz");
+    ASSERT_TRUE(ZIV_CreateObject(rate, "Summer: \"Peak\" "));
+    ZIV_SetBDData(ZIV_GetDatabaseID("ERateWiz:Name"), 3, "Summer: \"Peak\" ", 0, -1, 7);
+    const int type = 2, block = 1;
+    ZIV_SetBDData(ZIV_GetDatabaseID("ERateWiz:RateType"), 0, &type);
+    ZIV_SetBDData(ZIV_GetDatabaseID("ERateWiz:RateBlockType"), 0, &block, 0, -1, 2);
+    ZIV_SetBDData(ZIV_GetDatabaseID("ERateWiz:ElecMeterNames[3]"), 3, "Main \"A\"");
+    folder = testing::TempDir() + "/dd-rates/";
+    std::filesystem::create_directories(folder);
+    std::string initial;
+    s.rateFileDialog = [&](bool electric, const std::string& proposed, std::string& out) {
+        EXPECT_TRUE(electric);
+        initial = proposed;
+        out = proposed;
+        return true;
+    };
+    Act(155);
+    // The name without the characters a file name cannot hold, trailing blanks cut.
+    EXPECT_EQ(initial, folder + "Summer Peak.ewr");
+    ASSERT_TRUE(std::filesystem::exists(initial));
+    // Into a second rate: the same values and statuses.
+    ASSERT_TRUE(ZIV_CreateObject(rate, "Other"));
+    ASSERT_EQ(ZIV_ReadProjectComponent(initial.c_str(), rate, 1), 1) << ZIV_GetLastError();
+    EXPECT_EQ(Text("ERateWiz:ElecMeterNames[3]", 1), "Main \"A\"");
+    EXPECT_EQ(Int("ERateWiz:RateType", 1), 2);
+    EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("ERateWiz:RateBlockType"), 0, 1), 2);
+    // A damaged file and a gas rate's file are refused, naming file and line.
+    const std::string before = orlimo::ProjectText();
+    const std::string damaged = folder + "damaged.ewr";
+    std::ofstream(damaged) << "object ERateWiz \"X\"\n   RateType[0] = two\nend\n";
+    EXPECT_EQ(ZIV_ReadProjectComponent(damaged.c_str(), rate, 1), 0);
+    EXPECT_EQ(std::string(ZIV_GetLastError()).rfind(damaged + "(2): ", 0), 0u) << ZIV_GetLastError();
+    const std::string foreign = folder + "gas.gwr";
+    std::ofstream(foreign) << "object FRateWiz \"G\"\nend\n";
+    EXPECT_EQ(ZIV_ReadProjectComponent(foreign.c_str(), rate, 1), 0);
+    EXPECT_EQ(std::string(ZIV_GetLastError()), foreign + "(1): the file holds a FRateWiz component, not one ERateWiz component");
+    EXPECT_EQ(orlimo::ProjectText(), before);
+}
+
 }  // namespace
