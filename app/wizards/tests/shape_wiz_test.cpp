@@ -1,8 +1,13 @@
 // The hourly-profile wizard's plain parts against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "orlimo/orlimo.h"
+
+#include "quorvel/quorvel.h"
 #include "wizards/shape_wiz.h"
 
 namespace {
@@ -148,7 +153,7 @@ std::vector<double> OfficeDay() {
 TEST(ShapeWiz, ANewExtremeRescalesTheDay) {
     const std::vector<double> day = OfficeDay();
     // Maximum 80: v' = 5 + (v - 5) x 75 / 85.
-    const std::vector<double> lower = RescaleDay(day, true, 80);
+    const std::vector<double> lower = quorvel::RescaleDay(day, true, 80);
     EXPECT_DOUBLE_EQ(lower[10], 80);
     EXPECT_DOUBLE_EQ(lower[0], 5);
     EXPECT_NEAR(lower[12], 44.70588235, 1e-8);
@@ -156,30 +161,87 @@ TEST(ShapeWiz, ANewExtremeRescalesTheDay) {
     EXPECT_NEAR(lower[17], 27.05882353, 1e-8);
     EXPECT_NEAR(lower[18], 9.41176471, 1e-8);
     // Minimum 0: v' = (v - 5) x 90 / 85.
-    const std::vector<double> floor0 = RescaleDay(day, false, 0);
+    const std::vector<double> floor0 = quorvel::RescaleDay(day, false, 0);
     EXPECT_DOUBLE_EQ(floor0[0], 0);
     EXPECT_DOUBLE_EQ(floor0[9], 90);
     EXPECT_NEAR(floor0[12], 47.64705882, 1e-8);
     // A flat day moves to the new level; values stay within 0-100.
-    EXPECT_EQ(RescaleDay(std::vector<double>(24, 40), true, 60), std::vector<double>(24, 60));
-    EXPECT_DOUBLE_EQ(RescaleDay(day, true, 140)[10], 100);
+    EXPECT_EQ(quorvel::RescaleDay(std::vector<double>(24, 40), true, 60), std::vector<double>(24, 60));
+    EXPECT_DOUBLE_EQ(quorvel::RescaleDay(day, true, 140)[10], 100);
 }
 
 TEST(ShapeWiz, ShiftsMoveTheRiseAndTheFall) {
     const std::vector<double> day = OfficeDay();
     std::vector<double> later = day;
     later[8] = later[9] = 5;  // the rise two hours later
-    EXPECT_EQ(ShiftDayEdge(day, true, 2), later);
+    EXPECT_EQ(quorvel::ShiftDayEdge(day, true, 2), later);
     std::vector<double> earlier = day;
     earlier[6] = earlier[7] = 20;  // two hours earlier at the first occupied level
-    EXPECT_EQ(ShiftDayEdge(day, true, -2), earlier);
+    EXPECT_EQ(quorvel::ShiftDayEdge(day, true, -2), earlier);
     std::vector<double> longer = day;
     longer[19] = 10;
-    EXPECT_EQ(ShiftDayEdge(day, false, 1), longer);
+    EXPECT_EQ(quorvel::ShiftDayEdge(day, false, 1), longer);
     std::vector<double> shorter = day;
     shorter[17] = shorter[18] = 5;
-    EXPECT_EQ(ShiftDayEdge(day, false, -2), shorter);
-    EXPECT_EQ(ShiftDayEdge(std::vector<double>(24, 40), true, 3), std::vector<double>(24, 40));
+    EXPECT_EQ(quorvel::ShiftDayEdge(day, false, -2), shorter);
+    EXPECT_EQ(quorvel::ShiftDayEdge(std::vector<double>(24, 40), true, 3), std::vector<double>(24, 40));
+}
+
+}  // namespace
+
+namespace {
+
+std::string BinDir() {
+    const char* d = std::getenv("TERMOVA_BIN_DIR");
+    return d ? d : ".";
+}
+
+// The shipped rule list over one profile: the day reshaped as computed by
+// hand above.
+TEST(ShapeWizRules, TheShippedListReshapesTheEditedDay) {
+    ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str()), 1) << ZIV_GetLastError();
+    ASSERT_EQ(InitQuorvelDLL(), 1);
+    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+    const int shape = ZIV_GetDBComponentID("ShapeWiz");
+    ASSERT_TRUE(ZIV_CreateObject(shape, "Occ Office S1"));
+    const long monday = ZIV_GetDatabaseID("ShapeWiz:FinalMon"), tuesday = ZIV_GetDatabaseID("ShapeWiz:FinalTue");
+    const std::vector<double> day = OfficeDay();
+    for (int h = 0; h < 24; ++h) {
+        const float f = static_cast<float>(day[static_cast<size_t>(h)]);
+        ZIV_SetBDData(monday + h, 1, &f, 0, 0, 4);
+        ZIV_SetBDData(tuesday + h, 1, &f, 0, 0, 4);
+    }
+    auto read = [](long id) {
+        float v[24];
+        EXPECT_EQ(ZIV_SetDataFloatArray(id, v, 24, 0), 1);
+        return std::vector<double>(v, v + 24);
+    };
+    const float max = 80;
+    ZIV_SetBDData(ZIV_GetDatabaseID("ShapeWiz:FinDayMax"), 1, &max, 0, 0, 7);
+    const int errors = RuleProcGetErrorCount();
+    ASSERT_NE(RuleProcEvalList("ShiftProfileFollowingEdit", 0, shape, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(RuleProcGetErrorCount(), errors) << RuleProcGetLastError();
+    const std::vector<double> monday80 = read(monday);
+    // 5 + (v - 5) x 75 / 85, in single precision.
+    EXPECT_NEAR(monday80[10], 80, 1e-5);
+    EXPECT_NEAR(monday80[12], 44.70588, 1e-4);
+    EXPECT_NEAR(monday80[8], 18.23529, 1e-4);
+    EXPECT_NEAR(monday80[0], 5, 1e-6);
+    // Tuesday had no edit and is as it was.
+    EXPECT_EQ(read(tuesday), day);
+    // Evaluated again: nothing more changes.
+    ASSERT_NE(RuleProcEvalList("ShiftProfileFollowingEdit", 0, shape, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(read(monday), monday80);
+    // A start shift of two hours on Tuesday: its rise (8) moves to 10.
+    const float two = 2;
+    const long shift = ZIV_GetDatabaseID("ShapeWiz:StartHrShift") + 1;
+    ZIV_SetBDData(shift, 1, &two, 0, 0, 7);
+    ASSERT_NE(RuleProcEvalList("ShiftProfileFollowingEdit", 0, shape, 0, nullptr, nullptr), 0);
+    std::vector<double> later = day;
+    later[8] = later[9] = 5;
+    EXPECT_EQ(read(tuesday), later);
+    EXPECT_NE(ZIV_GetBDDataStatus(shift, 0, 0), 7);
+    ZIV_CloseOrlimo();
 }
 
 }  // namespace

@@ -87,12 +87,4 @@ std::string FormatWindowPlacement(const WindowPlacement& p);
 // is larger, else centred.
 WindowPlacement FitPlacement(const WindowPlacement& p, int deskLeft, int deskTop, int deskRight, int deskBottom);
 
-// The reshaping after an edit of one day (values 0-100, 24 of them): a new
-// maximum or minimum rescales linearly between the old and new extremes (a
-// flat day moves to the new level); a shift of the start or end hour by h
-// hours moves the day's rise or fall, the opened hours taking the
-// unoccupied level.
-std::vector<double> RescaleDay(const std::vector<double>& values, bool maximum, double newValue);
-std::vector<double> ShiftDayEdge(const std::vector<double>& values, bool start, int hours);
-
 }  // namespace wizards
