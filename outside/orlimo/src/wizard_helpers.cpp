@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <locale>
 
 #include "state.h"
 
@@ -184,4 +188,28 @@ int ZIV_InstallZoneByActivityAreaInputs(CZoneByAreaPolys& polys, std::string& pr
     }
     ZIV_SetActiveObjectIndex(shell, active);
     return 1;
+}
+
+int ZIV_IsNumericChar(int c, int flags) {
+    if (c >= '0' && c <= '9') return 1;
+    if (c == '-' || c == '+') return 1;
+    if ((flags & 2) && (c == '.' || c == 'e' || c == 'E')) return 1;
+    return 0;
+}
+
+long ZIV_StringToLong(const char* text) {
+    if (!text) return 0;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    long v = 0;
+    return in >> v ? v : 0;
+}
+
+float ZIV_StringToFloat(const char* text) {
+    if (!text) return 0;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double v = 0;
+    if (!(in >> v) || !std::isfinite(v) || std::fabs(v) > 3.0e38) return 0;
+    return static_cast<float>(v);
 }

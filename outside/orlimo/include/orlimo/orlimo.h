@@ -344,6 +344,12 @@ ORLIMO_API int ZIV_ReadProjectComponent(const char* path, int type, int index = 
 namespace orlimo {
 ORLIMO_API int ReadComponentTextInto(const std::string& name, const std::string& text, int type, int index);
 }
+// The numeric tests of the wizards' edit controls, in the C locale: a digit,
+// a sign, and with flag 2 (reals) the decimal point and an exponent letter.
+ORLIMO_API int ZIV_IsNumericChar(int character, int flags);
+// The number a text starts with (0 when none); the C locale's '.'.
+ORLIMO_API long ZIV_StringToLong(const char* text);
+ORLIMO_API float ZIV_StringToFloat(const char* text);
 // The activity areas of the active shell as rectangles: ActAreaX/Y (their
 // lower left corner) and ActAreaWidth/Depth in percent of the footprint's
 // extents, for every element whose ActAreaType is above 0.
