@@ -32,6 +32,7 @@
 #include "shell/wizard_frame.h"
 #include "wizards/button_actions.h"
 #include "wizards/data_modified.h"
+#include "wizards/gui/dlg_shape_wiz.h"
 #include "wizards/measure_runs.h"
 #include "wizards/sd_to_dd.h"
 #include "wizards/wizard_driving.h"
@@ -320,6 +321,11 @@ wizards::ButtonActionServices ActionServices(CMainFrame* f, QWidget* parent) {
         return RunFileDialog(r, chosen);
     };
     s.writeDatabaseDetails = [f](const std::string& suffix) { f->WriteDatabaseDetails(suffix.c_str()); };
+    s.hourlyProfiles = [f, parent](int action) {
+        wizards::CDlgShapeWiz dialog("Hourly Profiles", action, parent ? parent : f, f);
+        dialog.m_help = [f](long context) { f->ShowHelp(static_cast<unsigned long>(context), 1, false); };
+        dialog.exec();
+    };
     return s;
 }
 

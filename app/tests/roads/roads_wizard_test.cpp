@@ -6,12 +6,14 @@
 #include "document/zq2_doc.h"
 #include "orlimo/orlimo.h"
 #include "pondwick/create_component.h"
+#include "wizards/gui/dlg_shape_wiz.h"
 #include "pondwick/wizard_dialog.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "platform/msgbox.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -71,10 +73,22 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
                 Type(d, "ShellWiz:FlrsAboveGrade", "2");
                 Grab(&d, "screen-02");
             }
+            if (d.ScreenNumber() == 12)
+                QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Profiles...")), Qt::LeftButton);
         }
         shown.push_back(d.ScreenNumber());
         Grab(&d, "screen-last");
         QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    // The operating-hours screen's "Profiles..." opens the hourly profiles:
+    // the occupancy type always offered.
+    std::string profileTypes;
+    OnDialog("CDlgShapeWiz", [this, &profileTypes](QDialog& dialog) {
+        auto& d = static_cast<wizards::CDlgShapeWiz&>(dialog);
+        EXPECT_EQ(d.windowTitle().toStdString(), "Hourly Profiles");
+        for (int i = 0; i < d.TypeCombo()->count(); ++i) profileTypes += d.TypeCombo()->itemText(i).toStdString() + ";";
+        Grab(&d, "hourly-profiles");
+        QTest::mouseClick(static_cast<QPushButton*>(Child(&d, "1")), Qt::LeftButton);
     });
     ExpectBox("Save changes to", platform::IDNO);
     ExpectBox("replaces the building description", platform::IDOK);
@@ -99,6 +113,7 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
     for (int n = 1; n <= 20; ++n)
         if (n != 9) expected.push_back(n);
     EXPECT_EQ(shown, expected);
+    EXPECT_EQ(profileTypes, "Occupancy Profiles;");
     EXPECT_EQ(fs::path(App().m_document->PathName()), project);
     std::string name;
     ZIV_SetDataString(ZIV_GetDatabaseID("Project:Name"), name, 1, 0, -1, -1);

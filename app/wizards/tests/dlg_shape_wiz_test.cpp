@@ -141,7 +141,7 @@ TEST_F(ShapeWizDialog, TypesAndSeasonsAreListed) {
 TEST_F(ShapeWizDialog, AnEditStoresRunsTheRuleAndReloads) {
     Frame frame;
     CDlgShapeWiz d("Hourly Profiles", 132, nullptr, &frame);
-    d.resize(1000, 700);
+    d.resize(1400, 1000);
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     COrbProfileEditCtrl* max = d.Edit(644);

@@ -739,8 +739,9 @@ bool CDlgShapeWiz::event(QEvent* e) {
         m_seasons->setGeometry(UnitsX(this, 20), UnitsY(this, 50), UnitsX(this, 180), UnitsY(this, 150));
         m_weekArea->setGeometry(UnitsX(this, 220) + 1, UnitsY(this, 20), W - UnitsX(this, 240) - 2, UnitsY(this, 85));
         m_week->resize(m_week->sizeHint().width(), m_weekArea->viewport()->height());
+        // The profile window ends above the buttons (60 units from the bottom).
         m_profile->setGeometry(UnitsX(this, 220), UnitsY(this, 120), W - UnitsX(this, 240),
-                               H - UnitsY(this, 40) - UnitsY(this, 120) - bh - UnitsY(this, 33));
+                               std::max(0, H - UnitsY(this, 60) - UnitsY(this, 120)));
         m_profile->PlaceControls();
         return r;
     }
