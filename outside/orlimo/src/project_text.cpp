@@ -148,6 +148,43 @@ std::string FormatValue(const Value& v, bool isDate) {
     return buf;
 }
 
+// An object's value lines (references left out when asked).
+void AppendValues(std::string& out, const ClassDef& cdef, const detail::Object& o, bool skipReferences) {
+    for (const PropertyDef& p : cdef.properties) {
+        if (skipReferences && p.dataType == kReference) continue;
+        for (auto it = o.values.lower_bound(ValueKey(p.number, 0));
+             it != o.values.end() && it->first < ValueKey(p.number + 1, 0); ++it) {
+            const Value& v = it->second;
+            if (v.type < 0) continue;
+            out += "   " + p.name + "[" + std::to_string(it->first % 1000) + "] = " + FormatValue(v, p.isDate);
+            if (v.status != ORLIMO_STATUS_USER_DEFINED) out += " status " + std::to_string(v.status);
+            out += "\n";
+        }
+    }
+}
+
+// Writes text to path through a temporary file renamed over it; what names
+// the file in the message of a failure.
+int WriteAtomically(const char* path, const std::string& text, const char* what) {
+    const std::string temp = std::string(path) + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            std::remove(temp.c_str());
+            Fail(std::string("Unable to write the ") + what + ":\n   " + path);
+            return 0;
+        }
+    }
+    if (std::rename(temp.c_str(), path) != 0) {
+        std::remove(temp.c_str());
+        Fail(std::string("Unable to write the ") + what + ":\n   " + path);
+        return 0;
+    }
+    return 1;
+}
+
 struct PendingParent {
     int cls, index, line;
     std::string parentClass, parentName;
@@ -343,16 +380,7 @@ std::string ProjectText() {
             // The first object is current unless another is marked.
             if (static_cast<int>(i) == cd.current && cd.current > 0) out += " current";
             out += "\n";
-            for (const PropertyDef& p : cdef.properties) {
-                for (auto it = o.values.lower_bound(ValueKey(p.number, 0));
-                     it != o.values.end() && it->first < ValueKey(p.number + 1, 0); ++it) {
-                    const Value& v = it->second;
-                    if (v.type < 0) continue;
-                    out += "   " + p.name + "[" + std::to_string(it->first % 1000) + "] = " + FormatValue(v, p.isDate);
-                    if (v.status != ORLIMO_STATUS_USER_DEFINED) out += " status " + std::to_string(v.status);
-                    out += "\n";
-                }
-            }
+            AppendValues(out, cdef, o, false);
             out += "end\n";
         }
     }
@@ -379,24 +407,7 @@ int ZIV_ReadProjectText(const char* path) {
 
 int ZIV_WriteProjectText(const char* path) {
     if (!S().ready || !path) return 0;
-    const std::string text = orlimo::ProjectText();
-    const std::string temp = std::string(path) + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            Fail(std::string("Unable to write the project text file:\n   ") + path);
-            return 0;
-        }
-    }
-    if (std::rename(temp.c_str(), path) != 0) {
-        std::remove(temp.c_str());
-        Fail(std::string("Unable to write the project text file:\n   ") + path);
-        return 0;
-    }
-    return 1;
+    return WriteAtomically(path, orlimo::ProjectText(), "project text file");
 }
 
 // ---- one component in a file ------------------------------------------------
@@ -410,17 +421,7 @@ std::string ComponentText(int cls, int index) {
     const ClassDef& cdef = st.def.classes()[static_cast<size_t>(cls)];
     const detail::Object& o = st.store.classes[static_cast<size_t>(cls)].objects[static_cast<size_t>(index)];
     std::string out = "# Orlimo component\nobject " + cdef.name + " " + Quoted(o.name) + "\n";
-    for (const PropertyDef& p : cdef.properties) {
-        if (p.dataType == kReference) continue;
-        for (auto it = o.values.lower_bound(ValueKey(p.number, 0));
-             it != o.values.end() && it->first < ValueKey(p.number + 1, 0); ++it) {
-            const Value& v = it->second;
-            if (v.type < 0) continue;
-            out += "   " + p.name + "[" + std::to_string(it->first % 1000) + "] = " + FormatValue(v, p.isDate);
-            if (v.status != ORLIMO_STATUS_USER_DEFINED) out += " status " + std::to_string(v.status);
-            out += "\n";
-        }
-    }
+    AppendValues(out, cdef, o, true);
     return out + "end\n";
 }
 
@@ -477,24 +478,7 @@ int ZIV_WriteProjectComponent(const char* path, int type, int index) {
     const auto& objects = st.store.classes[static_cast<size_t>(cls)].objects;
     if (index < 0) index = st.store.classes[static_cast<size_t>(cls)].current;
     if (index < 0 || index >= static_cast<int>(objects.size())) return 0;
-    const std::string text = ComponentText(cls, index);
-    const std::string temp = std::string(path) + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            Fail(std::string("Unable to write the component file:\n   ") + path);
-            return 0;
-        }
-    }
-    if (std::rename(temp.c_str(), path) != 0) {
-        std::remove(temp.c_str());
-        Fail(std::string("Unable to write the component file:\n   ") + path);
-        return 0;
-    }
-    return 1;
+    return WriteAtomically(path, ComponentText(cls, index), "component file");
 }
 
 int ZIV_ReadProjectComponent(const char* path, int type, int index) {
