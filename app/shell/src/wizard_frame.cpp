@@ -338,7 +338,9 @@ wizards::DataModifiedServices ReactionServices(CMainFrame* f) {
     s.yesNo = boxes.yesNo;
     s.waitCursor = boxes.waitCursor;
     s.absolutePathSetting = boxes.absolutePathSetting;
-    s.invalidateGeometry = [f] { f->InvalidateGeometry(nullptr, false); };
+    s.invalidateGeometry = [] {
+        if (WizardHooks().invalidateGeometry) WizardHooks().invalidateGeometry();
+    };
     s.updateProjectItemText = [] {
         if (WizardHooks().updateProjectItemText) WizardHooks().updateProjectItemText();
     };

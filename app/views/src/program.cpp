@@ -168,6 +168,9 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::WizardHooks().updateProjectItemText = [] {
         if (CTreeViewProject* t = ProjectTree()) t->UpdateProjectItemText();
     };
+    shell::WizardHooks().invalidateGeometry = [] {
+        if (shell::CMainFrame* f = shell::GetMainFrame()) f->InvalidateGeometry(nullptr, false);
+    };
 #ifdef TERMOVA_HAVE_VIEW2D
     shell::WizardHooks().polygonEditor = [](int mode, const std::string& caption, QWidget* parent) {
         shell::CMainFrame* f = shell::GetMainFrame();
