@@ -6,6 +6,7 @@
 #include "document/zq2_doc.h"
 #include "orlimo/orlimo.h"
 #include "pondwick/create_component.h"
+#include "shell/dlg_wizard_sd2dd.h"
 #include "wizards/gui/dlg_shape_wiz.h"
 #include "pondwick/wizard_dialog.h"
 #include "shell/main_frame.h"
@@ -13,7 +14,9 @@
 #include "platform/msgbox.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -261,6 +264,59 @@ TEST_F(WizardRoad, DesignDevelopmentNavigatorBuildsTheProject) {
     const fs::path saved = App().m_document->PathName();
     EXPECT_TRUE(fs::exists(saved)) << saved;
     EXPECT_EQ(saved.parent_path().parent_path(), projects_) << saved;
+}
+
+// A schematic-design project and then Tools > Design Development Wizard:
+// the question, Yes, the conversion dialog with its choice preset to the DD
+// wizard, and the navigator on the converted project.
+TEST_F(WizardRoad, SchematicProjectConvertedToDesignDevelopment) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheOffice());
+    OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
+        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    OnDialog("CSolvaneWizardDlg", [](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+        for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard)
+            QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    ExpectBox("Save changes to", platform::IDNO);
+    ExpectBox("replaces the building description", platform::IDOK);
+    OnDialog("CDlgPostWizFileName", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ExpectBox("Error retrieving ShellWiz properties", platform::IDOK);
+    ExpectBox("No ShellWiz components exist", platform::IDOK);
+    ExpectBox("could not be generated from the wizard data", platform::IDOK);
+    ChooseMenu("File", "New");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && !Frame()->m_bWizardScreenRunning; }, 20000));
+    Settle(200);
+    ASSERT_EQ(Int("MainWiz:WizardType"), 0);
+
+    ExpectBox("made with the Schematic Design (SD) wizard", platform::IDYES);
+    int preset = -1;
+    OnDialog("CDlgWizardSD2DD", [this, &preset](QDialog& dialog) {
+        auto& d = static_cast<shell::CDlgWizardSD2DD&>(dialog);
+        EXPECT_EQ(d.windowTitle().toStdString(), "Convert SD Wizard to DD Wizard");
+        preset = d.Choice(0)->isChecked() ? 0 : -1;
+        EXPECT_FALSE(d.Choice(1)->isEnabled());
+        QTest::mouseClick(d.Confirm(), Qt::LeftButton);
+        Grab(&d, "sd-to-dd");
+        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    bool navigator = false;
+    OnDialog("CSolvaneDlg", [&navigator](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneDlg&>(dialog);
+        navigator = d.ScreenNumber() == 9;
+        QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Design Development Wizard");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && !Frame()->m_bWizardScreenRunning; }, 20000))
+        << "the conversion did not end";
+    Settle(200);
+    EXPECT_EQ(preset, 0);
+    EXPECT_TRUE(navigator);
+    EXPECT_EQ(Int("MainWiz:WizardType"), 1);
 }
 
 }  // namespace
