@@ -28,6 +28,7 @@
 #include "util/zq_messages.h"
 #include "document/file_dialog.h"
 #include "pondwick/create_component.h"
+#include "pondwick/orb_dialog.h"
 #include "shell/dlg_wizard_sd2dd.h"
 #include "shell/wizard_frame.h"
 #include "wizards/button_actions.h"
@@ -321,6 +322,19 @@ wizards::ButtonActionServices ActionServices(CMainFrame* f, QWidget* parent) {
         return RunFileDialog(r, chosen);
     };
     s.writeDatabaseDetails = [f](const std::string& suffix) { f->WriteDatabaseDetails(suffix.c_str()); };
+    // The schedule items of windows, doors and glass (166-168), with the
+    // frame's modal-wizard flag set meanwhile.
+    s.scheduleItems = [f, parent](const std::string& type, int screen) {
+        const int screens[3] = {995, 996, 997};
+        const std::string title = UiText(50, 0), close = UiText(50, 1);
+        CSolvaneOrbDialog dialog(static_cast<short>(ZIV_GetDBComponentID(type.c_str())), 0, 0, 1, parent ? parent : f, 1,
+                                 700, 400, 3, title.c_str(), close.c_str(), nullptr, 0, nullptr, "WizardInput", 1,
+                                 screen, screens, 3);
+        const bool was = RunState().modalWizard;
+        RunState().modalWizard = true;
+        dialog.exec();
+        RunState().modalWizard = was;
+    };
     s.hourlyProfiles = [f, parent](int action) {
         wizards::CDlgShapeWiz dialog("Hourly Profiles", action, parent ? parent : f, f);
         dialog.m_help = [f](long context) { f->ShowHelp(static_cast<unsigned long>(context), 1, false); };
