@@ -11,6 +11,7 @@
 
 #include "orlimo/orlimo.h"
 #include "quorvel/quorvel.h"
+#include "wizards/button_actions.h"
 #include "wizards/data_modified.h"
 #include "wizards/sd_to_dd.h"
 #include "wizards/wizard_driving.h"
@@ -418,6 +419,60 @@ TEST_F(Reactions, FootprintRatesAndReports) {
         EXPECT_EQ(boxes[0].rfind("Paneview Report file not found:\n   ", 0), 0u) << boxes[0];
         EXPECT_NE(ZIV_GetBDDataStatus(file), 7) << name;
     }
+}
+
+TEST_F(Reactions, HeatPumpLibraryStateAndChoice) {
+    // A library whose entries (kind 1) name wizard properties.
+    ASSERT_EQ(orlimo::ReadOrbSimLibraryText("hp.simlib",
+                                            "library \"HP\" type HeatPump\n"
+                                            "  property 1 HVACWiz CoolOccTemp\n"
+                                            "  property 1 HVACWiz Lib_HP_SelItemDesc\n"
+                                            "  item \"HP 3 Ton\"\n    CoolOccTemp = 74.5\n"
+                                            "    Lib_HP_SelItemDesc = \"Three tons\"\n  end\n"
+                                            "end\n"),
+              1)
+        << ZIV_GetLastError();
+    const long state = ZIV_GetDatabaseID("HVACWiz:Lib_HP_DlgState"), valid = ZIV_GetDatabaseID("HVACWiz:Lib_HP_SelValid");
+    const long which = ZIV_GetDatabaseID("HVACWiz:Lib_HP_WhichLib"), item = ZIV_GetDatabaseID("HVACWiz:Lib_HP_SelItem");
+    auto read = [](long id) {
+        int v = -9;
+        ZIV_SetDataInteger(id, &v, -9, -1, -1);
+        return v;
+    };
+    // System 2 (element 1): the library chosen by the user, then a default.
+    ZIV_SetBDData(which + 1, 3, "HP", 0, -1, 7);
+    wizards::OnDataModified(2, which + 1, r);
+    EXPECT_EQ(read(state + 1), 2);
+    int status = 0;
+    ZIV_DefaultProperty(which + 1, &status);
+    ZIV_SetBDData(which + 1, 3, "HP", 0, -1, 2);
+    wizards::OnDataModified(2, which + 1, r);
+    EXPECT_EQ(read(state + 1), 0);
+    Real("HVACWiz:Lib_HP_HeatEffRng", 3.2f);
+    wizards::OnDataModified(2, ZIV_GetDatabaseID("HVACWiz:Lib_HP_HeatEffRng"), r);
+    EXPECT_EQ(read(state), 4);
+    // The item: state 5, valid when the library holds it.
+    ZIV_SetBDData(item + 1, 3, "HP 3 Ton", 0, -1, 7);
+    wizards::OnDataModified(2, item + 1, r);
+    EXPECT_EQ(read(state + 1), 5);
+    EXPECT_EQ(read(valid + 1), 1);
+    ZIV_SetBDData(item + 1, 3, "HP 9 Ton", 0, -1, 7);
+    wizards::OnDataModified(2, item + 1, r);
+    EXPECT_EQ(read(valid + 1), 0);
+    EXPECT_EQ(ZIV_GetBDDataStatus(valid + 1), 7);
+    // The choice for system 2 writes element (id + half the count x 1).
+    const long cap = ZIV_GetDatabaseID("HVACWiz:CoolOccTemp");
+    const int half = ZIV_GetNumElements(cap) / 2;
+    wizards::ApplyHeatPumpLibraryChoice(1, "", "", "HP", "HP 3 Ton");
+    float f = 0;
+    ASSERT_EQ(ZIV_SetDataFloat(cap + half, &f, 0, 0, -1), 1);
+    EXPECT_GT(half, 0);
+    EXPECT_FLOAT_EQ(f, 74.5f);
+    EXPECT_EQ(ZIV_GetBDDataStatus(cap), 0);  // system 1's element untouched
+    EXPECT_EQ(ZIV_GetBDDataStatus(cap + half), 7);
+    // Another item: the old one's values back to their defaults.
+    wizards::ApplyHeatPumpLibraryChoice(1, "HP", "HP 3 Ton", "", "");
+    EXPECT_NE(ZIV_GetBDDataStatus(cap + half), 7);
 }
 
 TEST_F(Reactions, AnUnmatchedIdentifierIsCheap) {
