@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "bricolar/bricolar.h"
 #include "cindrel/cindrel.h"
 #include "document/file_commands.h"
 #include "document/zq2_doc.h"
@@ -384,12 +385,17 @@ wizards::DataModifiedServices ReactionServices(CMainFrame* f) {
                             reinterpret_cast<util::ZqLParam>(parent));
     };
     s.fileExists = [](const std::string& p) { return std::filesystem::is_regular_file(p); };
-    s.importWindowReport = [](const std::string&, std::string&, int& count) {
-        count = 0;
-        return false;
+    s.importWindowReport = [f](const std::string& report, std::string& errors, int& count) {
+        std::string path = report, glassType;
+        std::vector<std::string> messages;
+        const int ok = Dmil_ParseWindowReportFile(f, &path, &messages, 1, 0, &glassType, 0, nullptr);
+        count = static_cast<int>(messages.size());
+        errors.clear();
+        for (const std::string& m : messages) errors += m + "\n";
+        return ok != 0;
     };
     s.showErrorList = [](const std::string& title, const std::string& text, const std::string& list) {
-        platform::MessageBox(text + "\n" + list, title, platform::MB_OK | platform::MB_ICONWARNING);
+        platform::MessageBox(text + "\n\n" + list, title, platform::MB_OK | platform::MB_ICONWARNING);
     };
     return s;
 }
