@@ -210,8 +210,21 @@ TEST_F(WizardRoad, DesignDevelopmentNavigatorBuildsTheProject) {
         Type(d, "ShellWiz:FloorArea", "5000");
         Type(d, "ShellWiz:FlrsAboveGrade", "2");
         Grab(&d, "dd-shell-screen");
+        // The zoning screen's "Zone by Activity Area...": no area defined yet.
+        QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+        EXPECT_EQ(d.ScreenNumber(), 212);
+        QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Zone by Activity Area...")), Qt::LeftButton);
         finishPages(d);
     });
+    OnDialog("CSolvaneDlg", [this](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneDlg&>(dialog);
+        EXPECT_EQ(d.ScreenNumber(), 119);
+        Grab(&d, "zone-by-activity-area");
+        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    // The new shell has no footprint widths yet: the areas have nowhere to go.
+    ExpectBox("no footprint to place activity areas in.\n\nReturn to the Zone by Activity Area screen", platform::IDNO);
+    ExpectBox("Restore previous zoning pattern and default activity area data?", platform::IDNO);
     OnDialog("CDlgCreateOrlimoComponent", [&proposedSystem](QDialog& dialog) {
         auto& d = static_cast<CDlgCreateOrlimoComponent&>(dialog);
         proposedSystem = d.NameEdit()->text().toStdString();
@@ -220,7 +233,16 @@ TEST_F(WizardRoad, DesignDevelopmentNavigatorBuildsTheProject) {
     OnDialog("CSolvaneWizardDlg", [finishPages](QDialog& dialog) {
         auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
         EXPECT_EQ(d.ScreenNumber(), 221);
+        QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Heat Pump Library...")), Qt::LeftButton);
         finishPages(d);
+    });
+    std::string heatPumpCaption;
+    OnDialog("CSolvaneDlg", [this, &heatPumpCaption](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneDlg&>(dialog);
+        EXPECT_EQ(d.ScreenNumber(), 135);
+        heatPumpCaption = d.windowTitle().toStdString();
+        Grab(&d, "heat-pump-library");
+        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
     });
     OnDialog("CSolvaneWizardDlg", [finishPages](QDialog& dialog) {
         auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
@@ -249,6 +271,7 @@ TEST_F(WizardRoad, DesignDevelopmentNavigatorBuildsTheProject) {
         << captions[1];
     EXPECT_NE(captions[2].find(" DD Wizard:  Air-Side System Type  --  S2 "), std::string::npos) << captions[2];
     EXPECT_NE(captions[3].find(" DD Wizard:  CHW Plant Equipment"), std::string::npos) << captions[3];
+    EXPECT_NE(heatPumpCaption.find(" Heat Pump Library Selection"), std::string::npos) << heatPumpCaption;
     // The new shell's values as typed on its screen, on the new shell.
     int area = 0;
     float floorArea = 0;

@@ -336,6 +336,7 @@ void ZoningScreens(int action, const ButtonActionServices& s) {
         if (!ok || action != 119) break;
         std::string problems;
         if (ZIV_ZoneByActivityAreaInputsOK(problems)) break;
+        while (!problems.empty() && problems.back() == '\n') problems.pop_back();
         if (!s.yesNo("Zone by Activity Area Error(s):\n" + problems +
                          "\n\nReturn to the Zone by Activity Area screen to fix these problems?",
                      "Zone by Activity Area Error(s)", false, 1))
@@ -346,7 +347,9 @@ void ZoningScreens(int action, const ButtonActionServices& s) {
     if (ok && action == 119) {
         std::string problems;
         CZoneByAreaPolys polys;
-        if (!ZIV_InstallZoneByActivityAreaInputs(polys, problems))
+        const bool installed = ZIV_InstallZoneByActivityAreaInputs(polys, problems) != 0;
+        while (!problems.empty() && problems.back() == '\n') problems.pop_back();
+        if (!installed)
             restore = s.yesNo("Zone by Activity Area Error(s):\n" + problems + "\n\n" + question, "Restore Data", false,
                               1);
     } else if (!ok) {
