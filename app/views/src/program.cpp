@@ -44,6 +44,7 @@
 
 #include "reports/page_layout.h"
 #include "shell/global_ids.h"
+#include "shell/wizard_frame.h"
 #include "util/ini_settings.h"
 #include "wizards/wizard_driving.h"
 #include "orlimo/orlimo.h"
@@ -178,6 +179,24 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     screens::InstallNavBarDataEdits();
     InstallEditingServices();
     shell::InstallWizardDrivingHooks();
+    // The wizard's actions: the project item relabelled, the polygon editor.
+    shell::WizardHooks().updateProjectItemText = [] {
+        if (CTreeViewProject* t = ProjectTree()) t->UpdateProjectItemText();
+    };
+    shell::WizardHooks().invalidateGeometry = [] {
+        if (shell::CMainFrame* f = shell::GetMainFrame()) f->InvalidateGeometry(nullptr, false);
+    };
+#ifdef TERMOVA_HAVE_VIEW2D
+    shell::WizardHooks().polygonEditor = [](int mode, const std::string& caption, QWidget* parent) {
+        shell::CMainFrame* f = shell::GetMainFrame();
+        if (!f) return;
+        view2d::CDlgPolygonView dialog(f->GetActiveDocument(), QString::fromStdString(caption), parent, mode);
+        if (f->m_services.runModal)
+            f->m_services.runModal(dialog);
+        else
+            dialog.exec();
+    };
+#endif
     wizards::DrivingHooks().loadComplianceRuleset = [](bool showStatus) {
         compliance::LoadComplianceRuleset(showStatus, true, 0);
     };

@@ -461,7 +461,7 @@ TEST(OrlimoRetyped, MeasureDataSavedBeforeReadsIntoTheNewTypes) {
     std::string before = now;
     const std::pair<std::string, std::string> changes[] = {
         {"class HVACEEM 30 parents=Measure mirrors=HVACWiz\nend",
-         "class HVACEEM 30 parents=Measure\n 1 AssignShell integer\n 4 OpenSeas1 real\n 90 RetiredValue real\nend"},
+         "class HVACEEM 30 parents=Measure\n 1 SystemAssign integer\n 4 OpenSeas1 real\n 90 RetiredValue real\nend"},
         {"16 OperateOn reference ref=Measure", "16 OperateOn integer"},
         {"43 MultiScrnDetails integer", "43 MultiScrnDetails text"},
         {"22 Coverage integer", "22 Coverage text"},
@@ -489,7 +489,7 @@ TEST(OrlimoRetyped, MeasureDataSavedBeforeReadsIntoTheNewTypes) {
     };
     const int three = 3, five = 5;
     const float open = 7.5f, cost = 1200, second = 40;
-    set("HVACEEM:AssignShell", 0, &three);
+    set("HVACEEM:SystemAssign", 0, &three);
     set("HVACEEM:OpenSeas1", 1, &open);
     set("HVACEEM:RetiredValue", 1, &open);
     set("Measure:OperateOn", 0, &five);
@@ -514,7 +514,7 @@ TEST(OrlimoRetyped, MeasureDataSavedBeforeReadsIntoTheNewTypes) {
         return ZIV_SetDataFloat(ZIV_GetDatabaseID(name), &v, -1, 0, 0) ? v : -99.0f;
     };
     // Values of properties the wizard class also has are kept by name.
-    EXPECT_EQ(readInt("HVACEEM:AssignShell"), 3);
+    EXPECT_EQ(readInt("HVACEEM:SystemAssign"), 3);
     EXPECT_FLOAT_EQ(readReal("HVACEEM:OpenSeas1"), 7.5f);
     EXPECT_EQ(ZIV_GetDatabaseID("HVACEEM:RetiredValue"), 0);
     // An integer where a reference now stands is not kept; texts that are
