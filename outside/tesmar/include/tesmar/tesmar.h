@@ -218,6 +218,36 @@ public:
     // The area of the union of plane polygons (each a list of (x, y)),
     // exact for polygons that do not cross themselves.
     static double UnionArea(const std::vector<std::vector<std::pair<double, double>>>& polygons);
+    // ---- Weather generation (src/sky_generation.cpp) ---------------------------
+    //
+    // Resolves the building-database items the engine-support procedures read
+    // (the MainWiz generator inputs, the DEERProto analysis items); the names
+    // not found go to error, separated by ", " (empty when all resolve).
+    // Answers 1 when every name resolved.
+    int InitializeWizardZoningStructs(std::string& error);
+    // The engine folder the simulations of this object run with.
+    void SetKelvoPath(const std::string& folder) { m_kelvoPath = folder; }
+    const std::string& GetKelvoPath() const { return m_kelvoPath; }
+    // Writes the weather file MainWiz:SWG_GenWeatherFile names from the
+    // source year (a packed file or an EPW): the source's hours unchanged,
+    // every block header with the generator's SWG_Latitude and SWG_Longitude
+    // (west positive), the source's station and time zone, and each half
+    // month's clearness number and ground temperature (tesmar/sky_weather.h).
+    // Then it runs the prototype building (a Vetra text file, copied into the
+    // processing folder as "SkyCalc Proto.inp") through the launcher program
+    // on the new file; a run that does not finish is an error. Each error
+    // adds 1 to errors and a line to "SkyCalc Weather Generation.log" in the
+    // processing folder (the first line the program text); the last one is
+    // GetLastGenerationError(). Answers 1 without errors.
+    int GenerateSkyCalcWeatherFile(const std::string& prototypeFile, const std::string& sourceWeatherFile,
+                                   const std::string& processingFolder, const std::string& programText,
+                                   int debugFlag, int& errors);
+    const std::string& GetLastGenerationError() const { return m_lastGenerationError; }
+    // The launcher program the prototype runs use (default: "runnagate"
+    // beside the running program).
+    static void SetLauncherProgram(const std::string& path);
+    static std::string LauncherProgram();
+
     // The folder of the report graphics.
     void SetReportGraphicsPath(const std::string& s) { m_reportGraphicsPath = s; }
     const std::string& GetReportGraphicsPath() const { return m_reportGraphicsPath; }
@@ -235,6 +265,8 @@ public:
     int m_codeVersion = -1;
     std::string m_lastRulesetError;
     std::string m_projectPath;
+    std::string m_kelvoPath;
+    std::string m_lastGenerationError;
     std::shared_ptr<tesmar::RuleSupport> m_rules;
     void (*m_defaultSymbols)(CKelvoBaseClass*, int, int) = nullptr;
 };
