@@ -5,6 +5,7 @@
 #include "compliance/error_list.h"
 #include "compliance/compliance_rulesets.h"
 #include "rates/rate_dialogs.h"
+#include "proto/proto_commands.h"
 #include "lcc/lcc_commands.h"
 #include "shell/app_context.h"
 #include "shell/zq2_app.h"
@@ -192,6 +193,8 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
         editing::RegisterQuickMenuCommands(frame);
         if (shell::CZq2Doc* doc = frame.GetActiveDocument()) editing::InstallErrorDialogs(*doc);
     });
+    // The prototype analyses: the weather generator of the start-up options.
+    shell::AddFileCommandInstaller("proto", [](shell::CMainFrame& frame) { proto::RegisterPrototypeCommands(frame); });
     return app.InitInstance(arguments, moduleFile);
 }
 
