@@ -215,6 +215,23 @@ public:
     static double CalcDaylighting(int space, int a, int b, int c, int d, int evalFlag, int status, int e,
                                   CKelvoBaseClass* object, const char* text, std::vector<float>& x,
                                   std::vector<float>& y, std::vector<int>& kinds);
+    // Installs measure-analysis daylighting in SPACE space: mode 2 from its
+    // side-lit areas (windows of its walls), 3 from its skylights, 4 from
+    // both, each area as CalcDaylighting forms it. A space with some daylit
+    // area gets DAYLIGHTING = YES, LIGHT-REF-POINT1, ZONE-FRACTION1 (as
+    // CalcDaylighting) and the controls: controlType 1 continuous
+    // (LTG-CTRL-TYPE1 CONTINUOUS, LTG-CTRL-METHOD1 Fluor:Dimming:10%Light),
+    // 2 stepped (STEPPED; the method On/Off, Switch:2Level+Off or
+    // Switch:3Level+Off for 1-3 steps, else DefaultOrSpecified), 3
+    // continuous/off (CONTINUOUS/OFF, Fluor:Dimming:5%Light), others leave
+    // both; LIGHT-SET-POINT1 (setPoint in footcandles), LIGHT-CTRL-STEPS,
+    // MIN-POWER-FRAC, MIN-LIGHT-FRAC. A space without a window of the mode's
+    // kind (or whose windows light no floor) is left alone and answers 0.
+    // Answers the daylit area (ft2), -1 for a space without geometry, -3
+    // for a mode other than 2-4.
+    static double InstallDEERDaylighting_Space(int space, int mode, int controlType, float steps, float setPoint,
+                                               float minPowerFraction, float minLightFraction, int evalFlag, int status,
+                                               std::vector<float>& x, std::vector<float>& y, std::vector<int>& kinds);
     // The area of the union of plane polygons (each a list of (x, y)),
     // exact for polygons that do not cross themselves.
     static double UnionArea(const std::vector<std::vector<std::pair<double, double>>>& polygons);
