@@ -8,6 +8,7 @@
 
 #include "cindrel/cindrel.h"
 #include "document/zq2_doc.h"
+#include "geometry/geo_data.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "pondwick/wizard_dialog.h"
@@ -138,8 +139,109 @@ SkyWeatherServices FrameSkyWeatherServices(shell::CMainFrame& frame) {
     return s;
 }
 
+void OnDefaultDaylighting(shell::CMainFrame& frame) {
+    std::vector<float> x, y;
+    std::vector<int> kinds;
+    const double area = CKelvoBaseClass::CalcDaylighting(GetActiveVetraReference(8), 0, 1, -1, 1, 1, 5, 1, nullptr,
+                                                         nullptr, x, y, kinds);
+    char text[128];
+    if (area >= 0) {
+        std::snprintf(text, sizeof text, "Daylighting area = %g", area);
+        frame.SetDocumentModified(true);
+        VetraRecalcGeometry();
+        frame.InvalidateGeometry(nullptr, true);
+        frame.RefreshAfterVetraMods(true, false);
+    } else {
+        std::snprintf(text, sizeof text, "Daylighting defaulting failed (%.0f)", area);
+    }
+    platform::MessageBox(text, shell::g_strEditionTitle, platform::MB_OK);
+}
+
+int InstallDEERDaylighting(shell::CMainFrame& frame, int mode) {
+    if (mode < 2 || mode > 4) return 0;
+    const std::string& title = shell::g_strEditionTitle;
+    const int type = ZIV_GetDBComponentID("DEERProto");
+    if (type <= 0) {
+        platform::MessageBox("Unable to translate 'DEERProto' into Orlimo component type.", title, platform::MB_OK);
+        return 0;
+    }
+    const int count = ZIV_GetNumObjects(type);
+    const char* const names[] = {"DEERProto:DL_LtCtrlType", "DEERProto:DL_LtCtrlSteps", "DEERProto:DL_LightSetPoint",
+                                 "DEERProto:DL_MinPowerFrac", "DEERProto:DL_MinLightFrac"};
+    long ids[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        ids[i] = ZIV_GetDatabaseID(names[i]);
+        if (ids[i] <= 0) {
+            platform::MessageBox("Error retrieving 'DEERProto' property IDs.", title, platform::MB_OK);
+            return 0;
+        }
+    }
+    if (count < 1 && !ZIV_CreateObject(type, nullptr, 0, 1, 1, 0)) {
+        platform::MessageBox("Error creating 'DEERProto' component.", title, platform::MB_OK);
+        return 0;
+    }
+    RuleProcEvalList("DEER_DefaultDaylightingParameters", 0, 0, -1, nullptr, nullptr);
+    frame.m_bWizardScreenRunning = true;
+    const int answer = RunDatabaseDialog(&frame, DialogArgs("DEERProto", 882, "DEER_DefaultDaylightingParameters",
+                                                            "DEER_DefaultDaylightingParameters",
+                                                            "DEER Daylighting Parameters", 320, 450, "&Daylight Spaces", 150));
+    int changed = 0;
+    if (answer == platform::IDOK) {
+        int controlType = 0;
+        float values[4] = {1, 50, 0.3f, 0.2f};
+        ZIV_SetDataInteger(ids[0], &controlType, 0, -1, -1);
+        for (int i = 0; i < 4; ++i) ZIV_SetDataFloat(ids[i + 1], &values[i], values[i], 0, -1);
+        if (shell::CZq2Doc* doc = frame.GetActiveDocument()) {
+            if (!doc->m_2DLoaded) doc->Load2DGeometry(false);
+            bool stop = false;
+            for (const auto& floor : doc->m_floors) {
+                for (const auto& child : floor->children) {
+                    auto* space = dynamic_cast<shell::C2DSpaceGeoData*>(child.get());
+                    if (!space) continue;
+                    float area = 0;
+                    if (!space->DefaultDaylighting(&frame, mode, area, controlType, values[0], values[1], values[2],
+                                                   values[3])) {
+                        stop = true;
+                        break;
+                    }
+                    ++changed;
+                }
+                if (stop) break;
+            }
+            if (changed > 0) {
+                frame.SetDocumentModified(true);
+                VetraRecalcGeometry();
+                frame.InvalidateGeometry(nullptr, true);
+                frame.RefreshAfterVetraMods(true, false);
+            }
+        }
+    }
+    frame.m_bWizardScreenRunning = false;
+    return changed;
+}
+
+void OnInstallDaylighting(shell::CMainFrame& frame, int mode) {
+    // The project's InterfaceMode (-1 when it cannot be read: the installation runs).
+    const int interfaceMode = frame.CurrentCommandState().interfaceMode;
+    if (util::ReadINIInt("preferences", "EnforceInterfaceMode", 1) != 0 && interfaceMode == 0) {
+        const char* text = util::GetUIString(10, 158);
+        platform::MessageBox(text ? text : "", shell::g_strEditionTitle, platform::MB_OK);
+        return;
+    }
+    InstallDEERDaylighting(frame, mode);
+}
+
 void RegisterPrototypeCommands(shell::CMainFrame& frame) {
     shell::CMainFrame* f = &frame;
+    frame.RegisterCommandHandler(33041, [f] { OnDefaultDaylighting(*f); });
+    frame.SetCommandUpdateRule(33041, [f] {
+        return VetraDataValid() != 0 && f->CurrentCommandState().programMode == 0 &&
+               VetraExpGetCommandNumOccurences(8) > 0;
+    });
+    frame.RegisterCommandHandler(33068, [f] { OnInstallDaylighting(*f, 2); });
+    frame.RegisterCommandHandler(33069, [f] { OnInstallDaylighting(*f, 3); });
+    frame.SetCommandUpdateRule(33068, [] { return shell::g_bEnableDEERProcessing != 0; });
+    frame.SetCommandUpdateRule(33069, [] { return shell::g_bEnableDEERProcessing != 0; });
     frame.m_generateSkyCalcWeatherFiles = [f] {
         SkyWeatherServices s = FrameSkyWeatherServices(*f);
         GenerateSkyCalcWeatherFiles(s);
