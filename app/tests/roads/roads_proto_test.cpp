@@ -5,8 +5,12 @@
 // closing question's No closing the program.
 #include "road_driver.h"
 
+#include "cindrel/model.h"
+#include "document/zq2_doc.h"
+#include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "pondwick/wizard_dialog.h"
+#include "shell/frame_commands.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 
@@ -14,10 +18,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -50,7 +59,21 @@ void Type(CSolvaneDlg& d, const char* property, const char* text) {
     QTest::keyClick(edit, Qt::Key_Tab);
 }
 
-class ProtoRoad : public ProgramRoad {};
+class ProtoRoad : public ProgramRoad {
+protected:
+    // Tools > DEER Analysis > item, as a user clicks through them.
+    void DeerMenu(const std::string& item) {
+        OnMenu("DEER Analysis");
+        OnMenu(item);
+        QMenuBar* bar = Frame()->menuBar();
+        for (QAction* a : bar->actions())
+            if (a->text().remove('&') == "Tools") {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+                return;
+            }
+        ADD_FAILURE() << "no Tools menu";
+    }
+};
 
 TEST_F(ProtoRoad, WeatherFileGeneratedFromTheStartupOptions) {
     const fs::path generated = dir_ / "Generated", processing = dir_ / "Processing";
@@ -106,6 +129,174 @@ TEST_F(ProtoRoad, WeatherFileGeneratedFromTheStartupOptions) {
                     out),
               0)
         << out;
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The input with LS-G and LS-H ordered beside its LS-A and LS-D.
+std::string WithDaylightingSummaries(std::string text) {
+    for (const char* from : {"LS-A, LS-D )", "LS-A LS-D )"}) {
+        const auto at = text.find(from);
+        if (at != std::string::npos) return text.replace(at, std::strlen(from), "LS-A LS-D LS-G LS-H )");
+    }
+    ADD_FAILURE() << "no LOADS-REPORT summary to extend";
+    return text;
+}
+
+std::string PageTitle(const std::string& title, const std::string& space) {
+    std::string t = "REPORT- " + title;
+    t.resize(44, ' ');
+    return t + space;
+}
+
+// The numbers of the last "YR" line of a space's last LS-H page.
+std::vector<int> LastYearLine(const std::string& sim, const std::string& space) {
+    const std::size_t page = sim.rfind(PageTitle("LS-H Energy Reduction By Daylight", space));
+    if (page == std::string::npos) return {};
+    const std::size_t yr = sim.find("\nYR ", page);
+    if (yr == std::string::npos) return {};
+    std::istringstream line(sim.substr(yr + 4, sim.find('\n', yr + 1) - yr - 4));
+    std::vector<int> out;
+    int v = 0;
+    while (line >> v) out.push_back(v);
+    return out;
+}
+
+// The year's lighting electricity (MBtu) of the BEPS page.
+double BepsLights(const std::string& sim) {
+    const std::size_t page = sim.find("REPORT- BEPS");
+    const std::size_t elec = page == std::string::npos ? page : sim.find("Elec ELECTRICITY", page);
+    if (elec == std::string::npos) return -1;
+    std::istringstream line(sim.substr(elec + 16, sim.find('\n', elec) - elec - 16));
+    double v = -1;
+    line >> v;
+    return v;
+}
+
+// A SPACE value of the current model: the number, or for a symbol its code.
+float SpaceValue(const char* space, const char* keyword, int element = 0, int* status = nullptr) {
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int ref = m ? m->NameToReference(space) : 0;
+    if (ref <= 0) return -1;
+    const cindrel::Value v = m->Get(ref, m->KeywordIndex(m->CommandOfReference(ref), keyword, m->ComponentSet(ref)), element);
+    if (status) *status = v.status;
+    const auto& t = m->tables();
+    if (v.word > 0 && v.word <= t.symbolCounts()[0] && t.symbol(v.word).symbolType > 99) return static_cast<float>(t.symbol(v.word).value);
+    return v.number;
+}
+
+// Tools > DEER Analysis > Install Side Daylighting on the office: refused
+// in wizard data edit mode; in detailed mode the parameters dialog (882)
+// answered, every perimeter space daylit from its windows (the areas of the
+// daylit-area rule by hand: a 90 ft window 3 ft up, 5 ft high lights 94 x
+// 8 ft of the 100 x 15 ft South and North spaces, a 20 ft one 24 x 8 ft of
+// the 15 x 30 ft East and West spaces), the dialog's values read back; the
+// core, without windows, left alone.
+TEST_F(ProtoRoad, SideDaylightingInstalledFromTheToolsMenu) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+    // In wizard data edit mode the command only says why it cannot run.
+    if (Frame()->CurrentCommandState().interfaceMode == 1) Frame()->SwitchToWizardEditMode(false);
+    ASSERT_EQ(Frame()->CurrentCommandState().interfaceMode, 0);
+    {
+        ExpectBox("wizard data edit mode", platform::IDOK);
+        DeerMenu("Install Side Daylighting");
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); })) << "no refusal";
+        EXPECT_NE(SpaceValue("South", "DAYLIGHTING"), 1.0f);
+        Frame()->SwitchToDetailedEditMode(false);
+        ASSERT_EQ(Frame()->CurrentCommandState().interfaceMode, 1);
+    }
+    OnDialog("CSolvaneDlg", [this](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneDlg&>(dialog);
+        EXPECT_EQ(d.windowTitle().toStdString(), "DEER Daylighting Parameters");
+        EXPECT_EQ(d.ScreenNumber(), 882);
+        // The rule list's defaults are shown.
+        auto* steps = qobject_cast<QLineEdit*>(d.ControlOf("DEERProto:DL_LightSetPoint"));
+        ASSERT_NE(steps, nullptr);
+        EXPECT_EQ(steps->text().toStdString(), "50.0");
+        Type(d, "DEERProto:DL_LtCtrlType", "2");
+        Type(d, "DEERProto:DL_LtCtrlSteps", "2");
+        Type(d, "DEERProto:DL_LightSetPoint", "40");
+        Type(d, "DEERProto:DL_MinPowerFrac", "0.25");
+        Type(d, "DEERProto:DL_MinLightFrac", "0.15");
+        Grab(&d, "daylighting-parameters");
+        EXPECT_EQ(d.FinishButton()->text().toStdString(), "&Daylight Spaces");
+        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    DeerMenu("Install Side Daylighting");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); })) << "the installation did not finish";
+    Settle(100);
+    const struct {
+        const char* space;
+        double area, floor;
+    } spaces[] = {{"South", 94 * 8, 1500}, {"North", 94 * 8, 1500}, {"East", 24 * 8, 450}, {"West", 24 * 8, 450}};
+    for (const auto& c : spaces) {
+        EXPECT_EQ(SpaceValue(c.space, "DAYLIGHTING"), 1.0f) << c.space;
+        EXPECT_NEAR(SpaceValue(c.space, "ZONE-FRACTION1"), c.area / c.floor, 1e-5) << c.space;
+        EXPECT_EQ(SpaceValue(c.space, "LTG-CTRL-TYPE1"), 2.0f) << c.space;    // STEPPED
+        EXPECT_EQ(SpaceValue(c.space, "LTG-CTRL-METHOD1"), 3.0f) << c.space;  // Switch:2Level+Off
+        EXPECT_FLOAT_EQ(SpaceValue(c.space, "LIGHT-SET-POINT1"), 40) << c.space;
+        EXPECT_FLOAT_EQ(SpaceValue(c.space, "LIGHT-CTRL-STEPS"), 2) << c.space;
+        EXPECT_FLOAT_EQ(SpaceValue(c.space, "MIN-POWER-FRAC"), 0.25f) << c.space;
+        EXPECT_FLOAT_EQ(SpaceValue(c.space, "MIN-LIGHT-FRAC"), 0.15f) << c.space;
+    }
+    int status = -1;
+    SpaceValue("Core", "DAYLIGHTING", 0, &status);
+    EXPECT_LT(status, 5) << "the core has no windows";
+    EXPECT_TRUE(App().m_document->IsModified());
+    Grab(Frame(), "office-daylit");
+    // File > Save writes the project's input file with the daylighting.
+    Frame()->Action(shell::ID_FILE_SAVE)->trigger();
+    Settle(100);
+    fs::path input = App().m_document->PathName();
+    input.replace_extension(".inp");
+    ASSERT_TRUE(fs::exists(input)) << input;
+    // End to end: the saved office and the office without daylighting, both
+    // with the daylighting summaries ordered, through the real launcher.
+    const std::string saved = Slurp(input), original = Slurp(Source() + "/examples/office.inp");
+    const fs::path daylit = dir_ / "daylit.inp", base = dir_ / "base.inp";
+    std::ofstream(daylit) << WithDaylightingSummaries(saved);
+    std::ofstream(base) << WithDaylightingSummaries(original);
+    std::string out;
+    for (const fs::path& run : {daylit, base})
+        ASSERT_EQ(Shell(Bin() + "/runnagate --quiet --no-progress --engine-dir '" + Bin() + "' '" + run.string() + "' '" + Bin() +
+                            "/weather/Chicago_IL_TMY3.bin'",
+                        out),
+                  0)
+            << run << out;
+    const std::string daylitSim = Slurp(dir_ / "daylit.SIM"), baseSim = Slurp(dir_ / "base.SIM");
+    // LS-G and LS-H pages for the four daylit spaces, none for the core nor
+    // in the run without daylighting.
+    for (const auto& c : spaces) {
+        EXPECT_NE(daylitSim.find(PageTitle("LS-G Space Daylighting Summary", c.space)), std::string::npos) << c.space;
+        EXPECT_NE(daylitSim.find(PageTitle("LS-H Energy Reduction By Daylight", c.space)), std::string::npos) << c.space;
+    }
+    EXPECT_EQ(daylitSim.find(PageTitle("LS-H Energy Reduction By Daylight", "Core")), std::string::npos);
+    EXPECT_EQ(baseSim.find("REPORT- LS-H"), std::string::npos);
+    // The year's percent reduction of each space's lighting energy (column
+    // 13 of its last LS-H year line); a control over the daylit fraction f
+    // of a space can save at most f of its lighting in any hour.
+    double savedArea = 0;
+    for (const auto& c : spaces) {
+        const std::vector<int> year = LastYearLine(daylitSim, c.space);
+        ASSERT_EQ(year.size(), 25u) << c.space;
+        for (int v : year) EXPECT_LE(v, std::lround(100 * c.area / c.floor)) << c.space;
+        EXPECT_GT(year[12], 0) << c.space;
+        savedArea += c.floor * year[12] / 100.0;
+    }
+    // Every space has 1 W/ft2 on one schedule, so each space's share of the
+    // building's lighting is its share of the 6,000 ft2: the daylit
+    // building's lighting is the base's less the spaces' reductions (the
+    // percentages are printed whole, 0.5 % of 3,900 ft2 at most: 0.2 MBtu).
+    const double baseLights = BepsLights(baseSim), daylitLights = BepsLights(daylitSim);
+    ASSERT_GT(baseLights, 0);
+    EXPECT_LT(daylitLights, baseLights);
+    EXPECT_NEAR(daylitLights, baseLights * (1 - savedArea / 6000), 0.25)
+        << "base " << baseLights << ", daylit " << daylitLights << ", saved " << savedArea << " ft2";
 }
 
 }  // namespace
