@@ -1,22 +1,14 @@
 // CKelvoBaseClass::GenerateSkyCalcWeatherFile: the generator's inputs from
 // the building database, the weather file (tesmar/sky_weather.h), and the
 // prototype building's run on it through the launcher program.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 
+#include "launcher_jobs.h"
 #include "orlimo/orlimo.h"
 #include "tesmar/sky_weather.h"
 #include "tesmar/tesmar.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -36,37 +28,6 @@ const char* const kGeneratorItems[] = {"MainWiz:SWG_Latitude", "MainWiz:SWG_Long
 std::string WithSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
     return folder;
-}
-
-// Runs program with args, its output to logPath; the exit status, or -1 with
-// the reason in why when it could not start or ended by a signal.
-int RunProgram(const std::vector<std::string>& args, const std::string& logPath, std::string& why) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        why = "cannot start " + args[0] + ": " + std::strerror(rc);
-        return -1;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            why = std::string("waiting for the launcher: ") + std::strerror(errno);
-            return -1;
-        }
-    }
-    if (WIFSIGNALED(status)) {
-        why = args[0] + " ended by signal " + std::to_string(WTERMSIG(status));
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -146,8 +107,12 @@ int CKelvoBaseClass::GenerateSkyCalcWeatherFile(const std::string& prototypeFile
     }
     args.push_back(input);
     args.push_back(target);
-    std::string why;
-    const int rc = RunProgram(args, folder + "SkyCalc Proto Run.log", why);
+    std::vector<tesmar::jobs::Job> run(1);
+    run[0].args = args;
+    run[0].logPath = folder + "SkyCalc Proto Run.log";
+    tesmar::jobs::RunJobs(run, 1);
+    const int rc = run[0].result;
+    const std::string why = run[0].why;
     if (rc != 0)
         fail(why.empty() ? "the prototype run on " + target + " did not finish (launcher result " + std::to_string(rc) +
                                "; see " + folder + "SkyCalc Proto Run.log)"

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/archive.h"
+#include "tesmar/measure_analysis.h"
 
 // ---- Error record ------------------------------------------------------------
 
@@ -260,6 +262,54 @@ public:
                                    const std::string& processingFolder, const std::string& programText,
                                    int debugFlag, int& errors);
     const std::string& GetLastGenerationError() const { return m_lastGenerationError; }
+    // ---- Measure analyses (src/measure_analysis.cpp) ---------------------------
+    //
+    // Checks that the building database holds the DEERProto type; 1 when so.
+    int InitializeMeasureAnalysisDBIDs(int flag);
+    // The ruleset whose lists, named after the measures, apply them (a rule
+    // text or a compiled ruleset; read into this object's rule processor).
+    // 0 with GetLastRulesetError() when it cannot be read.
+    int SetMeasureRulesetFile(const std::string& path) {
+        int ok = 0;
+        return Kv_RuleProcRead(path, 1, &ok);
+    }
+    // Runs of the launcher at once (0: this process's cores).
+    void SetParallelRuns(int n) { m_parallelRuns = n; }
+    // One analysis: the prototype (prototypeFolder + prototype) copied into
+    // the processing folder as "<acronym> - Baseline.inp", the measure's
+    // list applied to its model and written as "<acronym> - <measure>.inp",
+    // both run side by side on the weather folder's weatherFile, their BEPS
+    // figures appended to resultsFile (header first when new), a line to
+    // logFile. On success DEERProto's BaseChars, MeasureChars, CodeBaseChars
+    // and the second elements of FinalResultMsg and AbvCodeResultMsg are
+    // set. The arguments the analysis does not use are taken as given.
+    // errors: the count; answers 1 without errors.
+    int PerformMeasureAnalysis(int a, const std::string& region, const std::string& buildingType,
+                               const std::string& vintage, int allowHVACResize, const std::string& measure,
+                               const std::string& prototype, int sizingRunReqd, int hvacSizesSpecified,
+                               int resizeAllHVAC, int codeBaselineFlag, int rptCodeBaseline, int simulateMeasure,
+                               const std::string& weatherFile, const std::string& runAcronym,
+                               const std::string& prototypeFolder, int kelvoVersion, const std::string& engineFolder,
+                               const std::string& refrigerationEngineFolder, const std::string& weatherFolder,
+                               const std::string& ratesFolder, const std::string& processingFolder,
+                               const std::string& logFile, const std::string& resultsFile,
+                               const std::string& hourlyFile, const std::string& text1, int fileStorageOption,
+                               const std::string& versionText, int b, int c, const std::string& text2, int debugFlag,
+                               int& errors);
+    // The analyses of a batch file (CSV: a header naming the DEERProto
+    // fields, at least Prototype, Measure and WeatherFile, then one analysis
+    // a line), all their runs side by side; a damaged line is an error
+    // naming the file and line, the others still run. One results line per
+    // analysis that finished; the log lists each and the errors.
+    int BatchProcessMeasureAnalysis(int a, const std::string& batchFile, const std::string& prototypeFolder,
+                                    const std::string& engineFolder, const std::string& refrigerationEngineFolder,
+                                    const std::string& weatherFolder, const std::string& ratesFolder,
+                                    const std::string& processingFolder, const std::string& logFile,
+                                    const std::string& resultsFile, const std::string& hourlyFile,
+                                    int fileStorageOption, const std::string& versionText, int debugFlag, int& errors);
+    const tesmar::measures::Analysis& GetLastAnalysis() const { return m_lastAnalysis; }
+    const std::string& GetLastAnalysisError() const { return m_lastAnalysisError; }
+
     // The launcher program the prototype runs use (default: "runnagate"
     // beside the running program).
     static void SetLauncherProgram(const std::string& path);
@@ -284,6 +334,19 @@ public:
     std::string m_projectPath;
     std::string m_kelvoPath;
     std::string m_lastGenerationError;
+    struct PreparedAnalysis;
+    void PrepareAnalysis(PreparedAnalysis& p, const std::string& prototypeFolder, const std::string& processingFolder);
+    int RunAnalyses(std::vector<PreparedAnalysis>& analyses, const std::string& weatherFolder,
+                    const std::string& resultsFile, std::ofstream& log, int& errors);
+    bool RulesetHasList(const std::string& name) const {
+        for (const std::string& n : GetRuleListNames())
+            if (n == name) return true;
+        return false;
+    }
+    bool m_measureDBIDsReady = false;
+    int m_parallelRuns = 0;
+    tesmar::measures::Analysis m_lastAnalysis;
+    std::string m_lastAnalysisError;
     std::shared_ptr<tesmar::RuleSupport> m_rules;
     void (*m_defaultSymbols)(CKelvoBaseClass*, int, int) = nullptr;
 };

@@ -1,0 +1,40 @@
+// Measure analyses on prototype buildings: the analysis record, the BEPS
+// figures of a run's listing, and the results CSV (one line per analysis:
+// region, building type, vintage, measure, then the baseline's, the
+// measure's and the savings' annual site electricity and fuel by end use in
+// MBtu, each 13 columns in the BEPS page's order, the last the total).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tesmar::measures {
+
+constexpr int kEndUseCount = 13;
+extern const char* const kEndUses[kEndUseCount];
+
+struct Analysis {
+    std::string region, buildingType, vintage, measure, prototype, weatherFile, runAcronym;
+    std::string finalResultMessage;  // set after the runs
+};
+
+// The year's BEPS meter lines summed: electricity (the meters of fuel
+// ELECTRICITY) and fuel (the others), by end use (MBtu).
+struct Beps {
+    std::array<double, kEndUseCount> electricity{}, fuel{};
+};
+// Reads the listing's last BEPS page; false with the reason (file and line).
+bool ReadBeps(const std::string& listing, Beps& out, std::string& why);
+
+std::string ResultsHeader();
+std::string ResultsLine(const Analysis& a, const Beps& base, const Beps& measure);
+// Appends lines (the header first when the file is new or empty) through
+// "<path>.part", renamed when whole.
+bool AppendLines(const std::string& path, const std::vector<std::string>& lines, const std::string& header,
+                 std::string& why);
+// One CSV line's fields ("" quoting); ok false for an unclosed quote or a
+// control character.
+std::vector<std::string> SplitCsv(const std::string& line, bool& ok);
+
+}  // namespace tesmar::measures
