@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <cstdlib>
 #include <string>
 
 #include "cindrel/cindrel.h"
@@ -231,8 +232,85 @@ void OnInstallDaylighting(shell::CMainFrame& frame, int mode) {
     InstallDEERDaylighting(frame, mode);
 }
 
+DeerServices FrameDeerServices(shell::CMainFrame& frame) {
+    shell::CMainFrame* f = &frame;
+    DeerServices s;
+    s.title = shell::g_strEditionTitle;
+    shell::FormatFileVersion(s.versionText);
+    s.orlimoFile = shell::g_strDEEROrlimoFile;
+    s.userDefaultsFile = util::ReadINIString("files", "DEERUserDefFile", "DEER\\Ruleset\\DEER UserDefaults.txt", true, -1);
+    s.rulesetFile = shell::g_strDEERRulesetFile;
+    s.prototypeFolder = Folder(shell::g_strDEERPrototypePath);
+    s.processingFolder = Folder(shell::g_strDEERProcessingPath);
+    s.weatherFolder = Folder(util::ReadINIString("paths", "WeatherPath", "Weather\\", true, -1));
+    s.ratesFolder = Folder(util::ReadINIString("paths", "CustomVetraRatesPath", "Rates\\", true, -1));
+    s.windowFolder = Folder(util::ReadINIString("paths", "WindowImportPath", "", true, -1));
+    s.engineFolder = EngineFolder(0);
+    s.refrigerationEngineFolder = EngineFolder(1);
+    s.debugId = static_cast<int>(util::ReadINIInt("preferences", "DEERDebugID", 0));
+    const std::string storage = util::ReadINIString("preferences", "DEERFileStorageOption", "", false, -1);
+    s.storageSet = !storage.empty();
+    s.storageOption = s.storageSet ? std::atoi(storage.c_str()) : 0;
+    s.csvReportDefinition = util::ReadINIString("files", "DEEROrlimoCSVRptDefFile", "", false, -1);
+    s.csvReportWorkbook = util::ReadINIString("files", "DEEROrlimoCSVRptXLSFile", "", false, -1);
+    if (!s.csvReportDefinition.empty())
+        s.csvReportDefinition = util::ReadINIString("files", "DEEROrlimoCSVRptDefFile", "", true, -1);
+    if (!s.csvReportWorkbook.empty())
+        s.csvReportWorkbook = util::ReadINIString("files", "DEEROrlimoCSVRptXLSFile", "", true, -1);
+    s.enableActionButton = [f](int button, bool on) { f->EnableActionButton(button, on); };
+    s.saveModified = [f] {
+        shell::CZq2Doc* d = f->GetActiveDocument();
+        return !d || d->PromptSaveModified(true);
+    };
+    s.status = [f](const std::string& t) { f->SetStatusText(t.c_str()); };
+    s.waitCursor = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    s.loadWizardSimLibraries = [] { wizards::LoadWizardSimLibraries(); };
+    s.setWizardTextColors = [] { util::SetWizardTextColors(); };
+    s.wizardActive = [f](bool on) { f->m_bWizardScreenRunning = on; };
+    s.loadRuleset = [] { return shell::LoadRulesetFile("DEERRulesetFile", "DEER\\Ruleset\\DEER Rules.bin"); };
+    s.selectionDialog = [f] {
+        return RunDatabaseDialog(f, DialogArgs("DEERProto", 881, "DEER_ProtoSelectionInput", "DEER_ProtoSelectionPostInput",
+                                               "DEER Measure Analysis Inputs", 400, 550, "&Process", 95));
+    };
+    s.box = [title = s.title](const std::string& text, unsigned style) { return platform::MessageBox(text, title, style); };
+    s.initLauncher = [f] {
+        if (shell::g_bLauncherInitialised) return;
+        const char* text = util::GetUIString(10, 32);
+        f->SetStatusText(text ? text : "");
+        Runnagate_InitByName(shell::g_nEditionVariant == 1 ? "KelvosolveR" : "Kelvosolve");
+        shell::g_bLauncherInitialised = 1;
+    };
+    const std::string rules = s.rulesetFile;
+    s.makeEngineSupport = [rules] {
+        auto* kelvo = new CKelvoBaseClass;
+        kelvo->PutLanguage(shell::g_nLanguage);
+        kelvo->SetMeasureRulesetFile(rules);
+        return kelvo;
+    };
+    s.freeEngineSupport = [](CKelvoBaseClass* kelvo) { delete kelvo; };
+    s.closeProgram = [f] {
+        f->SetDocumentModified(false);
+        f->PostCommand(57665);
+    };
+    return s;
+}
+
 void RegisterPrototypeCommands(shell::CMainFrame& frame) {
     shell::CMainFrame* f = &frame;
+    frame.m_performDEERProcessing = [f](const std::string&) {
+        DeerServices s = FrameDeerServices(*f);
+        PerformDEERProcessing(s);
+    };
+    frame.RegisterCommandHandler(33042, [f] {
+        DeerServices s = FrameDeerServices(*f);
+        PerformDEERProcessing(s);
+    });
+    frame.SetCommandUpdateRule(33042, [] { return shell::g_bEnableDEERProcessing != 0; });
     frame.RegisterCommandHandler(33041, [f] { OnDefaultDaylighting(*f); });
     frame.SetCommandUpdateRule(33041, [f] {
         return VetraDataValid() != 0 && f->CurrentCommandState().programMode == 0 &&

@@ -369,6 +369,11 @@ int CKelvoBaseClass::PerformMeasureAnalysis(int, const std::string& region, cons
     m_lastAnalysisError = one[0].error;
     // The results for the program: the texts of the DEERProto object.
     if (errors == 0) {
+        // The analysis may have emptied the database: the objects again.
+        for (const char* t : {"Project", "DEERProto"}) {
+            const int type = ZIV_GetDBComponentID(t);
+            if (type > 0 && ZIV_GetNumObjects(type) == 0) ZIV_CreateObject(type, nullptr, 0, 0, 1, 1);
+        }
         auto put = [](const char* name, const std::string& v, int element) {
             const long id = ZIV_GetDatabaseID(name);
             if (id > 0) ZIV_SetBDData(id + element, 3, v.c_str(), 0, -1, 7);

@@ -48,9 +48,11 @@ std::string CKelvoBaseClass::LauncherProgram() {
 }
 
 int CKelvoBaseClass::InitializeWizardZoningStructs(std::string& error) {
+    // The component types every wizard-data procedure of the engine support
+    // works on; each procedure names the properties it misses itself.
     error.clear();
-    for (const char* name : kGeneratorItems) {
-        if (ZIV_GetDatabaseID(name) > 0) continue;
+    for (const char* name : {"Project", "MainWiz"}) {
+        if (ZIV_GetDBComponentID(name) > 0) continue;
         if (!error.empty()) error += ", ";
         error += name;
     }

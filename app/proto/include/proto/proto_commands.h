@@ -3,6 +3,7 @@
 // commands.
 #pragma once
 
+#include "proto/deer_processing.h"
 #include "proto/sky_weather_generation.h"
 
 namespace shell {
@@ -27,6 +28,9 @@ int InstallDEERDaylighting(shell::CMainFrame& frame, int mode);
 // (10, 158) while EnforceInterfaceMode is on and the project is in wizard
 // data edit mode.
 void OnInstallDaylighting(shell::CMainFrame& frame, int mode);
+
+// The measure analysis's services over the running program.
+DeerServices FrameDeerServices(shell::CMainFrame& frame);
 
 // Gives the frame its start-up hooks and commands.
 void RegisterPrototypeCommands(shell::CMainFrame& frame);

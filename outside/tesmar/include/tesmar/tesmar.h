@@ -239,10 +239,9 @@ public:
     static double UnionArea(const std::vector<std::vector<std::pair<double, double>>>& polygons);
     // ---- Weather generation (src/sky_generation.cpp) ---------------------------
     //
-    // Resolves the building-database items the engine-support procedures read
-    // (the MainWiz generator inputs, the DEERProto analysis items); the names
-    // not found go to error, separated by ", " (empty when all resolve).
-    // Answers 1 when every name resolved.
+    // Resolves the component types the wizard-data procedures of the engine
+    // support work on (Project, MainWiz); the names not found go to error,
+    // separated by ", " (empty when all resolve). Answers 1 when all resolved.
     int InitializeWizardZoningStructs(std::string& error);
     // The engine folder the simulations of this object run with.
     void SetKelvoPath(const std::string& folder) { m_kelvoPath = folder; }
