@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -297,6 +298,67 @@ TEST_F(ProtoRoad, SideDaylightingInstalledFromTheToolsMenu) {
     EXPECT_LT(daylitLights, baseLights);
     EXPECT_NEAR(daylitLights, baseLights * (1 - savedArea / 6000), 0.25)
         << "base " << baseLights << ", daylit " << daylitLights << ", saved " << savedArea << " ft2";
+}
+
+// Tools > DEER Analysis > DEER Processing... with the office open: the
+// selection dialog (881) answered with the office prototype and the
+// lighting measure, two runs through the real launcher, the results CSV's
+// lighting savings equal to the difference of the two listings' BEPS
+// lighting read here (20 % of the baseline's by hand: every space's power
+// 20 % lower over the same hours), the closing question with the result,
+// and No closing the program.
+TEST_F(ProtoRoad, MeasureAnalysisOfTheOfficeFromTheToolsMenu) {
+    const fs::path processing = dir_ / "Processing";
+    fs::create_directories(processing);
+    UserSetting("paths", "DEERProcessingPath", processing.string() + "/");
+    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+    OnDialog("CSolvaneDlg", [this](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneDlg&>(dialog);
+        EXPECT_EQ(d.windowTitle().toStdString(), "DEER Measure Analysis Inputs");
+        EXPECT_EQ(d.ScreenNumber(), 881);
+        Type(d, "DEERProto:Region", "Chicago");
+        Type(d, "DEERProto:BldgType", "Office");
+        Type(d, "DEERProto:Vintage", "v1");
+        Type(d, "DEERProto:Measure", "Lighting-20");
+        // The rule list named the prototype from the selection.
+        auto* prototype = qobject_cast<QLineEdit*>(d.ControlOf("DEERProto:Prototype"));
+        ASSERT_NE(prototype, nullptr);
+        EXPECT_EQ(prototype->text().toStdString(), "Office-v1.inp");
+        Grab(&d, "measure-analysis-inputs");
+        EXPECT_EQ(d.FinishButton()->text().toStdString(), "&Process");
+        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    std::string question;
+    ExpectBox("Baseline:  Office v1, Chicago\nMeasure:  Lighting-20\n\nDEER Measure Analysis Result:\n   Site savings:",
+              platform::IDNO);
+    DeerMenu("DEER Processing...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 60000)) << "the analysis did not finish";
+    EXPECT_TRUE(WaitUntil([this] { return !Frame() || !Frame()->isVisible(); }, 10000)) << "the program stayed open";
+    for (const std::string& b : boxLog_)
+        if (b.find("Baseline:") != std::string::npos) question = b;
+    EXPECT_NE(question.find("\n\nPerform more DEER Measure Analysis?\n(choosing 'No' will exit "), std::string::npos)
+        << question;
+    const double base = BepsLights(Slurp(processing / "Chicago-Office-v1 - Baseline.SIM"));
+    const double measure = BepsLights(Slurp(processing / "Chicago-Office-v1 - Lighting-20.SIM"));
+    ASSERT_GT(base, 0);
+    EXPECT_NEAR(base - measure, 0.2 * base, 0.1);
+    // The results line: the savings column against the two listings.
+    std::istringstream csv(Slurp(processing / "DEER Processing.csv"));
+    std::string header, row;
+    std::getline(csv, header);
+    std::getline(csv, row);
+    std::vector<std::string> names, values;
+    for (auto [line, out] : {std::pair<std::string*, std::vector<std::string>*>{&header, &names}, {&row, &values}}) {
+        std::istringstream fields(*line);
+        std::string f;
+        while (std::getline(fields, f, ',')) out->push_back(f.back() == '\r' ? f.substr(0, f.size() - 1) : f);
+    }
+    ASSERT_EQ(names.size(), values.size());
+    const auto at = std::find(names.begin(), names.end(), "Savings Electricity Lights (MBtu)");
+    ASSERT_NE(at, names.end());
+    EXPECT_NEAR(std::stod(values[static_cast<std::size_t>(at - names.begin())]), base - measure, 1e-6);
+    EXPECT_EQ(values[0], "Chicago");
+    EXPECT_NE(Slurp(processing / "DEER Processing Log.txt").find("Site savings"), std::string::npos);
 }
 
 }  // namespace
