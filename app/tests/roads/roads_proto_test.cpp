@@ -12,10 +12,14 @@
 #include "pondwick/wizard_dialog.h"
 #include "shell/frame_commands.h"
 #include "shell/main_frame.h"
+#include "shell/nav_bar.h"
 #include "shell/zq2_app.h"
+#include "views/tree_view_project.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QTreeWidgetItem>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -62,6 +66,23 @@ void Type(CSolvaneDlg& d, const char* property, const char* text) {
 
 class ProtoRoad : public ProgramRoad {
 protected:
+    views::CTreeViewProject* Tree() const { return qobject_cast<views::CTreeViewProject*>(Frame()->ProjectTreeView()); }
+    QTreeWidgetItem* TreeItem(const std::string& text) const {
+        const QList<QTreeWidgetItem*> items =
+            Tree()->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+        return items.isEmpty() ? nullptr : items.front();
+    }
+    // A click on the item, then the context menu's event at its label.
+    void RightClickItem(QTreeWidgetItem* item) {
+        Tree()->scrollToItem(item);
+        const QPoint at = Tree()->visualItemRect(item).center();
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, at);
+        Settle();
+        QTest::mouseClick(Tree()->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, Tree()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(Tree()->viewport(), &menu);
+        Settle();
+    }
     // Tools > DEER Analysis > item, as a user clicks through them.
     void DeerMenu(const std::string& item) {
         OnMenu("DEER Analysis");
@@ -199,7 +220,24 @@ float SpaceValue(const char* space, const char* keyword, int element = 0, int* s
 // the 15 x 30 ft East and West spaces), the dialog's values read back; the
 // core, without windows, left alone.
 TEST_F(ProtoRoad, SideDaylightingInstalledFromTheToolsMenu) {
+    // The main edition offers the daylighting defaults when the user asks.
+    UserSetting("preferences", "EnableDaylightDefaulting", "1");
     ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+    // The SPACE's menu in the project tree: "Default Daylighting..." (33041)
+    // on the West space: its 20 ft window lights 24 x 8 ft = 192 ft2.
+    QTest::mouseClick(Frame()->ModuleButton(1), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return Tree() && Tree()->CurrentModule() == 1 && Tree()->IsBuilt(); }));
+    QTreeWidgetItem* west = TreeItem("West");
+    ASSERT_NE(west, nullptr);
+    OnMenu("Default Daylighting...");
+    ExpectBox("Daylighting area = 192", platform::IDOK);
+    RightClickItem(west);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); })) << "no daylighting defaults";
+    Settle(50);
+    EXPECT_EQ(SpaceValue("West", "DAYLIGHTING"), 1.0f);
+    EXPECT_NEAR(SpaceValue("West", "ZONE-FRACTION1"), 192.0 / 450, 1e-5);
+    EXPECT_NE(SpaceValue("South", "DAYLIGHTING"), 1.0f);
+    EXPECT_TRUE(App().m_document->IsModified());
     // In wizard data edit mode the command only says why it cannot run.
     if (Frame()->CurrentCommandState().interfaceMode == 1) Frame()->SwitchToWizardEditMode(false);
     ASSERT_EQ(Frame()->CurrentCommandState().interfaceMode, 0);

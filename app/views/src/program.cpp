@@ -131,6 +131,13 @@ void InstallEditingServices() {
         f->SetDocumentModified(true);
         editing::Hooks().relabelTreeItem(command, ref);
     };
+    TreeServices().frameCommand = [](int command, int component, int id) {
+        shell::CMainFrame* f = shell::GetMainFrame();
+        if (!f) return;
+        (void)command;
+        if (component > 0) SetActiveVetraReference(component, 0);
+        f->PostCommand(id);
+    };
     // The project tree's help items: the command's topics of the help index.
     TreeServices().commandHelpTopics = [](int command) {
         std::vector<TreeViewServices::HelpTopic> out;
