@@ -184,6 +184,66 @@ std::vector<std::string> SplitCsv(const std::string& line, bool& ok) {
     return out;
 }
 
+bool ParseBatch(const std::string& name, const std::string& text, std::vector<Analysis>& analyses,
+                std::vector<std::string>& errors) {
+    std::vector<std::string> header;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    auto column = [&](const std::vector<std::string>& fields, const char* key) -> std::string {
+        for (std::size_t i = 0; i < header.size() && i < fields.size(); ++i)
+            if (header[i] == key) return fields[i];
+        return std::string();
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos || line[0] == ';') continue;
+        bool ok = true;
+        const std::vector<std::string> fields = SplitCsv(line, ok);
+        const std::string where = name + "(" + std::to_string(lineNo) + "): ";
+        if (header.empty()) {
+            if (!ok) {
+                errors.push_back(where + "the header line is damaged");
+                return false;
+            }
+            header = fields;
+            for (const char* need : {"Prototype", "Measure", "WeatherFile"})
+                if (std::find(header.begin(), header.end(), need) == header.end()) {
+                    errors.push_back(where + "the header names no '" + need + "' column");
+                    return false;
+                }
+            continue;
+        }
+        if (!ok || fields.size() != header.size()) {
+            errors.push_back(where + (ok ? "holds " + std::to_string(fields.size()) + " fields, the header " +
+                                               std::to_string(header.size())
+                                         : std::string("a quote is not closed or a control character stands in it")));
+            continue;
+        }
+        Analysis a;
+        a.region = column(fields, "Region");
+        a.buildingType = column(fields, "BldgType");
+        a.vintage = column(fields, "Vintage");
+        a.measure = column(fields, "Measure");
+        a.prototype = column(fields, "Prototype");
+        a.weatherFile = column(fields, "WeatherFile");
+        a.runAcronym = column(fields, "RunAcronym");
+        if (a.runAcronym.empty())
+            a.runAcronym = a.region + "-" + a.buildingType + "-" + a.vintage + "-" + std::to_string(lineNo);
+        if (a.prototype.empty() || a.measure.empty() || a.weatherFile.empty()) {
+            errors.push_back(where + "the prototype, measure and weather file must be given");
+            continue;
+        }
+        analyses.push_back(a);
+    }
+    if (header.empty()) {
+        errors.push_back(name + ": no header line");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace tesmar::measures
 
 namespace {
@@ -403,58 +463,18 @@ int CKelvoBaseClass::BatchProcessMeasureAnalysis(int, const std::string& batchFi
         log << "Error: " << batchFile << ": cannot be read\n";
         return 0;
     }
-    std::vector<PreparedAnalysis> analyses;
-    std::string line;
-    std::vector<std::string> header;
-    int lineNo = 0;
-    auto column = [&](const std::vector<std::string>& fields, const char* name) -> std::string {
-        for (std::size_t i = 0; i < header.size() && i < fields.size(); ++i)
-            if (header[i] == name) return fields[i];
-        return std::string();
-    };
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos || line[0] == ';') continue;
-        bool ok = true;
-        std::vector<std::string> fields = tesmar::measures::SplitCsv(line, ok);
-        const std::string where = batchFile + "(" + std::to_string(lineNo) + "): ";
-        if (header.empty()) {
-            header = fields;
-            for (const char* need : {"Prototype", "Measure", "WeatherFile"})
-                if (std::find(header.begin(), header.end(), need) == header.end()) {
-                    ++errors;
-                    log << "Error: " << where << "the header names no '" << need << "' column\n";
-                    return 0;
-                }
-            continue;
-        }
-        if (!ok || fields.size() != header.size()) {
-            ++errors;
-            log << "Error: " << where
-                << (ok ? "holds " + std::to_string(fields.size()) + " fields, the header " + std::to_string(header.size())
-                       : std::string("a quote is not closed or a control character stands in it"))
-                << "\n";
-            continue;
-        }
-        PreparedAnalysis p;
-        p.analysis.region = column(fields, "Region");
-        p.analysis.buildingType = column(fields, "BldgType");
-        p.analysis.vintage = column(fields, "Vintage");
-        p.analysis.measure = column(fields, "Measure");
-        p.analysis.prototype = column(fields, "Prototype");
-        p.analysis.weatherFile = column(fields, "WeatherFile");
-        p.analysis.runAcronym = column(fields, "RunAcronym");
-        if (p.analysis.runAcronym.empty())
-            p.analysis.runAcronym = p.analysis.region + "-" + p.analysis.buildingType + "-" + p.analysis.vintage + "-" +
-                                    std::to_string(lineNo);
-        if (p.analysis.prototype.empty() || p.analysis.measure.empty() || p.analysis.weatherFile.empty()) {
-            ++errors;
-            log << "Error: " << where << "the prototype, measure and weather file must be given\n";
-            continue;
-        }
-        analyses.push_back(p);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<Analysis> read;
+    std::vector<std::string> problems;
+    const bool headerOk = tesmar::measures::ParseBatch(batchFile, text.str(), read, problems);
+    for (const std::string& problem : problems) {
+        ++errors;
+        log << "Error: " << problem << "\n";
     }
+    if (!headerOk) return 0;
+    std::vector<PreparedAnalysis> analyses(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) analyses[i].analysis = read[i];
     for (PreparedAnalysis& p : analyses) PrepareAnalysis(p, prototypeFolder, processingFolder);
     RunAnalyses(analyses, weatherFolder, resultsFile, log, errors);
     log << analyses.size() << " analyses, " << errors << " errors\n";

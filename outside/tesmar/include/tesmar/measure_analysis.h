@@ -37,4 +37,12 @@ bool AppendLines(const std::string& path, const std::vector<std::string>& lines,
 // control character.
 std::vector<std::string> SplitCsv(const std::string& line, bool& ok);
 
+// A batch file's analyses: a header naming the DEERProto fields (at least
+// Prototype, Measure and WeatherFile), then one analysis a line (empty lines
+// and lines beginning with ';' skipped). A damaged line is a problem
+// "<name>(<line>): reason" and is left out; false (nothing read) for a
+// missing or damaged header.
+bool ParseBatch(const std::string& name, const std::string& text, std::vector<Analysis>& analyses,
+                std::vector<std::string>& errors);
+
 }  // namespace tesmar::measures
