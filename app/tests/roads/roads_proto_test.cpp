@@ -294,6 +294,19 @@ TEST_F(ProtoRoad, SideDaylightingInstalledFromTheToolsMenu) {
     fs::path input = App().m_document->PathName();
     input.replace_extension(".inp");
     ASSERT_TRUE(fs::exists(input)) << input;
+    // Tools > DEER Analysis > Install Top Daylighting, its dialog cancelled:
+    // no space changes (the office has no skylights either), the
+    // parameters' object stays.
+    const float southFraction = SpaceValue("South", "ZONE-FRACTION1");
+    OnDialog("CSolvaneDlg", [](QDialog& dialog) {
+        EXPECT_EQ(static_cast<CSolvaneDlg&>(dialog).ScreenNumber(), 882);
+        QTest::mouseClick(static_cast<CSolvaneDlg&>(dialog).CancelButton(), Qt::LeftButton);
+    });
+    DeerMenu("Install Top Daylighting");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); })) << "no parameters dialog";
+    EXPECT_EQ(SpaceValue("South", "ZONE-FRACTION1"), southFraction);
+    EXPECT_FLOAT_EQ(SpaceValue("South", "LIGHT-SET-POINT1"), 40);
+    EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("DEERProto")), 1);
     // End to end: the saved office and the office without daylighting, both
     // with the daylighting summaries ordered, through the real launcher.
     const std::string saved = Slurp(input), original = Slurp(Source() + "/examples/office.inp");
@@ -397,6 +410,33 @@ TEST_F(ProtoRoad, MeasureAnalysisOfTheOfficeFromTheToolsMenu) {
     EXPECT_NEAR(std::stod(values[static_cast<std::size_t>(at - names.begin())]), base - measure, 1e-6);
     EXPECT_EQ(values[0], "Chicago");
     EXPECT_NE(Slurp(processing / "DEER Processing Log.txt").find("Site savings"), std::string::npos);
+}
+
+// The start-up option "Perform a measure analysis": the selection dialog
+// shows over the measure-analysis database; Cancel, then No at the closing
+// question, closes the program.
+TEST_F(ProtoRoad, MeasureAnalysisFromTheStartupOptionsCancelled) {
+    OnDialog("CDlgStartLoad", [](QDialog& d) {
+        auto* option = static_cast<QAbstractButton*>(Child(&d, "1010"));
+        ASSERT_NE(option, nullptr);
+        EXPECT_TRUE(option->isVisible() && option->isEnabled());
+        EXPECT_EQ(option->text().remove('&').toStdString(), "Perform a measure analysis");
+        QTest::mouseClick(option, Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    OnDialog("CSolvaneDlg", [](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneDlg&>(dialog);
+        EXPECT_EQ(d.ScreenNumber(), 881);
+        // The database is the measure analysis's: no shell wizard glazing
+        // generator items, the analysis's own DEERProto.
+        EXPECT_LE(ZIV_GetDatabaseID("MainWiz:SWG_Latitude"), 0);
+        EXPECT_GT(ZIV_GetDatabaseID("DEERProto:RunAcronym"), 0);
+        QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+    });
+    ExpectBox("Perform more DEER Measure Analysis?\n(choosing 'No' will exit ", platform::IDNO);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 20000));
+    EXPECT_TRUE(WaitUntil([this] { return !Frame() || !Frame()->isVisible(); }, 10000)) << "the program stayed open";
 }
 
 }  // namespace
