@@ -181,4 +181,67 @@ TEST_F(DeerProcedure, BatchFileMissingOrUnnamed) {
     EXPECT_EQ(engines, 2);
 }
 
+// A batch: the report settings decide the prototype batch of the run
+// subsystem (both named and present) or the library's own; DEERDebugID 3
+// gives DebugID 3, the debug flag and storage option 6; the outputs are
+// named after the batch file.
+TEST_F(DeerProcedure, BatchGoesToThePrototypeBatchOnlyWithBothReportFiles) {
+    const fs::path batch = root / "Processing" / "four.csv";
+    std::ofstream(batch) << "Region,BldgType,Vintage,Measure,Prototype,WeatherFile\r\n";
+    std::ofstream(root / "def.csv") << "x";
+    std::ofstream(root / "book.xlsx") << "x";
+    s.debugId = 3;
+    int prototypeBatches = 0, debugSeen = -1, storageSeen = -1;
+    std::string logSeen;
+    s.runPrototypeBatch = [&](CKelvoBaseClass&, const std::string& file, const std::string&, const std::string&,
+                              const std::string&, const std::string&, const std::string&, const std::string&,
+                              const std::string& log, const std::string&, const std::string&, int storage,
+                              const std::string&, int debugFlag, int& errors, const std::string& def,
+                              const std::string& book) {
+        ++prototypeBatches;
+        EXPECT_EQ(file, batch.string());
+        EXPECT_EQ(def, (root / "def.csv").string());
+        EXPECT_EQ(book, (root / "book.xlsx").string());
+        logSeen = log;
+        debugSeen = debugFlag;
+        storageSeen = storage;
+        errors = 0;
+        return 1;
+    };
+    const struct {
+        std::string definition, workbook;
+        int prototypeBatches;
+    } cases[] = {
+        {(root / "def.csv").string(), (root / "book.xlsx").string(), 1},
+        {"", (root / "book.xlsx").string(), 0},
+        {(root / "def.csv").string(), (root / "absent.xlsx").string(), 0},
+    };
+    for (const auto& c : cases) {
+        prototypeBatches = 0;
+        s.csvReportDefinition = c.definition;
+        s.csvReportWorkbook = c.workbook;
+        script.push_back([]() -> int {
+            int debugId = -1;
+            ZIV_SetDataInteger(ZIV_GetDatabaseID("DEERProto:DebugID"), &debugId, -1, -1, -1);
+            EXPECT_EQ(debugId, 3);
+            int one = 1;
+            ZIV_SetBDData(ZIV_GetDatabaseID("DEERProto:BatchProcess"), 0, &one, 0, -1);
+            SetText("DEERProto:BatchProcessFile", "four.csv");
+            return platform::IDOK;
+        });
+        boxes.push_back({"Perform more DEER Measure Analysis?\n(choosing 'No' will exit T)", platform::IDNO});
+        EXPECT_TRUE(proto::PerformDEERProcessing(s));
+        EXPECT_EQ(prototypeBatches, c.prototypeBatches) << c.definition << " " << c.workbook;
+        if (c.prototypeBatches) {
+            EXPECT_EQ(logSeen, (root / "Processing" / "four - Log.txt").string());
+            EXPECT_EQ(debugSeen, 1);
+            EXPECT_EQ(storageSeen, 6);
+        } else {
+            // The library's batch wrote its log beside the batch file.
+            EXPECT_TRUE(fs::exists(root / "Processing" / "four - Log.txt"));
+            fs::remove(root / "Processing" / "four - Log.txt");
+        }
+    }
+}
+
 }  // namespace
