@@ -74,6 +74,37 @@ int RunDatabaseDialog(shell::CMainFrame* f, const BDWXDialogArgs& args) {
     return r;
 }
 
+// The frame's side of the services both procedures share.
+template <class Services>
+void FrameServices(Services& s, shell::CMainFrame* f) {
+    s.enableActionButton = [f](int button, bool on) { f->EnableActionButton(button, on); };
+    s.saveModified = [f] {
+        shell::CZq2Doc* d = f->GetActiveDocument();
+        return !d || d->PromptSaveModified(true);
+    };
+    s.status = [f](const std::string& t) { f->SetStatusText(t.c_str()); };
+    s.waitCursor = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    s.setWizardTextColors = [] { util::SetWizardTextColors(); };
+    s.wizardActive = [f](bool on) { f->m_bWizardScreenRunning = on; };
+    s.box = [title = s.title](const std::string& text, unsigned style) { return platform::MessageBox(text, title, style); };
+    s.initLauncher = [f] {
+        if (shell::g_bLauncherInitialised) return;
+        const char* text = util::GetUIString(10, 32);
+        f->SetStatusText(text ? text : "");
+        Runnagate_InitByName(shell::g_nEditionVariant == 1 ? "KelvosolveR" : "Kelvosolve");
+        shell::g_bLauncherInitialised = 1;
+    };
+    s.closeProgram = [f] {
+        f->SetDocumentModified(false);
+        f->PostCommand(57665);
+    };
+}
+
 }  // namespace
 
 SkyWeatherServices FrameSkyWeatherServices(shell::CMainFrame& frame) {
@@ -90,22 +121,9 @@ SkyWeatherServices FrameSkyWeatherServices(shell::CMainFrame& frame) {
     s.weatherFolder = Folder(util::ReadINIString("paths", "WeatherPath", "Weather\\", true, -1));
     const std::string mainEngine = EngineFolder(0), refrigerationEngine = EngineFolder(1);
     s.debugFlag = util::ReadINIInt("preferences", "WizardDebugID", 0) > 0 ? 1 : 0;
-    s.enableActionButton = [f](int button, bool on) { f->EnableActionButton(button, on); };
-    s.saveModified = [f] {
-        shell::CZq2Doc* d = f->GetActiveDocument();
-        return !d || d->PromptSaveModified(true);
-    };
-    s.status = [f](const std::string& t) { f->SetStatusText(t.c_str()); };
-    s.waitCursor = [](bool on) {
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
+    FrameServices(s, f);
     s.loadRuleset = [] { return shell::LoadRulesetFile(); };
     s.initBuildingWizard = [] { return wizards::InitBuildingWizard("SkyCalc Wthr Gen", 0, false, false); };
-    s.setWizardTextColors = [] { util::SetWizardTextColors(); };
-    s.wizardActive = [f](bool on) { f->m_bWizardScreenRunning = on; };
     s.generatorDialog = [f] {
         return RunDatabaseDialog(f, DialogArgs("MainWiz", 872, "SkyCalcWeatherInput", "SkyCalcWeatherInput",
                                                "SkyCalc Weather File Generator", 435, 420, "&Generate Weather File", 180));
@@ -116,14 +134,6 @@ SkyWeatherServices FrameSkyWeatherServices(shell::CMainFrame& frame) {
                                         "&Abort Processing", "Do not generate the SkyCalc weather file.");
         return dialog.exec() == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
     };
-    s.box = [title = s.title](const std::string& text, unsigned style) { return platform::MessageBox(text, title, style); };
-    s.initLauncher = [f] {
-        if (shell::g_bLauncherInitialised) return;
-        const char* text = util::GetUIString(10, 32);
-        f->SetStatusText(text ? text : "");
-        Runnagate_InitByName(shell::g_nEditionVariant == 1 ? "KelvosolveR" : "Kelvosolve");
-        shell::g_bLauncherInitialised = 1;
-    };
     s.generate = [s, mainEngine, refrigerationEngine](const std::string& source, std::string& setupError, int& errors) {
         CKelvoBaseClass kelvo;
         kelvo.PutLanguage(shell::g_nLanguage);
@@ -132,10 +142,6 @@ SkyWeatherServices FrameSkyWeatherServices(shell::CMainFrame& frame) {
         errors = 0;
         if (!setupError.empty()) return;
         kelvo.GenerateSkyCalcWeatherFile(s.prototypeFile, source, s.processingFolder, s.programText, s.debugFlag, errors);
-    };
-    s.closeProgram = [f] {
-        f->SetDocumentModified(false);
-        f->PostCommand(57665);
     };
     return s;
 }
@@ -257,33 +263,12 @@ DeerServices FrameDeerServices(shell::CMainFrame& frame) {
         s.csvReportDefinition = util::ReadINIString("files", "DEEROrlimoCSVRptDefFile", "", true, -1);
     if (!s.csvReportWorkbook.empty())
         s.csvReportWorkbook = util::ReadINIString("files", "DEEROrlimoCSVRptXLSFile", "", true, -1);
-    s.enableActionButton = [f](int button, bool on) { f->EnableActionButton(button, on); };
-    s.saveModified = [f] {
-        shell::CZq2Doc* d = f->GetActiveDocument();
-        return !d || d->PromptSaveModified(true);
-    };
-    s.status = [f](const std::string& t) { f->SetStatusText(t.c_str()); };
-    s.waitCursor = [](bool on) {
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
+    FrameServices(s, f);
     s.loadWizardSimLibraries = [] { wizards::LoadWizardSimLibraries(); };
-    s.setWizardTextColors = [] { util::SetWizardTextColors(); };
-    s.wizardActive = [f](bool on) { f->m_bWizardScreenRunning = on; };
     s.loadRuleset = [] { return shell::LoadRulesetFile("DEERRulesetFile", "DEER\\Ruleset\\DEER Rules.bin"); };
     s.selectionDialog = [f] {
         return RunDatabaseDialog(f, DialogArgs("DEERProto", 881, "DEER_ProtoSelectionInput", "DEER_ProtoSelectionPostInput",
                                                "DEER Measure Analysis Inputs", 400, 550, "&Process", 95));
-    };
-    s.box = [title = s.title](const std::string& text, unsigned style) { return platform::MessageBox(text, title, style); };
-    s.initLauncher = [f] {
-        if (shell::g_bLauncherInitialised) return;
-        const char* text = util::GetUIString(10, 32);
-        f->SetStatusText(text ? text : "");
-        Runnagate_InitByName(shell::g_nEditionVariant == 1 ? "KelvosolveR" : "Kelvosolve");
-        shell::g_bLauncherInitialised = 1;
     };
     const std::string rules = s.rulesetFile;
     s.makeEngineSupport = [rules] {
@@ -293,10 +278,6 @@ DeerServices FrameDeerServices(shell::CMainFrame& frame) {
         return kelvo;
     };
     s.freeEngineSupport = [](CKelvoBaseClass* kelvo) { delete kelvo; };
-    s.closeProgram = [f] {
-        f->SetDocumentModified(false);
-        f->PostCommand(57665);
-    };
     return s;
 }
 
