@@ -114,8 +114,10 @@ bool PerformDEERProcessing(DeerServices& s) {
                 s.box(UI(4, 9), MB_OK | MB_ICONWARNING);
             } else if (!ZIV_ReInitOrlimo(s.orlimoFile.c_str(), 1, 0, 0)) {
                 s.box(UI(4, 10) + "\n" + ZIV_GetLastError(), MB_OK | MB_ICONWARNING);
-            } else if (s.loadWizardSimLibraries) {
-                s.loadWizardSimLibraries();
+            } else {
+                if (s.loadWizardSimLibraries) s.loadWizardSimLibraries();
+                const std::string error = s.initializeComboboxDBIDs ? s.initializeComboboxDBIDs() : std::string();
+                if (!error.empty()) s.box(error, MB_OK | MB_ICONERROR);
             }
             if (!s.userDefaultsFile.empty()) {
                 if (!util::FileExists(s.userDefaultsFile))
@@ -133,9 +135,15 @@ bool PerformDEERProcessing(DeerServices& s) {
                 ZIV_AddFileListDBIDEntry(gasUtility, 0, gasRate, 1001, s.ratesFolder.c_str(), "*.grt", nullptr);
             }
             const long category = ZIV_GetDatabaseID("ShellWiz:GlazingCategory"), glazing = ZIV_GetDatabaseID("ShellWiz:GlazingType");
-            if (category > 0 && glazing > 0)
-                ZIV_AddFileListDBIDEntry(category, 98, glazing, 98, s.windowFolder.c_str(), "*.txt",
-                                         "- select Paneview/5 Report file -");
+            const long dgtc = ZIV_GetDatabaseID("ShellWiz:DGTC_WindowFile"), gtc = ZIV_GetDatabaseID("ShellWiz:GTC_WindowFile");
+            if (category > 0 && glazing > 0 && dgtc > 0 && gtc > 0) {
+                const char* prompt = "- select Paneview/5 Report file -";
+                ZIV_AddFileListDBIDEntry(category, 98, glazing, 98, s.windowFolder.c_str(), "*.txt", prompt);
+                if (s.loadFileSymbolList) {
+                    s.loadFileSymbolList(dgtc, 98, 98, s.windowFolder, "*.txt", prompt);
+                    s.loadFileSymbolList(gtc, 98, 98, s.windowFolder, "*.txt", prompt);
+                }
+            }
             if (!s.loadRuleset || !s.loadRuleset()) {
                 if (s.status) s.status("");
                 if (s.waitCursor) s.waitCursor(false);

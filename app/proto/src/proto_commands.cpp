@@ -12,6 +12,7 @@
 #include "geometry/geo_data.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
+#include "pondwick/wizard_data.h"
 #include "pondwick/wizard_dialog.h"
 #include "quorvel/quorvel.h"
 #include "runnagate/runnagate.h"
@@ -265,6 +266,13 @@ DeerServices FrameDeerServices(shell::CMainFrame& frame) {
         s.csvReportWorkbook = util::ReadINIString("files", "DEEROrlimoCSVRptXLSFile", "", true, -1);
     FrameServices(s, f);
     s.loadWizardSimLibraries = [] { wizards::LoadWizardSimLibraries(); };
+    s.initializeComboboxDBIDs = [] {
+        std::string error;
+        BDWX_InitializeComboboxDBIDs(error);
+        return error;
+    };
+    s.loadFileSymbolList = [](long id, int dependency, int first, const std::string& folder, const std::string& pattern,
+                              const char* prompt) { wizards::LoadFileSymbolList(id, dependency, first, folder, pattern, prompt); };
     s.loadRuleset = [] { return shell::LoadRulesetFile("DEERRulesetFile", "DEER\\Ruleset\\DEER Rules.bin"); };
     s.selectionDialog = [f] {
         return RunDatabaseDialog(f, DialogArgs("DEERProto", 881, "DEER_ProtoSelectionInput", "DEER_ProtoSelectionPostInput",

@@ -60,6 +60,12 @@ struct DeerServices {
     std::function<void(const std::string&)> status;
     std::function<void(bool)> waitCursor;
     std::function<void()> loadWizardSimLibraries;
+    // The wizard dialogs' combo-box identifiers (a problem's text, empty when none).
+    std::function<std::string()> initializeComboboxDBIDs;
+    // A file symbol list of a property (LoadFileSymbolList of the wizards).
+    std::function<void(long id, int dependencyValue, int firstValue, const std::string& folder,
+                       const std::string& pattern, const char* prompt)>
+        loadFileSymbolList;
     std::function<void()> setWizardTextColors;
     std::function<void(bool)> wizardActive;
     std::function<bool()> loadRuleset;   // LoadRulesetFile("DEERRulesetFile", ...)
