@@ -335,7 +335,8 @@ void CKelvoBaseClass::PrepareAnalysis(PreparedAnalysis& p, const std::string& pr
 }
 
 int CKelvoBaseClass::RunAnalyses(std::vector<PreparedAnalysis>& analyses, const std::string& weatherFolder,
-                                 const std::string& resultsFile, std::ofstream& log, int& errors) {
+                                 const std::string& resultsFile, const std::string& hourlyFile,
+                                 const std::string& versionText, std::ofstream& log, int& errors) {
     std::vector<tesmar::jobs::Job> jobs;
     std::vector<std::size_t> owner;
     for (std::size_t i = 0; i < analyses.size(); ++i) {
@@ -378,6 +379,28 @@ int CKelvoBaseClass::RunAnalyses(std::vector<PreparedAnalysis>& analyses, const 
             continue;
         }
         lines.push_back(tesmar::measures::ResultsLine(p.analysis, base, measure));
+        // The runs' hourly results, when asked: each run's export after a
+        // line naming it.
+        for (const std::string* run : {&p.baseRun, &p.measureRun}) {
+            if (hourlyFile.empty()) break;
+            const std::string path = run->substr(0, run->size() - 4);
+            std::string written, hourlyError;
+            std::vector<std::string> titles;
+            if (!KvLib_ExportHourlyResults(m_kelvoPath, path, versionText, written, titles, hourlyError)) {
+                ++errors;
+                log << "Error: " << name << ": hourly results: " << hourlyError << "\n";
+                continue;
+            }
+            std::ifstream in(written, std::ios::binary);
+            std::vector<std::string> rows = {"Run," + path.substr(path.find_last_of("/\\") + 1)};
+            std::string row;
+            while (std::getline(in, row)) rows.push_back(!row.empty() && row.back() == '\r' ? row.substr(0, row.size() - 1) : row);
+            std::string why;
+            if (!tesmar::measures::AppendLines(hourlyFile, rows, "", why)) {
+                ++errors;
+                log << "Error: " << why << "\n";
+            }
+        }
         const double elec = base.electricity[12] - measure.electricity[12], fuel = base.fuel[12] - measure.fuel[12];
         char text[256];
         std::snprintf(text, sizeof text, "Site savings: %.1f MBtu electricity (%.1f %%), %.1f MBtu fuel", elec,
@@ -401,9 +424,9 @@ int CKelvoBaseClass::PerformMeasureAnalysis(int, const std::string& region, cons
                                             const std::string& engineFolder, const std::string&,
                                             const std::string& weatherFolder, const std::string&,
                                             const std::string& processingFolder, const std::string& logFile,
-                                            const std::string& resultsFile, const std::string&, const std::string&, int,
-                                            const std::string& versionText, int, int, const std::string&, int debugFlag,
-                                            int& errors) {
+                                            const std::string& resultsFile, const std::string& hourlyFile,
+                                            const std::string&, int, const std::string& versionText, int, int,
+                                            const std::string&, int debugFlag, int& errors) {
     errors = 0;
     if (!engineFolder.empty() && m_kelvoPath.empty()) m_kelvoPath = engineFolder;
     std::ofstream log(logFile, std::ios::app);
@@ -424,7 +447,7 @@ int CKelvoBaseClass::PerformMeasureAnalysis(int, const std::string& region, cons
         return 0;
     }
     PrepareAnalysis(one[0], prototypeFolder, processingFolder);
-    RunAnalyses(one, weatherFolder, resultsFile, log, errors);
+    RunAnalyses(one, weatherFolder, resultsFile, hourlyFile, versionText, log, errors);
     m_lastAnalysis = one[0].analysis;
     m_lastAnalysisError = one[0].error;
     // The results for the program: the texts of the DEERProto object.
@@ -451,7 +474,7 @@ int CKelvoBaseClass::BatchProcessMeasureAnalysis(int, const std::string& batchFi
                                                  const std::string& engineFolder, const std::string&,
                                                  const std::string& weatherFolder, const std::string&,
                                                  const std::string& processingFolder, const std::string& logFile,
-                                                 const std::string& resultsFile, const std::string&, int,
+                                                 const std::string& resultsFile, const std::string& hourlyFile, int,
                                                  const std::string& versionText, int, int& errors) {
     errors = 0;
     if (!engineFolder.empty() && m_kelvoPath.empty()) m_kelvoPath = engineFolder;
@@ -476,7 +499,7 @@ int CKelvoBaseClass::BatchProcessMeasureAnalysis(int, const std::string& batchFi
     std::vector<PreparedAnalysis> analyses(read.size());
     for (std::size_t i = 0; i < read.size(); ++i) analyses[i].analysis = read[i];
     for (PreparedAnalysis& p : analyses) PrepareAnalysis(p, prototypeFolder, processingFolder);
-    RunAnalyses(analyses, weatherFolder, resultsFile, log, errors);
+    RunAnalyses(analyses, weatherFolder, resultsFile, hourlyFile, versionText, log, errors);
     log << analyses.size() << " analyses, " << errors << " errors\n";
     return errors == 0 ? 1 : 0;
 }

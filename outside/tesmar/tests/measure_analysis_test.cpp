@@ -76,12 +76,13 @@ protected:
         CKelvoBaseClass::SetLauncherProgram("");
         if (!HasFailure()) fs::remove_all(root);
     }
-    int Analyse(const std::string& measure, const std::string& prototype, int& errors) {
+    int Analyse(const std::string& measure, const std::string& prototype, int& errors, const std::string& hourly = "",
+                const std::string& acronym = "Chicago-Office-v1") {
         return kelvo.PerformMeasureAnalysis(0, "Chicago", "Office", "v1", 0, measure, prototype, 0, 0, 0, 0, 0, 1,
-                                            "Chicago_IL_TMY3.bin", "Chicago-Office-v1", (kBin / "DEER/Prototypes").string(),
+                                            "Chicago_IL_TMY3.bin", acronym, (kBin / "DEER/Prototypes").string(),
                                             0, kBin.string(), kBin.string(), (kBin / "weather").string(), "",
                                             root.string(), (root / "DEER Processing Log.txt").string(),
-                                            (root / "DEER Processing.csv").string(), "", "", 0, "Termova v1", -1, -1,
+                                            (root / "DEER Processing.csv").string(), hourly, "", 0, "Termova v1", -1, -1,
                                             "", 0, errors);
     }
     fs::path root;
@@ -116,7 +117,7 @@ TEST(Beps, MetersSummedByFuelFromAPageWrittenByHand) {
 TEST_F(Measures, LightingMeasureSavesAFifthOfTheBaselinesLighting) {
     int errors = -1;
     ASSERT_EQ(Analyse("Lighting-20", "Office-v1.inp", errors), 1) << kelvo.GetLastAnalysisError();
-    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(errors, 0) << Slurp(root / "DEER Processing Log.txt");
     // The two runs' listings, read here.
     const double base = ListingLights(root / "Chicago-Office-v1 - Baseline.SIM");
     const double measure = ListingLights(root / "Chicago-Office-v1 - Lighting-20.SIM");
@@ -149,6 +150,30 @@ TEST_F(Measures, LightingMeasureSavesAFifthOfTheBaselinesLighting) {
     EXPECT_EQ(Analyse("Lighting-20", "../Prototypes/Office-v1.inp", errors), 0);
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(Lines(Slurp(root / "DEER Processing.csv")).size(), 2u);
+}
+
+TEST_F(Measures, HourlyResultsOfBothRunsWhenAsked) {
+    // The box's input orders an hourly report; the office's none (asking for
+    // its hourly results is an error of the analysis, named in the log).
+    const fs::path hourly = root / "DEER Processing - Hourly.csv";
+    int errors = -1;
+    ASSERT_EQ(Analyse("Lighting-20", "Box-v1.inp", errors, hourly.string(), "Chicago-Box-v1"), 1)
+        << Slurp(root / "DEER Processing Log.txt");
+    const std::vector<std::string> h = Lines(Slurp(hourly));
+    std::vector<std::size_t> runs;
+    for (std::size_t i = 0; i < h.size(); ++i)
+        if (h[i].rfind("Run,", 0) == 0) runs.push_back(i);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(h[runs[0]], "Run,Chicago-Box-v1 - Baseline");
+    EXPECT_EQ(h[runs[1]], "Run,Chicago-Box-v1 - Lighting-20");
+    EXPECT_EQ(h[runs[0] + 1], "\"Termova v1\"");
+    // Both exports hold the same hours of the box's report.
+    EXPECT_EQ(runs[1] - runs[0], h.size() - runs[1]);
+    EXPECT_GT(runs[1] - runs[0], 1u + 3 + 24);
+    EXPECT_EQ(Analyse("Lighting-20", "Office-v1.inp", errors, (root / "office hourly.csv").string()), 0);
+    EXPECT_EQ(errors, 2);
+    EXPECT_NE(Slurp(root / "DEER Processing Log.txt").find("hourly results: No hourly results for this run."),
+              std::string::npos);
 }
 
 TEST_F(Measures, BatchOfFourRunsSideBySideAndADamagedLineIsNamed) {

@@ -279,7 +279,9 @@ public:
     // list applied to its model and written as "<acronym> - <measure>.inp",
     // both run side by side on the weather folder's weatherFile, their BEPS
     // figures appended to resultsFile (header first when new), a line to
-    // logFile. On success DEERProto's BaseChars, MeasureChars, CodeBaseChars
+    // logFile; with hourlyFile named, each run's hourly results
+    // (KvLib_ExportHourlyResults) appended to it after a line "Run,<run>".
+    // On success DEERProto's BaseChars, MeasureChars, CodeBaseChars
     // and the second elements of FinalResultMsg and AbvCodeResultMsg are
     // set. The arguments the analysis does not use are taken as given.
     // errors: the count; answers 1 without errors.
@@ -336,7 +338,8 @@ public:
     struct PreparedAnalysis;
     void PrepareAnalysis(PreparedAnalysis& p, const std::string& prototypeFolder, const std::string& processingFolder);
     int RunAnalyses(std::vector<PreparedAnalysis>& analyses, const std::string& weatherFolder,
-                    const std::string& resultsFile, std::ofstream& log, int& errors);
+                    const std::string& resultsFile, const std::string& hourlyFile, const std::string& versionText,
+                    std::ofstream& log, int& errors);
     bool RulesetHasList(const std::string& name) const {
         for (const std::string& n : GetRuleListNames())
             if (n == name) return true;
