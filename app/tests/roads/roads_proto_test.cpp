@@ -5,6 +5,7 @@
 // closing question's No closing the program.
 #include "road_driver.h"
 
+#include "extora/extora.h"
 #include "cindrel/model.h"
 #include "document/zq2_doc.h"
 #include "orlimo/orlimo.h"
@@ -410,6 +411,35 @@ TEST_F(ProtoRoad, MeasureAnalysisOfTheOfficeFromTheToolsMenu) {
     EXPECT_NEAR(std::stod(values[static_cast<std::size_t>(at - names.begin())]), base - measure, 1e-6);
     EXPECT_EQ(values[0], "Chicago");
     EXPECT_NE(Slurp(processing / "DEER Processing Log.txt").find("Site savings"), std::string::npos);
+}
+
+// A space without an outline stops the installation with its message; the
+// spaces before it keep their daylighting, those after it get none.
+TEST_F(ProtoRoad, SideDaylightingStopsAtASpaceWithoutShape) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+    if (Frame()->CurrentCommandState().interfaceMode == 0) Frame()->SwitchToDetailedEditMode(false);
+    // North (the third space of the floor) loses its shape.
+    {
+        cindrel::Model* m = cindrel::CurrentModel();
+        const int north = m->NameToReference("North");
+        const int command = m->CommandOfReference(north);
+        const int shape = m->KeywordIndex(command, "SHAPE", m->ComponentSet(north));
+        const std::int32_t none = m->EnumSymbol(m->tables().keyword(shape).symbolType, "NO-SHAPE");
+        ASSERT_GT(none, 0);
+        ASSERT_NE(VetraSetData(command, shape, &none, north, 0, 1, 0, 5, 0, 0, 0, 0, 1, 1, 1), 0);
+    }
+    OnDialog("CSolvaneDlg", [](QDialog& dialog) {
+        QTest::mouseClick(static_cast<CSolvaneDlg&>(dialog).FinishButton(), Qt::LeftButton);
+    });
+    ExpectBox("This Space's 'Shape' must be set to either 'Box' or 'Use a POLYGON'", platform::IDOK);
+    DeerMenu("Install Side Daylighting");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); })) << "the installation did not stop";
+    EXPECT_EQ(SpaceValue("South", "DAYLIGHTING"), 1.0f);
+    EXPECT_EQ(SpaceValue("East", "DAYLIGHTING"), 1.0f);
+    // The rule list's defaults: continuous dimming, 50 fc.
+    EXPECT_EQ(SpaceValue("South", "LTG-CTRL-TYPE1"), 1.0f);
+    EXPECT_FLOAT_EQ(SpaceValue("South", "LIGHT-SET-POINT1"), 50);
+    for (const char* after : {"North", "West"}) EXPECT_NE(SpaceValue(after, "DAYLIGHTING"), 1.0f) << after;
 }
 
 // The start-up option "Perform a measure analysis": the selection dialog
