@@ -27,6 +27,7 @@
 #include "keyloom/keyloom.h"
 #include "screens/diagram_primitives.h"
 #include "screens/icon_button.h"
+#include "shell/main_frame.h"
 #include "spread/ctrl_spread.h"
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
@@ -528,6 +529,8 @@ void CViewAirSystem::scrollContentsBy(int dx, int dy) {
 }
 
 void CViewAirSystem::paintEvent(QPaintEvent*) {
+    // Nothing is drawn while a batch suspends the views.
+    if (shell::ViewDrawingSuspended(this)) return;
     if (m_firstPaint) {
         m_firstPaint = false;
         CreateBars();

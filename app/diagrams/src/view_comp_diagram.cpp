@@ -21,6 +21,7 @@
 #include "util/shared_gdi.h"
 #include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
+#include "shell/main_frame.h"
 #include "shell/type_strings.h"
 #include "util/active_object.h"
 #include "util/ini_settings.h"
@@ -145,6 +146,7 @@ bool CDiagramPage::event(QEvent* e) {
 }
 
 void CDiagramPage::paintEvent(QPaintEvent*) {
+    if (shell::ViewDrawingSuspended(this)) return;
     if (m_firstPaint) {
         m_firstPaint = false;
         ZoomFull();

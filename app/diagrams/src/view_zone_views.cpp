@@ -134,6 +134,7 @@ void CViewZoneFeatures::PaintAll(QPainter& painter, bool printing, const QSize& 
 }
 
 void CViewZoneFeatures::paintEvent(QPaintEvent*) {
+    if (shell::ViewDrawingSuspended(this)) return;
     QPainter painter(viewport());
     PaintAll(painter, false, viewport()->size());
 }
@@ -289,6 +290,7 @@ void CViewZoneLocation::PaintAll(QPainter& painter, bool printing, const QSize& 
 }
 
 void CViewZoneLocation::paintEvent(QPaintEvent*) {
+    if (shell::ViewDrawingSuspended(this)) return;
     QPainter painter(viewport());
     PaintAll(painter, false, viewport()->size());
 }

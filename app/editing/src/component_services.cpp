@@ -20,6 +20,7 @@
 #include "formvane/formvane.h"
 #include "formvane/screen_data.h"
 #include "keyloom/keyloom.h"
+#include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "screens/screen_services.h"
 #include "shell/app_context.h"
@@ -438,6 +439,13 @@ void CMainFrame::RefreshAfterVetraMods(bool forceGeometry, bool forceTree) {
             InvalidateGeometry(nullptr, true);
             geometry = true;
         }
+    }
+    // The building description now holds detailed edits: the project says so
+    // until the wizard writes the description again (which restores the
+    // property's default).
+    if (const long id = ZIV_GetDatabaseID("Project:DetailedModelEdits"); id > 0) {
+        const int edited = 1;
+        ZIV_SetBDData(id, 0, &edited);
     }
     editing::TouchedSymbolCommands().clear();
     RefreshDataScreens();

@@ -14,6 +14,7 @@
 #include "shell/main_frame.h"
 #include "shell/parent_combo.h"
 #include "shell/type_strings.h"
+#include "spread/ctrl_spread.h"
 #include "util/shared_gdi.h"
 #include "util/value_helpers.h"
 #include "vaultry/vaultry.h"
@@ -405,30 +406,28 @@ void CDlgCreateParameter::OnOK() {
 
 // ---------------------------------------------------------------------------
 
-CDlgMultCreateName::CDlgMultCreateName(int, std::vector<shell::NewComponentRecord>& records, QWidget* parent)
+CDlgMultCreateName::CDlgMultCreateName(int names, std::vector<shell::NewComponentRecord>& records, QWidget* parent)
     : CZqDialog(false, kMultCreateNameDialogID, 0, parent), m_records(records) {
     setObjectName("CDlgMultCreateName");
     setWindowTitle(QString::fromStdString(UI_Text(21, 0)));
     for (size_t i = 0; i < records.size(); ++i)
         if (records[i].values[kRepresentative] < 0) m_rows.push_back(static_cast<int>(i));
-    m_table = new QTableWidget(static_cast<int>(m_rows.size()), 2, this);
-    m_table->setObjectName("31618");
-    m_table->setHorizontalHeaderLabels({"Component Type", "Name"});
-    m_table->verticalHeader()->hide();
-    for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
-        const auto& rec = records[m_rows[r]];
-        const char* type = shell::GetComponentTypeString(rec.values[kCommand]);
-        auto* t = new QTableWidgetItem(QString::fromLatin1(type ? type : ""));
-        t->setFlags(t->flags() & ~Qt::ItemIsEditable);
-        m_table->setItem(r, 0, t);
-        m_table->setItem(r, 1, new QTableWidgetItem(QString::fromStdString(rec.name)));
-    }
-    const int h = std::min<int>(10, static_cast<int>(m_rows.size())) * kRowH + 30;
-    m_table->setGeometry(util::X(kLabelX), util::Y(kTop + kRowH), util::X(kControlX + kControlW - kLabelX), util::Y(h));
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setColumnWidth(0, util::X(150));
-    const int buttonsRow = 1 + (h + kRowH - 1) / kRowH;
+    // The names spreadsheet over the records: type, source and new name of
+    // each record to create, only the new name editable; a typed name is
+    // checked and stored in its record by the spreadsheet itself.
+    const int shown = std::max<int>(1, std::min<int>(names > 0 ? names : static_cast<int>(m_rows.size()), 12));
+    spread::CZqCtrlSpread::SetMultipleNameRecords(static_cast<int>(m_rows.size()), static_cast<int>(records.size()),
+                                                 records.data());
+    const int rowHeight = 18;
+    const int spreadWidth = 30 + 140 + 170 + 170 + 20;
+    const int spreadHeight = 20 + rowHeight * shown + 2;
+    m_spread = new spread::CZqCtrlSpread(this);
+    m_spread->setObjectName(QString::number(spread::kMultipleNameControlId));
+    m_spread->Create(QRect(kLabelX, kTop + kRowH, spreadWidth, spreadHeight), this, spread::kMultipleNameControlId, 0, 0,
+                     0, rowHeight, 0, 0, false, true);
+    const int buttonsRow = 1 + (spreadHeight + kRowH - 1) / kRowH;
     AddOkCancel(this, buttonsRow, 1);
+    resize(std::max(this->width(), m_spread->geometry().right() + util::X(kLabelX)), this->height());
     CentreOnScreen(this);
 }
 
@@ -442,7 +441,7 @@ void CDlgMultCreateName::paintEvent(QPaintEvent* e) {
 void CDlgMultCreateName::OnOK() {
     std::vector<std::string> names;
     for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
-        const std::string name = m_table->item(r, 1)->text().trimmed().toStdString();
+        const std::string name = m_records[m_rows[r]].name;
         const int command = m_records[m_rows[r]].values[kCommand];
         const NameCheck check = CheckComponentName(name, VetraExpGetSymbolTypeOfCommand(command));
         const bool twice = std::find(names.begin(), names.end(), name) != names.end();
@@ -451,12 +450,11 @@ void CDlgMultCreateName::OnOK() {
             std::snprintf(buffer, sizeof buffer, UI_Text(twice ? 15 : 19, twice ? 24 : check.text).c_str(),
                           kMaxComponentName, check.excess);
             platform::MessageBox(buffer, shell::g_strEditionTitle, platform::MB_OK | platform::MB_ICONERROR);
-            m_table->setCurrentCell(r, 1);
+            m_spread->SetActiveCell(3, r + 1);
             return;
         }
         names.push_back(name);
     }
-    for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) m_records[m_rows[r]].name = names[r];
     QDialog::accept();
 }
 

@@ -6,6 +6,7 @@
 
 #include "gui_test/grab.h"
 #include "shell/app_context.h"
+#include "spread/ctrl_spread.h"
 #include "util/zq_messages.h"
 
 #include <algorithm>
@@ -189,9 +190,18 @@ TEST_F(Dialogs, ALikeCopyCreatesTheSharedScheduleOnce) {
     EXPECT_EQ(NameOfSymbolValue("EXTERIOR-WALL", "VENT-SCHEDULE", Ref("Wall A")), "Vent");
     ScriptCreate(2, "Copy");
     std::vector<std::string> names;
-    Script([&names](QDialog& d) {
-        auto* t = d.findChild<QTableWidget*>("31618");
-        for (int r = 0; r < t->rowCount(); ++r) names.push_back(t->item(r, 1)->text().toStdString());
+    std::string source;
+    Script([&names, &source](QDialog& d) {
+        spread::CZqCtrlSpread* t = static_cast<editing::CDlgMultCreateName&>(d).Names();
+        EXPECT_EQ(t->ControlId(), 31618);
+        for (int r = 1; r <= t->GetMaxRows(); ++r) names.push_back(t->GetText(3, r));
+        source = t->GetText(2, 1);
+        // Only the new names are editable; a typed name goes into its record.
+        EXPECT_TRUE(t->IsLocked(1, 1));
+        EXPECT_TRUE(t->IsLocked(2, 1));
+        EXPECT_FALSE(t->IsLocked(3, 1));
+        t->TypeIntoCell(3, 2, "Wall A copy");
+        names[1] = t->GetText(3, 2);
         guitest::SaveGrab(&d, "names");
         return Accept(d);
     });
@@ -200,6 +210,9 @@ TEST_F(Dialogs, ALikeCopyCreatesTheSharedScheduleOnce) {
     scripts.clear();
     ASSERT_EQ(names.size(), 4u) << "the space, two walls and one schedule";
     EXPECT_EQ(names[0].empty(), false);
+    EXPECT_EQ(source, "Src");
+    EXPECT_EQ(names[1], "Wall A copy");
+    EXPECT_GT(Ref("Wall A copy"), 0) << "the typed name is the new wall's";
     const int copy = Ref("Copy");
     ASSERT_GT(copy, 0);
     EXPECT_EQ(VetraExpGetCommandNumOccurences(Cmd("SCHEDULE")), schedules + 1);
@@ -248,7 +261,7 @@ TEST_F(Dialogs, CancellingTheNamesCreatesNothing) {
     });
     int rows = 0;
     Script([&rows](QDialog& d) {
-        rows = d.findChild<QTableWidget*>("31618")->rowCount();
+        rows = static_cast<editing::CDlgMultCreateName&>(d).Names()->GetMaxRows();
         static_cast<screens::CZqDialog&>(d).OnCancel();
         return static_cast<int>(QDialog::Rejected);
     });
@@ -284,8 +297,8 @@ TEST_F(Dialogs, TheNamesDialogShowsEveryComponentToBeMade) {
     std::vector<std::string> names;
     Script([&names](QDialog& d) {
         d.show();
-        auto* t = d.findChild<QTableWidget*>("31618");
-        for (int r = 0; r < t->rowCount(); ++r) names.push_back(t->item(r, 1)->text().toStdString());
+        spread::CZqCtrlSpread* t = static_cast<editing::CDlgMultCreateName&>(d).Names();
+        for (int r = 1; r <= t->GetMaxRows(); ++r) names.push_back(t->GetText(3, r));
         guitest::SaveGrab(&d, "three-names");
         static_cast<screens::CZqDialog&>(d).OnCancel();
         return static_cast<int>(QDialog::Rejected);

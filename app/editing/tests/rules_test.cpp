@@ -1,6 +1,9 @@
 // The plain rules: planning a creation, the create dialogs' OK checks and
 // the required-inputs lists.
+#include <set>
+
 #include "editing/component_rules.h"
+#include "editing/window_report_import.h"
 
 #include "screens_fixture.h"
 
@@ -141,6 +144,29 @@ TEST_F(EditingRules, ListsRefuseADuplicateWithTheirFixedTexts) {
     EXPECT_EQ(refs, (std::vector<long>{3, 4}));
     ClearSkipRequiredKeywordProcessingList();
     EXPECT_FALSE(IsInSkipList(9));
+}
+
+// The glass type made for an imported glass-type code: its first 26
+// characters without trailing blanks and " GT", numbered from the glass types
+// before the import plus one while the name is taken.
+TEST(WindowReportImport, GlassTypeNames) {
+    struct Case {
+        std::string code;
+        int before;
+        std::set<std::string> taken;
+        std::string name;
+    } cases[] = {
+        {"Wing Double Argon", 0, {}, "Wing Double Argon GT"},
+        {"Wing Double Argon", 5, {"Wing Double Argon GT"}, "Wing Double Argon GT6"},
+        {"Wing Double Argon", 5, {"Wing Double Argon GT", "Wing Double Argon GT6"}, "Wing Double Argon GT7"},
+        // 30 characters: the first 26, the blank at the cut removed.
+        {"Triple Low-e Krypton 4mm Clr", 0, {}, "Triple Low-e Krypton 4mm C GT"},
+        {"Double Clear Air 6mm 12mm ab", 0, {}, "Double Clear Air 6mm 12mm GT"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = ImportedGlassTypeName(c.code, c.before, [&](const std::string& n) { return c.taken.count(n) > 0; });
+        EXPECT_EQ(name, c.name) << c.code;
+    }
 }
 
 }  // namespace

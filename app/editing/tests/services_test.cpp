@@ -1,6 +1,7 @@
 // The frame's services after an edit and around creation: the error box and
 // its answers, the confirmation of several modifications, the refresh, the
 // link-break and type-change checks, prerequisites and the part-way failure.
+#include "orlimo/orlimo.h"
 #include "editing_fixture.h"
 
 #include "shell/app_context.h"
@@ -91,6 +92,28 @@ TEST_F(Services, AKeywordEditRefreshesTheScreensWithoutTouchingTheTree) {
     steps.clear();
     mainFrame->RefreshAfterVetraMods(false, true);
     EXPECT_EQ(steps.front(), "rebuild 0");
+}
+
+// After an edit's refresh the project marks its detailed edits (the
+// property the wizard's regeneration sets back to its default 0).
+TEST_F(Services, AnEditMarksTheProjectsDetailedEdits) {
+    const int s = NewComponent("SPACE", "South");
+    const int project = ZIV_GetDBComponentID("Project");
+    ASSERT_GT(project, 0);
+    if (ZIV_GetNumObjects(project) < 1) ASSERT_NE(ZIV_CreateObject(project, "Proj"), nullptr);
+    const long id = ZIV_GetDatabaseID("Project:DetailedModelEdits");
+    ASSERT_GT(id, 0);
+    auto edits = [id] {
+        int v = -1;
+        return ZIV_SetDataInteger(id, &v, 0) != 0 ? v : -1;
+    };
+    int status = 0;
+    ZIV_DefaultProperty(id, &status);
+    EXPECT_NE(edits(), 1);
+    VetraExpResetModStruct();
+    SetFloat("SPACE", "AREA", 250.0f, s);
+    mainFrame->RefreshAfterVetraMods(false, false);
+    EXPECT_EQ(edits(), 1);
 }
 
 TEST_F(Services, APlantEditMarksThePlantChangedAndASpaceEditDoesNot) {

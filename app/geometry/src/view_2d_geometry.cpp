@@ -591,6 +591,32 @@ void CView2DGeometry::DrawFloor(QPainter& p, bool details, bool region) {
     }
 }
 
+void CView2DGeometry::DrawReferencePoints(QPainter& p, const shell::C2DSpaceGeoData& space) {
+    // Each daylighting reference point: its 5 x 5 marker centred on the point,
+    // and an arrow of [preferences] ArrowLength pixels in its direction.
+    const int count = std::min(space.referencePoints, 2);
+    if (count <= 0 || space.outline.empty()) return;
+    const bool black = m_plan.background == 1;
+    const QColor colour = space.selected ? space.pointSelected : space.pointNormal;
+    const QPixmap* marker = shell::GetGeometryBitmap(black ? (space.selected ? 420 : 419) : (space.selected ? 421 : 422));
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(colour, 1, Qt::SolidLine));
+    for (int k = 0; k < count; ++k) {
+        const QPoint at = m_plan.Truncated(space.point[k][0], space.point[k][1]);
+        const double angle = space.point[k][2];
+        if (marker) p.drawPixmap(at.x() - marker->width() / 2, at.y() - marker->height() / 2, *marker);
+        const double length = shell::g_nArrowLength;
+        const QPoint tip(at.x() + static_cast<int>(std::lround(length * std::sin(angle))),
+                         at.y() - static_cast<int>(std::lround(length * std::cos(angle))));
+        p.drawLine(at, tip);
+        const ArrowHead head = ArrowHeadEnds(tip.x(), tip.y(), shell::g_nArrowHeadLength, angle);
+        p.drawLine(tip, QPoint(head.x1, head.y1));
+        p.drawLine(tip, QPoint(head.x2, head.y2));
+    }
+    p.restore();
+}
+
 void CView2DGeometry::PaintFloorPlan(QPainter& p, QSize size, bool printing) {
     if (!m_document) return;
     m_document->Load2DGeometry(false);
@@ -623,6 +649,12 @@ void CView2DGeometry::PaintFloorPlan(QPainter& p, QSize size, bool printing) {
         const bool isSpace = dynamic_cast<shell::C2DSpaceGeoData*>(sel) != nullptr;
         if (details || isSpace) sel->DrawObject(p, m_plan, false, false);
     }
+    // The spaces' daylighting reference points over everything.
+    if (shell::C2DFloorGeoData* floor = CurrentFloor())
+        for (auto& s : floor->children)
+            if (const auto* space = dynamic_cast<const shell::C2DSpaceGeoData*>(s.get());
+                space && (m_filter & static_cast<unsigned>(space->typeBit)))
+                DrawReferencePoints(p, *space);
 }
 
 void CView2DGeometry::DrawShape(QPainter& p) {
@@ -713,7 +745,7 @@ void CView2DGeometry::PaintViewport(QPainter& p) {
     ViewStateScope scope(m_state);
     shell::CMainFrame* frame = shell::GetMainFrame();
     // Nothing is drawn while the project is not ready or a batch suspends the views.
-    if (m_disabled || (frame && (frame->m_nProjectReady == 0 || frame->m_nDrawViews == 0) && window() == frame))
+    if (m_disabled || (frame && frame->m_nProjectReady == 0 && window() == frame) || shell::ViewDrawingSuspended(this))
         return;
     if (m_state.printPreview) {
         m_state.printPreview = 0;

@@ -132,6 +132,25 @@ try:
     short = subprocess.run([termova, "--batch", cut, "--log", os.path.join(batch, "cut.log")], cwd=bindir, env=env,
                            capture_output=True, text=True, timeout=120)
     check(short.returncode == 1, "a cut directives file gives 1, not %d" % short.returncode)
+    # A window-library batch: the glazing report of the wizard's fixture made
+    # into a glass-type library holding the report's own numbers.
+    shutil.copy(os.path.join(source, "examples", "wizard", "wing-double.txt"), batch)
+    libdirectives = os.path.join(batch, "library.csv")
+    with open(libdirectives, "w") as f:
+        f.write("2, windowlibrary\n1, wing-double.txt\n2, glass.lib\n3, Wing Glass\n4, ENGLISH\n"
+                "1, Double, Wing Double Argon, Argon-filled double glazing, of the wing's glazing report\n-1\n")
+    lib = subprocess.run([termova, "--batch", libdirectives, "--log", os.path.join(batch, "library.log")], cwd=bindir,
+                         env=env, capture_output=True, text=True, timeout=120)
+    check(lib.returncode == 0, "window library status %d\n%s%s" % (lib.returncode, lib.stdout, lib.stderr))
+    libtext = open(os.path.join(batch, "glass.lib"), errors="replace").read() if os.path.exists(
+        os.path.join(batch, "glass.lib")) else ""
+    entries = re.findall(r"^\$LIBRARY-ENTRY (.{32})GLASS-TYPE-CODE (\S+)", libtext, re.M)
+    check(len(entries) == 1 and entries[0][0].strip() == "Wing Double Argon" and entries[0][1] == "Double",
+          "one library entry: %r" % (entries,))
+    for word, value in (("NLAYER", "2"), ("SHDCOF", "0.490"), ("U-CENTER", "1.592")):
+        check(re.search(r"^\s*%s\s*=\s*%s\s*$" % (word, re.escape(value)), libtext, re.M) is not None,
+              "%s = %s in the library" % (word, value))
+    check(re.search(r"^\s*TSOL\s*=\s*\( 0\.607, ", libtext, re.M) is not None, "TSOL at normal incidence 0.607")
     # --stop-on-error: Cancel at the first record error; a second batch
     # appends to the same results file under its one header.
     p2 = run("--stop-on-error")

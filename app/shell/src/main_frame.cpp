@@ -80,6 +80,10 @@ void PostToMainFrameActiveView(QEvent::Type msg, util::ZqWParam w, util::ZqLPara
     if (g_mainFrame) g_mainFrame->PostToActiveView(msg, w, l);
 }
 
+bool ViewDrawingSuspended(const QWidget* view) {
+    return g_mainFrame && view && g_mainFrame->m_nDrawViews == 0 && view->window() == g_mainFrame;
+}
+
 int SetMainFrameStatusText(const char* text) {
     if (!g_mainFrame) return 0;
     g_mainFrame->SetStatusText(text);

@@ -92,6 +92,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <cmath>
+#include "util/dlg_display_list.h"
 #include "util/ini_settings.h"
 
 #include <QLabel>
@@ -109,6 +110,7 @@
 #include <QListWidget>
 #include <sstream>
 #include <map>
+#include <set>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -1146,6 +1148,23 @@ TEST_F(Road, AirSideDiagramOfTheOffice) {
     view->Render();
     EXPECT_GT(view->ShownSystem(), 0);
     EXPECT_STREQ(Extora_GetComponentName(48, 0), "Office");
+    // While a batch suspends the views (the frame's drawing flag 0) the diagram
+    // is not drawn: outside its child controls the page shows one colour.
+    auto coloursOutsideControls = [&] {
+        const QImage image = view->viewport()->grab().toImage();
+        QRegion controls;
+        for (QWidget* w : view->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible()) controls += w->geometry();
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                if (!controls.contains(QPoint(x, y))) colours.insert(image.pixel(x, y));
+        return colours.size();
+    };
+    Frame()->m_nDrawViews = 0;
+    EXPECT_EQ(coloursOutsideControls(), 1u);
+    Frame()->m_nDrawViews = 1;
+    EXPECT_GT(coloursOutsideControls(), 1u);
     std::map<std::string, bool> installed;
     for (const screens::CZqCtrlIconBtn* b : view->IconButtons()) installed[b->Label(0)] = b->IsInstalled();
     std::string labels;
@@ -1253,6 +1272,95 @@ TEST_F(Road, AirSideDiagramOfTheOffice) {
 // click on North-Z in the tree rebuilds it; the location toggle shows the
 // office's floor with its five spaces, the system's zones grey and the
 // active zone's space red; a click on Core makes Core-Z active. Both print.
+// On a desktop large enough for the air-side page to open at more than 1.4
+// times its design size both ways, the first paint places all three zone
+// bars, floating at their places by the view's corner and shown at once, and
+// every toggle reads "Hide ...".
+TEST_F(Road, AirSideZoneBarsAllPlacedOnALargeWindow) {
+    screen_ = QSize(2560, 1600);
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {}));
+    Frame()->resize(2400, 1500);
+    Settle(100);
+    OpenModule(4);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    auto* view = qobject_cast<diagrams::CViewAirSystem*>(tab->PageOfClass("CViewAirSystem"));
+    ASSERT_NE(view, nullptr) << tab->PageClasses().join(",").toStdString();
+    QTabBar* bar = tab->Tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab->Tabs()->indexOf(view)).center());
+    Settle(200);
+    const util::LayoutMetrics& m = util::GetLayoutMetrics();
+    const double sx = m.BaseFontWidth / 7.0, sy = m.BaseFontHeight / 16.0;
+    ASSERT_GT(view->viewport()->width(), 1.38 * diagrams::kAirDesignWidth * sx) << view->viewport()->width();
+    ASSERT_GT(view->viewport()->height(), 1.41 * diagrams::kAirDesignHeight * sy) << view->viewport()->height();
+    const QPoint corner = view->mapToGlobal(QPoint(0, 0));
+    struct Placed {
+        QDockWidget* bar;
+        QPoint at;
+        QSize size;
+        const char* caption;
+    } placed[3] = {{view->ListingBar(), {597, 5}, {189, 281}, "Hide Zone Listing"},
+                   {view->FeaturesBar(), {476, 311}, {310, 236}, "Hide Zone Features"},
+                   {view->LocationBar(), {6, 380}, {462, 167}, "Hide Zone Location"}};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_NE(placed[k].bar, nullptr);
+        EXPECT_TRUE(placed[k].bar->isVisible());
+        EXPECT_TRUE(placed[k].bar->isFloating());
+        EXPECT_EQ(placed[k].bar->pos(), corner + placed[k].at);
+        EXPECT_EQ(placed[k].bar->size(), placed[k].size);
+        EXPECT_EQ(view->ToggleButton(k)->text().toStdString(), placed[k].caption);
+    }
+    Grab(Frame(), "air-side-large-window");
+}
+
+// A system that serves no zone: the page draws it, and the zone listing,
+// refreshed for it, marks no zone in its first column.
+TEST_F(Road, AirSideDiagramOfASystemWithoutZones) {
+    std::string office = FileText(Source() + "/examples/office.inp");
+    const std::string rates = "\"Gas Rate\" = UTILITY-RATE";
+    ASSERT_NE(office.find(rates), std::string::npos);
+    office.insert(office.find(rates), "\"Spare\" = SYSTEM TYPE = PSZ ..\n");
+    const std::string path = (dir_ / "spare.inp").string();
+    std::ofstream(path, std::ios::binary) << office;
+    OnDialog("CDlgStartLoad", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    AnswerFile(path);
+    OnDialog("CDlgVetraToProject", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Start({}));
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }));
+    Settle();
+    OpenModule(4);
+    QTreeWidgetItem* spare = TreeItem("Spare");
+    ASSERT_NE(spare, nullptr) << TreeTexts();
+    ClickItem(spare);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    auto* view = qobject_cast<diagrams::CViewAirSystem*>(tab->PageOfClass("CViewAirSystem"));
+    ASSERT_NE(view, nullptr);
+    QTabBar* bar = tab->Tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab->Tabs()->indexOf(view)).center());
+    Settle(200);
+    view->Render();
+    EXPECT_STREQ(Extora_GetComponentName(48, view->ShownSystem()), "Spare");
+    diagrams::CAirSysZoneListingBar* listing = view->ListingBar();
+    ASSERT_NE(listing, nullptr);
+    listing->Refresh();
+    ASSERT_NE(listing->Spread(), nullptr);
+    int rows = 0;
+    for (int row = 1; row <= listing->Spread()->GetMaxRows(); ++row) {
+        if (listing->Spread()->GetText(2, row).empty()) continue;
+        ++rows;
+        EXPECT_EQ(listing->Spread()->GetText(1, row), "") << listing->Spread()->GetText(2, row);
+    }
+    EXPECT_EQ(rows, 5);  // the office's five zones listed, none in this system
+    Grab(view, "air-side-spare-system");
+}
+
 TEST_F(Road, ZoneBarsOfTheAirSideDiagram) {
     ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {}));
     OpenModule(4);
@@ -2515,6 +2623,61 @@ TEST_F(Road, ShapeEditingOfTheCoreSpace) {
     ChooseMenu("Tools", "2-D View...");
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     EXPECT_TRUE(opened);
+}
+
+// A plan object's own menu, reached by a right click on the plan: the
+// space's "Properties..." opens its tabbed dialog over the plan, and
+// "Default Daylighting..." defaults its daylighting from its windows.
+TEST_F(Road, PlanObjectMenusOfTheOffice) {
+    views::CViewMainTab* view = nullptr;
+    view2d::CView2DGeometry* page = nullptr;
+    OpenTheTwoDPage("", view, page);
+    ASSERT_NE(page, nullptr);
+    QWidget* vp = page->viewport();
+    vp->repaint();
+    const shell::PlanTransform& t = page->LastPlanTransform();
+    // South's middle (the space is 100 x 15 ft along the floor's south side).
+    const QPoint south(static_cast<int>((50 - t.x0) * t.scale), static_cast<int>((t.y1 - 7.5) * t.scale));
+    OnMenu("South");
+    OnMenu("Properties...");
+    bool opened = false;
+    OnDialog("screens::CZqTabDialog", [&](QDialog& d) {
+        opened = true;
+        EXPECT_EQ(static_cast<screens::CZqTabDialog&>(d).Command(), Command("SPACE"));
+        d.reject();
+    });
+    QTest::mouseClick(vp, Qt::RightButton, {}, south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(util::GetActiveDataObject().index, cindrel::CurrentModel()->NameToReference("South"));
+    App().m_document->SetModifiedFlag(false);
+    OnMenu("South");
+    OnMenu("Default Daylighting...");
+    ExpectBox("Daylighting area = ", platform::IDOK);
+    QTest::mouseClick(vp, Qt::RightButton, {}, south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_TRUE(App().m_document->IsModified());
+    // The space's reference point drawn: a solid line of ArrowLength (20)
+    // pixels in the point's direction, in the reference-point colour.
+    const shell::C2DSpaceGeoData* space = nullptr;
+    for (auto& c : App().m_document->m_floors[0]->children)
+        if (c->name == "South") space = dynamic_cast<const shell::C2DSpaceGeoData*>(c.get());
+    ASSERT_NE(space, nullptr);
+    ASSERT_GT(space->referencePoints, 0);
+    vp->repaint();
+    const QImage image = vp->grab().toImage();
+    Grab(vp, "office-plan-reference-point");
+    const shell::PlanTransform& after = page->LastPlanTransform();
+    const QPoint at = after.Truncated(space->point[0][0], space->point[0][1]);
+    const double a = space->point[0][2];
+    const QColor colour = space->selected ? space->pointSelected : space->pointNormal;
+    for (int d = 6; d <= 14; d += 2) {
+        const QPoint on(at.x() + static_cast<int>(std::lround(d * std::sin(a))),
+                        at.y() - static_cast<int>(std::lround(d * std::cos(a))));
+        EXPECT_EQ(image.pixelColor(on), colour) << d;
+    }
 }
 
 TEST_F(Road, TwoDPlanOfTheOffice) {
@@ -4419,6 +4582,140 @@ TEST_F(Road, UtilityRateUpdatedFromTheToolsMenu) {
     Settle(100);
     EXPECT_EQ(server.Requests().size(), 2u);
     EXPECT_NEAR(Value("UTILITY-RATE", "ENERGY-CHG", "Elec Rate"), 0.11, 1e-6);
+}
+
+
+// A window program's glazing report imported from the Building Shell tree's
+// "Glass Types" menu: the file dialog starts in the window-report folder, the
+// report becomes a GLASS-TYPE-CODE of the project and a GLASS-TYPE refers to
+// it; the saved input, with a window set to the new glass, runs through the
+// real runnagate. A file that is no report lists its errors and creates
+// nothing; Cancel in the file dialog says nothing.
+TEST_F(Road, ImportAWindowReportFromTheTree) {
+    CreateTheOffice();
+    const fs::path reports = dir_ / "Window";
+    fs::create_directories(reports);
+    fs::copy_file(Source() + "/examples/wizard/wing-double.txt", reports / "wing-double.txt");
+    std::ofstream(reports / "notes.txt") << "Notes on the glazing, not a report.\n";
+    ASSERT_TRUE(util::WriteINIString("paths", "WindowImportPath", (reports.string() + "/").c_str()));
+    const int glass = Command("GLASS-TYPE"), codes = Command("GLASS-TYPE-CODE");
+    const int glassBefore = VetraExpGetCommandNumOccurences(glass), codesBefore = VetraExpGetCommandNumOccurences(codes);
+    std::vector<shell::FileDialogRequest> asked;
+    shell::FileDialogHook answer = shell::SetFileDialogHook(nullptr);
+    bool cancel = false;
+    shell::SetFileDialogHook([&](const shell::FileDialogRequest& r, std::string& path) {
+        asked.push_back(r);
+        return cancel ? false : answer(r, path);
+    });
+    OpenModule(1);
+    QTreeWidgetItem* folder = TreeItem("Glass Types");
+    ASSERT_NE(folder, nullptr);
+    // The report's description names the code (a number is added only when
+    // the name is taken).
+    const std::string code = "Wing Double Argon";
+    const std::string type = code + " GT";
+    OnMenu("Import Window Report File...");
+    ExpectBox("Save the changes to", platform::IDYES);
+    AnswerFile((reports / "wing-double.txt").string());
+    ExpectBox("The file was imported.", platform::IDYES);
+    ExpectBox("Window Report File successfully imported as Glass Type Code (GTC) '" + code + "'.\nGlass Type '" +
+                  type + "' was also created to reference the new GTC.",
+              platform::IDNO);
+    RightClickItem(folder);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "Import Window Report File Data");
+    EXPECT_EQ(asked[0].startFolder, reports.string() + "/");
+    EXPECT_EQ(asked[0].defaultSuffix, "txt");
+    EXPECT_EQ(VetraExpGetCommandNumOccurences(codes), codesBefore + 1);
+    EXPECT_EQ(VetraExpGetCommandNumOccurences(glass), glassBefore + 1);
+    EXPECT_NE(TreeItem(type), nullptr) << TreeTexts();
+    EXPECT_TRUE(fs::exists(reports / "wing-double.inc"));
+    // Saved: the code with the report's numbers, the glass type naming it.
+    PressKeys(Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    const fs::path input = projects_ / "office" / "office.inp";
+    std::string text = FileText(input);
+    EXPECT_NE(text.find("\"" + code + "\" = GLASS-TYPE-CODE"), std::string::npos);
+    const size_t at = text.find("\"" + type + "\" = GLASS-TYPE");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string entry = text.substr(at, text.find("..", at) - at);
+    EXPECT_NE(entry.find("GLASS-TYPE-CODE"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\"" + code + "\""), std::string::npos) << entry;
+    // The south window of the office set to the new glass, run for a year.
+    const size_t w = text.find("\"South-V1-Win\" = WINDOW");
+    ASSERT_NE(w, std::string::npos);
+    const size_t g = text.find("\"Glass\"", w);
+    ASSERT_NE(g, std::string::npos);
+    ASSERT_LT(g, text.find("..", w));
+    text.replace(g, 7, "\"" + type + "\"");
+    const fs::path glazed = dir_ / "glazed.inp";
+    std::ofstream(glazed, std::ios::binary) << text;
+    int status = -1;
+    const std::string log = CommandOutput(Bin() + "/runnagate --engine-dir " + Bin() + " --no-progress --run-dir '" +
+                                              (dir_ / "glazed-run").string() + "' '" + glazed.string() + "' '" + Bin() +
+                                              "/weather/Chicago_IL_TMY3.bin' 2>&1",
+                                          status);
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("economics  annual cost"), std::string::npos) << log;
+    EXPECT_NE(log.find("finished (0)"), std::string::npos) << log;
+
+    // No report: its errors listed, nothing created.
+    std::string heading;
+    OnMenu("Import Window Report File...");
+    AnswerFile((reports / "notes.txt").string());
+    OnDialog("util::CDlgDisplayList", [&](QDialog& d) {
+        auto& list = static_cast<util::CDlgDisplayList&>(d);
+        heading = list.titleLabel()->text().toStdString();
+        EXPECT_EQ(d.windowTitle().toStdString(), "Window Report File Errors");
+        Grab(&d, "window-report-errors");
+        QTest::mouseClick(list.button(), Qt::LeftButton);
+    });
+    folder = TreeItem("Glass Types");
+    ASSERT_NE(folder, nullptr) << TreeTexts();
+    RightClickItem(folder);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_NE(heading.find("Error(s) Encountered Parsing Window Report File:"), std::string::npos) << heading;
+    EXPECT_EQ(VetraExpGetCommandNumOccurences(codes), codesBefore + 1);
+    EXPECT_EQ(VetraExpGetCommandNumOccurences(glass), glassBefore + 1);
+    // Cancel in the file dialog: no message, nothing changed.
+    cancel = true;
+    OnMenu("Import Window Report File...");
+    folder = TreeItem("Glass Types");
+    ASSERT_NE(folder, nullptr);
+    RightClickItem(folder);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_EQ(VetraExpGetCommandNumOccurences(glass), glassBefore + 1);
+    shell::SetFileDialogHook(answer);
+}
+
+
+// The developer menu's "Build Help Tree from HHC" (Tools > Developer Tools):
+// a fresh dump of the help index written beside the help files.
+TEST_F(Road, BuildHelpTreeFromTheDeveloperMenu) {
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {"--edition", "1"}));
+    const fs::path dump = fs::path(Bin()) / "Help" / "Kelvo-HelpIndex.txt";
+    ASSERT_TRUE(fs::exists(dump));
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    fs::last_write_time(dump, old);
+    OnMenu("Developer Tools");
+    OnMenu("Build Help Tree from HHC");
+    QMenuBar* bar = Frame()->menuBar();
+    QAction* tools = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text().remove('&') == "Tools") tools = a;
+    ASSERT_NE(tools, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools).center());
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle(100);
+    EXPECT_GT(fs::last_write_time(dump), old);
+    const std::string text = FileText(dump);
+    EXPECT_EQ(text.rfind("**** DUMP ARRAYS ****", 0), 0u) << text.substr(0, 80);
+    EXPECT_NE(text.find("SPACE"), std::string::npos);
 }
 
 }  // namespace

@@ -468,7 +468,8 @@ void CViewGeometry::showEvent(QShowEvent* event) {
 }
 
 void CViewGeometry::Render() {
-    if (!m_scene || !m_document) return;
+    // A batch suspends the views: the scene is drawn again after it.
+    if (!m_scene || !m_document || shell::ViewDrawingSuspended(this)) return;
     ToVtk(m_document->m_camera, m_scene->renderer->GetActiveCamera());
     m_scene->renderer->ResetCameraClippingRange(m_scene->bounds);
     PlaceLights();
@@ -555,7 +556,7 @@ bool CViewGeometry::event(QEvent* event) {
 
 void CViewGeometry::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    if (m_scene) return;
+    if (m_scene || shell::ViewDrawingSuspended(this)) return;
     QPainter p(this);
     p.drawText(rect(), Qt::AlignCenter, QString::fromUtf8(NoRenderWindowNotice()));
 }

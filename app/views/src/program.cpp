@@ -14,10 +14,12 @@
 #include "views/view_factory.h"
 #include "views/data_form_view.h"
 #include "views/tree_view_project.h"
+#include "geometry/geo_data.h"
 #include "views/dlg_hourly_report_block.h"
 #include "editing/component_services.h"
 #include "editing/error_manager.h"
 #include "editing/value_viewers.h"
+#include "editing/window_report_import.h"
 #include "document/zq2_doc.h"
 #include "shell/main_frame.h"
 #include "shell/frame_services.h"
@@ -145,6 +147,17 @@ void InstallEditingServices() {
         return out;
     };
     TreeServices().displayHelpTopic = [](const std::string& target) { shell::DisplayVetraHelpTopic(target); };
+    // A plan object's "Properties..." opens the command's tabbed dialog over
+    // the plan, as the tree's does.
+    shell::GeometryServices().showTabDialog = [](int dialog, int tab, int command, QObject* window) {
+        QWidget* parent = qobject_cast<QWidget*>(window);
+        if (!parent) parent = shell::GetMainFrame();
+        if (TreeServices().tabbedDialog) TreeServices().tabbedDialog(dialog, tab, parent, command);
+    };
+    // The tree's window-report import runs the frame's, with the tree as parent.
+    TreeServices().importWindowReportFile = [](QWidget* parent) {
+        if (shell::CMainFrame* f = shell::GetMainFrame()) f->ImportWindowReportFile(parent);
+    };
     // The project tree creates through the frame.
     TreeServices().createComponent = [](int command, QWidget* parent, bool, int) {
         shell::CMainFrame* f = shell::GetMainFrame();
@@ -195,6 +208,7 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::AddFileCommandInstaller("32940", [](shell::CMainFrame& frame) { view2d::RegisterPolygonViewCommand(frame); });
 #endif
     shell::AddFileCommandInstaller("32935", [](shell::CMainFrame& frame) { runs::RegisterBatchCommands(frame); });
+    shell::AddFileCommandInstaller("33038", [](shell::CMainFrame& frame) { editing::RegisterWindowReportImport(frame); });
     // The quick menu's commands and the input-file error dialogs.
     shell::AddFileCommandInstaller("quick-menu-and-errors", [](shell::CMainFrame& frame) {
         editing::RegisterQuickMenuCommands(frame);

@@ -777,8 +777,8 @@ void Writer::constructions() {
                 auto number = [&](const char* kw, int element, double& value) {
                     cindrel::Value x;
                     if (!given(gc, kw, element, x)) return false;
-                    // U-CENTER in English units after the conversion; the glazing model's W/m2-K.
-                    value = std::strcmp(kw, "U-CENTER") == 0 ? english(x.number, 6, x.status) * 5.678263 : x.number;
+                    // Every number of a glazing system is the window program's SI value as given.
+                    value = x.number;
                     return true;
                 };
                 auto symbol = [&](const char* kw, int element) { return code(gc, kw, 0, element); };

@@ -7,7 +7,8 @@
 // U-CENTER the layers' own estimate, layerConductance), 47-50 GAPS-THICK
 // (mm), 51-55 PANES-TIR, 56-60 PANES-EMIS-B (room-side faces), 61-65
 // PANES-EMIS-F (outdoor-side faces), 66-96 the gap gases (the GAPS- values
-// given, else those of the GAPS-FILL gas), 98-102 PANES-COND / PANES-THICK,
+// given, else those of the GAPS-FILL gas), 98-102 PANES-COND (each pane's
+// conductance, W/m2-K; without it 1 W/m-K over PANES-THICK),
 // 103-112 the angular fits of each layer's absorptance, 113-117 and 118-122
 // its hemispherical and normal values, 123-124 the hemispherical and normal
 // solar transmittance, 126-129 the angular fits of the solar and visible
@@ -72,7 +73,9 @@ GlassCode readGlassCode(const std::function<bool(const char*, int, double&)>& nu
         c.emisFront[k] = number("PANES-EMIS-F", i, v) ? v : 0.84;
         c.emisBack[k] = number("PANES-EMIS-B", i, v) ? v : 0.84;
         c.thickness[k] = number("PANES-THICK", i, v) ? v : 3.0;
-        c.conductivity[k] = number("PANES-COND", i, v) ? v : 1.0;
+        // PANES-COND is the pane's conductance (W/m2-K, the window program's
+        // "Cond" row); without it a glass of 1 W/m-K over the pane's thickness.
+        c.conductance[k] = number("PANES-COND", i, v) ? v : (c.thickness[k] > 0 ? 1.0 / (c.thickness[k] * 0.001) : 0.0);
     }
     for (int j = 0; j < 4; ++j) {
         const auto k = static_cast<std::size_t>(j);
@@ -118,7 +121,7 @@ double layerConductance(const GlassCode& code) {
     double r = 0;
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        r += code.thickness[k] * 0.001 / std::max(code.conductivity[k], 1e-6);
+        r += 1.0 / std::max(code.conductance[k], 1e-6);
     }
     const double tm = 283.0;
     for (int j = 0; j + 1 < n; ++j) {
@@ -143,8 +146,8 @@ std::vector<GlassError> layeredGlass(const GlassCode& code, std::vector<std::int
     }
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        if (!(code.thickness[k] > 0) || !(code.conductivity[k] > 0))
-            errors.push_back({"PANES-THICK", "layer " + std::to_string(i + 1) + " needs a thickness and a conductivity above 0"});
+        if (!(code.thickness[k] > 0) || !(code.conductance[k] > 0))
+            errors.push_back({"PANES-THICK", "layer " + std::to_string(i + 1) + " needs a thickness and a conductance above 0"});
     }
     for (int j = 0; j + 1 < n; ++j)
         if (!(code.gapThickness[static_cast<std::size_t>(j)] > 0))
@@ -174,7 +177,7 @@ std::vector<GlassError> layeredGlass(const GlassCode& code, std::vector<std::int
         put(rec, gt::layerLongTrans(i), code.tir[k]);
         put(rec, gt::insideEmissivity(i), code.emisBack[k]);
         put(rec, gt::outsideEmissivity(i), code.emisFront[k]);
-        put(rec, gt::layerConductance(i), code.conductivity[k] / (code.thickness[k] * 0.001));
+        put(rec, gt::layerConductance(i), code.conductance[k]);
         double a, b;
         angularFit(code.abs[k], a, b);
         put(rec, gt::absCoefA(i), a);

@@ -22,7 +22,7 @@ struct GlassCode {
     int layers = 1;
     std::array<double, 11> tsol{}, tvis{};
     std::array<std::array<double, 11>, 5> abs{};
-    std::array<double, 5> tir{}, emisFront{}, emisBack{}, thickness{}, conductivity{};
+    std::array<double, 5> tir{}, emisFront{}, emisBack{}, thickness{}, conductance{};
     std::array<int, 4> fill{};                            // 1 air, 2 argon, 3 krypton
     std::array<double, 4> gapThickness{};
     std::array<std::array<double, 8>, 4> gas{};           // COND DCOND VISC DVISC DENS DDENS PR DPR

@@ -57,7 +57,7 @@ std::string glazingText(const std::string& extra) {
     return "\"DblClear\" = GLASS-TYPE-CODE NLAYER = 2 TSOL = " + list(table(0.60, kTa, kTb, 0.52)) +
            " TVIS = " + list(table(0.78, kVa, kVb, 0.70)) + " ABS-1 = " + list(table(0.17, kA1a, kA1b, 0.19)) +
            " ABS-2 = " + list(table(0.11, kA2a, kA2b, 0.10)) +
-           " PANES-THICK = ( 6 6 ) PANES-COND = ( 1 1 ) PANES-EMIS-F = ( 0.84 0.84 ) PANES-EMIS-B = ( 0.84 0.84 )"
+           " PANES-THICK = ( 6 6 ) PANES-COND = ( 166.7 166.7 ) PANES-EMIS-F = ( 0.84 0.84 ) PANES-EMIS-B = ( 0.84 0.84 )"
            " PANES-TIR = ( 0 0 ) GAPS-FILL = ( Air ) GAPS-THICK = ( 12.7 ) " +
            extra + " ..\n\"Dbl\" = GLASS-TYPE TYPE = GLASS-TYPE-CODE GLASS-TYPE-CODE = \"DblClear\" ..\n";
 }
@@ -71,7 +71,7 @@ std::string boxWithGlazing(const std::string& extra) {
 std::int64_t glassRecord(const BoxRun& run) { return run.rs->lds.ptrbgn.i(engine::ptrbgn::kIgtb); }
 
 TEST(GlassLayers, DoubleGlazingWords) {
-    BoxRun run(boxWithGlazing("U-CENTER = 0.49"));
+    BoxRun run(boxWithGlazing("U-CENTER = 2.782"));
     ASSERT_EQ(run.status, 0) << run.readMessages;
     auto& a = run.rs->aa;
     const std::int64_t g = glassRecord(run);
@@ -79,7 +79,7 @@ TEST(GlassLayers, DoubleGlazingWords) {
     EXPECT_EQ(a.i(g + gt::kLayeredFlag), 1);
     EXPECT_EQ(a.i(g + gt::kLayers), 2);
     for (int i = 1; i <= 2; ++i) {
-        EXPECT_NEAR(R(gt::layerConductance(i)), 1.0 / 0.006, 1e-3) << i;
+        EXPECT_NEAR(R(gt::layerConductance(i)), 166.7, 1e-3) << i;
         EXPECT_FLOAT_EQ(static_cast<float>(R(gt::insideEmissivity(i))), 0.84f);
         EXPECT_FLOAT_EQ(static_cast<float>(R(gt::outsideEmissivity(i))), 0.84f);
         EXPECT_EQ(R(gt::layerLongTrans(i)), 0.0);
@@ -108,19 +108,32 @@ TEST(GlassLayers, DoubleGlazingWords) {
     EXPECT_NEAR(R(gt::normalAbs(2)), 0.11, 1e-6);
     EXPECT_NEAR(R(gt::absCoefA(2)), kA2a, 1e-5);
     EXPECT_NEAR(R(gt::absCoefB(2)), kA2b, 1e-5);
-    // U-CENTER 0.49 Btu/h-ft2-F = 2.782 W/m2-K with the films: less the
-    // outside film of 26 and the inside film of 8.35 W/m2-K.
-    const double uc = 0.49 * 5.678263;
+    // U-CENTER 2.782 W/m2-K (as given, in SI in either unit system) with the
+    // films: less the outside film of 26 and the inside film of 8.35 W/m2-K.
+    const double uc = 2.782;
     EXPECT_NEAR(R(gt::kCenterConductance), 1.0 / (1.0 / uc - 1.0 / 26.0 - 1.0 / 8.35), 1e-3);
+}
+
+TEST(GlassLayers, UCenterIsTheSameInMetricInput) {
+    // A glazing system's numbers are SI in either unit system: the metric box
+    // gets the English box's centre conductance from the same U-CENTER.
+    BoxRun english(boxWithGlazing("U-CENTER = 2.782"));
+    BoxRun metric(replaceAll(stdtest::metricBox(boxWithGlazing("U-CENTER = 2.782")), "X = 5 Y = 3 HEIGHT = 5 WIDTH = 10",
+                             "X = 1.524 Y = 0.9144 HEIGHT = 1.524 WIDTH = 3.048"));
+    ASSERT_EQ(english.status, 0);
+    ASSERT_EQ(metric.status, 0) << metric.readMessages;
+    const double want = 1.0 / (1.0 / 2.782 - 1.0 / 26.0 - 1.0 / 8.35);
+    EXPECT_NEAR(english.rs->aa.r(glassRecord(english) + gt::kCenterConductance), want, 1e-3);
+    EXPECT_NEAR(metric.rs->aa.r(glassRecord(metric) + gt::kCenterConductance), want, 1e-3);
 }
 
 TEST(GlassLayers, ConductanceFromTheLayersWithoutUCenter) {
     BoxRun run(boxWithGlazing(""));
     ASSERT_EQ(run.status, 0);
-    // Two panes of 6 mm at 1 W/m-K; the gap's air conduction at 283 K over
-    // 12.7 mm and the long-wave exchange of two faces of emissivity 0.84.
+    // Two panes of 166.7 W/m2-K (6 mm at 1 W/m-K); the gap's air conduction at
+    // 283 K over 12.7 mm and the long-wave exchange of two faces of emissivity 0.84.
     const double k = 0.0241 + 7.6e-5 * 10, hr = 4 * 5.6697e-8 * std::pow(283.0, 3) / (2 / 0.84 - 1);
-    const double want = 1.0 / (2 * 0.006 + 1.0 / (k / 0.0127 + hr));
+    const double want = 1.0 / (2 / 166.7 + 1.0 / (k / 0.0127 + hr));
     EXPECT_NEAR(run.rs->aa.r(glassRecord(run) + gt::kCenterConductance), want, 1e-3 * want);
 }
 

@@ -27,7 +27,8 @@ inline std::string table(double v0, double a, double b, double hemi) {
 }
 
 // The double glazing: two 6 mm clear panes, a 12.7 mm air gap, the library's
-// centre-of-glass U-value 0.49 Btu/h-ft2-F (2.78 W/m2-K).
+// centre-of-glass U-value 2.78 W/m2-K (0.49 Btu/h-ft2-F), given in SI as
+// every number of a glazing system.
 inline constexpr double kT0 = 0.60, kTa = -0.35, kTb = 0.12, kTdif = 0.52;
 
 // The box with a 10 x 5 ft window on the south and on the east wall, of the
@@ -39,8 +40,8 @@ inline std::string boxWithWindows(bool layered) {
         glass << "\"DblClear\" = GLASS-TYPE-CODE NLAYER = 2 TSOL = " << table(kT0, kTa, kTb, kTdif)
               << " TVIS = " << table(0.78, -0.3, 0.1, 0.70) << " ABS-1 = " << table(0.17, 0.2, -0.05, 0.19)
               << " ABS-2 = " << table(0.11, 0.1, 0.02, 0.10)
-              << " PANES-THICK = ( 6 6 ) PANES-COND = ( 1 1 ) PANES-EMIS-F = ( 0.84 0.84 ) PANES-EMIS-B = ( 0.84 0.84 )"
-                 " GAPS-FILL = ( Air ) GAPS-THICK = ( 12.7 ) U-CENTER = 0.49 ..\n"
+              << " PANES-THICK = ( 6 6 ) PANES-COND = ( 166.7 166.7 ) PANES-EMIS-F = ( 0.84 0.84 ) PANES-EMIS-B = ( 0.84 0.84 )"
+                 " GAPS-FILL = ( Air ) GAPS-THICK = ( 12.7 ) U-CENTER = 2.78 ..\n"
                  "\"Glass\" = GLASS-TYPE TYPE = GLASS-TYPE-CODE GLASS-TYPE-CODE = \"DblClear\" ..\n\"F1\" = FLOOR";
     else
         glass << "\"Glass\" = GLASS-TYPE TYPE = SHADING-COEF SHADING-COEF = 1 GLASS-CONDUCT = 1.09 ..\n\"F1\" = FLOOR";

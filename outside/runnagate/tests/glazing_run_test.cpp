@@ -113,7 +113,7 @@ void southWindowHour(const BoxRun& b, engine::RunState& rs) {
         // hour, near the library's centre-of-glass value (its standard films).
         const double uSI = out.conductance / A * 5.678263;
         if (std::getenv("GLAZ_VERBOSE")) std::printf("outdoor %.0f F sun %d: U %.3f W/m2-K, solar %.1f Btu/h\n", cs.outdoor, cs.sunUp, uSI, out.solar);
-        EXPECT_NEAR(uSI, 0.49 * 5.678263, 0.12 * 0.49 * 5.678263) << cs.outdoor;
+        EXPECT_NEAR(uSI, 2.78, 0.12 * 2.78) << cs.outdoor;
         if (!cs.sunUp && cs.outdoor < 50) {
             // Sun down: the window only conducts, from the room to the cold outdoors.
             darkConduction = out.conduction;

@@ -15,7 +15,9 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+namespace spread {
+class CZqCtrlSpread;
+}
 
 namespace editing {
 
@@ -114,7 +116,8 @@ public:
     // The names of the records that are created (word 8 < 0) are edited.
     CDlgMultCreateName(int names, std::vector<shell::NewComponentRecord>& records, QWidget* parent);
     void OnOK() override;
-    QTableWidget* Names() const { return m_table; }
+    // The names spreadsheet (control 31618, the multiple-name layout over the records).
+    spread::CZqCtrlSpread* Names() const { return m_spread; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -122,7 +125,7 @@ protected:
 private:
     std::vector<shell::NewComponentRecord>& m_records;
     std::vector<int> m_rows;
-    QTableWidget* m_table;
+    spread::CZqCtrlSpread* m_spread = nullptr;
 };
 
 }  // namespace editing

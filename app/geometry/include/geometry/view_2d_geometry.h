@@ -127,6 +127,7 @@ public:
     void BuildShapeMenu(QMenu& menu) const;
 
     // --- drawing, fit, zoom, pan ----------------------------------------------------
+    void DrawReferencePoints(QPainter& p, const shell::C2DSpaceGeoData& space);
     void DrawFloor(QPainter& p, bool details, bool region);
     void DrawShape(QPainter& p);
     void DrawShapeBuffered(QPainter& p);

@@ -328,6 +328,9 @@ public:
                              const std::vector<int>& keywords, const std::vector<float>& values,
                              const std::vector<int>& arrayIndexes, const std::vector<int>& kinds);
     int CreateComponentFromLibrary(int command, QWidget* parent, bool keepSelection, int libraryOption);
+    // A window program's glazing report imported as a GLASS-TYPE-CODE with a
+    // GLASS-TYPE referring to it: non-zero when the report was converted.
+    int ImportWindowReportFile(QWidget* parent);
     bool DeleteComponent(int command, int component);
     int EditComponentLink(int command, int component);
     int SaveComponentToLibrary(int command, int component);
@@ -420,6 +423,10 @@ CMainFrame* GetMainFrame();
 void SetMainFrame(CMainFrame* frame);
 // PostToActiveView on the main frame when there is one.
 void PostToMainFrameActiveView(QEvent::Type msg, util::ZqWParam w = 0, util::ZqLParam l = 0);
+// Whether a view in the main frame must not draw now: a batch has set the
+// frame's view-drawing flag to 0. Views outside the frame (dialogs, tests)
+// always draw.
+bool ViewDrawingSuspended(const QWidget* view);
 // SetStatusText on the main frame: 1, or 0 without a main frame.
 int SetMainFrameStatusText(const char* text);
 

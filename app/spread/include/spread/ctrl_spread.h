@@ -232,11 +232,12 @@ private:
 };
 
 // The indexes of the new-component record values the multiple-name layout
-// reads.
-inline constexpr int kNewRecordCommand = 0;
-inline constexpr int kNewRecordSource = 1;  // the component it is made from
-inline constexpr int kNewRecordMarker = 6;  // negative: the record is listed
-inline constexpr int kNewRecordDepth = 7;   // depth in the parent chain
+// reads: the words the creation code fills (its command 1, source 2,
+// representative 8 and level 12).
+inline constexpr int kNewRecordCommand = 1;
+inline constexpr int kNewRecordSource = 2;   // the component it is made from
+inline constexpr int kNewRecordMarker = 8;   // negative: the record is created, so listed
+inline constexpr int kNewRecordDepth = 12;   // depth in the parent chain
 inline constexpr int kMultipleNameControlId = 31618;
 
 // Gives the screen-defined and tabbed dialogs their bound spreadsheets: a
