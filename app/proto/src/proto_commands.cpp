@@ -5,6 +5,7 @@
 #include <QCursor>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "cindrel/cindrel.h"
@@ -16,11 +17,13 @@
 #include "pondwick/wizard_dialog.h"
 #include "quorvel/quorvel.h"
 #include "runnagate/runnagate.h"
+#include "runs/run_queue.h"
 #include "runs/weather_dialogs.h"
 #include "shell/app_context.h"
 #include "shell/global_ids.h"
 #include "shell/main_frame.h"
 #include "shell/versions.h"
+#include "tesmar/measure_analysis.h"
 #include "tesmar/tesmar.h"
 #include "util/ini_settings.h"
 #include "util/shared_gdi.h"
@@ -291,6 +294,26 @@ DeerServices FrameDeerServices(shell::CMainFrame& frame) {
 
 void RegisterPrototypeCommands(shell::CMainFrame& frame) {
     shell::CMainFrame* f = &frame;
+    // The measure analyses' runs go through the program's run queue.
+    tesmar::measures::SetRunner([](std::vector<tesmar::measures::RunRequest>& requests, int parallel) {
+        runs::CRunQueue queue(CKelvoBaseClass::LauncherProgram(), parallel > 0 ? parallel : runs::CRunQueue::DefaultSlots());
+        for (const tesmar::measures::RunRequest& r : requests) {
+            runs::PreparedRun p;
+            p.caption = r.runFile;
+            p.runFile = r.runFile;
+            p.weatherPath = r.weatherPath;
+            p.engineFolder = r.engineFolder;
+            queue.Add(p);
+        }
+        queue.Start();
+        queue.WaitForAll();
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            const runs::QueuedRunResult& q = queue.Result(static_cast<int>(i));
+            requests[i].result = q.signal != 0 ? -1 : q.exitStatus;
+            if (q.signal != 0) requests[i].why = requests[i].runFile + ": the run ended by signal " + std::to_string(q.signal);
+            std::ofstream(requests[i].logPath, std::ios::trunc) << q.messages;
+        }
+    });
     frame.m_performDEERProcessing = [f](const std::string&) {
         DeerServices s = FrameDeerServices(*f);
         PerformDEERProcessing(s);

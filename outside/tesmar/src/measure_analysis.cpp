@@ -28,6 +28,16 @@ const char* const kEndUses[kEndUseCount] = {"Lights",        "Task Lights",   "M
                                             "Heat Reject",   "Pumps & Aux",   "Vent Fans",   "Refrig Display",
                                             "HP Supplement", "Domestic Hot Water", "Ext Usage", "Total"};
 
+namespace {
+Runner& TheRunner() {
+    static Runner r;
+    return r;
+}
+}  // namespace
+
+void SetRunner(Runner runner) { TheRunner() = std::move(runner); }
+const Runner& GetRunner() { return TheRunner(); }
+
 bool ReadBeps(const std::string& listing, Beps& out, std::string& why) {
     out = Beps{};
     std::ifstream in(listing, std::ios::binary);
@@ -356,7 +366,24 @@ int CKelvoBaseClass::RunAnalyses(std::vector<PreparedAnalysis>& analyses, const 
             owner.push_back(i);
         }
     }
-    tesmar::jobs::RunJobs(jobs, m_parallelRuns);
+    if (const tesmar::measures::Runner& runner = tesmar::measures::GetRunner()) {
+        // The program's runner: the same runs, their outcome copied back.
+        std::vector<tesmar::measures::RunRequest> runs(jobs.size());
+        for (std::size_t j = 0; j < jobs.size(); ++j) {
+            const std::vector<std::string>& a = jobs[j].args;
+            runs[j].runFile = a[a.size() - 2];
+            runs[j].weatherPath = a[a.size() - 1];
+            runs[j].engineFolder = m_kelvoPath;
+            runs[j].logPath = jobs[j].logPath;
+        }
+        runner(runs, m_parallelRuns);
+        for (std::size_t j = 0; j < jobs.size(); ++j) {
+            jobs[j].result = runs[j].result;
+            jobs[j].why = runs[j].why;
+        }
+    } else {
+        tesmar::jobs::RunJobs(jobs, m_parallelRuns);
+    }
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < analyses.size(); ++i) {
         PreparedAnalysis& p = analyses[i];

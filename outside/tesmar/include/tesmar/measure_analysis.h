@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,5 +45,20 @@ std::vector<std::string> SplitCsv(const std::string& line, bool& ok);
 // missing or damaged header.
 bool ParseBatch(const std::string& name, const std::string& text, std::vector<Analysis>& analyses,
                 std::vector<std::string>& errors);
+
+// The runs of the analyses: each run file (an input file) on its weather
+// file with the engine folder; the runner fills result (the launcher's exit
+// status, -1 when it did not run) and why, and writes the run's messages to
+// logPath. The program hands its run queue over with SetRunner; without one
+// the engine support starts the launcher program itself, at most `parallel`
+// runs at once.
+struct RunRequest {
+    std::string runFile, weatherPath, engineFolder, logPath;
+    int result = -1;
+    std::string why;
+};
+using Runner = std::function<void(std::vector<RunRequest>& runs, int parallel)>;
+void SetRunner(Runner runner);
+const Runner& GetRunner();
 
 }  // namespace tesmar::measures
