@@ -7,6 +7,7 @@
 #include "compliance/compliance_rulesets.h"
 #include "compliance/qc_report_dialog.h"
 #include "rates/rate_dialogs.h"
+#include "proto/proto_commands.h"
 #include "lcc/lcc_commands.h"
 #include "shell/app_context.h"
 #include "shell/zq2_app.h"
@@ -135,6 +136,13 @@ void InstallEditingServices() {
         f->SetDocumentModified(true);
         editing::Hooks().relabelTreeItem(command, ref);
     };
+    TreeServices().frameCommand = [](int command, int component, int id) {
+        shell::CMainFrame* f = shell::GetMainFrame();
+        if (!f) return;
+        (void)command;
+        if (component > 0) SetActiveVetraReference(component, 0);
+        f->PostCommand(id);
+    };
     // The project tree's help items: the command's topics of the help index.
     TreeServices().commandHelpTopics = [](int command) {
         std::vector<TreeViewServices::HelpTopic> out;
@@ -237,6 +245,8 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::AddFileCommandInstaller("33095", [](shell::CMainFrame& frame) {
         compliance::RegisterQualityControlCommand(frame);
     });
+    // The prototype analyses: the weather generator of the start-up options.
+    shell::AddFileCommandInstaller("proto", [](shell::CMainFrame& frame) { proto::RegisterPrototypeCommands(frame); });
     return app.InitInstance(arguments, moduleFile);
 }
 

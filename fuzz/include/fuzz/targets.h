@@ -53,6 +53,7 @@ int FuzzCellBlock(const std::uint8_t* data, std::size_t size);       // the clip
 int FuzzSeedSheet(const std::uint8_t* data, std::size_t size);       // a seed sheet file (.ss3, .ss7)
 int FuzzEncostFile(const std::uint8_t* data, std::size_t size);      // a fuel escalation rate file ENCOSTnn.txt
 int FuzzPondwickScreens(const std::uint8_t* data, std::size_t size); // a wizard screens or tool-tips file
+int FuzzMeasureBatchFile(const std::uint8_t* data, std::size_t size); // a measure-analysis batch file
 int FuzzReportDefinitions(const std::uint8_t* data, std::size_t size); // report definitions file Report.txt
 int FuzzZqhRead(const std::uint8_t* data, std::size_t size);         // a project's results index .zqh
 int FuzzChartState(const std::uint8_t* data, std::size_t size);      // a report chart's saved state
