@@ -198,7 +198,7 @@ void CDlgCustomDoorWin::Layout() {
     const int rowY[5] = {45, 45, 70, 70, 95};
     const int colX[5] = {340, 480, 480, 340, 340};
     for (int i = 0; i < 5; ++i) {
-        const int labelW = i == 4 ? 70 : 45;
+        const int labelW = i == 4 ? 75 : 45;
         m_rowLabels[static_cast<size_t>(2 * i)]->setGeometry(X(colX[i]), Y(rowY[i] + 2), X(labelW), Y(16));
         m_fields[i]->setGeometry(X(colX[i] + labelW), Y(rowY[i]), X(60), Y(20));
         m_rowLabels[static_cast<size_t>(2 * i + 1)]->setGeometry(X(colX[i] + labelW + 64), Y(rowY[i] + 2), X(15), Y(16));
@@ -206,8 +206,8 @@ void CDlgCustomDoorWin::Layout() {
     m_typeLabel->setGeometry(X(340), Y(122), X(70), Y(16));
     m_type->setGeometry(X(415), Y(120), X(210), Y(20));
     m_opaque->setGeometry(X(340), Y(147), X(90), Y(18));
-    m_create->setGeometry(X(340), Y(175), X(140), Y(23));
-    m_delete->setGeometry(X(490), Y(175), X(140), Y(23));
+    m_create->setGeometry(X(340), Y(175), X(150), Y(23));
+    m_delete->setGeometry(X(495), Y(175), X(150), Y(23));
 }
 
 void CDlgCustomDoorWin::resizeEvent(QResizeEvent* e) {
@@ -634,8 +634,13 @@ void RegisterCustomDoorWindowCommand(shell::CMainFrame& frame) {
         const std::string path = doc ? doc->PathName() : std::string();
         if (path.size() < 3) return;
         const std::string input = path.substr(0, path.size() - 3) + "inp";
+        // One box for a conversion that fails, its messages under the reason.
         std::string messages;
-        wizards::GenerateVetraInputFromWizardData(input, &messages, false, 0);
+        if (wizards::GenerateVetraInputFromWizardData(input, &messages, true, 0) != 1) {
+            std::string text = Ui(10, 22);
+            if (!messages.empty()) text += "\n\n" + messages;
+            platform::MessageBox(text, "", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        }
     });
 }
 
