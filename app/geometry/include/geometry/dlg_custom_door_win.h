@@ -59,8 +59,10 @@ public:
     // The settings key the placement is kept under.
     static constexpr const char* kPlacementKey = "Window Size";
 
-protected:
+    // OK: the overlap check, the fields, the customised facets written.
     void accept() override;
+
+protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -111,7 +113,7 @@ public:
     QCheckBox* OpaqueCheck() const { return m_opaqueCheck; }
     QLineEdit* Field(int id) const;
 
-protected:
+    // OK: a type chosen and every value within its range.
     void accept() override;
 
 private:
