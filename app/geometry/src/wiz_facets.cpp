@@ -518,4 +518,6 @@ float PlacementStart(float d, float width, float L) {
     return std::clamp(d - width / 2, 0.0f, std::max(0.0f, L - width));
 }
 
+bool PendingShown(double d, double width, double L) { return d >= width / 2 && d + width / 2 <= L; }
+
 }  // namespace view2d

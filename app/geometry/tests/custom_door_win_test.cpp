@@ -3,6 +3,9 @@
 // core 15 ft deep, three storeys, the ground's south facet customised with a
 // 4 x 5 ft window at 10 ft and a 6 x 7 ft glass door at 40 ft).
 #include "geometry/ctrl_floor_plan.h"
+#include "geometry/dlg_polygon_view.h"
+#include "geometry/view_2d_geometry.h"
+#include "geometry/view_2d_state.h"
 #include "geometry/dlg_custom_door_win.h"
 #include "geometry/view_door_win.h"
 
@@ -477,6 +480,187 @@ TEST_F(Dialog, ElevationPressesAndCeiling) {
         v->UpdateCursor();
         EXPECT_EQ(v->viewport()->cursor().shape(), shapes[z]) << z;
     }
+}
+
+
+// --- plan placement in the editor of kind 3 --------------------------------------------------------
+
+class Placement : public Openings {
+protected:
+    void Open() {
+        editor = std::make_unique<CDlgPolygonView>(nullptr, QStringLiteral("Custom Window/Door Placement"), nullptr, 3);
+        editor->resize(1000, 700);
+        editor->show();
+        QTest::qWaitForWindowExposed(editor.get());
+        editor->View()->viewport()->repaint();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        editor.reset();
+        Openings::TearDown();
+    }
+    // The window point of a plan point in the editor's view.
+    QPoint Wnd(double x, double y) {
+        ViewStateScope scope(editor->View()->State());
+        return QPoint(DiagXToWnd(static_cast<float>(x)), DiagYToWnd(static_cast<float>(y)));
+    }
+    // Press at a, drag to b, release there (the view's own mouse handling).
+    void Drag(QPointF a, QPointF b) {
+        QWidget* vp = editor->View()->viewport();
+        QTest::mousePress(vp, Qt::LeftButton, {}, Wnd(a.x(), a.y()));
+        QMouseEvent move(QEvent::MouseMove, Wnd(b.x(), b.y()), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, Wnd(b.x(), b.y()));
+    }
+    // The ground's facets as the wizard data holds them now.
+    std::unique_ptr<CZqFacetLevels> ReadBack() {
+        auto l = std::make_unique<CZqFacetLevels>();
+        l->BuildFacets();
+        return l;
+    }
+    std::unique_ptr<CDlgPolygonView> editor;
+};
+
+TEST_F(Placement, AssignReadsTheScheduleAndAPressAndDragPlaces) {
+    Open();
+    CZqCtrlFloorPlan* store = editor->FacetStore();
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(store->NumFacets(0), 4);
+    EXPECT_NE(editor->findChild<QRadioButton*>("1333"), nullptr);
+    // "Office Window": 4 x 3 on a 2-ft sill, frame 0.5; UI (51, 3) said.
+    ASSERT_EQ(editor->WindowList()->currentText(), "Office Window");
+    QTest::mouseClick(editor->findChild<QPushButton*>("1325"), Qt::LeftButton);
+    EXPECT_EQ(boxes_.back(), util::GetUIString(51, 3));
+    EXPECT_TRUE(editor->Tool().placing);
+    EXPECT_FLOAT_EQ(editor->Tool().width, 4);
+    EXPECT_FLOAT_EQ(editor->Tool().height, 3);
+    EXPECT_FLOAT_EQ(editor->Tool().sill, 2);
+    // Along the north facet, (100, 60) to (0, 60), its automatic openings
+    // cleared: pressed 1 ft off it at 30 ft from its start, released at
+    // 50 ft: the 4-ft window from 48 ft.
+    store->Facet(0, 2)->openings.clear();
+    Drag(QPointF(70, 61), QPointF(50, 60));
+    EXPECT_FALSE(editor->Tool().placing);
+    const stExteriorFacet& north = *store->Facet(0, 2);
+    const stExteriorDoorWindow& placed = *north.openings.back();
+    EXPECT_NEAR(placed.position, 48, 0.2);  // the release snapped to whole pixels
+    EXPECT_FLOAT_EQ(placed.sill, 2);
+    EXPECT_EQ(north.customised, 1);
+    guitest::SaveGrab(editor.get(), "placement-ground");
+    // The wizard data holds it.
+    auto back = ReadBack();
+    EXPECT_EQ(back->Facet(0, 2)->openings.size(), north.openings.size());
+    // Unset schedule values: 5.0 wide, 6.0 high, 2.5 sill, 1.11 frame.
+    editor->WindowList()->setCurrentIndex(1);
+    QTest::mouseClick(editor->findChild<QPushButton*>("1325"), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(editor->Tool().width, 5.0f);
+    EXPECT_FLOAT_EQ(editor->Tool().height, 6.0f);
+    EXPECT_FLOAT_EQ(editor->Tool().sill, 2.5f);
+    EXPECT_FLOAT_EQ(editor->Tool().frameWidth, 1.11f);
+    // A door after a window tool sits on the floor.
+    QTest::mouseClick(editor->findChild<QPushButton*>("1326"), Qt::LeftButton);
+    EXPECT_TRUE(editor->Tool().door);
+    EXPECT_TRUE(editor->Tool().opaque);
+    store->Facet(0, 3)->openings.clear();
+    EXPECT_TRUE(editor->PlaceOpening(3, 0, 30));  // the west facet's middle
+    EXPECT_FLOAT_EQ(store->Facet(0, 3)->openings.back()->sill, 0);
+    EXPECT_EQ(store->Facet(0, 3)->openings.back()->opaque, 1);
+    // The top level: its own openings.
+    QTest::mouseClick(editor->findChild<QRadioButton*>("1333"), Qt::LeftButton);
+    EXPECT_EQ(editor->CurrentLevel(), 2);
+    QTest::mouseClick(editor->findChild<QPushButton*>("1325"), Qt::LeftButton);
+    store->Facet(2, 0)->openings.clear();
+    EXPECT_TRUE(editor->PlaceOpening(0, 20, 0));
+    guitest::SaveGrab(editor.get(), "placement-top");
+    EXPECT_EQ(ReadBack()->Facet(2, 0)->customised, 1);
+}
+
+TEST_F(Placement, StackingRefusalsSelectionAndDeletion) {
+    Open();
+    CZqCtrlFloorPlan* store = editor->FacetStore();
+    stExteriorFacet& east = *store->Facet(0, 1);  // (100, 0) to (100, 60), 9 ft high
+    east.openings.clear();
+    PlacementTool& t = editor->Tool();
+    t = PlacementTool();
+    t.width = 5;
+    t.height = 2;
+    t.sill = 1;
+    t.frameWidth = 0.5f;
+    // The pointer 2 ft along: the start kept on the facet at 0.
+    ASSERT_TRUE(editor->PlaceOpening(1, 100, 2));
+    EXPECT_FLOAT_EQ(east.openings[0]->position, 0);
+    // Over the first: sill 1 + 2 + 0.5, drawn 3 plan units further out
+    // (east of the facet: x + 3).
+    ASSERT_TRUE(editor->PlaceOpening(1, 100, 2));
+    EXPECT_FLOAT_EQ(east.openings[1]->sill, 3.5f);
+    EXPECT_EQ(editor->StackOffset(east, 1), 1);
+    const QLineF l = editor->GetOpeningLine(east, 1);
+    EXPECT_NEAR(l.x1(), 103, 1e-4);
+    EXPECT_NEAR(l.y1(), 0, 1e-4);
+    EXPECT_NEAR(l.y2(), 5, 1e-4);
+    EXPECT_NEAR(editor->GetOpeningLine(east, 0).x1(), 100, 1e-4);
+    // A third: 3.5 + 2 + 0.5 = 6, 6 + 2 <= 9 fits; a fourth at 8.5 does not.
+    ASSERT_TRUE(editor->PlaceOpening(1, 100, 2));
+    boxes_.clear();
+    EXPECT_FALSE(editor->PlaceOpening(1, 100, 2));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], util::GetUIString(51, 4));
+    EXPECT_EQ(east.openings.size(), 3u);
+    // Wider than the facet: both lengths said.
+    t.width = 70;
+    boxes_.clear();
+    EXPECT_FALSE(editor->PlaceOpening(1, 100, 30));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "The opening is 70.00 ft wide but the facet is only 60.00 ft long: nothing was placed.");
+    // Selection: a click on a selected opening without Ctrl leaves none;
+    // with Ctrl only that one toggles.
+    const QLineF first = editor->GetOpeningLine(east, 0);
+    EXPECT_EQ(editor->HitOpening(100.5f, 2.5f, 20, 1, 0), 0);
+    EXPECT_EQ(east.openings[0]->selected, 1);
+    EXPECT_EQ(editor->HitOpening(100.5f, 2.5f, 20, 1, 0), 0);
+    EXPECT_EQ(east.openings[0]->selected, 0);
+    editor->HitOpening(100.5f, 2.5f, 20, 1, 0);
+    east.openings[2]->selected = 1;
+    EXPECT_EQ(editor->HitOpening(100.5f, 2.5f, 20, 1, 1), 0);
+    EXPECT_EQ(east.openings[0]->selected, 0);
+    EXPECT_EQ(east.openings[2]->selected, 1);
+    (void)first;
+    // Deleting with nothing selected asks and writes nothing.
+    editor->ClearOpeningSelection();
+    const auto& W = bricolar::Wiz();
+    const int windows = ZIV_GetNumObjects(W.WinWiz.type);
+    boxes_.clear();
+    answers_.push_back(platform::IDYES);
+    editor->DeleteSelectedOpenings();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], util::GetUIString(51, 6));
+    EXPECT_EQ(ZIV_GetNumObjects(W.WinWiz.type), windows);
+    // The second deleted: the data holds the other two.
+    east.openings[1]->selected = 1;
+    answers_.push_back(platform::IDYES);
+    editor->DeleteSelectedOpenings();
+    EXPECT_EQ(east.openings.size(), 2u);
+    EXPECT_EQ(ReadBack()->Facet(0, 1)->openings.size(), 2u);
+    // Openings that overlap after placing: kept, nothing written.
+    east.openings[1]->sill = 1.5f;  // now over the first
+    t.width = 2;
+    t.height = 1;
+    t.sill = 0;
+    boxes_.clear();
+    EXPECT_FALSE(editor->PlaceOpening(1, 100, 40));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], util::GetUIString(51, 5));
+    EXPECT_EQ(east.openings.size(), 3u);
+    EXPECT_EQ(ReadBack()->Facet(0, 1)->openings.size(), 2u);
+}
+
+TEST_F(Placement, PendingOpeningOnlyWhileOnTheFacet) {
+    // 5 ft centred 2 ft along: before the start; at 2.5 just on; at 18 of
+    // 20 it would pass the end.
+    EXPECT_FALSE(PendingShown(2, 5, 20));
+    EXPECT_TRUE(PendingShown(2.5, 5, 20));
+    EXPECT_TRUE(PendingShown(17.5, 5, 20));
+    EXPECT_FALSE(PendingShown(18, 5, 20));
 }
 
 }  // namespace

@@ -162,5 +162,8 @@ DragClamp DragOpening(stExteriorDoorWindow& o, int zone, float dx, float dy, flo
 // The placement start of a tool width on a facet of length L for a pointer
 // at distance d from the facet's start, kept on the facet: [0, L - width].
 float PlacementStart(float d, float width, float L);
+// Whether the opening being dragged shows: centred at d, it lies wholly on
+// the facet (d >= width / 2 and d + width / 2 <= L).
+bool PendingShown(double d, double width, double L);
 
 }  // namespace view2d
