@@ -344,7 +344,6 @@ int CDlgCustomDoorWin::OnFacetChanged() {
         f = m_plan->Facet(0, i);
     }
     if (!f || f == m_view->m_facet) return 0;
-    SaveFields();
     m_view->m_facet = f;
     m_selected = f->openings.empty() ? nullptr : f->openings.front().get();
     if (m_selected) LoadFields();
@@ -452,8 +451,13 @@ void CDlgCustomDoorWin::accept() {
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }
-    SavePlacement();
     QDialog::accept();
+}
+
+void CDlgCustomDoorWin::done(int result) {
+    // The placement is kept however the dialog closes.
+    SavePlacement();
+    QDialog::done(result);
 }
 
 bool CDlgCustomDoorWin::event(QEvent* e) {

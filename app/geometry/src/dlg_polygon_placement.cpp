@@ -51,6 +51,24 @@ std::string ReadText(long id) {
 
 long Id(const char* name) { return ZIV_GetDatabaseID(name); }
 
+// True when the text's conversions are exactly two floating-point ones
+// ("%f", "%.2f", "%g", ...; "%%" aside).
+bool FormatTakesTwoNumbers(const char* text) {
+    int n = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c != '%') continue;
+        if (c[1] == '%') {
+            ++c;
+            continue;
+        }
+        ++c;
+        while (*c == '.' || (*c >= '0' && *c <= '9')) ++c;
+        if (*c != 'f' && *c != 'g' && *c != 'e') return false;
+        ++n;
+    }
+    return n == 2;
+}
+
 // The objects of a schedule class by name, in order.
 void FillSchedule(QComboBox* list, const char* cls) {
     list->clear();
@@ -194,8 +212,12 @@ bool CDlgPolygonView::PlaceOpening(int k, float px, float py) {
     }
     const float L = f->PlanLength();
     if (m_tool.width > L) {
+        // The table's text formats the two lengths only when it asks for
+        // exactly two numbers; any other conversion would read past them.
+        const char* format = Ui(51, 7);
+        if (!FormatTakesTwoNumbers(format)) format = "The opening is %.2f ft wide; the facet is %.2f ft long.";
         char text[512];
-        std::snprintf(text, sizeof text, Ui(51, 7), static_cast<double>(m_tool.width), static_cast<double>(L));
+        std::snprintf(text, sizeof text, format, static_cast<double>(m_tool.width), static_cast<double>(L));
         platform::MessageBox(text, "", platform::MB_OK | platform::MB_ICONEXCLAMATION);
         m_view->viewport()->repaint();
         return false;
@@ -379,6 +401,27 @@ void CDlgPolygonView::DeleteSelectedOpenings() {
     m_view->viewport()->repaint();
 }
 
+namespace {
+// The glass schedule item the tool names: its index, category and code.
+void ReadGlassItem(PlacementTool& tool) {
+    const int glass = ZIV_GetDBComponentID("GlsSchItem");
+    if (glass <= 0 || tool.glassItem.empty() || !ZIV_GetObjectByName(glass, tool.glassItem.c_str())) return;
+    tool.glassIndex = ZIV_GetObjectIndex(glass, tool.glassItem.c_str());
+    ZIV_SetActiveObjectIndex(glass, tool.glassIndex);
+    tool.glassCategory = ReadText(Id("GlsSchItem:GTCCategory"));
+    tool.glassTypeCode = ReadText(Id("GlsSchItem:GlassTypeCode"));
+}
+}  // namespace
+
+void CDlgPolygonView::StartPlacing() {
+    // Select mode, zoom and pan off until the opening is placed.
+    m_view->OnCommand(kSelectMode);
+    m_view->Action(kZoomMode)->setEnabled(false);
+    m_view->Action(kPanMode)->setEnabled(false);
+    platform::MessageBox(Ui(51, 3), "", platform::MB_OK | platform::MB_ICONINFORMATION);
+    m_tool.placing = true;
+}
+
 void CDlgPolygonView::OnAssignWindow() {
     m_tool = PlacementTool();
     const int type = ZIV_GetDBComponentID("WinSchItem");
@@ -390,18 +433,8 @@ void CDlgPolygonView::OnAssignWindow() {
     m_tool.frameWidth = ReadFloat(Id("WinSchItem:FrameWidth"), 1.11f);
     m_tool.frameType = ReadText(Id("WinSchItem:FrameType"));
     m_tool.glassItem = ReadText(Id("WinSchItem:GlassSchedItem"));
-    const int glass = ZIV_GetDBComponentID("GlsSchItem");
-    if (glass > 0 && !m_tool.glassItem.empty() && ZIV_GetObjectByName(glass, m_tool.glassItem.c_str())) {
-        m_tool.glassIndex = ZIV_GetObjectIndex(glass, m_tool.glassItem.c_str());
-        ZIV_SetActiveObjectIndex(glass, m_tool.glassIndex);
-        m_tool.glassCategory = ReadText(Id("GlsSchItem:GTCCategory"));
-        m_tool.glassTypeCode = ReadText(Id("GlsSchItem:GlassTypeCode"));
-    }
-    m_view->OnCommand(kSelectMode);
-    m_view->Action(kZoomMode)->setEnabled(false);
-    m_view->Action(kPanMode)->setEnabled(false);
-    platform::MessageBox(Ui(51, 3), "", platform::MB_OK | platform::MB_ICONINFORMATION);
-    m_tool.placing = true;
+    ReadGlassItem(m_tool);
+    StartPlacing();
 }
 
 void CDlgPolygonView::OnAssignDoor() {
@@ -422,18 +455,8 @@ void CDlgPolygonView::OnAssignDoor() {
     int kind = 0;
     const bool number = ZIV_SetDataInteger(Id("DoorSchItem:DoorType"), &kind, 0, -1, -1) != 0;
     m_tool.opaque = m_tool.doorType == "Opaque" || m_tool.doorType == "Overhead" || (number && !Dmil_DoorTypeIsGlass(kind));
-    const int glass = ZIV_GetDBComponentID("GlsSchItem");
-    if (!m_tool.opaque && glass > 0 && !m_tool.glassItem.empty() && ZIV_GetObjectByName(glass, m_tool.glassItem.c_str())) {
-        m_tool.glassIndex = ZIV_GetObjectIndex(glass, m_tool.glassItem.c_str());
-        ZIV_SetActiveObjectIndex(glass, m_tool.glassIndex);
-        m_tool.glassCategory = ReadText(Id("GlsSchItem:GTCCategory"));
-        m_tool.glassTypeCode = ReadText(Id("GlsSchItem:GlassTypeCode"));
-    }
-    m_view->OnCommand(kSelectMode);
-    m_view->Action(kZoomMode)->setEnabled(false);
-    m_view->Action(kPanMode)->setEnabled(false);
-    platform::MessageBox(Ui(51, 3), "", platform::MB_OK | platform::MB_ICONINFORMATION);
-    m_tool.placing = true;
+    if (!m_tool.opaque) ReadGlassItem(m_tool);
+    StartPlacing();
 }
 
 void RunWindowDoorPlacementEditor(shell::CMainFrame& frame) {

@@ -30,6 +30,20 @@ long LevelArray(int level) {
     return level == 0 ? S.GroundExtFacets : level == 1 ? S.MidAboveExtFacets : S.TopAboveExtFacets;
 }
 
+// The FacetWiz objects the level's array refers to, from its first element
+// up to the first empty one.
+std::vector<int> ReferencedFacets(int level) {
+    std::vector<int> objects;
+    const long array = LevelArray(level);
+    const int n = array > 0 ? ZIV_GetNumElements(array) : 0;
+    for (int e = 0; e < n; ++e) {
+        int object = -1;
+        if (!ZIV_SetDataObject(array + e, &object) || object < 0) break;
+        objects.push_back(object);
+    }
+    return objects;
+}
+
 }  // namespace
 
 // --- openings --------------------------------------------------------------------------
@@ -73,10 +87,14 @@ void stExteriorDoorWindow::InitFromWizardDoor(float x, float w, float h, float f
 bool stExteriorDoorWindow::ReadFromWizardData(int kind) {
     if (!Dictionary()) return false;
     const auto& W = bricolar::Wiz();
+    // The place and size, the same five values in both kinds.
+    auto place = [this](long x, long y, long w, long h, long frame) {
+        return ReadF(x, &position) && ReadF(y, &sill) && ReadF(w, &width) && ReadF(h, &height) &&
+               ReadF(frame, &frameWidth);
+    };
     if (kind == 0) {
         int isDoor = 0, glass = -1;
-        if (!ReadF(W.WinWiz.X, &position) || !ReadF(W.WinWiz.Y, &sill) || !ReadF(W.WinWiz.Width, &width) ||
-            !ReadF(W.WinWiz.Height, &height) || !ReadF(W.WinWiz.FrameWidth, &frameWidth) ||
+        if (!place(W.WinWiz.X, W.WinWiz.Y, W.WinWiz.Width, W.WinWiz.Height, W.WinWiz.FrameWidth) ||
             !ReadI(W.WinWiz.GlassTypeIdx, &glass) || !ReadI(W.WinWiz.IsDoor, &isDoor))
             return false;
         opaque = 0;
@@ -85,8 +103,7 @@ bool stExteriorDoorWindow::ReadFromWizardData(int kind) {
         doorTypeIndex = -1;
     } else if (kind == 1) {
         int type = -1;
-        if (!ReadF(W.DoorWiz.X, &position) || !ReadF(W.DoorWiz.Y, &sill) || !ReadF(W.DoorWiz.Width, &width) ||
-            !ReadF(W.DoorWiz.Height, &height) || !ReadF(W.DoorWiz.FrameWidth, &frameWidth) ||
+        if (!place(W.DoorWiz.X, W.DoorWiz.Y, W.DoorWiz.Width, W.DoorWiz.Height, W.DoorWiz.FrameWidth) ||
             !ReadI(W.DoorWiz.DoorTypeIdx, &type))
             return false;
         opaque = 1;
@@ -105,26 +122,26 @@ bool stExteriorDoorWindow::WriteToWizardData(int* doorCounter, int* windowCounte
     if (!Dictionary()) return false;
     const auto& W = bricolar::Wiz();
     char name[64];
+    // The place and size, the same five values in both kinds.
+    auto place = [this](long x, long y, long w, long h, long frame) {
+        WriteF(x, position);
+        WriteF(y, sill);
+        WriteF(w, width);
+        WriteF(h, height);
+        WriteF(frame, frameWidth);
+    };
     if (opaque && door) {
         std::snprintf(name, sizeof name, "Door%d", *doorCounter + 1);
         if (!ZIV_CreateObject(W.DoorWiz.type, name)) return false;
         ++*doorCounter;
-        WriteF(W.DoorWiz.X, position);
-        WriteF(W.DoorWiz.Y, sill);
-        WriteF(W.DoorWiz.Width, width);
-        WriteF(W.DoorWiz.Height, height);
-        WriteF(W.DoorWiz.FrameWidth, frameWidth);
+        place(W.DoorWiz.X, W.DoorWiz.Y, W.DoorWiz.Width, W.DoorWiz.Height, W.DoorWiz.FrameWidth);
         WriteI(W.DoorWiz.DoorTypeIdx, doorTypeIndex);
         return true;
     }
     std::snprintf(name, sizeof name, door ? "GlassDoor%d" : "Window%d", *windowCounter + 1);
     if (!ZIV_CreateObject(W.WinWiz.type, name)) return false;
     ++*windowCounter;
-    WriteF(W.WinWiz.X, position);
-    WriteF(W.WinWiz.Y, sill);
-    WriteF(W.WinWiz.Width, width);
-    WriteF(W.WinWiz.Height, height);
-    WriteF(W.WinWiz.FrameWidth, frameWidth);
+    place(W.WinWiz.X, W.WinWiz.Y, W.WinWiz.Width, W.WinWiz.Height, W.WinWiz.FrameWidth);
     WriteI(W.WinWiz.IsDoor, door);
     WriteI(W.WinWiz.GlassTypeIdx, glassTypeIndex);
     return true;
@@ -248,11 +265,7 @@ bool CZqFacetLevels::ReadCustomFacets() {
     const auto& W = bricolar::Wiz();
     bool ok = true;
     for (int level = 0; level < 3; ++level) {
-        const long array = LevelArray(level);
-        const int n = array > 0 ? ZIV_GetNumElements(array) : 0;
-        for (int e = 0; e < n; ++e) {
-            int object = -1;
-            if (!ZIV_SetDataObject(array + e, &object) || object < 0) break;
+        for (int object : ReferencedFacets(level)) {
             ZIV_SetActiveObjectIndex(W.FacetWiz.type, object);
             int zone = -1, segment = -1;
             if (!ReadI(W.FacetWiz.ParentZoneIdx, &zone) || !ReadI(W.FacetWiz.SegmentNumber, &segment)) continue;
@@ -279,15 +292,12 @@ bool CZqFacetLevels::WriteCustomFacets(std::string* failed) {
     std::vector<std::string> old;
     int used[3] = {0, 0, 0};
     for (int level = 0; level < 3; ++level) {
-        const long array = LevelArray(level);
-        const int n = array > 0 ? ZIV_GetNumElements(array) : 0;
-        for (int e = 0; e < n; ++e) {
-            int object = -1;
-            if (!ZIV_SetDataObject(array + e, &object) || object < 0) break;
+        const std::vector<int> objects = ReferencedFacets(level);
+        for (int object : objects) {
             int error = 0;
             if (const char* name = ZIV_GetObject(W.FacetWiz.type, &error, object)) old.emplace_back(name);
-            used[level] = e + 1;
         }
+        used[level] = static_cast<int>(objects.size());
     }
     for (const std::string& name : old) {
         const int object = ZIV_GetObjectIndex(W.FacetWiz.type, name.c_str());

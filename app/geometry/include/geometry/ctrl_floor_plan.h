@@ -40,6 +40,12 @@ public:
     bool CreateFromDefinition(QWidget* parent, const FloorPlanDefinition& def, const QColor& background,
                               int largeFont);
 
+    // The facets built again, and with them the window lines and regions.
+    bool BuildFacets() {
+        const bool ok = CZqFacetLevels::BuildFacets();
+        Rebuild();
+        return ok;
+    }
     int CurrentLevel() const { return m_level; }
     int CurrentFacetIndex() const { return m_current; }
     int Kind() const { return m_kind; }

@@ -61,6 +61,7 @@ public:
 
     // OK: the overlap check, the fields, the customised facets written.
     void accept() override;
+    void done(int result) override;
 
 protected:
     bool event(QEvent* e) override;

@@ -107,6 +107,7 @@ private:
     // Kind 3.
     bool CreatePlacementControls(int left, int top, int right);
     void PlaceControls();
+    void StartPlacing();
     CZqCtrlFloorPlan* m_store = nullptr;
     PlacementTool m_tool;
     int m_level = 0;
