@@ -124,15 +124,15 @@ void CZqCtrlFloorPlan::paintEvent(QPaintEvent*) {
     const FootprintExtents ext = ComputeFootprintExtents(code, X, Y, nv, vx, vy);
     m_penWidth = HighlightPenWidth(ext.vertices);
     // Nothing but the background for a footprint of no extent.
-    if (!ext.valid || !(ext.width > 0) || !(ext.depth > 0)) return;
+    if (!ext.valid || !(ext.width > 0.001) || !(ext.depth > 0.001) || ext.width > 1e7 || ext.depth > 1e7) return;
     const int m = util::Y(10), strip = util::Y(30);
     const int availW = width() - 2 * m, availH = height() - 2 * m - 2 * strip;
     if (availW <= 0 || availH <= 0) return;
     const double scale = std::min(availH / ext.depth, availW / ext.width);
     const int left = m + static_cast<int>((availW - ext.width * scale) / 2);
     const int bottom = height() - m - strip - static_cast<int>((availH - ext.depth * scale) / 2);
-    auto wx = [&](double x) { return static_cast<int>((x - ext.minX) * scale) + left; };
-    auto wy = [&](double y) { return bottom - static_cast<int>((y - ext.minY) * scale); };
+    auto wx = [&](double x) { return PixelOf((x - ext.minX) * scale) + left; };
+    auto wy = [&](double y) { return bottom - PixelOf((y - ext.minY) * scale); };
     const QColor text = util::GetSystemColor(util::SystemColor::ButtonText);
     const QColor window = util::GetSystemColor(util::SystemColor::Window);
     // Zones; while rebuilding, the facets' window lines from the zone edges.

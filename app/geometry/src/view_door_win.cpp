@@ -77,15 +77,15 @@ void CViewDoorWinPlacement::paintEvent(QPaintEvent*) {
     m_originY = fit.originY;
     p.translate(-Scroll());
     // The wall, its two-pixel frame and the ceiling line.
-    const QRect wall(QPoint(m_originX, m_originY - static_cast<int>(c * m_scale)),
-                     QPoint(m_originX + static_cast<int>(m_scale * L), m_originY));
+    const QRect wall(QPoint(m_originX, m_originY - PixelOf(c * m_scale)),
+                     QPoint(m_originX + PixelOf(m_scale * L), m_originY));
     p.fillRect(wall, kWall);
     p.setPen(QPen(Qt::black, 2));
     p.setBrush(Qt::NoBrush);
     p.drawRect(wall);
     if (!m_facet->ownHeight) {
         p.setPen(QPen(Qt::black, 1));
-        const int y = m_originY - static_cast<int>(m_floorToCeiling * m_scale);
+        const int y = m_originY - PixelOf(m_floorToCeiling * m_scale);
         p.drawLine(wall.left(), y, wall.right(), y);
     }
     // The openings in order, the selected one last (on top).
@@ -159,8 +159,8 @@ void CViewDoorWinPlacement::mouseMoveEvent(QMouseEvent* e) {
         const float dx = (pt.x() - m_lastX) / m_scale, dy = (m_lastY - pt.y()) / m_scale;
         const float L = m_facet->length > 0 ? m_facet->length : m_facet->PlanLength();
         const DragClamp clamp = DragOpening(*m_selected, m_hoverZone, dx, dy, L, WallHeight());
-        if (clamp.x) pt.setX(m_lastX + static_cast<int>(clamp.dx * m_scale));
-        if (clamp.y) pt.setY(m_lastY - static_cast<int>(clamp.dy * m_scale));
+        if (clamp.x) pt.setX(m_lastX + PixelOf(clamp.dx * m_scale));
+        if (clamp.y) pt.setY(m_lastY - PixelOf(clamp.dy * m_scale));
         m_facet->customised = 1;
         if (m_dialog) m_dialog->SelectOpening(m_selected);
         viewport()->repaint();

@@ -433,11 +433,17 @@ double FacetAngleDegrees(double a, double b, double c, double d) {
     return NormalizeAngle(std::atan2(d - b, c - a) * 180.0 / kPi + 180.0);
 }
 
+int PixelOf(double v) {
+    if (!(v > -1e9)) return -1000000000;
+    if (v > 1e9) return 1000000000;
+    return static_cast<int>(v);
+}
+
 QRect ElevationRect(float scale, float position, float sill, float width, float height, int originX, int originY) {
-    const int left = static_cast<int>(scale * position + 0.5f) + originX;
-    const int right = static_cast<int>(scale * (position + width) + 0.5f) + originX;
-    const int top = originY - static_cast<int>(scale * (sill + height) + 0.5f);
-    const int bottom = originY - static_cast<int>(scale * sill + 0.5f);
+    const int left = PixelOf(scale * position + 0.5f) + originX;
+    const int right = PixelOf(scale * (position + width) + 0.5f) + originX;
+    const int top = originY - PixelOf(scale * (sill + height) + 0.5f);
+    const int bottom = originY - PixelOf(scale * sill + 0.5f);
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
@@ -448,7 +454,8 @@ ElevationFit FitElevation(int fitMode, int clientWidth, int clientHeight, float 
     f.originY = clientHeight - 5;
     f.contentWidth = clientWidth;
     f.contentHeight = clientHeight;
-    if (!(L > 0) || !(c > 0) || H <= 0 || W <= 0) return f;
+    // A wall too small to draw at any sensible scale (pixels would overflow).
+    if (!(L > 0.001f) || !(c > 0.001f) || H <= 0 || W <= 0) return f;
     if (fitMode == 1) {
         f.scale = W / L;
         f.contentHeight = static_cast<int>(c * f.scale + 10);

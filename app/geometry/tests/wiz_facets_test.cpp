@@ -149,6 +149,10 @@ TEST(WizFacetGeometry, ElevationRoundingAndFit) {
     EXPECT_EQ(r.left() + r.width(), 40);
     EXPECT_EQ(r.top(), 360);
     EXPECT_EQ(r.top() + r.height(), 390);
+    // Stored values far outside or not numbers stay within the pixel range.
+    EXPECT_EQ(PixelOf(1e30), 1000000000);
+    EXPECT_EQ(PixelOf(std::nan("")), -1000000000);
+    EXPECT_EQ(PixelOf(-7.9), -7);
     // A 12-ft facet in fit-width mode at 600 px: (600 - 20) / 12 px per ft.
     const ElevationFit w = FitElevation(1, 600, 300, 13, 12);
     EXPECT_FLOAT_EQ(w.scale, 580.0f / 12);

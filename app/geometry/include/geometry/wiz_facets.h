@@ -132,6 +132,10 @@ double NormalizeAngle(double degrees);
 // atan2(d - b, c - a) in degrees plus 180, normalised.
 double FacetAngleDegrees(double a, double b, double c, double d);
 
+// A pixel coordinate truncated from a value, kept within +-1e9 (a stored
+// coordinate far outside the drawing must not overflow the conversion).
+int PixelOf(double v);
+
 // An opening's rectangle in the elevation (pixels): edges rounded from the
 // scaled position, span, sill and head against the wall's lower-left corner.
 QRect ElevationRect(float scale, float position, float sill, float width, float height, int originX, int originY);
