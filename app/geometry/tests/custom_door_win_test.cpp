@@ -442,6 +442,15 @@ TEST_F(Dialog, OkRefusesOverlapsAndKeepsThePlacement) {
     EXPECT_EQ(ZIV_GetNumObjects(W.WinWiz.type), 2);
 }
 
+TEST_F(Dialog, TheKeptPlacementIsRestored) {
+    const QRect desk = QRect(0, 0, 1280, 800);
+    util::SetScreenClientSizeOverride(desk.size());
+    util::WriteINIString("Custom Window/Door Placement View Test", "Window Size", "10,20,710,540,1,0", -1);
+    CDlgCustomDoorWin d(nullptr, QStringLiteral("Custom Window/Door Placement View Test"), nullptr);
+    EXPECT_EQ(d.geometry(), QRect(10, 20, 700, 520));
+    util::SetScreenClientSizeOverride(QSize());
+}
+
 // --- the elevation view ------------------------------------------------------------------------
 
 TEST_F(Dialog, ElevationPressesAndCeiling) {
