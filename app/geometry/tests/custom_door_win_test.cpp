@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QPushButton>
@@ -559,6 +560,36 @@ TEST_F(Placement, AssignReadsTheScheduleAndAPressAndDragPlaces) {
     // The wizard data holds it.
     auto back = ReadBack();
     EXPECT_EQ(back->Facet(0, 2)->openings.size(), north.openings.size());
+    // Clicked in the view: selected; clicked again without Ctrl: nothing
+    // selected; Ctrl-clicked twice: on and off again, the others untouched.
+    QWidget* vp = editor->View()->viewport();
+    const QPoint on = Wnd(50, 60);
+    QTest::mouseClick(vp, Qt::LeftButton, {}, on);
+    EXPECT_EQ(placed.selected, 1);
+    QTest::mouseClick(vp, Qt::LeftButton, {}, on);
+    EXPECT_EQ(placed.selected, 0);
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, on);
+    EXPECT_EQ(placed.selected, 1);
+    // The right-click menu's "Delete Selected Windows/Doors", Yes: gone
+    // from the facet and from the wizard data.
+    const size_t before = north.openings.size();
+    std::vector<std::string> items;
+    ViewServices().showMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+        QAction* chosen = nullptr;
+        for (QAction* a : menu.actions()) {
+            items.push_back(a->text().toStdString() + (a->isEnabled() ? "" : " (off)"));
+            if (a->data().toInt() == 20) chosen = a;
+        }
+        return chosen;
+    };
+    answers_.push_back(platform::IDYES);
+    QTest::mouseClick(vp, Qt::RightButton, {}, on);
+    ViewServices().showMenu = nullptr;
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(items[items.size() - 3], util::GetUIString(51, 0));
+    EXPECT_EQ(items[items.size() - 2], std::string(util::GetUIString(51, 1)) + " (off)");
+    EXPECT_EQ(north.openings.size(), before - 1);
+    EXPECT_EQ(ReadBack()->Facet(0, 2)->openings.size(), before - 1);
     // Unset schedule values: 5.0 wide, 6.0 high, 2.5 sill, 1.11 frame.
     editor->WindowList()->setCurrentIndex(1);
     QTest::mouseClick(editor->findChild<QPushButton*>("1325"), Qt::LeftButton);
