@@ -10,6 +10,7 @@
 #include "util/zq_messages.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,11 +75,12 @@ bool CZqCtrlFloorPlan::CreateFromDefinition(QWidget* parent, const FloorPlanDefi
     int x = (3 - s) * (N / 6) + 20;
     const char* texts[3] = {"Ground", "Mid", "Top"};
     const bool shown[3] = {s >= 1, s == 3, s >= 2};
+    auto* group = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         if (!shown[i]) continue;
         auto* b = new QRadioButton(QString::fromLatin1(texts[i]), this);
         b->setObjectName(QString::number(1186 + i));
-        b->setAutoExclusive(true);
+        group->addButton(b);
         b->setGeometry(util::X(x), util::Y(5), util::X(N / 3), util::Y(20));
         x += N / 3;
         if (i == 0) b->setChecked(true);

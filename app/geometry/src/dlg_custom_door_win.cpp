@@ -19,6 +19,7 @@
 #include "wizards/wizard_driving.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -119,8 +120,12 @@ CDlgCustomDoorWin::CDlgCustomDoorWin(shell::CZq2Doc*, const QString& title, QWid
     m_options = new QLabel(QStringLiteral("Elevation View Options:"), this);
     const char* fits[3] = {"Fit Window", "Fit Height", "Fit Width"};
     const int fitModes[3] = {0, 2, 1};
+    // One group of their own: a parent's automatic exclusivity would take in
+    // the footprint control's level buttons too.
+    auto* fitGroup = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         m_fit[i] = new QRadioButton(QString::fromLatin1(fits[i]), this);
+        fitGroup->addButton(m_fit[i]);
         m_fit[i]->setObjectName(QString::number(1194 + i));
         const int mode = fitModes[i];
         connect(m_fit[i], &QRadioButton::clicked, this, [this, mode] { OnFit(mode); });

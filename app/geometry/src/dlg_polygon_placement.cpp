@@ -17,6 +17,7 @@
 #include "util/zq_messages.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
@@ -125,9 +126,11 @@ bool CDlgPolygonView::CreatePlacementControls(int left, int top, int right) {
     const int s = StoreysFromFloors(ReadFloat(bricolar::Wiz().ShellWiz.FlrsAboveGrade, 0));
     const char* levels[3] = {"Grnd", "Mid", "Top"};
     const bool shown[3] = {s >= 1, s == 3, s >= 2};
+    auto* group = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         if (!shown[i]) continue;
         m_levelButtons[i] = new QRadioButton(QString::fromLatin1(levels[i]), this);
+        group->addButton(m_levelButtons[i]);
         m_levelButtons[i]->setObjectName(QString::number(1331 + i));
         m_levelButtons[i]->setChecked(i == 0);
         connect(m_levelButtons[i], &QRadioButton::clicked, this, [this, i] { SetLevel(i); });

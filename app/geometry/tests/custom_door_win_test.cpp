@@ -443,6 +443,24 @@ TEST_F(Dialog, OkRefusesOverlapsAndKeepsThePlacement) {
     EXPECT_EQ(ZIV_GetNumObjects(W.WinWiz.type), 2);
 }
 
+TEST_F(Dialog, FitButtonsChooseOneMode) {
+    Open();
+    auto* window = dialog->findChild<QRadioButton*>("1194");
+    auto* height = dialog->findChild<QRadioButton*>("1195");
+    auto* width = dialog->findChild<QRadioButton*>("1196");
+    struct Case {
+        QRadioButton* button;
+        int mode;
+    };
+    for (const Case& c : {Case{width, 1}, Case{height, 2}, Case{window, 0}}) {
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(dialog->View()->m_fitMode, c.mode);
+        for (QRadioButton* b : {window, height, width}) EXPECT_EQ(b->isChecked(), b == c.button) << c.mode;
+        // The footprint's level stays chosen.
+        EXPECT_TRUE(dialog->FloorPlan()->LevelButton(0)->isChecked());
+    }
+}
+
 TEST_F(Dialog, TheKeptPlacementIsRestored) {
     const QRect desk = QRect(0, 0, 1280, 800);
     util::SetScreenClientSizeOverride(desk.size());
