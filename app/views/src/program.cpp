@@ -37,6 +37,7 @@
 #include "geometry/view_2d_geometry.h"
 #include "geometry/geometry_dialogs.h"
 #include "geometry/dlg_polygon_view.h"
+#include "geometry/dlg_custom_door_win.h"
 #endif
 
 #include "diagrams/view_comp_diagram.h"
@@ -228,6 +229,8 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     // Tools > Geometry Data Listing and the 3-D load's error listing.
     shell::AddFileCommandInstaller("33054", [](shell::CMainFrame& frame) { view2d::RegisterGeometryListingCommand(frame); });
     shell::AddFileCommandInstaller("32940", [](shell::CMainFrame& frame) { view2d::RegisterPolygonViewCommand(frame); });
+    // Tools > Custom Door/Window Placement.
+    shell::AddFileCommandInstaller("32978", [](shell::CMainFrame& frame) { view2d::RegisterCustomDoorWindowCommand(frame); });
 #endif
     shell::AddFileCommandInstaller("32935", [](shell::CMainFrame& frame) { runs::RegisterBatchCommands(frame); });
     shell::AddFileCommandInstaller("33038", [](shell::CMainFrame& frame) { editing::RegisterWindowReportImport(frame); });
