@@ -1,12 +1,16 @@
 // The auto-plot control centre: which buttons a press leaves enabled, the
 // default-button mode and the message line, over small drawings.
 #include "geometry/dlg_auto_plot.h"
+#include "geometry/dlg_polygon_view.h"
+#include "geometry/view_2d_geometry.h"
+#include "shell/app_context.h"
 
 #include "cadmesh/cadmesh.h"
 #include "platform/msgbox.h"
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -255,6 +259,74 @@ TEST_F(ControlCentre, ZoningModeButtons) {
     EXPECT_EQ(owner.newZones, 2);
     EXPECT_EQ(dlg->Message(), UI(22));
     EXPECT_TRUE(dlg->Plot()->m_plotted.empty());
+}
+
+}  // namespace
+
+// --- in the polygon editor -------------------------------------------------------------------
+
+namespace {
+
+// The office outline in feet (100 x 60) with a zone rectangle and a door arc.
+const char* const kOffice =
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nLWPOLYLINE\n8\nWalls\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n60\n10\n0\n20\n60\n"
+    "0\nLWPOLYLINE\n8\nZones\n90\n4\n70\n1\n10\n15\n20\n15\n10\n85\n20\n15\n10\n85\n20\n45\n10\n15\n20\n45\n"
+    "0\nARC\n8\nDoors\n10\n48.5\n20\n0.5\n30\n0\n40\n3\n50\n0\n51\n90\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+class InEditor : public ControlCentre {
+protected:
+    void TearDown() override {
+        editor.reset();
+        shell::g_bEnableFootprintAutoPlot = 0;
+        ControlCentre::TearDown();
+    }
+    QPoint Wnd(double x, double y) {
+        ViewStateScope scope(editor->View()->State());
+        return QPoint(DiagXToWnd(static_cast<float>(x)), DiagYToWnd(static_cast<float>(y)));
+    }
+    std::unique_ptr<CDlgPolygonView> editor;
+};
+
+TEST_F(InEditor, FootprintTracedAlongTheOfficeDrawing) {
+    shell::g_bEnableFootprintAutoPlot = 1;
+    ASSERT_TRUE(drawing.ReadBuffer(kOffice, "office.dxf", "Office")) << drawing.Error();
+    editor = std::make_unique<CDlgPolygonView>(nullptr, QStringLiteral("Custom Building Footprint"), nullptr, 1);
+    editor->resize(1000, 700);
+    editor->View()->UseDrawing(&drawing);
+    editor->show();
+    QTest::qWaitForWindowExposed(editor.get());
+    editor->View()->FitToExtents(false, true, false);
+    QApplication::processEvents();
+    QAction* mode = editor->findChild<QAction*>(QStringLiteral("33087"));
+    ASSERT_TRUE(mode);
+    mode->trigger();
+    CDlgAutoPlot* cc = editor->View()->AutoPlotDialog();
+    ASSERT_TRUE(cc);
+    EXPECT_TRUE(cc->isVisible());
+    EXPECT_EQ(editor->View()->AutoPlotStage(), 1);
+    QWidget* vp = editor->View()->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, Wnd(0, 0) + QPoint(3, -2));
+    EXPECT_EQ(editor->View()->AutoPlotStage(), 2);
+    EXPECT_TRUE(cc->CandidateFlashing());
+    QTest::mouseClick(vp, Qt::LeftButton, {}, Wnd(30, 0));
+    EXPECT_EQ(editor->View()->AutoPlotStage(), 3);
+    cc->ForwardEdit()->setText("50");
+    QTest::mouseClick(cc->Button(CDlgAutoPlot::kForward), Qt::LeftButton);
+    EXPECT_EQ(cc->Message(), UI(2));
+    QTest::mouseClick(cc->Button(CDlgAutoPlot::kCommit), Qt::LeftButton);
+    CKvPolygon* p = editor->View()->EditPolygon();
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->m_nNumVertices, 4);
+    const double want[4][2] = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(p->m_vertices[i].x, want[i][0], 0.05) << i;
+        EXPECT_NEAR(p->m_vertices[i].y, want[i][1], 0.05) << i;
+    }
+    QTest::mouseClick(cc->Button(CDlgAutoPlot::kOK), Qt::LeftButton);  // Close
+    QApplication::processEvents();
+    EXPECT_EQ(editor->View()->AutoPlotDialog(), nullptr);
 }
 
 }  // namespace
