@@ -11,6 +11,7 @@
 #include "util/ui_strings.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QToolBar>
 
 #include <cmath>
@@ -166,6 +167,88 @@ void CView2DGeometry::AutoPlotClick(QPoint at) {
         else plot->UnselectPlotted(k);
         break;
     }
+    default: break;
+    }
+    viewport()->update();
+}
+
+void CView2DGeometry::BuildAutoPlotMenu(QMenu& menu) const {
+    const C2DAutoPlot* plot = AutoPlot();
+    auto item = [&menu](int id, int ui) {
+        const char* t = util::GetUIString(49, ui);
+        QAction* a = menu.addAction(QString::fromUtf8(t ? t : ""));
+        a->setData(id);
+        return a;
+    };
+    const bool plotted = plot && !plot->m_plotted.empty();
+    item(12, 81)->setEnabled(plotted);
+    item(13, 82)->setEnabled(plotted);
+    item(14, 83)->setEnabled(plotted);
+    item(15, 84)->setEnabled(plotted);
+    item(16, 85);
+    item(17, 86);
+    QAction* dead = item(18, 87);
+    dead->setCheckable(true);
+    dead->setChecked(plot && plot->m_markDeadEnd);
+}
+
+void CView2DGeometry::AutoPlotMenuCommand(int item, QPoint at) {
+    ViewStateScope scope(m_state);
+    C2DAutoPlot* plot = AutoPlot();
+    if (!plot || !m_cad) return;
+    SetCadMappings();
+    const double x = m_cad->WndXToAcad(at.x()), y = m_cad->WndYToAcad(at.y());
+    const double radius = AutoPlotClickRadius();
+    switch (item) {
+    case 12:
+    case 13: {
+        const int k = plot->FindNearestPlotted(x, y, radius);
+        if (k < 0) {
+            Refuse(15);
+            break;
+        }
+        plot->SaveState();
+        if (item == 12) plot->StepBackTo(k);
+        else plot->RemovePlotted(k, plot->m_markDeadEnd);
+        break;
+    }
+    case 14:
+        // The deletable colinear vertices flash; clicks keep vertices.
+        plot->ClearPlottedSelection();
+        plot->SelectColinearVertices();
+        m_autoPlotStage = 99;
+        m_autoPlotDlg->SetMessage(16);
+        break;
+    case 15: {
+        // Outside the choosing stage every deletable vertex goes.
+        if (m_autoPlotStage != 99) plot->SelectColinearVertices();
+        bool any = false;
+        for (const PlottedSegmentsDataStruct& r : plot->m_plotted) any = any || r.selected;
+        if (!any) {
+            Refuse(23);
+            break;
+        }
+        plot->SaveState();
+        plot->DeleteSelectedVertices();
+        m_autoPlotStage = 3;
+        break;
+    }
+    case 16:
+    case 17: {
+        const int s = plot->FindNearestSegmentByFlags(x, y, radius, false, item == 17);
+        if (s < 0) {
+            Refuse(14);
+            break;
+        }
+        plot->SaveState();
+        plot->m_segments[static_cast<std::size_t>(s)].ignored = item == 16 ? 1 : 0;
+        break;
+    }
+    case 18:
+        // The setting is kept where it is read back at the next start.
+        plot->m_markDeadEnd = plot->m_markDeadEnd ? 0 : 1;
+        WriteMarkDeadEndSetting(plot->m_markDeadEnd);
+        break;
     default: break;
     }
     viewport()->update();

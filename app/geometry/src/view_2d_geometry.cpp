@@ -1219,6 +1219,10 @@ void CView2DGeometry::BuildRightClickMenu(QMenu& menu, const std::vector<shell::
 }
 
 void CView2DGeometry::BuildShapeMenu(QMenu& menu) const {
+    if (AutoPlot()) {
+        BuildAutoPlotMenu(menu);
+        menu.addSeparator();
+    }
     menu.addAction(QStringLiteral("View Properties..."))->setData(9);
     menu.actions().back()->setEnabled(CommandEnabled(kViewProperties, CommandState()));
     menu.addSeparator();
@@ -1324,12 +1328,17 @@ void CView2DGeometry::FloorPlanRightClick(QPoint at, QPoint global) {
     viewport()->update();
 }
 
-void CView2DGeometry::ShapeRightClick(QPoint, QPoint global) {
+void CView2DGeometry::ShapeRightClick(QPoint at, QPoint global) {
     QMenu menu(this);
     BuildShapeMenu(menu);
     QAction* chosen = RunMenu(menu, global);
     if (!chosen) return;
-    switch (chosen->data().toInt()) {
+    const int item = chosen->data().toInt();
+    if (item >= 12 && item <= 18) {
+        AutoPlotMenuCommand(item, at);
+        return;
+    }
+    switch (item) {
     case 1: OnCommand(kSelectMode); break;
     case 2: OnCommand(kPanMode); break;
     case 3: OnCommand(kZoomMode); break;

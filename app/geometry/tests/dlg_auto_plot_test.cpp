@@ -324,9 +324,22 @@ TEST_F(InEditor, FootprintTracedAlongTheOfficeDrawing) {
         EXPECT_NEAR(p->m_vertices[i].x, want[i][0], 0.05) << i;
         EXPECT_NEAR(p->m_vertices[i].y, want[i][1], 0.05) << i;
     }
+    // The dead-end setting toggled from the menu is read back at the next start.
+    EXPECT_EQ(cc->Plot()->m_markDeadEnd, 0);
+    editor->View()->AutoPlotMenuCommand(18, Wnd(50, 30));
     QTest::mouseClick(cc->Button(CDlgAutoPlot::kOK), Qt::LeftButton);  // Close
     QApplication::processEvents();
     EXPECT_EQ(editor->View()->AutoPlotDialog(), nullptr);
+    mode->trigger();
+    ASSERT_TRUE(editor->View()->AutoPlot());
+    EXPECT_EQ(editor->View()->AutoPlot()->m_markDeadEnd, 1);
+    // A click 15 pixels from a corner finds it at any drawing unit: 20
+    // pixels over the view's scale, in drawing units.
+    const double r = editor->View()->AutoPlotClickRadius();
+    EXPECT_NEAR(r, 20.0 / editor->View()->State().scale, 1e-9);
+    drawing.SetScaleFactor(304.8);  // millimetres
+    EXPECT_NEAR(editor->View()->AutoPlotClickRadius(), r * 304.8, 0.01);  // the scale is a float
+    drawing.SetScaleFactor(1);
 }
 
 }  // namespace

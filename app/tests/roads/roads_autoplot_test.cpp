@@ -3,7 +3,8 @@
 // button sends) answered Yes, the footprint editor with the office drawing
 // under it, Autoplot Mode pressed: the control centre below the toolbar,
 // the start corner clicked (the candidates flash), the south face clicked,
-// Forward run to the closed outline, Commit: the view's polygon is the
+// Forward run to the closed outline, the colinear vertex deleted from the
+// context menu, Commit: the view's polygon is the
 // drawing's 100 x 60 ft outline.
 #include "road_driver.h"
 
@@ -31,7 +32,8 @@ class AutoPlotRoad : public ProgramRoad {};
 
 const char* const kOfficeDrawing =
     "0\nSECTION\n2\nENTITIES\n"
-    "0\nLWPOLYLINE\n8\nWalls\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n60\n10\n0\n20\n60\n"
+    // The south wall drawn as two lines meeting at 50 ft.
+    "0\nLWPOLYLINE\n8\nWalls\n90\n5\n70\n1\n10\n0\n20\n0\n10\n50\n20\n0\n10\n100\n20\n0\n10\n100\n20\n60\n10\n0\n20\n60\n"
     "0\nLWPOLYLINE\n8\nZones\n90\n4\n70\n1\n10\n15\n20\n15\n10\n85\n20\n15\n10\n85\n20\n45\n10\n15\n20\n45\n"
     "0\nENDSEC\n0\nEOF\n";
 
@@ -81,6 +83,12 @@ TEST_F(AutoPlotRoad, FootprintTracedInTheWizardEditor) {
         QTest::mouseClick(cc->Button(view2d::CDlgAutoPlot::kForward), Qt::LeftButton);
         EXPECT_EQ(cc->Message(), ui(2));
         Grab(&editor, "closed-outline");
+        // Five traced segments; the straight-through vertex at (50, 0) goes
+        // by the context menu's "Delete Colinear Vertices".
+        EXPECT_EQ(cc->Plot()->m_plotted.size(), 5u);
+        OnMenu(ui(84).toStdString());
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, wnd(50, 30));
+        EXPECT_EQ(cc->Plot()->m_plotted.size(), 4u);
         QTest::mouseClick(cc->Button(view2d::CDlgAutoPlot::kCommit), Qt::LeftButton);
         view2d::CKvPolygon* p = view->EditPolygon();
         ASSERT_NE(p, nullptr);

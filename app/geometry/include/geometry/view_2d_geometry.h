@@ -241,6 +241,9 @@ public:
     bool AutoPlotRunning() const override { return m_autoPlotDlg != nullptr; }
     // A left click in auto-plot mode at a window point, by stage.
     void AutoPlotClick(QPoint at);
+    // The context menu's auto-plot items 12-18 and what they do at a window point.
+    void BuildAutoPlotMenu(QMenu& menu) const;
+    void AutoPlotMenuCommand(int item, QPoint at);
     // The search radius of a click: 20 window pixels in drawing units.
     double AutoPlotClickRadius() const;
     // IAutoPlotOwner
