@@ -278,6 +278,56 @@ TEST_F(AutoPlot, SettingsWhiteAndDeadEndKey) {
     EXPECT_EQ(Plot(Dxf({{0, 0, 1, 0}}))->m_markDeadEnd, 0);
 }
 
+// The pieces equal those of an independent noding (tests/noding.py, the
+// standard formulas for crossing and collinear segments) on the same lines:
+// the office drawing with its outline, zone and door arc, plus a partition
+// grid with crossings, T-junctions and a collinear overlap.
+TEST_F(AutoPlot, PiecesMatchAnIndependentNoding) {
+    std::vector<L> lines = {{0, 0, 100, 0}, {100, 0, 100, 60}, {100, 60, 0, 60}, {0, 60, 0, 0},
+                            {15, 15, 85, 15}, {85, 15, 85, 45}, {85, 45, 15, 45}, {15, 45, 15, 15},
+                            {50, 0, 50, 60}, {0, 30, 100, 30}, {30, 10, 70, 50}, {60, 30, 90, 30},
+                            {20, 60, 20, 50}, {99.95, 10, 99.95, 20}};
+    for (int k = 0; k < 6; ++k) {  // chords of a 3-ft door swing at (48.5, 0.5)
+        const double a0 = k * M_PI / 12, a1 = (k + 1) * M_PI / 12;
+        lines.push_back({48.5 + 3 * std::cos(a0), 0.5 + 3 * std::sin(a0), 48.5 + 3 * std::cos(a1), 0.5 + 3 * std::sin(a1)});
+    }
+    auto p = Plot(Dxf(lines));
+    const fs::path in = dir / "lines.txt";
+    {
+        std::ofstream f(in);
+        f.precision(17);
+        for (const L& l : lines) f << l.x1 << ' ' << l.y1 << ' ' << l.x2 << ' ' << l.y2 << '\n';
+    }
+    const std::string script = std::string(std::getenv("TERMOVA_SOURCE_DIR")) + "/app/geometry/tests/noding.py";
+    const std::string cmd = "python3 '" + script + "' < '" + in.string() + "'";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::multiset<std::string> want, got;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, pipe)) {
+        std::string s(buf);
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        want.insert(s);
+    }
+    ASSERT_EQ(::pclose(pipe), 0);
+    auto r = [](double v) { return std::round(v * 1e4) / 1e4; };
+    auto key = [&](AutoPoint a, AutoPoint b) {
+        if (std::make_pair(r(a.x), r(a.y)) > std::make_pair(r(b.x), r(b.y))) std::swap(a, b);
+        char k[128];
+        std::snprintf(k, sizeof k, "%.4f %.4f %.4f %.4f", r(a.x), r(a.y), r(b.x), r(b.y));
+        return std::string(k);
+    };
+    std::multiset<std::string> wantKeys;
+    for (const std::string& w : want) {
+        double a, b, c, d;
+        ASSERT_EQ(std::sscanf(w.c_str(), "%lf %lf %lf %lf", &a, &b, &c, &d), 4);
+        wantKeys.insert(key({a, b}, {c, d}));
+    }
+    for (const auto& s : p->m_segments) got.insert(key(s.start, s.end));
+    EXPECT_GT(wantKeys.size(), lines.size());
+    EXPECT_EQ(got, wantKeys);
+}
+
 // --- tracing -------------------------------------------------------------------------------
 
 const std::vector<L> kRect = {{0, 0, 10, 0}, {10, 0, 10, 6}, {10, 6, 0, 6}, {0, 6, 0, 0}};
