@@ -173,26 +173,22 @@ int C2DAutoPlot::IntersectSegments(const AutoPoint& a1, const AutoPoint& a2, con
     auto inY = [&](double v) { return v >= ayLo && v <= ayHi; };
     const double bxLo = std::min(b1.x, b2.x), bxHi = std::max(b1.x, b2.x);
     const double byLo = std::min(b1.y, b2.y), byHi = std::max(b1.y, b2.y);
-    if (aVert && bVert) {
-        x[0] = x[1] = a1.x;
-        if (inY(byLo) && inY(byHi)) {
-            y[0] = b1.y;
-            y[1] = b2.y;
+    // Both vertical (along y) or both horizontal (along x): B's range on A's
+    // line, the other coordinate A's own.
+    if ((aVert && bVert) || (aHorz && bHorz)) {
+        const bool alongY = aVert && bVert;
+        double* along = alongY ? y : x;
+        double* across = alongY ? x : y;
+        across[0] = across[1] = alongY ? a1.x : a1.y;
+        auto in = [&](double v) { return alongY ? inY(v) : inX(v); };
+        const double lo = alongY ? byLo : bxLo, hi = alongY ? byHi : bxHi;
+        if (in(lo) && in(hi)) {
+            along[0] = alongY ? b1.y : b1.x;
+            along[1] = alongY ? b2.y : b2.x;
             return 2;
         }
-        if (inY(byLo)) return y[0] = byLo, 1;
-        if (inY(byHi)) return y[0] = byHi, 1;
-        return 0;
-    }
-    if (aHorz && bHorz) {
-        y[0] = y[1] = a1.y;
-        if (inX(bxLo) && inX(bxHi)) {
-            x[0] = b1.x;
-            x[1] = b2.x;
-            return 2;
-        }
-        if (inX(bxLo)) return x[0] = bxLo, 1;
-        if (inX(bxHi)) return x[0] = bxHi, 1;
+        if (in(lo)) return along[0] = lo, 1;
+        if (in(hi)) return along[0] = hi, 1;
         return 0;
     }
     const bool b1In = inX(b1.x) && inY(b1.y), b2In = inX(b2.x) && inY(b2.y);

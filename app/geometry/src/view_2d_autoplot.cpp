@@ -99,6 +99,15 @@ void CView2DGeometry::EndAutoPlot() {
     viewport()->update();
 }
 
+bool CView2DGeometry::AutoPlotPoint(QPoint at, double& x, double& y, double& radius) {
+    if (!AutoPlot() || !m_cad) return false;
+    SetCadMappings();
+    x = m_cad->WndXToAcad(at.x());
+    y = m_cad->WndYToAcad(at.y());
+    radius = AutoPlotClickRadius();
+    return true;
+}
+
 double CView2DGeometry::AutoPlotClickRadius() const {
     // 20 pixels: plan units through the view's scale, then drawing units.
     const double scale = m_state.scale > 0 ? m_state.scale : 1.0;
@@ -109,10 +118,8 @@ double CView2DGeometry::AutoPlotClickRadius() const {
 void CView2DGeometry::AutoPlotClick(QPoint at) {
     ViewStateScope scope(m_state);
     C2DAutoPlot* plot = AutoPlot();
-    if (!plot || !m_cad) return;
-    SetCadMappings();
-    const double x = m_cad->WndXToAcad(at.x()), y = m_cad->WndYToAcad(at.y());
-    const double radius = AutoPlotClickRadius();
+    double x = 0, y = 0, radius = 0;
+    if (!AutoPlotPoint(at, x, y, radius)) return;
     switch (m_autoPlotStage) {
     case 1:
         if (plot->FindStartCandidates(x, y, radius) >= 1) {
@@ -195,10 +202,8 @@ void CView2DGeometry::BuildAutoPlotMenu(QMenu& menu) const {
 void CView2DGeometry::AutoPlotMenuCommand(int item, QPoint at) {
     ViewStateScope scope(m_state);
     C2DAutoPlot* plot = AutoPlot();
-    if (!plot || !m_cad) return;
-    SetCadMappings();
-    const double x = m_cad->WndXToAcad(at.x()), y = m_cad->WndYToAcad(at.y());
-    const double radius = AutoPlotClickRadius();
+    double x = 0, y = 0, radius = 0;
+    if (!AutoPlotPoint(at, x, y, radius)) return;
     switch (item) {
     case 12:
     case 13: {

@@ -357,6 +357,8 @@ private:
     CDlgAutoPlot* m_autoPlotDlg = nullptr;
     int m_autoPlotStage = 0;
     void SetCadMappings();
+    // The drawing point of a window point and the click radius; false without a plot.
+    bool AutoPlotPoint(QPoint at, double& x, double& y, double& radius);
     void DrawAutoPlotLayer(QPainter& p);
     int m_lastDiagIndex = -1;
     int m_currentCadLayer = -1;
