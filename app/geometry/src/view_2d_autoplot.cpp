@@ -57,7 +57,12 @@ bool CView2DGeometry::StartAutoPlot() {
     if (!m_edit && m_host && (m_host->EditKind() == 1 || m_host->EditKind() == 2)) {
         // The wizard's footprint or zone: the traced outline goes into a
         // polygon of its own, which the editor takes on OK.
+        // Kind 1 starts from the stored footprint (saved to ShellWiz on OK).
         m_base = std::make_unique<CKvPolygon>(this);
+        if (m_host->EditKind() != 1 || !m_base->Load(0, false, true)) {
+            m_base = std::make_unique<CKvPolygon>(this);
+            m_base->m_bWizard = m_host->EditKind() == 1 ? 1 : 0;
+        }
         m_base->SetEditing(true);
         m_edit = m_base.get();
         m_editState = 2;

@@ -296,7 +296,7 @@ TEST_F(InEditor, FootprintTracedAlongTheOfficeDrawing) {
     editor->resize(1000, 700);
     editor->View()->UseDrawing(&drawing);
     editor->show();
-    QTest::qWaitForWindowExposed(editor.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
     editor->View()->FitToExtents(false, true, false);
     QApplication::processEvents();
     QAction* mode = editor->findChild<QAction*>(QStringLiteral("33087"));

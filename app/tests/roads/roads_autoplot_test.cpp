@@ -4,20 +4,22 @@
 // under it, Autoplot Mode pressed: the control centre below the toolbar,
 // the start corner clicked (the candidates flash), the south face clicked,
 // Forward run to the closed outline, the colinear vertex deleted from the
-// context menu, Commit: the view's polygon is the
-// drawing's 100 x 60 ft outline.
+// context menu, Commit: the view's polygon is the drawing's 100 x 60 ft
+// outline, and OK of the editor stores it as the wizard's footprint.
 #include "road_driver.h"
 
 #include "cadmesh/cadmesh.h"
 #include "geometry/dlg_auto_plot.h"
 #include "geometry/dlg_polygon_view.h"
 #include "geometry/view_2d_geometry.h"
+#include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "util/ui_strings.h"
 #include "util/zq_messages.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -104,12 +106,27 @@ TEST_F(AutoPlotRoad, FootprintTracedInTheWizardEditor) {
         EXPECT_EQ(view->AutoPlotDialog(), nullptr);
         Grab(&editor, "committed-footprint");
         view->UseDrawing(nullptr);
-        dialog.reject();
+        // OK of the editor keeps the polygon: the question answered Yes.
+        ExpectBox("Save changes", platform::IDYES);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&editor, "1")), Qt::LeftButton);
     });
     ExpectBox("Custom Footprint", platform::IDYES);
     util::PostZqMessage(Frame(), util::WM_ZQ_BUTTONACTION, 98, reinterpret_cast<util::ZqLParam>(Frame()));
     ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && traced; }, 20000)) << "the footprint editor did not run";
     Settle(100);
+    // The wizard's footprint is the traced outline.
+    int count = 0;
+    ZIV_SetDataInteger(ZIV_GetDatabaseID("ShellWiz:NumFloorVertices"), &count);
+    ASSERT_EQ(count, 4);
+    const long xs = ZIV_GetDatabaseID("ShellWiz:FloorVertX"), ys = ZIV_GetDatabaseID("ShellWiz:FloorVertY");
+    const float want[4][2] = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+    for (int i = 0; i < 4; ++i) {
+        float x = -1, y = -1;
+        ZIV_SetDataFloat(xs + i, &x);
+        ZIV_SetDataFloat(ys + i, &y);
+        EXPECT_NEAR(x, want[i][0], 0.05) << i;
+        EXPECT_NEAR(y, want[i][1], 0.05) << i;
+    }
 }
 
 }  // namespace
