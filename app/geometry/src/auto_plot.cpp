@@ -256,6 +256,7 @@ void C2DAutoPlot::CollectSegments() {
                 const Zq3DPoint* a = ent->GetPoint(j);
                 const Zq3DPoint* b = ent->GetPoint(k);
                 if (!a || !b) continue;
+                if (!std::isfinite(a->x) || !std::isfinite(a->y) || !std::isfinite(b->x) || !std::isfinite(b->y)) continue;
                 if (std::fabs(a->x - b->x) < 0.05 && std::fabs(a->y - b->y) < 0.05) continue;
                 lines.push_back({l, e, j, closing, {a->x, a->y}, {b->x, b->y}, layer->GetName()});
             }
@@ -297,11 +298,16 @@ void C2DAutoPlot::CollectSegments() {
     const double cw = std::max((maxX - minX) / cells, 1e-9) * (1 + 1e-9);
     const double ch = std::max((maxY - minY) / cells, 1e-9) * (1 + 1e-9);
     const double pad = 0.01;
+    // The cell of a coordinate, clamped before the conversion to int.
+    auto cell = [cells](double v, double lo, double w) {
+        const double c = std::floor((v - lo) / w);
+        return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(cells - 1)));
+    };
     auto cellRange = [&](const RawLine& r, int& x0, int& x1, int& y0, int& y1) {
-        x0 = std::clamp(static_cast<int>((std::min(r.p1.x, r.p2.x) - pad - minX) / cw), 0, cells - 1);
-        x1 = std::clamp(static_cast<int>((std::max(r.p1.x, r.p2.x) + pad - minX) / cw), 0, cells - 1);
-        y0 = std::clamp(static_cast<int>((std::min(r.p1.y, r.p2.y) - pad - minY) / ch), 0, cells - 1);
-        y1 = std::clamp(static_cast<int>((std::max(r.p1.y, r.p2.y) + pad - minY) / ch), 0, cells - 1);
+        x0 = cell(std::min(r.p1.x, r.p2.x) - pad, minX, cw);
+        x1 = cell(std::max(r.p1.x, r.p2.x) + pad, minX, cw);
+        y0 = cell(std::min(r.p1.y, r.p2.y) - pad, minY, ch);
+        y1 = cell(std::max(r.p1.y, r.p2.y) + pad, minY, ch);
     };
     std::vector<std::vector<int>> grid(static_cast<std::size_t>(cells) * static_cast<std::size_t>(cells));
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -313,14 +319,11 @@ void C2DAutoPlot::CollectSegments() {
     // Existing pieces by the grid cell of their start, for the duplicate test.
     std::vector<std::vector<int>> pieceGrid(grid.size());
     auto pieceCell = [&](const AutoPoint& p) {
-        const int gx = std::clamp(static_cast<int>((p.x - minX) / cw), 0, cells - 1);
-        const int gy = std::clamp(static_cast<int>((p.y - minY) / ch), 0, cells - 1);
-        return static_cast<std::size_t>(gy * cells + gx);
+        return static_cast<std::size_t>(cell(p.y, minY, ch) * cells + cell(p.x, minX, cw));
     };
     auto duplicate = [&](const AutoPoint& a, const AutoPoint& b) {
         for (const AutoPoint* p : {&a, &b}) {
-            const int gx = std::clamp(static_cast<int>((p->x - minX) / cw), 0, cells - 1);
-            const int gy = std::clamp(static_cast<int>((p->y - minY) / ch), 0, cells - 1);
+            const int gx = cell(p->x, minX, cw), gy = cell(p->y, minY, ch);
             for (int ix = std::max(0, gx - 1); ix <= std::min(cells - 1, gx + 1); ++ix)
                 for (int iy = std::max(0, gy - 1); iy <= std::min(cells - 1, gy + 1); ++iy)
                     for (int s : pieceGrid[static_cast<std::size_t>(iy * cells + ix)]) {

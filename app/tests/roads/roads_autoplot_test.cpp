@@ -81,6 +81,11 @@ TEST_F(AutoPlotRoad, FootprintTracedInTheWizardEditor) {
         Grab(&editor, "start-candidates");
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, wnd(40, 0));
         EXPECT_EQ(view->AutoPlotStage(), 3);
+        // Two segments at a time: half the outline, then the rest.
+        cc->ForwardEdit()->setText("2");
+        QTest::mouseClick(cc->Button(view2d::CDlgAutoPlot::kForward), Qt::LeftButton);
+        EXPECT_EQ(cc->Plot()->m_plotted.size(), 3u);
+        Grab(&editor, "half-traced");
         cc->ForwardEdit()->setText("50");
         QTest::mouseClick(cc->Button(view2d::CDlgAutoPlot::kForward), Qt::LeftButton);
         EXPECT_EQ(cc->Message(), ui(2));
