@@ -718,19 +718,28 @@ int C2DAutoPlot::TraceStep(double x, double y, int& o) {
     for (;;) {
         int entry = 0, count = 0, direct = 0;
         bool nearPoint = false;  // the next point is the found segment's near end
-        if (detourUndone && !m_plotted.empty()) {
-            detourUndone = false;
-            const int k = static_cast<int>(m_plotted.size()) - 1;
-            cur = m_plotted[static_cast<std::size_t>(k)].end;
+        // From the end of record k: a connected or colinear segment ahead,
+        // else a free segment end within the jump radius; false for none.
+        auto continueFrom = [&](int k, double jumpRadius) {
             int s = FindNextSegment(k, entry, direct);
             if (s >= 0) {
                 c = o = s;
                 result = direct ? 0 : kGap;
-            } else if ((s = FindNearestFreeSegment(k, entry, 99999999.0)) >= 0) {
+                return true;
+            }
+            if ((s = FindNearestFreeSegment(k, entry, jumpRadius)) >= 0) {
                 c = o = s;
                 result = kJump;
                 nearPoint = true;
-            } else {
+                return true;
+            }
+            return false;
+        };
+        if (detourUndone && !m_plotted.empty()) {
+            detourUndone = false;
+            const int k = static_cast<int>(m_plotted.size()) - 1;
+            cur = m_plotted[static_cast<std::size_t>(k)].end;
+            if (!continueFrom(k, 99999999.0)) {
                 result = kNothing;
                 o = -1;
             }
@@ -745,15 +754,7 @@ int C2DAutoPlot::TraceStep(double x, double y, int& o) {
             } else {
                 const int k = static_cast<int>(m_plotted.size()) - 1;
                 SetFromLastRecord();
-                int s = FindNextSegment(k, entry, direct);
-                if (s >= 0) {
-                    c = o = s;
-                    result = direct ? 0 : kGap;
-                } else if ((s = FindNearestFreeSegment(k, entry, 0.5)) >= 0) {
-                    c = o = s;
-                    result = kJump;
-                    nearPoint = true;
-                } else {
+                if (!continueFrom(k, 0.5)) {
                     RemovePlotted(k, 1);
                     result = 2;
                 }
