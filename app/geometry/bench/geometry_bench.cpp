@@ -27,6 +27,9 @@
 #include "geometry/view_2d_geometry.h"
 #include "geometry/geometry_dialogs.h"
 #include "geometry/kv_polygon.h"
+#include "geometry/auto_plot.h"
+
+#include <array>
 #include "geometry/ctrl_floor_plan.h"
 #include "geometry/dlg_custom_door_win.h"
 #include "geometry/view_door_win.h"
@@ -446,5 +449,82 @@ void BM_ElevationDragStep40Openings(benchmark::State& state) {
     state.counters["right_edge"] = f.openings[39]->position + f.openings[39]->width;
 }
 BENCHMARK(BM_ElevationDragStep40Openings)->Unit(benchmark::kMillisecond);
+
+// Auto-plot: the segments of a 50 x 50 grid of 10-ft rooms whose every wall
+// has a 2-ft door gap (10,200 lines), and a Forward run round an outline of
+// 2,000 separate lines (500 a side) that closes.
+std::string AutoPlotLines(const std::vector<std::array<double, 4>>& lines) {
+    std::string d = "0\nSECTION\n2\nENTITIES\n";
+    for (const auto& l : lines)
+        d += "0\nLINE\n8\nA\n10\n" + std::to_string(l[0]) + "\n20\n" + std::to_string(l[1]) + "\n11\n" +
+             std::to_string(l[2]) + "\n21\n" + std::to_string(l[3]) + "\n";
+    return d + "0\nENDSEC\n0\nEOF\n";
+}
+
+void BM_AutoPlotCollect10000Lines(benchmark::State& state) {
+    const int n = 50;
+    std::vector<std::array<double, 4>> lines;
+    for (int k = 0; k <= n; ++k)
+        for (int r = 0; r < n; ++r) {
+            const double a = r * 10.0, c = k * 10.0;
+            lines.push_back({a, c, a + 4, c});
+            lines.push_back({a + 6, c, a + 10, c});
+            lines.push_back({c, a, c, a + 4});
+            lines.push_back({c, a + 6, c, a + 10});
+        }
+    CAutoCadData drawing;
+    if (!drawing.ReadBuffer(AutoPlotLines(lines), "grid.dxf", "Grid")) {
+        state.SkipWithError(drawing.Error().c_str());
+        return;
+    }
+    std::size_t segments = 0;
+    for (auto _ : state) {
+        view2d::C2DAutoPlot plot(&drawing, nullptr, false);
+        segments = plot.m_segments.size();
+        benchmark::DoNotOptimize(segments);
+    }
+    state.counters["lines"] = static_cast<double>(lines.size());
+    state.counters["segments"] = static_cast<double>(segments);
+}
+BENCHMARK(BM_AutoPlotCollect10000Lines)->Unit(benchmark::kMillisecond);
+
+struct RunningHost : view2d::IAutoPlotHost {
+    bool running = true;
+    int ForwardStepCount() const override { return 100000; }
+    bool Running() const override { return running; }
+    void SetRunning(bool on) override { running = on; }
+};
+
+void BM_AutoPlotForward2000Segments(benchmark::State& state) {
+    std::vector<std::array<double, 4>> lines;
+    const int side = 500;
+    for (int i = 0; i < side; ++i) {
+        lines.push_back({double(i), 0, double(i + 1), 0});
+        lines.push_back({double(side), double(i), double(side), double(i + 1)});
+        lines.push_back({double(side - i), double(side), double(side - i - 1), double(side)});
+        lines.push_back({0, double(side - i), 0, double(side - i - 1)});
+    }
+    CAutoCadData drawing;
+    if (!drawing.ReadBuffer(AutoPlotLines(lines), "outline.dxf", "Outline")) {
+        state.SkipWithError(drawing.Error().c_str());
+        return;
+    }
+    RunningHost host;
+    view2d::C2DAutoPlot plot(&drawing, &host, false);
+    int result = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        plot.ResetData();
+        plot.m_start = {0, 0};
+        plot.StartFromSegment(0, 1);
+        host.running = true;
+        state.ResumeTiming();
+        int s = -1;
+        result = plot.TraceStep(plot.m_current.x, plot.m_current.y, s);
+    }
+    state.counters["result"] = result;
+    state.counters["plotted"] = static_cast<double>(plot.m_plotted.size());
+}
+BENCHMARK(BM_AutoPlotForward2000Segments)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "geometry/vertex_bar.h"
 #include "geometry/view_2d_geometry.h"
 
+#include "shell/app_context.h"
 #include "shell/main_frame.h"
 #include "spread/grid_ctrl.h"
 #include "util/shared_gdi.h"
@@ -83,6 +84,15 @@ CDlgPolygonView::CDlgPolygonView(shell::CZq2Doc* document, const QString& title,
     end->setToolTip(QStringLiteral("End editing the polygon"));
     connect(end, &QAction::triggered, this, [this] { m_view->OnCommand(kDone); });
 
+    // Kinds 1 and 2 (the wizard's footprint and zones): Autoplot Mode when
+    // the preference allows it.
+    if ((m_kind == 1 && shell::g_bEnableFootprintAutoPlot) || (m_kind == 2 && shell::g_bEnableZoningAutoPlot)) {
+        QAction* autoPlot = m_main->addAction(StripIcon(13), QStringLiteral("Autoplot Mode"));
+        autoPlot->setData(33087);
+        autoPlot->setObjectName(QStringLiteral("33087"));
+        autoPlot->setToolTip(QStringLiteral("Trace the outline along the CAD drawing"));
+        connect(autoPlot, &QAction::triggered, this, [this] { m_view->StartAutoPlot(); });
+    }
     m_grid = new spread::CZqGridCtrl(this);
     m_grid->setObjectName(QStringLiteral("32945"));
     CPolygonVertexBar::SetUpVertexGrid(*m_grid);

@@ -720,7 +720,8 @@ bool CView2DGeometry::SaveEditedPolygon() {
         }
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool box = m_base->m_nPolygonReference <= 0;
+    // A wizard footprint or zone is stored through its own data, never as a box.
+    const bool box = !m_base->m_bWizard && m_base->m_nPolygonReference <= 0;
     const bool ok = box ? SaveBoxAsPolygon() : m_base->Save(this);
     QApplication::restoreOverrideCursor();
     if (!ok) {

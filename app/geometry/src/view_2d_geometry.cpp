@@ -729,6 +729,7 @@ void CView2DGeometry::DrawShape(QPainter& p) {
     if (m_editState != 0 && m_edit) {
         p.setBrush(Qt::NoBrush);
         m_edit->Draw(p, 0);
+        DrawAutoPlotLayer(p);
         return;
     }
     // The active shape: its outline and its vertices.
@@ -741,6 +742,7 @@ void CView2DGeometry::DrawShape(QPainter& p) {
     p.setBrush(Qt::NoBrush);
     // The placed doors and windows over the footprint (kind 3).
     if (m_host && m_host->EditKind() == 3 && !m_shape.empty()) m_host->DrawPlacedOpenings(p);
+    DrawAutoPlotLayer(p);
 }
 
 void CView2DGeometry::DrawShapeBuffered(QPainter& p) {
@@ -985,6 +987,13 @@ bool CView2DGeometry::viewportEvent(QEvent* e) {
 
 void CView2DGeometry::OnMouse(QMouseEvent* e) {
     const QPoint at = e->pos();
+    // Auto-plot mode: left clicks pick the start, the first segment and
+    // manual points.
+    if (m_autoPlotDlg && m_mouseMode == 1 && ShowsShapeFace() && e->button() == Qt::LeftButton &&
+        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease)) {
+        if (e->type() == QEvent::MouseButtonPress) AutoPlotClick(at);
+        return;
+    }
     // Kind 3, select mode: openings hit, or a placement dragged along a facet.
     if (m_host && m_host->EditKind() == 3 && m_mouseMode == 1 && ShowsShapeFace() && PlacementMouse(e)) return;
     // Select mode while a shape is edited: picking and dragging vertices.
@@ -1210,6 +1219,10 @@ void CView2DGeometry::BuildRightClickMenu(QMenu& menu, const std::vector<shell::
 }
 
 void CView2DGeometry::BuildShapeMenu(QMenu& menu) const {
+    if (AutoPlot()) {
+        BuildAutoPlotMenu(menu);
+        menu.addSeparator();
+    }
     menu.addAction(QStringLiteral("View Properties..."))->setData(9);
     menu.actions().back()->setEnabled(CommandEnabled(kViewProperties, CommandState()));
     menu.addSeparator();
@@ -1315,12 +1328,17 @@ void CView2DGeometry::FloorPlanRightClick(QPoint at, QPoint global) {
     viewport()->update();
 }
 
-void CView2DGeometry::ShapeRightClick(QPoint, QPoint global) {
+void CView2DGeometry::ShapeRightClick(QPoint at, QPoint global) {
     QMenu menu(this);
     BuildShapeMenu(menu);
     QAction* chosen = RunMenu(menu, global);
     if (!chosen) return;
-    switch (chosen->data().toInt()) {
+    const int item = chosen->data().toInt();
+    if (item >= 12 && item <= 18) {
+        AutoPlotMenuCommand(item, at);
+        return;
+    }
+    switch (item) {
     case 1: OnCommand(kSelectMode); break;
     case 2: OnCommand(kPanMode); break;
     case 3: OnCommand(kZoomMode); break;

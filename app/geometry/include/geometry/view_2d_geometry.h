@@ -19,6 +19,7 @@
 
 #include "geometry/buffer_dc.h"
 #include "geometry/cad_host.h"
+#include "geometry/dlg_auto_plot.h"
 #include "geometry/geo_data.h"
 #include "geometry/kv_polygon.h"
 #include "geometry/shape_edit.h"
@@ -68,7 +69,8 @@ View2DServices& ViewServices();
 class CView2DGeometry : public QAbstractScrollArea,
                         public views::IMainTabPage,
                         public ICadDrawingHost,
-                        public CKvPolygonView {
+                        public CKvPolygonView,
+                        public IAutoPlotOwner {
     Q_OBJECT
 public:
     explicit CView2DGeometry(shell::CZq2Doc* document, QWidget* parent = nullptr);
@@ -228,6 +230,33 @@ public:
     ViewState& PolygonViewState() override { return m_state; }
     QWidget* PolygonWindow() override { return this; }
 
+    // --- auto-plot (view_2d_autoplot.cpp) ----------------------------------------------
+    // Opens the control centre below the toolbar over the bound drawing
+    // (a second start activates it); false without a drawing.
+    bool StartAutoPlot();
+    // Deletes the plot and forgets the control centre.
+    void EndAutoPlot() override;
+    CDlgAutoPlot* AutoPlotDialog() const { return m_autoPlotDlg; }
+    C2DAutoPlot* AutoPlot() const;
+    bool AutoPlotRunning() const override { return m_autoPlotDlg != nullptr; }
+    // A left click in auto-plot mode at a window point, by stage.
+    void AutoPlotClick(QPoint at);
+    // The context menu's auto-plot items 12-18 and what they do at a window point.
+    void BuildAutoPlotMenu(QMenu& menu) const;
+    void AutoPlotMenuCommand(int item, QPoint at);
+    // The search radius of a click: 20 window pixels in drawing units.
+    double AutoPlotClickRadius() const;
+    // IAutoPlotOwner
+    int AutoPlotStage() const override { return m_autoPlotStage; }
+    void SetAutoPlotStage(int stage) override { m_autoPlotStage = stage; }
+    void RedrawAutoPlot() override { viewport()->update(); }
+    void ClearEditPolygon() override;
+    void AddEditVertex(double x, double y) override;
+    void RefreshVertexLists() override { RefillVertexList(); }
+    void CreateNewZone() override;
+    void DeleteActiveZone() override;
+    std::string AutoPlotProjectPath() const override;
+
     // Buffered drawing during drags ([preferences] Buffered2DPolygonView).
     bool m_bufferedDrags = true;
     bool m_dragging = false;
@@ -325,6 +354,12 @@ private:
     bool m_disabled = false;  // while a drawing file is being opened
     QTimer* m_scrollEnd = nullptr;
     CAutoCadData* m_cad = nullptr;
+    CDlgAutoPlot* m_autoPlotDlg = nullptr;
+    int m_autoPlotStage = 0;
+    void SetCadMappings();
+    // The drawing point of a window point and the click radius; false without a plot.
+    bool AutoPlotPoint(QPoint at, double& x, double& y, double& radius);
+    void DrawAutoPlotLayer(QPainter& p);
     int m_lastDiagIndex = -1;
     int m_currentCadLayer = -1;
     std::vector<int> m_selectedCadLayers;
