@@ -23,10 +23,19 @@ inline void setR(RunState& rs, std::int64_t p, int w, float v) { rs.aa.setR(p + 
 inline void addR(RunState& rs, std::int64_t p, int w, float v) { rs.aa.setR(p + w, rs.aa.r(p + w) + v); }
 inline std::string nameOf(const RunState& rs, std::int64_t p, int words = 8) { return rs.aa.txt(p, words); }
 
+// A whole number as a 32-bit INTEGER word: beyond the word's range it holds
+// the range's end (a year's metered Btu of a large building passes 2^31),
+// not a number held as 0.
+inline std::int32_t saturated(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<std::int32_t>(v);
+}
 // INT(x + 0.1) of a REAL word.
-inline std::int32_t rounded(float x) { return static_cast<std::int32_t>(std::trunc(x + 0.1f)); }
+inline std::int32_t rounded(float x) { return saturated(std::trunc(x + 0.1f)); }
 // INT(x + 0.5) of a REAL value written as INTEGER.
-inline std::int32_t nearest(float x) { return static_cast<std::int32_t>(std::trunc(x + 0.5f)); }
+inline std::int32_t nearest(float x) { return saturated(std::trunc(x + 0.5f)); }
 
 inline bool metric(const RunState& rs) { return rs.sim.ctrl.i(ctrl::kUnitsSwitch) == 1; }
 

@@ -2,15 +2,30 @@
 // Python reader, by the result-file reader library and by the report step.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "eco_fixture.h"
+#include "../common.h"
 #include "engine/report.h"
 #include "yieldset/yieldset.h"
 
 namespace engine::eco::test {
 namespace {
+
+// A value the results file takes as a 32-bit INTEGER word: rounded as
+// before, and beyond the word's range its end (2.64e9 Btu of a year's gas
+// overflowed the conversion).
+TEST(EconomicsWords, WholeNumbersSaturateAtTheWordsRange) {
+    EXPECT_EQ(nearest(2.4f), 2);
+    EXPECT_EQ(nearest(2.5f), 3);
+    EXPECT_EQ(rounded(0.9f), 1);
+    EXPECT_EQ(rounded(2.85f), 2);
+    EXPECT_EQ(nearest(2.64e9f), 2147483647);
+    EXPECT_EQ(nearest(-3.0e9f), -2147483647 - 1);
+    EXPECT_EQ(nearest(std::nanf("")), 0);
+}
 
 std::string sh(const std::string& cmd, int& rc) {
     std::string out;
