@@ -560,6 +560,24 @@ void ProcessSimulationRecord(CBatchDriver& driver, const BatchSimulationRecord& 
                 failed += outcome.failed;
                 aborted += outcome.aborted;
                 step("     back from simulation");
+                const int handed = host.HandedOverRuns();
+                if (handed > 0) {
+                    // The runs go to the cluster: the rest of the record
+                    // (the runs' finish, the result files, the totals) is
+                    // the collecting job's.
+                    if (!outcome.message.empty()) log(outcome.message, 0);
+                    log(Format("   %d run(s) handed over to the cluster.", handed), 0);
+                    SlurmRecord deferred;
+                    deferred.record = driver.ProcessedRecords();
+                    deferred.records = driver.ActiveRecords();
+                    deferred.line = n;
+                    deferred.targetName = targetName;
+                    deferred.targetPath = targetPath;
+                    deferred.outputs = record.outputs;
+                    host.DeferRecord(deferred);
+                    host.EnableActionButton(1119, true);
+                    return;
+                }
                 if (!outcome.message.empty()) {
                     log(outcome.message, 0);
                 } else if (qzVis) {

@@ -57,9 +57,21 @@ util::ZqResult OnPerformBatch(shell::CMainFrame& frame);
 struct BatchTotals {
     int succeeded = 0, failed = 0, aborted = 0;
     bool unfinishedFile = false;  // the directives file ended without its -1 flag
+    int handedOver = 0;           // runs handed to the Slurm cluster
+    bool handOverFailed = false;  // its files or submission failed
     std::string summary;
 };
 const BatchTotals& LastBatchTotals();
+// The runner of a batch's simulations: "local" (this computer) or "slurm"
+// (the cluster); the command line's choice, else [preferences] BatchRunner.
+void SetBatchRunner(const std::string& runner);
+std::string BatchRunner();
+// The collecting job of a cluster batch (termova --collect-batch RUNS.TSV):
+// each record's runs finished from their status files, the records' result
+// rows and ends, the summary, all appended to the batch log. The exit status
+// (0 when every run succeeded, 1 otherwise); errors go to `error`.
+int CollectClusterBatch(shell::CMainFrame& frame, const std::string& runsTable, std::string& summary,
+                        std::string& error);
 // The command, its state rule (enabled exactly with EnableBatchProcessing)
 // and the message handler.
 void RegisterBatchCommands(shell::CMainFrame& frame);
