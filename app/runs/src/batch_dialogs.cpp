@@ -32,6 +32,7 @@
 #include "util/ini_settings.h"
 #include "util/shared_gdi.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +95,17 @@ CDlgBatchInit::CDlgBatchInit(QWidget* parent) : QDialog(parent) {
         out->m_browse.pathMustExist = false;
         out->m_browse.open = false;
     }
+    // Where the batch's simulations run ([preferences] BatchRunner).
+    auto* runnerLabel = new QLabel("Run simulations on:", this);
+    detail::Place(runnerLabel, 7, y + 2, 80, 9);
+    m_runner = new QComboBox(this);
+    m_runner->setObjectName(QString::number(kRunner));
+    m_runner->addItem("This computer");
+    m_runner->addItem("Slurm cluster");
+    m_runner->setCurrentIndex(
+        util::ReadINIString("preferences", "BatchRunner", "local", false) == "slurm" ? 1 : 0);
+    detail::Place(m_runner, 87, y, 160, 13);
+    y += 18;
     m_run = new QPushButton("&RUN", this);
     m_run->setObjectName("1");
     m_run->setDefault(true);
@@ -128,6 +140,7 @@ void CDlgBatchInit::OnRun() {
         util::WriteINIString("preferences", "LastBatchInputFile", m_sInputFile.c_str());
         util::WriteINIString("preferences", "LastBatchLogFile", m_sLogFile.c_str());
         util::WriteINIString("preferences", "LastBatchCSVOutFile", m_sCSVOutFile.c_str());
+        util::WriteINIString("preferences", "BatchRunner", m_runner->currentIndex() == 1 ? "slurm" : "local");
         accept();
         return;
     }
@@ -330,8 +343,11 @@ public:
             if (run.record == 0) run.record = r.record;
         cluster_->records.push_back(r);
     }
-    std::string HandOverDeferredRuns() override {
+    std::string HandOverDeferredRuns(int succeeded, int failed, int aborted) override {
         if (!cluster_ || cluster_->runs.empty()) return std::string();
+        cluster_->succeeded = succeeded;
+        cluster_->failed = failed;
+        cluster_->aborted = aborted;
         std::string error;
         if (!WriteSlurmBatch(*cluster_, error)) {
             Log(error, 0);
@@ -501,10 +517,11 @@ int CollectClusterBatch(shell::CMainFrame& frame, const std::string& runsTable, 
     }
     CBatchDriver driver(host, batch.directivesPath, batch.logPath, batch.resultsPath);
     driver.SetDebugLevel(batch.debugLevel);
+    driver.AddTotals(batch.succeeded, batch.failed, batch.aborted);
     auto step = [&](const std::string& text) {
         if (driver.DebugLevel() > 0) driver.Log(text, 0);
     };
-    bool anyFailed = false;
+    bool anyFailed = batch.failed > 0 || batch.aborted > 0;
     driver.Log("----------", 0);
     driver.Log("Collecting the Slurm cluster's runs from " + runsTable, 0);
     for (const SlurmRecord& record : batch.records) {
@@ -513,7 +530,7 @@ int CollectClusterBatch(shell::CMainFrame& frame, const std::string& runsTable, 
         int succeeded = 0, failed = 0, aborted = 0;
         driver.Log("----------", 0);
         driver.Log(batch_detail::Format("Collecting record %d of %d...", record.record, record.records), 0);
-        driver.Log("   " + record.targetName, 0);
+        if (!record.target.empty()) driver.Log("   " + record.target, 0);
         // The finish describes the run's own building: its saved project.
         if (!host.OpenDocumentFile(record.targetPath) && recordError.empty())
             recordError = batch_detail::Format("Error in final section record %d:  Error opening project\n   %s",

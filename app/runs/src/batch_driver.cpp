@@ -327,7 +327,7 @@ std::string CBatchDriver::LogTotals() {
 int CBatchDriver::EndOfBatch() {
     if (file_) file_->Close();
     // Runs handed to the cluster leave with their tables and scripts now.
-    const std::string handedOver = type_ == kBatchSimulation ? host_.HandOverDeferredRuns() : std::string();
+    const std::string handedOver = type_ == kBatchSimulation ? host_.HandOverDeferredRuns(succeeded_, failed_, aborted_) : std::string();
     if (Log("----------", 0)) abort_ = 1;
     host_.SetViewDrawing(1);
     std::string text;

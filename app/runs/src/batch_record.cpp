@@ -571,6 +571,7 @@ void ProcessSimulationRecord(CBatchDriver& driver, const BatchSimulationRecord& 
                     deferred.record = driver.ProcessedRecords();
                     deferred.records = driver.ActiveRecords();
                     deferred.line = n;
+                    deferred.target = record.target;
                     deferred.targetName = targetName;
                     deferred.targetPath = targetPath;
                     deferred.outputs = record.outputs;

@@ -172,12 +172,12 @@ bool WriteSlurmBatch(const SlurmBatch& batch, std::string& error) {
                 "\t" + r.weatherPath + "\t" + r.engineFolder + "\n";
     }
     for (const SlurmRecord& r : batch.records) {
-        if (!field("target name", r.targetName) || !field("target path", r.targetPath) ||
+        if (!field("target", r.target) || !field("target name", r.targetName) || !field("target path", r.targetPath) ||
             !field("outputs", r.outputs) || !field("project name", r.title) || !field("run name", r.runName) ||
             !field("record error", r.error))
             return false;
         records += std::to_string(r.record) + "\t" + std::to_string(r.records) + "\t" + std::to_string(r.line) + "\t" +
-                   r.targetName + "\t" + r.targetPath + "\t" + r.outputs + "\t" + r.title + "\t" + r.runName + "\t" +
+                   r.target + "\t" + r.targetName + "\t" + r.targetPath + "\t" + r.outputs + "\t" + r.title + "\t" + r.runName + "\t" +
                    r.error + "\n";
     }
     const std::pair<const char*, const std::string*> keys[] = {
@@ -188,6 +188,8 @@ bool WriteSlurmBatch(const SlurmBatch& batch, std::string& error) {
         settings += std::string(k.first) + "\t" + *k.second + "\n";
     }
     settings += "debug\t" + std::to_string(batch.debugLevel) + "\n";
+    settings += "totals\t" + std::to_string(batch.succeeded) + "," + std::to_string(batch.failed) + "," +
+                std::to_string(batch.aborted) + "\n";
     std::error_code ec;
     std::filesystem::create_directories(batch.folder, ec);
     if (!std::filesystem::is_directory(batch.folder, ec)) {
@@ -245,6 +247,12 @@ bool ReadSlurmBatch(const std::string& runsTable, SlurmBatch& batch, std::string
         else if (f[0] == "runnagate") batch.runnagatePath = f[1];
         else if (f[0] == "termova") batch.termovaPath = f[1];
         else if (f[0] == "debug" && !ToInt(f[1], batch.debugLevel)) return bad(settings, i, "the debug level is no number");
+        else if (f[0] == "totals") {
+            const std::size_t a = f[1].find(','), b = f[1].rfind(',');
+            if (a == std::string::npos || a == b || !ToInt(f[1].substr(0, a), batch.succeeded) ||
+                !ToInt(f[1].substr(a + 1, b - a - 1), batch.failed) || !ToInt(f[1].substr(b + 1), batch.aborted))
+                return bad(settings, i, "the totals are not three numbers");
+        }
     }
     lines.clear();
     if (!readLines(runsTable, lines)) return false;
@@ -266,15 +274,16 @@ bool ReadSlurmBatch(const std::string& runsTable, SlurmBatch& batch, std::string
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::vector<std::string> f = SplitTabs(lines[i]);
         SlurmRecord r;
-        if (f.size() != 9) return bad(recordsTable, i, "expected 9 fields");
+        if (f.size() != 10) return bad(recordsTable, i, "expected 10 fields");
         if (!ToInt(f[0], r.record) || !ToInt(f[1], r.records) || !ToInt(f[2], r.line))
             return bad(recordsTable, i, "the record numbers are wrong");
-        r.targetName = f[3];
-        r.targetPath = f[4];
-        r.outputs = f[5];
-        r.title = f[6];
-        r.runName = f[7];
-        r.error = f[8];
+        r.target = f[3];
+        r.targetName = f[4];
+        r.targetPath = f[5];
+        r.outputs = f[6];
+        r.title = f[7];
+        r.runName = f[8];
+        r.error = f[9];
         batch.records.push_back(r);
     }
     return true;

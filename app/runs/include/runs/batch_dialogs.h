@@ -9,6 +9,7 @@
 
 #include <string>
 
+class QComboBox;
 class QPushButton;
 
 namespace shell {
@@ -23,13 +24,15 @@ namespace runs {
 class CDlgBatchInit : public QDialog {
     Q_OBJECT
 public:
-    enum Control { kRun = 1, kCancel = 2, kDirectives = 1133, kLog = 1134, kResults = 1135 };
+    enum Control { kRun = 1, kCancel = 2, kDirectives = 1133, kLog = 1134, kResults = 1135, kRunner = 1136 };
     explicit CDlgBatchInit(QWidget* parent = nullptr);
 
     util::CFileEditCtrl* Directives() const { return m_directives; }
     util::CFileEditCtrl* LogFile() const { return m_log; }
     util::CFileEditCtrl* ResultsFile() const { return m_results; }
     QPushButton* RunButton() const { return m_run; }
+    // "Run simulations on:" ("This computer", "Slurm cluster").
+    QComboBox* Runner() const { return m_runner; }
 
     // The proposals for the directives text (on every change).
     void OnDirectivesChanged();
@@ -44,6 +47,7 @@ private:
     util::CFileEditCtrl* m_log = nullptr;
     util::CFileEditCtrl* m_results = nullptr;
     QPushButton* m_run = nullptr;
+    QComboBox* m_runner = nullptr;
 };
 
 // Command 32935: the dialog, then the three paths to the frame and 0x8033

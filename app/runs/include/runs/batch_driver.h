@@ -162,7 +162,13 @@ public:
     // submission), answering the summary's line ("" when nothing was handed).
     virtual int HandedOverRuns() { return 0; }
     virtual void DeferRecord(const SlurmRecord& record) { (void)record; }
-    virtual std::string HandOverDeferredRuns() { return std::string(); }
+    // The totals are those of the records already finished.
+    virtual std::string HandOverDeferredRuns(int succeeded, int failed, int aborted) {
+        (void)succeeded;
+        (void)failed;
+        (void)aborted;
+        return std::string();
+    }
     virtual void ResetVisExportCounts() {}
     virtual void GetVisExportCounts(int& sites, int& records) { sites = records = 0; }
     // CMainFrame::RunComplianceAnalysis in batch mode.

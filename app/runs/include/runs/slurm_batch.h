@@ -26,6 +26,7 @@ struct SlurmRun {
 struct SlurmRecord {
     int record = 0, records = 0;  // "record %d of %d"
     int line = 0;                 // the record's number in the directives file
+    std::string target;           // the record's target as the log shows it
     std::string targetName, targetPath, outputs;
     std::string title;            // the project's name in its results index
     std::string runName;          // "Baseline Design" or the measure name
@@ -39,6 +40,9 @@ struct SlurmBatch {
     std::string jobName = "termova-batch";
     int maxRunning = 0;           // [preferences] SlurmMaxRunning, 0 = no limit
     int debugLevel = 0;
+    // The totals of the records finished before the hand-over (their
+    // failures at preparation), which the collecting job's summary adds to.
+    int succeeded = 0, failed = 0, aborted = 0;
     std::vector<std::string> options;  // checked "--name=value" tokens
     std::vector<SlurmRun> runs;
     std::vector<SlurmRecord> records;
