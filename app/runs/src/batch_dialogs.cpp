@@ -38,6 +38,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -333,6 +334,9 @@ public:
         submit_ = submit;
     }
     int HandedOverRuns() override { return handedNow_; }
+    bool AcceptsTarget(const std::string& path, std::string& why) override {
+        return !cluster_ || CheckSlurmField("project path", path, why);
+    }
     void DeferRecord(const SlurmRecord& record) override {
         if (!cluster_) return;
         SlurmRecord r = record;
@@ -453,26 +457,35 @@ util::ZqResult OnPerformBatch(shell::CMainFrame& frame) {
     static bool running = false;
     if (running) return 0;
     running = true;
-    FrameBatchHost host(frame);
     SlurmBatch cluster;
-    if (BatchRunner() == "slurm") {
-        if (!SetUpClusterBatch(host, frame.m_batchFiles[1], frame.m_batchFiles[2], frame.m_batchFiles[0], cluster)) {
-            running = false;
-            g_lastTotals = BatchTotals();
-            g_lastTotals.failed = 1;
-            return 0;
+    int result = 0;
+    bool handedOver = false;
+    {
+        FrameBatchHost host(frame);
+        if (BatchRunner() == "slurm") {
+            if (!SetUpClusterBatch(host, frame.m_batchFiles[1], frame.m_batchFiles[2], frame.m_batchFiles[0],
+                                   cluster)) {
+                running = false;
+                g_lastTotals = BatchTotals();
+                g_lastTotals.failed = 1;
+                return 0;
+            }
+            host.UseCluster(&cluster, util::ReadINIInt("preferences", "SlurmSubmit", 0) == 1);
         }
-        host.UseCluster(&cluster, util::ReadINIInt("preferences", "SlurmSubmit", 0) == 1);
+        CBatchDriver driver(host, frame.m_batchFiles[0], frame.m_batchFiles[1], frame.m_batchFiles[2]);
+        result = driver.Run();
+        handedOver = !host.HandOverFailed() && !cluster.runs.empty();
+        g_lastTotals.handedOver = handedOver ? static_cast<int>(cluster.runs.size()) : 0;
+        g_lastTotals.handOverFailed = host.HandOverFailed();
+        g_lastTotals.succeeded = driver.Succeeded();
+        g_lastTotals.failed = driver.Failed();
+        g_lastTotals.aborted = driver.AbortedRuns();
+        g_lastTotals.summary = driver.SummaryText();
+        g_lastTotals.unfinishedFile = driver.EndedWithoutTerminator();
     }
-    CBatchDriver driver(host, frame.m_batchFiles[0], frame.m_batchFiles[1], frame.m_batchFiles[2]);
-    const int result = driver.Run();
-    g_lastTotals.handedOver = host.HandOverFailed() ? 0 : static_cast<int>(cluster.runs.size());
-    g_lastTotals.handOverFailed = host.HandOverFailed();
-    g_lastTotals.succeeded = driver.Succeeded();
-    g_lastTotals.failed = driver.Failed();
-    g_lastTotals.aborted = driver.AbortedRuns();
-    g_lastTotals.summary = driver.SummaryText();
-    g_lastTotals.unfinishedFile = driver.EndedWithoutTerminator();
+    // The batch's log is closed now: the collecting job, which appends to
+    // it, waits for this mark (it may start before this process ends).
+    if (handedOver) MarkSlurmBatchLogged(cluster);
     frame.m_nDrawViews = 1;
     running = false;
     return result;
@@ -521,6 +534,8 @@ int CollectClusterBatch(shell::CMainFrame& frame, const std::string& runsTable, 
     auto step = [&](const std::string& text) {
         if (driver.DebugLevel() > 0) driver.Log(text, 0);
     };
+    if (!WaitForSlurmBatchLogged(batch, 900))
+        std::fprintf(stderr, "termova: the batch's own log was not seen to end; collecting anyway\n");
     bool anyFailed = batch.failed > 0 || batch.aborted > 0;
     driver.Log("----------", 0);
     driver.Log("Collecting the Slurm cluster's runs from " + runsTable, 0);

@@ -197,6 +197,9 @@ bool WriteSlurmBatch(const SlurmBatch& batch, std::string& error) {
         return false;
     }
     const std::string f = batch.folder;
+    // Nothing of an earlier batch in the same folder may count for this one.
+    std::remove((f + "logged").c_str());
+    for (const SlurmRun& r : batch.runs) std::remove((SlurmRunBase(r) + ".status").c_str());
     const bool ok = WriteWhole(f + "runs.tsv", runs, false, error) && WriteWhole(f + "records.tsv", records, false, error) &&
                     WriteWhole(f + "batch.tsv", settings, false, error) &&
                     WriteWhole(f + "array.sh", SlurmArrayScript(batch), true, error) &&
@@ -300,6 +303,20 @@ int ReadSlurmRunStatus(const SlurmRun& run) {
     if (!in || !std::getline(in, text)) return -1;
     int status = -1;
     return ToInt(text, status) && status <= 255 ? status : -1;
+}
+
+void MarkSlurmBatchLogged(const SlurmBatch& batch) {
+    std::string error;
+    WriteWhole(batch.folder + "logged", "logged\n", false, error);
+}
+
+bool WaitForSlurmBatchLogged(const SlurmBatch& batch, int seconds) {
+    const std::string mark = batch.folder + "logged";
+    for (int i = 0; i <= seconds * 10; ++i) {
+        if (::access(mark.c_str(), F_OK) == 0) return true;
+        ::usleep(100000);
+    }
+    return false;
 }
 
 std::string FindOnPath(const std::string& program) {

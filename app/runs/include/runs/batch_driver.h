@@ -161,6 +161,11 @@ public:
     // at the end of pass 2 the hand-over of every such run (tables, scripts,
     // submission), answering the summary's line ("" when nothing was handed).
     virtual int HandedOverRuns() { return 0; }
+    virtual bool AcceptsTarget(const std::string& path, std::string& why) {
+        (void)path;
+        (void)why;
+        return true;
+    }
     virtual void DeferRecord(const SlurmRecord& record) { (void)record; }
     // The totals are those of the records already finished.
     virtual std::string HandOverDeferredRuns(int succeeded, int failed, int aborted) {

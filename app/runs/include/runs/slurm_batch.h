@@ -79,6 +79,12 @@ bool ReadSlurmBatch(const std::string& runsTable, SlurmBatch& batch, std::string
 int ReadSlurmRunStatus(const SlurmRun& run);
 std::string SlurmRunBase(const SlurmRun& run);
 
+// The batch process marks the end of its own log ("logged" in the folder);
+// the collecting job waits for the mark (at most `seconds`) before it
+// appends to the log. False when the mark did not come.
+void MarkSlurmBatchLogged(const SlurmBatch& batch);
+bool WaitForSlurmBatchLogged(const SlurmBatch& batch, int seconds);
+
 // The first executable "sbatch" on PATH ("" when there is none).
 std::string FindOnPath(const std::string& program);
 
