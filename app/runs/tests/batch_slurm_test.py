@@ -26,29 +26,20 @@ def check(ok, what):
         print("FAILED:", what)
 
 
+sys.path.insert(0, here)
+import batch_slurm_test_support as support  # noqa: E402
+from batch_slurm_test_support import index_runs, log_lines, rows_without_time, summary  # noqa: E402
+
+
 def setup(work, extra=""):
-    cfg = os.path.join(work, "cfg", "termova")
-    os.makedirs(cfg)
-    projects = os.path.join(work, "Projects")
-    os.makedirs(projects)
-    with open(os.path.join(cfg, "termova.INI"), "w") as f:
-        f.write("[paths]\nProjectPath=%s/\nWeatherPath=%s/weather/\n"
-                "[preferences]\nBatchDebugID=1\n%s" % (projects, bindir, extra))
-    batch = os.path.join(work, "batch")
-    shutil.copytree(os.path.join(here, "batch-cli"), batch)
-    shutil.copy(os.path.join(source, "examples", "office.inp"), batch)
-    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "cfg"), QT_QPA_PLATFORM="offscreen",
-               FAKE_SBATCH_STATE=os.path.join(work, "state"))
-    return projects, batch, env
+    return support.setup(work, bindir, source, extra)
 
 
 def batch_run(env, batch, directives, *extra, path=None):
     e = dict(env)
     if path is not None:
         e["PATH"] = path
-    return subprocess.run([termova, "--batch", os.path.join(batch, directives), "--log",
-                           os.path.join(batch, "batch.log"), "--results", os.path.join(batch, "results.csv")]
-                          + list(extra), cwd=bindir, env=e, capture_output=True, text=True, timeout=240)
+    return support.batch_run(termova, bindir, e, batch, directives, *extra)
 
 
 def wait_for(path, seconds=240):
@@ -58,30 +49,6 @@ def wait_for(path, seconds=240):
             return True
         time.sleep(0.2)
     return False
-
-
-def log_lines(batch):
-    return [re.sub(r"^\d\d/\d\d/\d\d @ \d\d:\d\d -- ", "", l)
-            for l in open(os.path.join(batch, "batch.log"), newline="").read().split("\r\n") if l]
-
-
-def rows_without_time(batch):
-    rows = list(csv.reader(open(os.path.join(batch, "results.csv"), newline="").read().splitlines()))
-    return [r[1:] for r in rows]
-
-
-def index_runs(projects):
-    out = {}
-    for name in ("Small", "Small2"):
-        p = os.path.join(projects, "Offices", name + ".zqh")
-        data = open(p, "rb").read() if os.path.exists(p) else b""
-        out[name] = (data.count(b"Baseline Design"), len(data))
-    return out
-
-
-def summary(lines):
-    at = len(lines) - 1 - lines[::-1].index("Batch Processing Summary:")
-    return lines[at:]
 
 
 root = tempfile.mkdtemp(prefix="batch-slurm-")

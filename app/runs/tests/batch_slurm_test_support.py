@@ -1,4 +1,5 @@
-"""The comparison of the real-cluster test: the fixture batch on the local
+"""The pieces of the Slurm runner's roads (the stand-in and the real cluster),
+and the comparison of the real-cluster test: the fixture batch on the local
 runner and on the cluster (the real sbatch on PATH), the same rows (times
 aside), index entries and summary; squeue never shows more running tasks than
 SlurmMaxRunning."""
@@ -10,7 +11,11 @@ import subprocess
 import time
 
 
-def _setup(work, bindir, source, extra):
+def setup(work, bindir, source, extra=""):
+    """A work folder of its own: the settings (projects root, weather folder,
+    step texts, the extra [preferences] lines), the fixture batch and the
+    office input; answers the projects root, the batch folder and the
+    environment of the program."""
     cfg = os.path.join(work, "cfg", "termova")
     os.makedirs(cfg)
     projects = os.path.join(work, "Projects")
@@ -21,33 +26,48 @@ def _setup(work, bindir, source, extra):
     batch = os.path.join(work, "batch")
     shutil.copytree(os.path.join(source, "app", "runs", "tests", "batch-cli"), batch)
     shutil.copy(os.path.join(source, "examples", "office.inp"), batch)
-    return projects, batch, os.path.join(work, "cfg")
+    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "cfg"), QT_QPA_PLATFORM="offscreen",
+               FAKE_SBATCH_STATE=os.path.join(work, "state"))
+    return projects, batch, env
 
 
-def _run(termova, bindir, batch, cfg, env, *extra):
-    e = dict(env, XDG_CONFIG_HOME=cfg, QT_QPA_PLATFORM="offscreen")
-    return subprocess.run([termova, "--batch", os.path.join(batch, "batch.csv"), "--log",
+def batch_run(termova, bindir, env, batch, directives, *extra):
+    return subprocess.run([termova, "--batch", os.path.join(batch, directives), "--log",
                            os.path.join(batch, "batch.log"), "--results", os.path.join(batch, "results.csv")]
-                          + list(extra), cwd=bindir, env=e, capture_output=True, text=True, timeout=300)
+                          + list(extra), cwd=bindir, env=env, capture_output=True, text=True, timeout=300)
 
 
-def _summary(batch):
-    lines = [re.sub(r"^\d\d/\d\d/\d\d @ \d\d:\d\d -- ", "", l)
-             for l in open(os.path.join(batch, "batch.log"), newline="").read().split("\r\n") if l]
+def log_lines(batch):
+    return [re.sub(r"^\d\d/\d\d/\d\d @ \d\d:\d\d -- ", "", l)
+            for l in open(os.path.join(batch, "batch.log"), newline="").read().split("\r\n") if l]
+
+
+def summary(lines):
     at = len(lines) - 1 - lines[::-1].index("Batch Processing Summary:")
-    return lines[at:], lines
+    return lines[at:]
 
 
-def _rows(batch):
+def rows_without_time(batch):
     return [r[1:] for r in csv.reader(open(os.path.join(batch, "results.csv"), newline="").read().splitlines())]
+
+
+def index_runs(projects):
+    out = {}
+    for name in ("Small", "Small2"):
+        p = os.path.join(projects, "Offices", name + ".zqh")
+        data = open(p, "rb").read() if os.path.exists(p) else b""
+        out[name] = (data.count(b"Baseline Design"), len(data))
+    return out
 
 
 def compare_with_cluster(termova, bindir, source, root, env):
     failures = []
-    lp, lb, lcfg = _setup(os.path.join(root, "local"), bindir, source, "")
-    _run(termova, bindir, lb, lcfg, env)
-    sp, sb, scfg = _setup(os.path.join(root, "cluster"), bindir, source, "SlurmSubmit=1\nSlurmMaxRunning=1\n")
-    p = _run(termova, bindir, sb, scfg, env, "--runner", "slurm")
+    lp, lb, lenv = setup(os.path.join(root, "local"), bindir, source)
+    batch_run(termova, bindir, dict(env, **{k: lenv[k] for k in ("XDG_CONFIG_HOME", "QT_QPA_PLATFORM")}), lb,
+              "batch.csv")
+    sp, sb, senv = setup(os.path.join(root, "cluster"), bindir, source, "SlurmSubmit=1\nSlurmMaxRunning=1\n")
+    p = batch_run(termova, bindir, dict(env, **{k: senv[k] for k in ("XDG_CONFIG_HOME", "QT_QPA_PLATFORM")}), sb,
+                  "batch.csv", "--runner", "slurm")
     log = open(os.path.join(sb, "batch.log"), newline="").read()
     m = re.search(r"collect\.sh -> job (\d+)", log)
     if not m:
@@ -65,15 +85,12 @@ def compare_with_cluster(termova, bindir, source, root, env):
         time.sleep(0.5)
     if most > 1:
         failures.append("squeue showed %d tasks running at once" % most)
-    if _rows(sb) != _rows(lb):
+    if rows_without_time(sb) != rows_without_time(lb):
         failures.append("rows differ")
-    if _summary(sb)[0] != _summary(lb)[0]:
-        failures.append("summaries differ: %r %r" % (_summary(sb)[0], _summary(lb)[0]))
-    for name in ("Small", "Small2"):
-        a = open(os.path.join(sp, "Offices", name + ".zqh"), "rb").read()
-        b = open(os.path.join(lp, "Offices", name + ".zqh"), "rb").read()
-        if a.count(b"Baseline Design") != b.count(b"Baseline Design") or len(a) != len(b):
-            failures.append(name + " index differs")
+    if summary(log_lines(sb)) != summary(log_lines(lb)):
+        failures.append("summaries differ: %r %r" % (summary(log_lines(sb)), summary(log_lines(lb))))
+    if index_runs(sp) != index_runs(lp):
+        failures.append("index entries differ: %r %r" % (index_runs(sp), index_runs(lp)))
     for f in failures:
         print("FAILED:", f)
     return 1 if failures else 0
