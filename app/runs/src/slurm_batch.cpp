@@ -377,8 +377,12 @@ int RunProgramCapture(const std::vector<std::string>& argv, const std::string& f
 SlurmSubmission SubmitSlurmBatch(const SlurmBatch& batch, bool submit) {
     SlurmSubmission s;
     const std::string sbatch = FindOnPath("sbatch");
-    s.commands.push_back("cd '" + batch.folder + "' && sbatch --parsable array.sh");
-    s.commands.push_back("cd '" + batch.folder + "' && sbatch --parsable --dependency=afterany:<array job id> collect.sh");
+    // The folder quoted for a shell, so that the logged lines can be pasted.
+    std::string folder = "'";
+    for (char c : batch.folder) folder += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    folder += "'";
+    s.commands.push_back("cd " + folder + " && sbatch --parsable array.sh");
+    s.commands.push_back("cd " + folder + " && sbatch --parsable --dependency=afterany:<array job id> collect.sh");
     if (!submit || sbatch.empty()) return s;
     auto jobId = [](const std::string& out) {
         // --parsable answers "id" or "id;cluster".

@@ -256,6 +256,7 @@ TEST(SlurmBatch, SubmittedWithParsableAndTheDependentCollect) {
 TEST(SlurmBatch, WithoutSbatchTheCommandsAreOnlyDescribed) {
     ScratchDir dir("slurm-nosbatch");
     runs::SlurmBatch b = OddBatch(dir, 1);
+    b.folder = dir.Folder() + kOddName + " - slurm/";
     std::string error;
     ASSERT_TRUE(runs::WriteSlurmBatch(b, error)) << error;
     const std::string state = dir.Folder() + "state";
@@ -271,6 +272,12 @@ TEST(SlurmBatch, WithoutSbatchTheCommandsAreOnlyDescribed) {
     ASSERT_EQ(s.commands.size(), 2u);
     EXPECT_NE(s.commands[0].find("sbatch --parsable array.sh"), std::string::npos);
     EXPECT_NE(s.commands[1].find("--dependency=afterany:"), std::string::npos);
+    // The logged line, pasted into a shell, enters the folder (its name holds
+    // both quotes, $( ) and backquotes) and nothing else.
+    EXPECT_EQ(Shell("cd " + Sh(dir.Folder()) + " && " + s.commands[0].substr(0, s.commands[0].find(" && ")) +
+                    " && test -f array.sh"),
+              0);
+    EXPECT_FALSE(fs::exists(dir.Path("x")));
     // Submission off: sbatch present but not run.
     {
         PathGuard path(kSlurmDir + ":/usr/bin:/bin");
