@@ -5,7 +5,12 @@
 #include "dialog_units.h"
 #include "runs/batch_driver.h"
 #include "runs/batch_init.h"
+#include "runs/batch_record.h"
 #include "runs/run_driver.h"
+#include "runs/run_queue.h"
+#include "runs/slurm_batch.h"
+
+#include "batch_text.h"
 
 #include "cindrel/cindrel.h"
 #include "bricolar/bricolar.h"
@@ -27,11 +32,14 @@
 #include "util/ini_settings.h"
 #include "util/shared_gdi.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace runs {
@@ -88,6 +96,17 @@ CDlgBatchInit::CDlgBatchInit(QWidget* parent) : QDialog(parent) {
         out->m_browse.pathMustExist = false;
         out->m_browse.open = false;
     }
+    // Where the batch's simulations run ([preferences] BatchRunner).
+    auto* runnerLabel = new QLabel("Run simulations on:", this);
+    detail::Place(runnerLabel, 7, y + 2, 80, 9);
+    m_runner = new QComboBox(this);
+    m_runner->setObjectName(QString::number(kRunner));
+    m_runner->addItem("This computer");
+    m_runner->addItem("Slurm cluster");
+    m_runner->setCurrentIndex(
+        util::ReadINIString("preferences", "BatchRunner", "local", false) == "slurm" ? 1 : 0);
+    detail::Place(m_runner, 87, y, 160, 13);
+    y += 18;
     m_run = new QPushButton("&RUN", this);
     m_run->setObjectName("1");
     m_run->setDefault(true);
@@ -122,6 +141,7 @@ void CDlgBatchInit::OnRun() {
         util::WriteINIString("preferences", "LastBatchInputFile", m_sInputFile.c_str());
         util::WriteINIString("preferences", "LastBatchLogFile", m_sLogFile.c_str());
         util::WriteINIString("preferences", "LastBatchCSVOutFile", m_sCSVOutFile.c_str());
+        util::WriteINIString("preferences", "BatchRunner", m_runner->currentIndex() == 1 ? "slurm" : "local");
         accept();
         return;
     }
@@ -271,10 +291,93 @@ public:
     }
     void EnableActionButton(int id, bool enable) override { frame_.EnableActionButton(id, enable); }
     void RunSimulations(const RunRequest& request, RunOutcome& outcome) override {
+        handedNow_ = 0;
+        if (cluster_) {
+            // Prepared here, launched on the cluster.
+            std::string refusal;
+            SetRunHandover([this, &refusal](const PreparedRun& run, const std::string& title,
+                                            const std::string& runName) {
+                SlurmRun handed;
+                handed.index = static_cast<int>(cluster_->runs.size());
+                const std::size_t sep = run.runFile.rfind('/');
+                handed.runFolder = run.runFile.substr(0, sep + 1);
+                handed.runFile = run.runFile.substr(sep + 1);
+                handed.weatherPath = run.weatherPath;
+                handed.engineFolder = run.engineFolder;
+                std::string why;
+                if (!CheckSlurmField("run file", run.runFile, why) || !CheckSlurmField("title", title, why) ||
+                    !CheckSlurmField("run name", runName, why) || !CheckSlurmField("weather path", run.weatherPath, why) ||
+                    !CheckSlurmField("engine folder", run.engineFolder, why)) {
+                    refusal = why;
+                    return false;
+                }
+                cluster_->runs.push_back(handed);
+                title_ = title;
+                runName_ = runName;
+                ++handedNow_;
+                return true;
+            });
+            runs::RunSimulations(frame_, outcome.message, outcome.succeeded, outcome.failed, outcome.aborted,
+                                 request.runCount, request.measureRuns, request.runsToSimulate, true,
+                                 request.hourlyExportFlags, request.record, request.records);
+            SetRunHandover(nullptr);
+            if (!refusal.empty()) outcome.message += (outcome.message.empty() ? "" : "\n") + refusal;
+            return;
+        }
         runs::RunSimulations(frame_, outcome.message, outcome.succeeded, outcome.failed, outcome.aborted,
                              request.runCount, request.measureRuns, request.runsToSimulate, true,
                              request.hourlyExportFlags, request.record, request.records);
     }
+    // --- the cluster runner --------------------------------------------------
+    void UseCluster(SlurmBatch* batch, bool submit) {
+        cluster_ = batch;
+        submit_ = submit;
+    }
+    int HandedOverRuns() override { return handedNow_; }
+    bool AcceptsTarget(const std::string& path, std::string& why) override {
+        return !cluster_ || CheckSlurmField("project path", path, why);
+    }
+    void DeferRecord(const SlurmRecord& record) override {
+        if (!cluster_) return;
+        SlurmRecord r = record;
+        r.title = title_;
+        r.runName = runName_;
+        // The runs handed over since the last record are this record's.
+        for (SlurmRun& run : cluster_->runs)
+            if (run.record == 0) run.record = r.record;
+        cluster_->records.push_back(r);
+    }
+    std::string HandOverDeferredRuns(int succeeded, int failed, int aborted) override {
+        if (!cluster_ || cluster_->runs.empty()) return std::string();
+        cluster_->succeeded = succeeded;
+        cluster_->failed = failed;
+        cluster_->aborted = aborted;
+        std::string error;
+        if (!WriteSlurmBatch(*cluster_, error)) {
+            Log(error, 0);
+            Message(error, platform::MB_OK | platform::MB_ICONERROR);
+            handOverFailed_ = true;
+            return "No simulation was handed over to the Slurm cluster.";
+        }
+        Log("Slurm files written in " + cluster_->folder, 0);
+        const SlurmSubmission s = SubmitSlurmBatch(*cluster_, submit_);
+        if (!s.submitted && s.error.empty()) {
+            Log(submit_ ? "sbatch is not on PATH; to submit the batch run:" : "Submission is off ([preferences] SlurmSubmit); to submit the batch run:", 0);
+            for (const std::string& c : s.commands) Log("   " + c, 0);
+        } else {
+            for (const std::string& c : s.commands) Log("   " + c, 0);
+        }
+        if (!s.error.empty()) {
+            Log(s.error, 0);
+            Message(s.error, platform::MB_OK | platform::MB_ICONERROR);
+            handOverFailed_ = true;
+        }
+        char line[160];
+        std::snprintf(line, sizeof line, "%d simulation(s) handed over to the Slurm cluster%s.",
+                      static_cast<int>(cluster_->runs.size()), s.submitted ? " and submitted" : "");
+        return line;
+    }
+    bool HandOverFailed() const { return handOverFailed_; }
     void ResetVisExportCounts() override { exports::ResetVisExportCounts(); }
     void GetVisExportCounts(int& sites, int& records) override { exports::GetVisExportCounts(&sites, &records); }
     std::string EngineFolder() override {
@@ -287,6 +390,10 @@ public:
 private:
     shell::CMainFrame& frame_;
     std::unique_ptr<shell::CBatchProgressWnd> window_;
+    SlurmBatch* cluster_ = nullptr;
+    bool submit_ = false, handOverFailed_ = false;
+    int handedNow_ = 0;
+    std::string title_, runName_;
 };
 
 }  // namespace
@@ -307,22 +414,206 @@ void OnBatchProcessing(shell::CMainFrame& frame) {
     util::PostZqMessage(&frame, util::WM_ZQ_PERFORMBATCH, 0, 0);
 }
 
+namespace {
+std::string g_runnerOverride;
+
+std::string ProgramFile(const char* name) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (std::string(name) == "termova" && !ec) return self.string();
+    return (ec ? std::filesystem::path(util::GetProgramFolder()) : self.parent_path()).append(name).string();
+}
+
+// The cluster batch's settings; false with the message shown when they are wrong.
+bool SetUpClusterBatch(FrameBatchHost& host, const std::string& logPath, const std::string& resultsPath,
+                       const std::string& directivesPath, SlurmBatch& batch) {
+    std::string error;
+    if (!ParseSlurmOptions(util::ReadINIString("preferences", "SlurmOptions", "", false), batch.options, error)) {
+        host.Message(error, platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    }
+    batch.folder = SlurmFolderFor(logPath);
+    batch.logPath = logPath;
+    batch.resultsPath = resultsPath;
+    batch.directivesPath = directivesPath;
+    batch.maxRunning = static_cast<int>(util::ReadINIInt("preferences", "SlurmMaxRunning", 0));
+    batch.debugLevel = host.BatchDebugID();
+    batch.runnagatePath = util::ReadINIString("preferences", "SlurmRunnagatePath", "", false);
+    if (batch.runnagatePath.empty()) batch.runnagatePath = ProgramFile("runnagate");
+    batch.termovaPath = ProgramFile("termova");
+    return true;
+}
+}  // namespace
+
+void SetBatchRunner(const std::string& runner) { g_runnerOverride = runner; }
+
+std::string BatchRunner() {
+    if (!g_runnerOverride.empty()) return g_runnerOverride;
+    return util::ReadINIString("preferences", "BatchRunner", "local", false) == "slurm" ? "slurm" : "local";
+}
+
 util::ZqResult OnPerformBatch(shell::CMainFrame& frame) {
     // One batch at a time (a message posted during a batch waits for it).
     static bool running = false;
     if (running) return 0;
     running = true;
-    FrameBatchHost host(frame);
-    CBatchDriver driver(host, frame.m_batchFiles[0], frame.m_batchFiles[1], frame.m_batchFiles[2]);
-    const int result = driver.Run();
-    g_lastTotals.succeeded = driver.Succeeded();
-    g_lastTotals.failed = driver.Failed();
-    g_lastTotals.aborted = driver.AbortedRuns();
-    g_lastTotals.summary = driver.SummaryText();
-    g_lastTotals.unfinishedFile = driver.EndedWithoutTerminator();
+    SlurmBatch cluster;
+    int result = 0;
+    bool handedOver = false;
+    {
+        FrameBatchHost host(frame);
+        if (BatchRunner() == "slurm") {
+            if (!SetUpClusterBatch(host, frame.m_batchFiles[1], frame.m_batchFiles[2], frame.m_batchFiles[0],
+                                   cluster)) {
+                running = false;
+                g_lastTotals = BatchTotals();
+                g_lastTotals.failed = 1;
+                return 0;
+            }
+            host.UseCluster(&cluster, util::ReadINIInt("preferences", "SlurmSubmit", 0) == 1);
+        }
+        CBatchDriver driver(host, frame.m_batchFiles[0], frame.m_batchFiles[1], frame.m_batchFiles[2]);
+        result = driver.Run();
+        handedOver = !host.HandOverFailed() && !cluster.runs.empty();
+        g_lastTotals.handedOver = handedOver ? static_cast<int>(cluster.runs.size()) : 0;
+        g_lastTotals.handOverFailed = host.HandOverFailed();
+        g_lastTotals.succeeded = driver.Succeeded();
+        g_lastTotals.failed = driver.Failed();
+        g_lastTotals.aborted = driver.AbortedRuns();
+        g_lastTotals.summary = driver.SummaryText();
+        g_lastTotals.unfinishedFile = driver.EndedWithoutTerminator();
+    }
+    // The batch's log is closed now: the collecting job, which appends to
+    // it, waits for this mark (it may start before this process ends).
+    if (handedOver) MarkSlurmBatchLogged(cluster);
     frame.m_nDrawViews = 1;
     running = false;
     return result;
+}
+
+namespace {
+
+// The collecting job's host: the frame's, with the log appended to the
+// batch's log file (no window).
+class CollectBatchHost : public FrameBatchHost {
+public:
+    CollectBatchHost(shell::CMainFrame& frame, const std::string& logPath) : FrameBatchHost(frame) {
+        log_ = std::fopen(logPath.c_str(), "ab");
+    }
+    ~CollectBatchHost() override {
+        if (log_) std::fclose(log_);
+    }
+    bool LogOpen() const { return log_ != nullptr; }
+    int Log(const std::string& text, int) override {
+        if (!log_ || text.empty()) return 0;
+        const platform::LocalTime t = platform::LocalNow();
+        std::fprintf(log_, "%02d/%02d/%02d @ %02d:%02d -- %s\r\n", t.month, t.day, t.year % 100, t.hour, t.minute,
+                     text.c_str());
+        std::fflush(log_);
+        return 0;
+    }
+
+private:
+    std::FILE* log_ = nullptr;
+};
+
+}  // namespace
+
+int CollectClusterBatch(shell::CMainFrame& frame, const std::string& runsTable, std::string& summary,
+                        std::string& error) {
+    SlurmBatch batch;
+    if (!ReadSlurmBatch(runsTable, batch, error)) return 1;
+    CollectBatchHost host(frame, batch.logPath);
+    if (!host.LogOpen()) {
+        error = "Unable to open the batch log file:\n   " + batch.logPath;
+        return 1;
+    }
+    CBatchDriver driver(host, batch.directivesPath, batch.logPath, batch.resultsPath);
+    driver.SetDebugLevel(batch.debugLevel);
+    driver.AddTotals(batch.succeeded, batch.failed, batch.aborted);
+    auto step = [&](const std::string& text) {
+        if (driver.DebugLevel() > 0) driver.Log(text, 0);
+    };
+    if (!WaitForSlurmBatchLogged(batch, 900))
+        std::fprintf(stderr, "termova: the batch's own log was not seen to end; collecting anyway\n");
+    bool anyFailed = batch.failed > 0 || batch.aborted > 0;
+    driver.Log("----------", 0);
+    driver.Log("Collecting the Slurm cluster's runs from " + runsTable, 0);
+    for (const SlurmRecord& record : batch.records) {
+        std::string& recordError = driver.RecordError();
+        recordError = record.error;
+        int succeeded = 0, failed = 0, aborted = 0;
+        driver.Log("----------", 0);
+        driver.Log(batch_detail::Format("Collecting record %d of %d...", record.record, record.records), 0);
+        if (!record.target.empty()) driver.Log("   " + record.target, 0);
+        // The finish describes the run's own building: its saved project.
+        if (!host.OpenDocumentFile(record.targetPath) && recordError.empty())
+            recordError = batch_detail::Format("Error in final section record %d:  Error opening project\n   %s",
+                                               record.line, record.targetPath.c_str());
+        const bool qzVis = record.outputs.find("Qz-Vis") != std::string::npos;
+        if (qzVis) host.ResetVisExportCounts();
+        shell::CZq2Doc* doc = frame.GetActiveDocument();
+        const std::string projectPath = doc ? doc->PathName() : record.targetPath;
+        std::string messages;
+        for (const SlurmRun& run : batch.runs) {
+            if (run.record != record.record) continue;
+            const int status = ReadSlurmRunStatus(run);
+            if (status < 0) {
+                driver.Log(batch_detail::Format("   no status file for task %d", run.index), 0);
+                ++failed;
+                continue;
+            }
+            if (status == 0 && !recordError.empty()) {
+                ++failed;
+                continue;
+            }
+            RunFinish finish;
+            finish.projectPath = projectPath;
+            finish.engineFolder = run.engineFolder;
+            finish.runBase = SlurmRunBase(run);
+            finish.title = record.title;
+            finish.runName = record.runName;
+            finish.runLabel = finish.runBase.substr(run.runFolder.size());
+            finish.exportFlags = RunExportFlags(qzVis ? 2 : 0);
+            FinishEndedRun(finish, status, true, messages);
+            if (status == 0) {
+                ++succeeded;
+            } else if (status == 2) {
+                ++aborted;
+            } else {
+                ++failed;
+                driver.Log(batch_detail::Format("   task %d (%s) failed with status %d", run.index,
+                                                finish.runLabel.c_str(), status), 0);
+            }
+        }
+        if (!messages.empty()) driver.Log(messages, 0);
+        if (qzVis && succeeded > 0 && messages.empty()) {
+            int sites = 0, lines = 0;
+            host.GetVisExportCounts(sites, lines);
+            driver.Log(batch_detail::Format("   Qz-Vis export file written (%d 'Sites', %d records).", sites, lines), 0);
+        }
+        // The record's result rows and its end, as on this computer.
+        if (recordError.empty()) {
+            if (record.outputs.find("T24CSV") != std::string::npos)
+                WriteBatchT24Results(driver, record.targetName, record.targetPath);
+            if (record.outputs.find("CumCSV") != std::string::npos)
+                WriteBatchCumCSVResults(driver, record.line, record.targetPath);
+        }
+        driver.Log(batch_detail::Format("Record %d of %d completed processing.", record.record, record.records), 0);
+        if (recordError.empty() && aborted == 0) {
+            driver.AddTotals(succeeded, failed, 0);
+        } else if (aborted > 0) {
+            driver.AddTotals(0, 0, aborted);
+        } else {
+            driver.AddTotals(0, failed > 0 ? failed : 1, 0);
+        }
+        if (!recordError.empty()) driver.Log(recordError, 0);
+        anyFailed = anyFailed || failed > 0 || aborted > 0 || !recordError.empty();
+        step("     finished processing batch record");
+    }
+    driver.Log("----------", 0);
+    summary = driver.LogTotals();
+    return anyFailed ? 1 : 0;
 }
 
 void RegisterBatchCommands(shell::CMainFrame& frame) {

@@ -310,8 +310,24 @@ bool CBatchDriver::ReadFinalSection() {
     return true;
 }
 
+std::string CBatchDriver::LogTotals() {
+    const std::string heading = UIText(10, 147);
+    Log(heading, 0);
+    std::string text = heading + "\n";
+    const int totals[3] = {succeeded_, failed_, aborted_};
+    for (int i = 0; i < 3; ++i) {
+        if (totals[i] <= 0) continue;
+        const std::string line = Format(UIText(10, 148 + i).c_str(), totals[i]);
+        Log(line, 0);
+        text += line + "\n";
+    }
+    return text;
+}
+
 int CBatchDriver::EndOfBatch() {
     if (file_) file_->Close();
+    // Runs handed to the cluster leave with their tables and scripts now.
+    const std::string handedOver = type_ == kBatchSimulation ? host_.HandOverDeferredRuns(succeeded_, failed_, aborted_) : std::string();
     if (Log("----------", 0)) abort_ = 1;
     host_.SetViewDrawing(1);
     std::string text;
@@ -333,15 +349,10 @@ int CBatchDriver::EndOfBatch() {
             Log(line, 0);
             text += line + "\n\n";
         }
-        const std::string heading = UIText(10, 147);
-        Log(heading, 0);
-        text += heading + "\n";
-        const int totals[3] = {succeeded_, failed_, aborted_};
-        for (int i = 0; i < 3; ++i) {
-            if (totals[i] <= 0) continue;
-            const std::string line = Format(UIText(10, 148 + i).c_str(), totals[i]);
-            Log(line, 0);
-            text += line + "\n";
+        text += LogTotals();
+        if (!handedOver.empty()) {
+            Log(handedOver, 0);
+            text += handedOver + "\n";
         }
         if (!startPath_.empty() && type_ == kBatchSimulation) {
             text += UIText(10, 151);

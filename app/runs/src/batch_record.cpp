@@ -341,6 +341,11 @@ void ProcessSimulationRecord(CBatchDriver& driver, const BatchSimulationRecord& 
     ResolveBatchProjectPath(driver.ProjectsRoot(), record.target, targetPath, targetName);
     targetPath = BatchLocalPath(targetPath);
     const std::string targetFolder = BatchFolderOf(targetPath);
+    // A runner may refuse a target it cannot hand on (the cluster's tables
+    // hold no tab or line end); nothing is then copied, opened or created.
+    std::string refusal;
+    const bool refused = !targetPath.empty() && !host.AcceptsTarget(targetPath, refusal);
+    if (refused) fail(Format("Error in final section record %d:  %s", n, refusal.c_str()));
     // 5.
     std::string sourcePath, sourceName;
     {
@@ -356,7 +361,7 @@ void ProcessSimulationRecord(CBatchDriver& driver, const BatchSimulationRecord& 
                 fail(Format("Error in final section record %d:  Non-.ZQ2 existing project not found:\n   %s\n"
                             "This entry must be in the form of a full path and filename.",
                             n, file.c_str()));
-            } else if (!targetPath.empty()) {
+            } else if (!targetPath.empty() && !refused) {
                 // The copy keeps its own extension beside the target (an
                 // input file copied under the project's extension could not
                 // be opened as what it is); the save writes the project.
@@ -382,7 +387,9 @@ void ProcessSimulationRecord(CBatchDriver& driver, const BatchSimulationRecord& 
         }
     }
     // 6.
-    if (targetPath.empty()) {
+    if (refused) {
+        // Reported above.
+    } else if (targetPath.empty()) {
         fail(Format("Error in final section record %d:  New / Save As project or file name must be specified", n));
     } else if (!sourcePath.empty() && !Exists(sourcePath)) {
         fail(Format("Error in final section record %d:  Existing project file not found\n   %s", n,
@@ -560,6 +567,25 @@ void ProcessSimulationRecord(CBatchDriver& driver, const BatchSimulationRecord& 
                 failed += outcome.failed;
                 aborted += outcome.aborted;
                 step("     back from simulation");
+                const int handed = host.HandedOverRuns();
+                if (handed > 0) {
+                    // The runs go to the cluster: the rest of the record
+                    // (the runs' finish, the result files, the totals) is
+                    // the collecting job's.
+                    if (!outcome.message.empty()) log(outcome.message, 0);
+                    log(Format("   %d run(s) handed over to the cluster.", handed), 0);
+                    SlurmRecord deferred;
+                    deferred.record = driver.ProcessedRecords();
+                    deferred.records = driver.ActiveRecords();
+                    deferred.line = n;
+                    deferred.target = record.target;
+                    deferred.targetName = targetName;
+                    deferred.targetPath = targetPath;
+                    deferred.outputs = record.outputs;
+                    host.DeferRecord(deferred);
+                    host.EnableActionButton(1119, true);
+                    return;
+                }
                 if (!outcome.message.empty()) {
                     log(outcome.message, 0);
                 } else if (qzVis) {

@@ -1,6 +1,7 @@
 #include "runs/run_driver.h"
 
 #include "runs/progress_wnd.h"
+#include "runs/run_queue.h"
 #include "runs/run_rules.h"
 #include "runs/sim_dialogs.h"
 #include "runs/weather_dialogs.h"
@@ -216,10 +217,13 @@ bool PrepareEngineFiles(shell::CMainFrame& frame, const std::string& projectFold
     return true;
 }
 
-void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, int& failed, int& cancelled,
-                    int runCount, bool measureRuns, int selectedCount, bool logFlag, int hourlyExportFlags,
-                    int batchRecord, int batchRecordCount) {
-    finished = failed = cancelled = 0;
+namespace {
+RunHandover g_handover;
+}  // namespace
+
+void SetRunHandover(RunHandover handover) { g_handover = std::move(handover); }
+
+int RunExportFlags(int hourlyExportFlags) {
     // The hourly export flags: the caller's, the CSV when [preferences]
     // HourlyResultsStorage names "LumatraceCSV" (so by default in the Quenza
     // and restaurant-loads editions), the Qz-Vis export when it is on.
@@ -229,6 +233,29 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
         std::string::npos)
         exportFlags |= exports::kHourlyExportCSV;
     if (shell::g_bExportQzVisFile) exportFlags |= exports::kHourlyExportQzVis;
+    return exportFlags;
+}
+
+std::int64_t FinishEndedRun(const RunFinish& run, int result, bool logFlag, std::string& log) {
+    const auto runTime = static_cast<std::int64_t>(std::time(nullptr));
+    if (shell::g_bDeleteSIMOutput) DeleteRunFile(logFlag, log, run.runBase + ".SIM");
+    if (result != 0) return runTime;
+    exports::WritePostRunCSVFiles(run.engineFolder, run.runBase, runTime, logFlag, log);
+    if (run.exportFlags != 0)
+        exports::ExportHourlyResultFiles(run.exportFlags, run.engineFolder, run.runBase, logFlag, log);
+    results::AddRunToResultsIndex(run.projectPath, run.title, run.runName, run.runLabel,
+                                  static_cast<std::int32_t>(runTime));
+    const long id = shell::OrlimoPropertyID("Project", "RunDate");
+    const int stamp = static_cast<int>(runTime);
+    if (id > 0) ZIV_SetBDData(id, 0, &stamp);
+    return runTime;
+}
+
+void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, int& failed, int& cancelled,
+                    int runCount, bool measureRuns, int selectedCount, bool logFlag, int hourlyExportFlags,
+                    int batchRecord, int batchRecordCount) {
+    finished = failed = cancelled = 0;
+    const int exportFlags = RunExportFlags(hourlyExportFlags);
     shell::CZq2Doc* doc = frame.GetActiveDocument();
     if (!doc) return;
     const std::string projectPath = Slashed(doc->PathName());
@@ -287,8 +314,20 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
         // The engine files.
         long steps = 0;
         if (good) good = PrepareEngineFiles(frame, projectFolder, engineFolder, runFile, exportFlags != 0, logFlag, log);
+        std::string title;
+        if (!ReadProjectText("Name", title)) title = projectName;
+        if (good && g_handover) {
+            // The run is launched elsewhere (the cluster); its finish comes
+            // later from its status.
+            PreparedRun handed;
+            handed.caption = runLabel;
+            handed.runFile = projectFolder + projectName + " - " + runName + ".STD";
+            handed.weatherPath = weatherPath;
+            handed.engineFolder = engineFolder;
+            if (!g_handover(handed, title, runName)) ++failed;
+            continue;
+        }
         if (good) steps = EstimateSimProgressSteps();
-        std::int64_t runTime = 0;
         if (good) {
             const int ordinal = finished + failed + cancelled + 1;
             char caption[1024];
@@ -319,22 +358,18 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
             g_pCurrentProgressWnd = nullptr;
             shell::g_bSimulationRunning = 0;
             frame.m_nProjectReady = ready;
-            runTime = static_cast<std::int64_t>(std::time(nullptr));
-            if (shell::g_bDeleteSIMOutput) DeleteRunFile(logFlag, log, runBase + ".SIM");
-            if (result == 0) exports::WritePostRunCSVFiles(engineFolder, runBase, runTime, logFlag, log);
-            if (result == 0 && exportFlags != 0)
-                exports::ExportHourlyResultFiles(exportFlags, engineFolder, runBase, logFlag, log);
+            RunFinish finish;
+            finish.projectPath = projectPath;
+            finish.engineFolder = engineFolder;
+            finish.runBase = runBase;
+            finish.title = title;
+            finish.runName = runName;
+            finish.runLabel = runLabel;
+            finish.exportFlags = exportFlags;
+            FinishEndedRun(finish, result, logFlag, log);
             window.hide();
             frame.repaint();
             good = result == 0;
-        }
-        if (good && result == 0) {
-            std::string title;
-            if (!ReadProjectText("Name", title)) title = projectName;
-            results::AddRunToResultsIndex(projectPath, title, runName, runLabel, static_cast<std::int32_t>(runTime));
-            const long id = shell::OrlimoPropertyID("Project", "RunDate");
-            const int stamp = static_cast<int>(runTime);
-            if (id > 0) ZIV_SetBDData(id, 0, &stamp);
         }
         // Accounting.
         if (result == 2) {

@@ -4195,6 +4195,63 @@ TEST_F(Road, BatchProcessingFromTheToolsMenu) {
     EXPECT_FALSE(command->isEnabled());
 }
 
+// The batch dialog's "Run simulations on:" set to the Slurm cluster: the
+// office record prepared, the cluster's tables and scripts written beside the
+// log, and (submission off) the two commands logged instead of run.
+TEST_F(Road, BatchHandedToTheSlurmClusterFromTheToolsMenu) {
+    UserSetting("preferences", "EnableBatchProcessing", "1");
+    const fs::path projects = dir_ / "Projects";
+    fs::create_directories(projects);
+    UserSetting("paths", "ProjectPath", projects.string() + "/");
+    CreateTheOffice();
+    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7), 0);
+    const std::string office = App().m_document->PathName();
+    ASSERT_TRUE(App().m_document->SaveProject(office, true));
+    App().m_document->SetModifiedFlag(false);
+    Frame()->SetDocumentModified(false);
+    const fs::path batch = dir_ / "cluster";
+    fs::create_directories(batch);
+    const std::string directives = (batch / "Set2.csv").string();
+    std::ofstream(directives, std::ios::binary) << "2, Simulation\n0\n0\n1, " << office
+                                                << ", Offices/Small, unchanged, 0, Simulate, CumCSV\n-1\n";
+    std::string logShown;
+    OnDialog("531", [&](QDialog& d) {
+        auto* edit = static_cast<util::CFileEditCtrl*>(Child(&d, "1133"));
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit->Edit(), QString::fromStdString(directives));
+        logShown = static_cast<util::CFileEditCtrl*>(Child(&d, "1134"))->Text();
+        auto* runner = static_cast<QComboBox*>(Child(&d, "1136"));
+        ASSERT_NE(runner, nullptr);
+        EXPECT_EQ(runner->currentText(), "This computer");
+        runner->setFocus();
+        QTest::keyClick(runner, Qt::Key_Down);
+        EXPECT_EQ(runner->currentText(), "Slurm cluster");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ExpectBox("Would you like to reopen the project", platform::IDNO);
+    ChooseMenu("Tools", "Batch Processing...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 120000));
+    Settle(100);
+    EXPECT_EQ(util::ReadINIString("preferences", "BatchRunner", "", false), "slurm");
+    const std::string folder = logShown.substr(0, logShown.rfind('.')) + " - slurm/";
+    const std::string table = FileText(folder + "runs.tsv");
+    const std::string head = "0\t1\t" + (projects / "Offices").string() + "/\tSmall - Baseline Design.STD\t" + Bin() +
+                             "/weather/Chicago_IL_TMY3.bin\t";
+    EXPECT_EQ(table.substr(0, head.size()), head) << table;
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1) << table;
+    EXPECT_TRUE(fs::exists(folder + "array.sh"));
+    EXPECT_TRUE(fs::exists(folder + "collect.sh"));
+    EXPECT_TRUE(fs::exists((projects / "Offices" / "Small - Baseline Design.STD").string()));
+    EXPECT_FALSE(fs::exists((projects / "Offices" / "Small - Baseline Design.SIM").string()));
+    const std::string log = FileText(logShown);
+    EXPECT_NE(log.find("   1 run(s) handed over to the cluster.\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Submission is off ([preferences] SlurmSubmit); to submit the batch run:\r\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("1 simulation(s) handed over to the Slurm cluster.\r\n"), std::string::npos);
+    util::WriteINIString("preferences", "BatchRunner", "local");
+}
+
 }  // namespace
 }  // namespace road
 

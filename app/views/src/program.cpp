@@ -60,6 +60,7 @@
 #include "runs/batch_dialogs.h"
 #include <QFileInfo>
 #include "runs/batch_init.h"
+#include "runs/slurm_batch.h"
 #include "platform/clock.h"
 #include "platform/zq_text_file.h"
 #include "platform/msgbox.h"
@@ -270,12 +271,16 @@ const char* ProgramUsage() {
            "                       evaluate the wizard rule lists over PROJECT (.zq2 or .zqt),\n"
            "                       install measure run N (from 1) when named, write the input\n"
            "                       file OUT.inp from the wizard data, print the messages and end\n"
-           "  --batch DIRECTIVES [--log FILE] [--results FILE] [--runner local] [--stop-on-error]\n"
+           "  --batch DIRECTIVES [--log FILE] [--results FILE] [--runner local|slurm] [--stop-on-error]\n"
            "                       run the batch directives file without windows; each record's\n"
            "                       question is answered OK (Cancel with --stop-on-error); the log\n"
            "                       and results files default to those the batch dialog proposes;\n"
            "                       status 0 when every run succeeded, 1 otherwise, 64 for a wrong\n"
-           "                       command line\n"
+           "                       command line; with --runner slurm the runs are prepared and\n"
+           "                       handed to a Slurm cluster (\"<log base> - slurm/\")\n"
+           "  --collect-batch RUNS.TSV\n"
+           "                       finish a Slurm batch from its tasks' status files: the runs'\n"
+           "                       results, the records' result rows, the log and its summary\n"
            "  --help               print these options and end\n"
            "\n"
            "Settings: $XDG_CONFIG_HOME/termova/ (default ~/.config/termova/).\n";
@@ -359,10 +364,10 @@ int RunWizardInput(int argc, char** argv, int at) {
 // The batch without windows: the program starts offscreen, the driver runs
 // the directives file, the questions are answered as the options say.
 int RunBatch(int argc, char** argv, int at) {
-    std::string directives, log, results;
+    std::string directives, log, results, runner;
     bool stopOnError = false;
     auto usage = [] {
-        std::fprintf(stderr, "termova: usage: --batch DIRECTIVES [--log FILE] [--results FILE] [--runner local] "
+        std::fprintf(stderr, "termova: usage: --batch DIRECTIVES [--log FILE] [--results FILE] [--runner local|slurm] "
                              "[--stop-on-error]\n");
         return 64;
     };
@@ -372,8 +377,10 @@ int RunBatch(int argc, char** argv, int at) {
             const std::string v = argv[++i];
             if (a == "--log") log = v;
             else if (a == "--results") results = v;
-            else if (v != "local") {
-                std::fprintf(stderr, "termova: --runner %s: only the local runner is available\n", v.c_str());
+            else if (v == "local" || v == "slurm")
+                runner = v;
+            else {
+                std::fprintf(stderr, "termova: --runner %s: the runner is local or slurm\n", v.c_str());
                 return 64;
             }
         } else if (a == "--stop-on-error") {
@@ -421,6 +428,7 @@ int RunBatch(int argc, char** argv, int at) {
     });
     shell::g_bEnableBatchProcessing = 1;
     shell::CMainFrame& frame = *app.m_mainFrame;
+    if (!runner.empty()) runs::SetBatchRunner(runner);
     frame.m_batchFiles[0] = directives;
     frame.m_batchFiles[1] = log;
     frame.m_batchFiles[2] = results;
@@ -428,9 +436,45 @@ int RunBatch(int argc, char** argv, int at) {
     const runs::BatchTotals& totals = runs::LastBatchTotals();
     std::printf("%s\n", totals.summary.c_str());
     std::printf("Log: %s\nResults: %s\n", log.c_str(), results.c_str());
+    if (totals.handedOver > 0)
+        std::printf("%d run(s) handed over to the Slurm cluster: %s\n", totals.handedOver,
+                    runs::SlurmFolderFor(log).c_str());
     app.ExitInstance();
     platform::SetMessageBoxHandler(nullptr);
-    return ran == 1 && !otherBox && !totals.unfinishedFile && totals.failed == 0 && totals.aborted == 0 ? 0 : 1;
+    return ran == 1 && !otherBox && !totals.unfinishedFile && !totals.handOverFailed && totals.failed == 0 &&
+                   totals.aborted == 0
+               ? 0
+               : 1;
+}
+
+// The collecting job of a Slurm batch, without windows.
+int RunCollectBatch(int argc, char** argv, int at) {
+    if (at + 2 != argc || argv[at + 1][0] == '-') {
+        std::fprintf(stderr, "termova: usage: --collect-batch RUNS.TSV\n");
+        return 64;
+    }
+    const std::string table = QFileInfo(QString::fromLocal8Bit(argv[at + 1])).absoluteFilePath().toStdString();
+    if (!util::FileExists(table)) {
+        std::fprintf(stderr, "termova: the run table '%s' does not exist\n", table.c_str());
+        return 1;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    shell::CZq2App app(argc, argv);
+    if (!StartProgram(app, QStringList{"--log-messages"}) || app.m_exitStatus != 0 || !app.m_mainFrame) {
+        app.ExitInstance();
+        return 1;
+    }
+    platform::SetMessageBoxHandler([](const platform::MessageBoxRequest& r) -> int {
+        std::fprintf(stderr, "%s\n", r.text.c_str());
+        return platform::SafeDefaultAnswer(r.style);
+    });
+    std::string summary, error;
+    const int status = runs::CollectClusterBatch(*app.m_mainFrame, table, summary, error);
+    if (!error.empty()) std::fprintf(stderr, "termova: %s\n", error.c_str());
+    if (!summary.empty()) std::printf("%s\n", summary.c_str());
+    app.ExitInstance();
+    platform::SetMessageBoxHandler(nullptr);
+    return status;
 }
 
 }  // namespace
@@ -447,6 +491,8 @@ int RunProgram(int argc, char** argv) {
         if (std::string(argv[i]) == "--wizard-input") return RunWizardInput(argc, argv, i);
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--batch") return RunBatch(argc, argv, i);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--collect-batch") return RunCollectBatch(argc, argv, i);
     shell::CZq2App app(argc, argv);
     if (!StartProgram(app, app.arguments().mid(1))) {
         app.ExitInstance();

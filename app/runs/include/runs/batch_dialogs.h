@@ -9,6 +9,7 @@
 
 #include <string>
 
+class QComboBox;
 class QPushButton;
 
 namespace shell {
@@ -23,13 +24,15 @@ namespace runs {
 class CDlgBatchInit : public QDialog {
     Q_OBJECT
 public:
-    enum Control { kRun = 1, kCancel = 2, kDirectives = 1133, kLog = 1134, kResults = 1135 };
+    enum Control { kRun = 1, kCancel = 2, kDirectives = 1133, kLog = 1134, kResults = 1135, kRunner = 1136 };
     explicit CDlgBatchInit(QWidget* parent = nullptr);
 
     util::CFileEditCtrl* Directives() const { return m_directives; }
     util::CFileEditCtrl* LogFile() const { return m_log; }
     util::CFileEditCtrl* ResultsFile() const { return m_results; }
     QPushButton* RunButton() const { return m_run; }
+    // "Run simulations on:" ("This computer", "Slurm cluster").
+    QComboBox* Runner() const { return m_runner; }
 
     // The proposals for the directives text (on every change).
     void OnDirectivesChanged();
@@ -44,6 +47,7 @@ private:
     util::CFileEditCtrl* m_log = nullptr;
     util::CFileEditCtrl* m_results = nullptr;
     QPushButton* m_run = nullptr;
+    QComboBox* m_runner = nullptr;
 };
 
 // Command 32935: the dialog, then the three paths to the frame and 0x8033
@@ -57,9 +61,21 @@ util::ZqResult OnPerformBatch(shell::CMainFrame& frame);
 struct BatchTotals {
     int succeeded = 0, failed = 0, aborted = 0;
     bool unfinishedFile = false;  // the directives file ended without its -1 flag
+    int handedOver = 0;           // runs handed to the Slurm cluster
+    bool handOverFailed = false;  // its files or submission failed
     std::string summary;
 };
 const BatchTotals& LastBatchTotals();
+// The runner of a batch's simulations: "local" (this computer) or "slurm"
+// (the cluster); the command line's choice, else [preferences] BatchRunner.
+void SetBatchRunner(const std::string& runner);
+std::string BatchRunner();
+// The collecting job of a cluster batch (termova --collect-batch RUNS.TSV):
+// each record's runs finished from their status files, the records' result
+// rows and ends, the summary, all appended to the batch log. The exit status
+// (0 when every run succeeded, 1 otherwise); errors go to `error`.
+int CollectClusterBatch(shell::CMainFrame& frame, const std::string& runsTable, std::string& summary,
+                        std::string& error);
 // The command, its state rule (enabled exactly with EnableBatchProcessing)
 // and the message handler.
 void RegisterBatchCommands(shell::CMainFrame& frame);

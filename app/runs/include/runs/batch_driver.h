@@ -11,6 +11,7 @@
 #pragma once
 
 #include "runs/batch_mod_table.h"
+#include "runs/slurm_batch.h"
 
 #include <functional>
 #include <string>
@@ -154,6 +155,25 @@ public:
         outcome.message = "Simulations cannot be run here.";
         outcome.failed = 1;
     }
+    // The cluster runner: the runs the last RunSimulations handed over to the
+    // cluster instead of running them (0 on this computer); a record whose
+    // runs were handed over is left to the collecting job with its details;
+    // at the end of pass 2 the hand-over of every such run (tables, scripts,
+    // submission), answering the summary's line ("" when nothing was handed).
+    virtual int HandedOverRuns() { return 0; }
+    virtual bool AcceptsTarget(const std::string& path, std::string& why) {
+        (void)path;
+        (void)why;
+        return true;
+    }
+    virtual void DeferRecord(const SlurmRecord& record) { (void)record; }
+    // The totals are those of the records already finished.
+    virtual std::string HandOverDeferredRuns(int succeeded, int failed, int aborted) {
+        (void)succeeded;
+        (void)failed;
+        (void)aborted;
+        return std::string();
+    }
     virtual void ResetVisExportCounts() {}
     virtual void GetVisExportCounts(int& sites, int& records) { sites = records = 0; }
     // CMainFrame::RunComplianceAnalysis in batch mode.
@@ -232,6 +252,10 @@ public:
     const std::string& ResultsPath() const { return resultsPath_; }
     const std::string& StartingProjectPath() const { return startPath_; }
     int DebugLevel() const { return debugLevel_; }
+    // Logs the summary's heading and its non-zero totals; answers their text.
+    std::string LogTotals();
+    // The collecting job's driver has no pass of its own to read it in.
+    void SetDebugLevel(int level) { debugLevel_ = level; }
     int FileVersion() const { return version_; }
     int Type() const { return type_; }
     int Pass() const { return pass_; }

@@ -3,6 +3,7 @@
 // launcher with the progress window, the post-run work and the accounting.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,28 @@ struct LaunchRequest {
 using LaunchFn = std::function<int(const LaunchRequest&, int (*callback)(int, int, int, int, int))>;
 // Test seam: replaces Runnagate_RunSimulation (empty restores it).
 void SetLauncherForTesting(LaunchFn launch);
+
+struct PreparedRun;
+
+// While set, the driver prepares each run (weather, check, engine files) and
+// hands it over instead of launching it (the cluster runner); the hand-over
+// answers false to fail the run. The run's project name and run name come
+// with it. Empty: runs are launched here.
+using RunHandover = std::function<bool(const PreparedRun&, const std::string& title, const std::string& runName)>;
+void SetRunHandover(RunHandover handover);
+
+// The hourly export flags of a run: the caller's, and those the preferences add.
+int RunExportFlags(int hourlyExportFlags);
+
+// The finish of a run whose launcher ended with `result`: the listing
+// removed when [preferences] DeleteSIMOutput says so; for a finished run
+// (0) the post-run CSV files, the hourly exports, the results index entry and
+// the project's RunDate. Answers the run's time.
+struct RunFinish {
+    std::string projectPath, engineFolder, runBase, title, runName, runLabel;
+    int exportFlags = 0;
+};
+std::int64_t FinishEndedRun(const RunFinish& run, int result, bool logFlag, std::string& log);
 
 // The driver. The counters and the log text carry the outcome.
 void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, int& failed, int& cancelled,
