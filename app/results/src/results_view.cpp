@@ -211,6 +211,10 @@ void CResultsView::LoadReportDefinitions() {
         std::string category = ReportCategoryFolder(info->category);
         std::replace(category.begin(), category.end(), '\\', '/');
         report->folder = folder + category + info->name + "/";
+        // Where the report's RULES data come from.
+        report->category = info->category == kParametricRun ? reports::kCategoryParametric
+                           : info->category == kAnalysis     ? reports::kCategoryAnalysis
+                                                             : reports::kCategoryRun;
         const std::string file = report->folder + "Report.txt";
         std::error_code ec;
         if (fs::is_regular_file(file, ec)) {
