@@ -5647,6 +5647,45 @@ TEST_F(SimulationRoad, ParametricAndLifeCycleReportsOfASeries) {
     ASSERT_NE(table, nullptr);
     EXPECT_NEAR(Amount(table->GetItemText(1, 2)), lcc[0] - lcc[1], 1.0);
     Grab(view, "life-cycle-savings-comparison");
+
+    // Back to the costs summary; a run unticked in the runs tree: the
+    // life-cycle costs are calculated again, now over the runs chosen, each
+    // column the total of its run as the series found it.
+    chooseReport(16);
+    auto* runsTree = qobject_cast<results::CTreeViewRuns*>(Frame()->RunsTreeView());
+    ASSERT_NE(runsTree, nullptr);
+    const size_t chosen = results::SelectedResultRuns().size();
+    ASSERT_GE(chosen, 2u);
+    QTreeWidgetItem* last = nullptr;
+    for (int i = 0; i < runsTree->topLevelItemCount(); ++i)
+        for (int j = 0; j < runsTree->topLevelItem(i)->childCount(); ++j) {
+            QTreeWidgetItem* item = runsTree->topLevelItem(i)->child(j);
+            const results::CZqResultsEntry* run = results::CTreeViewRuns::RunOf(item);
+            if (run && run == results::SelectedResultRuns().back()) last = item;
+        }
+    ASSERT_NE(last, nullptr);
+    Frame()->ResultsTrees()->setCurrentWidget(runsTree);
+    Settle();
+    runsTree->scrollToItem(last);
+    QTest::mouseClick(runsTree->viewport(), Qt::LeftButton, {},
+                      results::CRunStateDelegate::StateRect(runsTree->visualItemRect(last)).center());
+    ASSERT_TRUE(WaitUntil([&] {
+        return results::SelectedResultRuns().size() == chosen - 1 && doc->m_parametricRuns.LCCSummaryCurrent &&
+               view->TableAt(0) != nullptr;
+    }));
+    Settle(100);
+    table = view->TableAt(0);
+    ASSERT_NE(table, nullptr);
+    for (size_t k = 0; k < chosen - 1; ++k) {
+        const std::string base = results::SelectedResultRuns()[k]->m_sFileBaseName;
+        int run = -1;
+        for (int r = 0; r < 3; ++r)
+            if (base == std::string("office") + suffixes[r]) run = r;
+        ASSERT_GE(run, 0) << base;
+        EXPECT_NEAR(Amount(table->GetItemText(8, static_cast<int>(k) + 1)), lcc[run], 1.0) << base;
+    }
+    EXPECT_EQ(table->GetItemText(8, static_cast<int>(chosen)), "");
+    Grab(view, "life-cycle-costs-of-the-runs-chosen");
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
