@@ -3665,12 +3665,18 @@ parametric::CParametricRun* AddParametricRun(parametric::CParametricRunSet& runs
 // is not simulated. The series runs on the local runner through the real
 // launcher; each run's CSV row agrees with that run's own listing, the
 // savings go against the right columns, and the project comes back as saved.
+// Runs 1 (the lighting power by 20 % less) and 2 (on run 1, the glass
+// conductance 0.3) of the office's series.
+void AddLightsAndGlassRuns(parametric::CParametricRunSet& runs) {
+    auto* r1 = AddParametricRun(runs, "1", "Lights -20%", "SPACE", "LIGHTING-W/AREA", 0.8f, nullptr);
+    AddParametricRun(runs, "2", "Glass U 0.3", "GLASS-TYPE", "GLASS-CONDUCT", 0.3f, r1);
+}
+
 TEST_F(SimulationRoad, ParametricRunsSimulatedSideBySide) {
     OfficeReadyToSimulate();
     shell::CZq2Doc* doc = App().m_document.get();
     auto& runs = doc->m_parametricRuns;
-    auto* r1 = AddParametricRun(runs, "1", "Lights -20%", "SPACE", "LIGHTING-W/AREA", 0.8f, nullptr);
-    AddParametricRun(runs, "2", "Glass U 0.3", "GLASS-TYPE", "GLASS-CONDUCT", 0.3f, r1);
+    AddLightsAndGlassRuns(runs);
     AddParametricRun(runs, "3", "Not run", "SPACE", "LIGHTING-W/AREA", 0.5f, nullptr)->SimulateFlag = 0;
     Frame()->SetDocumentModified(true);
     PerformSimulation("3 simulation(s) completed successfully.", "2");
@@ -3785,8 +3791,7 @@ TEST_F(SimulationRoad, ParametricSeriesCancelledFromTheProgressWindow) {
     util::WriteINIString("preferences", "BatchParallelRuns", "1");
     shell::CZq2Doc* doc = App().m_document.get();
     auto& runs = doc->m_parametricRuns;
-    auto* r1 = AddParametricRun(runs, "1", "Lights -20%", "SPACE", "LIGHTING-W/AREA", 0.8f, nullptr);
-    AddParametricRun(runs, "2", "Glass U 0.3", "GLASS-TYPE", "GLASS-CONDUCT", 0.3f, r1);
+    AddLightsAndGlassRuns(runs);
     runs.m_simulateBaseDesign = 0;
     Frame()->SetDocumentModified(true);
     // A first series, whole.
@@ -5513,9 +5518,7 @@ double Amount(const std::string& text) {
 TEST_F(SimulationRoad, ParametricAndLifeCycleReportsOfASeries) {
     OfficeReadyToSimulate();
     shell::CZq2Doc* doc = App().m_document.get();
-    auto& runs = doc->m_parametricRuns;
-    auto* r1 = AddParametricRun(runs, "1", "Lights -20%", "SPACE", "LIGHTING-W/AREA", 0.8f, nullptr);
-    AddParametricRun(runs, "2", "Glass U 0.3", "GLASS-TYPE", "GLASS-CONDUCT", 0.3f, r1);
+    AddLightsAndGlassRuns(doc->m_parametricRuns);
     Frame()->SetDocumentModified(true);
     PerformSimulation("3 simulation(s) completed successfully.", "2");
     const std::string stem = (folder_ / "office").string();

@@ -7,6 +7,7 @@
 #include "reports/report_data.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class CKvRPSimulationResults;
