@@ -1,7 +1,10 @@
 #include "results/results_trees.h"
 
 #include "results/report_catalogue.h"
+#include "document/zq2_doc.h"
+#include "parametric/parametric_run.h"
 #include "shell/app_context.h"
+#include "shell/main_frame.h"
 #include "util/image_list.h"
 #include "util/zq_messages.h"
 #include "platform/paths.h"
@@ -249,7 +252,12 @@ void CTreeViewRuns::ToggleItem(QTreeWidgetItem* item) {
     m_treeData.ToggleRunSelection(run, state - 1, m_nRunCapacity);
     OnSwitchReport(0, true);
     StoreRunSelection();
-    if (inResultsMode()) util::PostZqMessage(window(), util::WM_ZQ_SWITCHPROJECTRUN, 0, 0);
+    if (inResultsMode()) {
+        // Other runs chosen: the life-cycle costs are to be calculated again.
+        if (auto* frame = dynamic_cast<shell::CMainFrame*>(window()))
+            if (shell::CZq2Doc* doc = frame->GetActiveDocument()) doc->m_parametricRuns.LCCSummaryCurrent = false;
+        util::PostZqMessage(window(), util::WM_ZQ_SWITCHPROJECTRUN, 0, 0);
+    }
 }
 
 bool CTreeViewRuns::event(QEvent* e) {

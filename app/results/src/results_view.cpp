@@ -26,11 +26,18 @@
 #include <filesystem>
 #include <fstream>
 
+#include "document/zq2_doc.h"
+#include "lcc/lcc_commands.h"
+#include "lcc/lcc_spread.h"
+#include "lcc/program_lcc.h"
+#include "parametric/parametric_run.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "reports/logo_image.h"
 #include "results/report_catalogue.h"
 #include "results/results_tree_data.h"
+#include "results/ruleset_sources.h"
+#include "tesmar/sim_results.h"
 #include "shell/app_context.h"
 #include "shell/frame_commands.h"
 #include "shell/main_frame.h"
@@ -186,12 +193,28 @@ CResultsView::~CResultsView() {
 
 void CResultsView::LoadReportDefinitions() {
     const std::string folder = reports::ReportsFolder();
+    // The RULES data of the parametric, analysis and life-cycle cost
+    // reports: the open document's result sets.
+    sources_ = std::make_unique<ResultSetSources>();
+    auto set = [this](CKvRPSimulationResults parametric::CParametricRunSet::*member) {
+        return [this, member]() -> CKvRPSimulationResults* {
+            shell::CZq2Doc* doc = frame_ ? frame_->GetActiveDocument() : nullptr;
+            return doc ? &(doc->m_parametricRuns.*member) : nullptr;
+        };
+    };
+    sources_->parametric = set(&parametric::CParametricRunSet::m_parametricResults);
+    sources_->analysis = set(&parametric::CParametricRunSet::m_analysisRunResults);
+    sources_->lifeCycle = set(&parametric::CParametricRunSet::m_lccSummaryResults);
     for (int i = 0; i < kNumReports; ++i) {
         auto report = std::make_unique<reports::CZq2Report>(this, printMargin_);
         const ReportInfo* info = GetReportInfo(i + 1);
         std::string category = ReportCategoryFolder(info->category);
         std::replace(category.begin(), category.end(), '\\', '/');
         report->folder = folder + category + info->name + "/";
+        // Where the report's RULES data come from.
+        report->category = info->category == kParametricRun ? reports::kCategoryParametric
+                           : info->category == kAnalysis     ? reports::kCategoryAnalysis
+                                                             : reports::kCategoryRun;
         const std::string file = report->folder + "Report.txt";
         std::error_code ec;
         if (fs::is_regular_file(file, ec)) {
@@ -204,6 +227,7 @@ void CResultsView::LoadReportDefinitions() {
         report->currentPage = 0;
         report->currentPageDef = 0;
         if (reports::CReportPage* def = report->CurrentPageDef()) def->currentComponent = 0;
+        report->rulesetSources = sources_.get();
         reports_[static_cast<std::size_t>(i)] = std::move(report);
     }
 }
@@ -576,20 +600,31 @@ std::vector<std::string> CResultsView::RunNames() const {
 bool CResultsView::LoadCategoryResults(std::string& failure) {
     const ReportInfo* info = GetReportInfo(shown_ + 1);
     if (!info) return true;
+    shell::CZq2Doc* doc = frame_ ? frame_->GetActiveDocument() : nullptr;
     if (info->category == kParametricRun) {
         // The parametric runs' results file: the first run's index path with
-        // "prr" for its last three characters.
+        // "prr" for its last three characters, read into the document's
+        // parametric results (emptied when there is none).
         const CZqResultsEntry* first = runs_[0];
         std::string prr = first && first->m_pOwner ? first->m_pOwner->m_sIndexPath : std::string();
         if (prr.size() >= 3) prr.replace(prr.size() - 3, 3, "prr");
+        CKvRPSimulationResults* set = doc ? &doc->m_parametricRuns.m_parametricResults : nullptr;
+        if (set) set->RemoveAll();
         std::error_code ec;
-        if (prr.empty() || !fs::is_regular_file(prr, ec)) {
+        bool read = false;
+        if (set && !prr.empty() && fs::is_regular_file(prr, ec)) {
+            try {
+                read = set->ReadRulesetVariables(prr) != 0;
+            } catch (const std::exception& e) {
+                Trace(std::string("Reading ") + prr + ": " + e.what());
+            }
+            if (!read) set->RemoveAll();
+        }
+        if (!read) {
             failure = "Parametric Run Results not found.";
             return false;
         }
-        // Reading the parametric results comes with the parametric runs.
-        failure = "Parametric Run Results not found.";
-        return false;
+        return true;
     }
     if (shell::g_bShowRestaurantReport && info->category == kAnalysis) {
         const CZqResultsEntry* first = runs_[0];
@@ -601,10 +636,25 @@ bool CResultsView::LoadCategoryResults(std::string& failure) {
             return false;
         }
     }
-    if (shown_ >= 15 && shown_ <= 17) {
-        // The life-cycle costs come with the life-cycle cost dialog.
+    if (shown_ >= 15 && shown_ <= 17 && !doc) {
+        // No document to hold the life-cycle cost summary.
         failure = "Unable to generate LCC results.";
         return false;
+    }
+    if (shown_ >= 15 && shown_ <= 17 && !doc->m_parametricRuns.LCCSummaryCurrent) {
+        // The life-cycle costs of the chosen runs, calculated on a workbook
+        // that is never shown; it stores the summary the reports read.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        bool built = false;
+        {
+            std::unique_ptr<lcc::ProgramLccHost> host = lcc::MakeProgramLccHost(*frame_, *doc);
+            built = lcc::CalculateLifeCycleCostsHidden(*host, true, false, false, false);
+        }
+        QApplication::restoreOverrideCursor();
+        if (!built) {
+            failure = "Unable to generate LCC results.";
+            return false;
+        }
     }
     return true;
 }

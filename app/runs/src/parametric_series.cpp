@@ -11,6 +11,9 @@
 #include "document/zq2_doc.h"
 #include "exports/post_run_csv.h"
 #include "extora/writer.h"
+#include "lcc/lcc_commands.h"
+#include "lcc/lcc_spread.h"
+#include "lcc/program_lcc.h"
 #include "orlimo/orlimo.h"
 #include "parametric/apply.h"
 #include "parametric/parametric_run.h"
@@ -233,6 +236,17 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
         frame.repaint();
     }
 
+    // The life-cycle costs of the series, on a workbook never shown: the
+    // ".lcr" file of each run and the summary whose totals go into the
+    // results below. Only after a series that made runs and was not
+    // cancelled.
+    if (finished > 0 && cancelled < 1) {
+        std::unique_ptr<lcc::ProgramLccHost> lccHost = lcc::MakeProgramLccHost(frame, *doc);
+        if (!lcc::CalculateLifeCycleCostsHidden(*lccHost, false, false, true,
+                                                doc->m_parametricRuns.m_incentiveAnalysisInProgress != 0))
+            ReportRunMessage(logFlag, log, "The life-cycle costs of the parametric runs could not be calculated.");
+    }
+
     // The series' CSV files and results.
     frame.SetStatusText(Text(10, 152).c_str());
     std::unique_ptr<parametric::RunResultFiles> files = parametric::MakeYieldsetRunFiles(engineFolder);
@@ -252,9 +266,13 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
 
     // The saved project again, with its run file; the results stay.
     CKvRPSimulationResults results = runs.m_parametricResults;
+    CKvRPSimulationResults summary = runs.m_lccSummaryResults;
+    const bool summaryCurrent = runs.LCCSummaryCurrent;
     doc->SetModifiedFlag(false);
     doc->OpenProject(doc->PathName(), 1, 0, 1, 0, 0, 0);
     doc->m_parametricRuns.m_parametricResults = results;
+    doc->m_parametricRuns.m_lccSummaryResults = summary;
+    doc->m_parametricRuns.LCCSummaryCurrent = summaryCurrent;
     frame.m_nDrawViews = drawViews;
     frame.UpdateCommandUi();
 }

@@ -3665,12 +3665,18 @@ parametric::CParametricRun* AddParametricRun(parametric::CParametricRunSet& runs
 // is not simulated. The series runs on the local runner through the real
 // launcher; each run's CSV row agrees with that run's own listing, the
 // savings go against the right columns, and the project comes back as saved.
+// Runs 1 (the lighting power by 20 % less) and 2 (on run 1, the glass
+// conductance 0.3) of the office's series.
+void AddLightsAndGlassRuns(parametric::CParametricRunSet& runs) {
+    auto* r1 = AddParametricRun(runs, "1", "Lights -20%", "SPACE", "LIGHTING-W/AREA", 0.8f, nullptr);
+    AddParametricRun(runs, "2", "Glass U 0.3", "GLASS-TYPE", "GLASS-CONDUCT", 0.3f, r1);
+}
+
 TEST_F(SimulationRoad, ParametricRunsSimulatedSideBySide) {
     OfficeReadyToSimulate();
     shell::CZq2Doc* doc = App().m_document.get();
     auto& runs = doc->m_parametricRuns;
-    auto* r1 = AddParametricRun(runs, "1", "Lights -20%", "SPACE", "LIGHTING-W/AREA", 0.8f, nullptr);
-    AddParametricRun(runs, "2", "Glass U 0.3", "GLASS-TYPE", "GLASS-CONDUCT", 0.3f, r1);
+    AddLightsAndGlassRuns(runs);
     AddParametricRun(runs, "3", "Not run", "SPACE", "LIGHTING-W/AREA", 0.5f, nullptr)->SimulateFlag = 0;
     Frame()->SetDocumentModified(true);
     PerformSimulation("3 simulation(s) completed successfully.", "2");
@@ -3785,8 +3791,7 @@ TEST_F(SimulationRoad, ParametricSeriesCancelledFromTheProgressWindow) {
     util::WriteINIString("preferences", "BatchParallelRuns", "1");
     shell::CZq2Doc* doc = App().m_document.get();
     auto& runs = doc->m_parametricRuns;
-    auto* r1 = AddParametricRun(runs, "1", "Lights -20%", "SPACE", "LIGHTING-W/AREA", 0.8f, nullptr);
-    AddParametricRun(runs, "2", "Glass U 0.3", "GLASS-TYPE", "GLASS-CONDUCT", 0.3f, r1);
+    AddLightsAndGlassRuns(runs);
     runs.m_simulateBaseDesign = 0;
     Frame()->SetDocumentModified(true);
     // A first series, whole.
@@ -5499,6 +5504,249 @@ TEST_F(SimulationRoad, ComplianceAnalysisCancelledDuringARun) {
     QWidget* button = Frame()->findChild<QWidget*>("1120");
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isEnabled());
+}
+
+}  // namespace
+}  // namespace road
+
+namespace road {
+namespace {
+
+// The output of an independent Python reader, the program's Python.
+std::string PythonOutput(const std::string& script, const std::string& arguments) {
+    int status = -1;
+    const std::string out = CommandOutput(std::string(RUNS_PYTHON) + " '" + Source() + script + "' " + arguments, status);
+    EXPECT_EQ(status, 0) << script << " " << arguments << ":\n" << out;
+    return out;
+}
+
+// A run's yearly bill of a rate from its listing's ES-E page, with the
+// tolerance of the printed figures.
+std::pair<double, double> ListingBill(const std::string& runBase, const std::string& rate) {
+    std::istringstream in(PythonOutput("/app/lcc/tests/ese_bill.py", "'" + runBase + "' '" + rate + "'"));
+    double bill = -1, tolerance = 0;
+    in >> bill >> tolerance;
+    return {bill, tolerance};
+}
+
+// Column k of a result in a result-set file, read by the independent
+// reader: the number and the text.
+struct ColumnValue {
+    double number = 0;
+    std::string text;
+};
+std::vector<ColumnValue> ResultColumns(const std::string& file, const std::string& component, const std::string& result) {
+    std::istringstream in(PythonOutput("/outside/tesmar/tests/read_result_set.py", "'" + file + "'"));
+    std::vector<ColumnValue> out;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f;
+        size_t at = 0;
+        for (int k = 0; k < 6; ++k) {
+            const size_t bar = line.find('|', at);
+            if (bar == std::string::npos) break;
+            f.push_back(line.substr(at, bar - at));
+            at = bar + 1;
+        }
+        if (f.size() < 6 || f[0] != component || f[2] != result) continue;
+        out.push_back({f[5].empty() ? 0.0 : std::stod(f[5]), line.substr(at)});
+    }
+    return out;
+}
+
+// A money or grouped-number text as a number ("$ 12,345", "$12345",
+// "($1234)" negative); NaN for "--" or "n/a".
+double Amount(const std::string& text) {
+    std::string digits;
+    for (char c : text)
+        if ((c >= '0' && c <= '9') || c == '.' || c == '-') digits += c;
+    if (digits.empty() || digits == "-" || digits == "--") return std::nan("");
+    const double v = std::stod(digits);
+    return text.find('(') != std::string::npos ? -v : v;
+}
+
+// A parametric series of the office through Perform Simulation (the base
+// design, less lighting power, and better glass on top of it): after the
+// series the life-cycle costs are calculated without a window, each run's
+// ".lcr" holding its listing's electricity bill as the first-year cost, and
+// the ".prr" the total life-cycle costs and their savings. In results mode
+// the parametric and life-cycle cost reports show them: every value checked
+// against the runs' listings and the files as an independent reader reads
+// them.
+TEST_F(SimulationRoad, ParametricAndLifeCycleReportsOfASeries) {
+    OfficeReadyToSimulate();
+    shell::CZq2Doc* doc = App().m_document.get();
+    AddLightsAndGlassRuns(doc->m_parametricRuns);
+    Frame()->SetDocumentModified(true);
+    PerformSimulation("3 simulation(s) completed successfully.", "2");
+    const std::string stem = (folder_ / "office").string();
+    const char* const suffixes[3] = {" - Baseline Design", " - 1", " - 2"};
+
+    // Each run's ".lcr": the first-year electricity and gas costs are the
+    // run's bills as its listing prints them.
+    std::vector<double> firstYearUtility;
+    for (const char* suffix : suffixes) {
+        const std::string run = stem + suffix;
+        ASSERT_TRUE(fs::exists(run + ".lcr")) << run;
+        const auto elec = ListingBill(run, "Elec Rate"), gas = ListingBill(run, "Gas Rate");
+        ASSERT_GT(elec.first, 0);
+        ASSERT_GT(gas.first, 0);
+        const auto e = ResultColumns(run + ".lcr", "LCCData", "ElectricCosts");
+        const auto g = ResultColumns(run + ".lcr", "LCCData", "SecondFuelCosts");
+        ASSERT_EQ(e.size(), 1u) << run;
+        ASSERT_EQ(g.size(), 1u) << run;
+        EXPECT_NEAR(e[0].number, elec.first, elec.second + 1e-6 * elec.first) << run;
+        EXPECT_NEAR(g[0].number, gas.first, gas.second + 1e-6 * gas.first) << run;
+        // The workbook's costs as stored (the listing prints whole dollars).
+        firstYearUtility.push_back(e[0].number + g[0].number);
+    }
+    // Less lighting power and better glass cost less to run.
+    EXPECT_LT(firstYearUtility[1], firstYearUtility[0]);
+
+    // The ".prr": the total life-cycle costs and their savings (incremental
+    // against the run each builds on, cumulative against the base).
+    const auto total = ResultColumns(stem + ".prr", "ParametricRunData", "TotalLCC");
+    const auto incr = ResultColumns(stem + ".prr", "ParametricRunData", "NetIncrSavings");
+    const auto cum = ResultColumns(stem + ".prr", "ParametricRunData", "NetCumSavings");
+    ASSERT_EQ(total.size(), 3u);
+    ASSERT_EQ(cum.size(), 3u);
+    double lcc[3];
+    for (int k = 0; k < 3; ++k) {
+        lcc[k] = Amount(total[static_cast<size_t>(k)].text);
+        ASSERT_FALSE(std::isnan(lcc[k])) << total[static_cast<size_t>(k)].text;
+        // No costs but the utilities: at least the first year's bills.
+        EXPECT_GT(lcc[k], firstYearUtility[static_cast<size_t>(k)]);
+    }
+    EXPECT_EQ(cum[0].text, "--");
+    EXPECT_NEAR(Amount(cum[1].text), lcc[0] - lcc[1], 1.0);
+    EXPECT_NEAR(Amount(cum[2].text), lcc[0] - lcc[2], 1.0);
+    EXPECT_NEAR(Amount(incr[2].text), lcc[1] - lcc[2], 1.0);
+    EXPECT_GT(lcc[0] - lcc[1], 0);
+
+    // Results mode: the parametric report "Annual Building Summary" from
+    // the reports tree.
+    const BepsTotals listing[3] = {ReadBeps(stem + suffixes[0] + ".SIM"), ReadBeps(stem + suffixes[1] + ".SIM"),
+                                   ReadBeps(stem + suffixes[2] + ".SIM")};
+    ChooseMenu("View", "Results Output Mode");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone() && shell::g_nProgramMode == 1; }));
+    auto* view = qobject_cast<results::CResultsView*>(Frame()->GetMainView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitUntil([view] { return view->Layout() != nullptr && view->FilledRunSlots() >= 1; }));
+    auto* reportsTree = qobject_cast<results::CTreeViewReports*>(Frame()->ResultsTrees()->widget(0));
+    ASSERT_NE(reportsTree, nullptr);
+    Frame()->ResultsTrees()->setCurrentWidget(reportsTree);
+    Settle();
+    auto chooseReport = [&](int number) {
+        QTreeWidgetItem* item = reportsTree->ReportItem(number);
+        ASSERT_NE(item, nullptr) << number;
+        reportsTree->scrollToItem(item);
+        QTest::mouseClick(reportsTree->viewport(), Qt::LeftButton, {}, reportsTree->visualItemRect(item).center());
+        ASSERT_TRUE(WaitUntil([view, number] { return view->ShownReportIndex() == number - 1 && view->Layout(); }));
+        Settle(100);
+    };
+    boxLog_.clear();
+    chooseReport(12);
+    reports::CReportTableGrid* table = view->TableAt(0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetItemText(0, 1), "0");
+    EXPECT_EQ(table->GetItemText(0, 2), "1");
+    EXPECT_EQ(table->GetItemText(0, 3), "2");
+    EXPECT_EQ(table->GetItemText(1, 3), "1+Glass U 0.3");
+    for (int k = 0; k < 3; ++k) {
+        // The year's electricity as PS-E prints it; the life-cycle cost as
+        // the ".prr" holds it.
+        EXPECT_NEAR(Amount(table->GetItemText(2, k + 1)), listing[k].yearKwh, 1.0) << "run " << k;
+        EXPECT_EQ(table->GetItemText(13, k + 1), total[static_cast<size_t>(k)].text) << "run " << k;
+    }
+    Grab(view, "annual-building-summary");
+    // "Annual Enduse Summary": the lights' electricity of each run.
+    chooseReport(14);
+    table = view->TableAt(0);
+    ASSERT_NE(table, nullptr);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(Amount(table->GetItemText(2, k + 1)), listing[k].yearLightsKwh, 1.0) << "run " << k;
+    Grab(view, "annual-enduse-summary");
+
+    // "Life-Cycle Costs Summary": the series' summary as it stands (no
+    // second calculation): the first-year utility costs are those of the
+    // ".lcr" files (the bills), the totals those of the ".prr".
+    ASSERT_TRUE(doc->m_parametricRuns.LCCSummaryCurrent);
+    const auto lcrTime = fs::last_write_time(stem + suffixes[0] + ".lcr");
+    chooseReport(16);
+    table = view->TableAt(0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(fs::last_write_time(stem + suffixes[0] + ".lcr"), lcrTime);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(Amount(table->GetItemText(4, k + 1)), firstYearUtility[static_cast<size_t>(k)], 1.0) << k;
+        EXPECT_NEAR(Amount(table->GetItemText(8, k + 1)), lcc[k], 1.0) << k;
+    }
+    EXPECT_EQ(table->GetItemText(10, 1), "");
+    EXPECT_NEAR(Amount(table->GetItemText(10, 2)), lcc[0] - lcc[1], 1.0);
+    EXPECT_NEAR(Amount(table->GetItemText(10, 3)), lcc[0] - lcc[2], 1.0);
+    Grab(view, "life-cycle-costs-summary");
+
+    // "Life-Cycle Savings Graph": a line a later alternative from year 0 (no
+    // investment: nothing saved) to year 25 (the life-cycle savings).
+    chooseReport(17);
+    reports::CReportChartView* chart = view->ChartAt(0);
+    ASSERT_NE(chart, nullptr);
+    const auto& fill = chart->LastFill();
+    ASSERT_GE(fill.series.size(), 2u);
+    for (int k = 1; k <= 2; ++k) {
+        const auto& line = fill.series[static_cast<size_t>(k - 1)];
+        ASSERT_EQ(line.size(), 26u) << k;
+        EXPECT_NEAR(line.front() * fill.scale, 0.0, 1.0) << k;
+        EXPECT_NEAR(line.back() * fill.scale, lcc[0] - lcc[k], 1.0) << k;
+        EXPECT_NE(fill.seriesLabels[static_cast<size_t>(k - 1)].find(k == 1 ? "Lights -20%" : "Glass U 0.3"),
+                  std::string::npos)
+            << fill.seriesLabels[static_cast<size_t>(k - 1)];
+    }
+    Grab(view, "life-cycle-savings-graph");
+    // "Life-Cycle Savings Comparison".
+    chooseReport(18);
+    table = view->TableAt(0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_NEAR(Amount(table->GetItemText(1, 2)), lcc[0] - lcc[1], 1.0);
+    Grab(view, "life-cycle-savings-comparison");
+
+    // Back to the costs summary; a run unticked in the runs tree: the
+    // life-cycle costs are calculated again, now over the runs chosen, each
+    // column the total of its run as the series found it.
+    chooseReport(16);
+    auto* runsTree = qobject_cast<results::CTreeViewRuns*>(Frame()->RunsTreeView());
+    ASSERT_NE(runsTree, nullptr);
+    const size_t chosen = results::SelectedResultRuns().size();
+    ASSERT_GE(chosen, 2u);
+    QTreeWidgetItem* last = nullptr;
+    for (int i = 0; i < runsTree->topLevelItemCount(); ++i)
+        for (int j = 0; j < runsTree->topLevelItem(i)->childCount(); ++j) {
+            QTreeWidgetItem* item = runsTree->topLevelItem(i)->child(j);
+            const results::CZqResultsEntry* run = results::CTreeViewRuns::RunOf(item);
+            if (run && run == results::SelectedResultRuns().back()) last = item;
+        }
+    ASSERT_NE(last, nullptr);
+    Frame()->ResultsTrees()->setCurrentWidget(runsTree);
+    Settle();
+    runsTree->scrollToItem(last);
+    QTest::mouseClick(runsTree->viewport(), Qt::LeftButton, {},
+                      results::CRunStateDelegate::StateRect(runsTree->visualItemRect(last)).center());
+    ASSERT_TRUE(WaitUntil([&] {
+        return results::SelectedResultRuns().size() == chosen - 1 && doc->m_parametricRuns.LCCSummaryCurrent &&
+               view->TableAt(0) != nullptr;
+    }));
+    Settle(100);
+    table = view->TableAt(0);
+    ASSERT_NE(table, nullptr);
+    for (size_t k = 0; k < chosen - 1; ++k) {
+        const std::string base = results::SelectedResultRuns()[k]->m_sFileBaseName;
+        int run = -1;
+        for (int r = 0; r < 3; ++r)
+            if (base == std::string("office") + suffixes[r]) run = r;
+        ASSERT_GE(run, 0) << base;
+        EXPECT_NEAR(Amount(table->GetItemText(8, static_cast<int>(k) + 1)), lcc[run], 1.0) << base;
+    }
+    EXPECT_EQ(table->GetItemText(8, static_cast<int>(chosen)), "");
+    Grab(view, "life-cycle-costs-of-the-runs-chosen");
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ enum ResultsViewCommand {
 int& ActiveReportIndex();
 
 class CResultsPage;
+class ResultSetSources;
 
 class CResultsView : public QScrollArea, public reports::IReportPageHost {
     Q_OBJECT
@@ -176,6 +177,7 @@ private:
 
     shell::CMainFrame* frame_ = nullptr;
     CResultsPage* page_ = nullptr;
+    std::unique_ptr<ResultSetSources> sources_;
     std::array<std::unique_ptr<reports::CZq2Report>, kNumReports> reports_;
     std::array<const CZqResultsEntry*, kRunSlots> runs_{};
     std::array<std::string, kRunSlots> runPaths_;
