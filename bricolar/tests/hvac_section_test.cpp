@@ -728,6 +728,7 @@ TEST(HvacNames, SystemNamesForEverySystemsPerCode) {
 class HvacConversion : public Hvac {
 protected:
     static constexpr const char* kEnd = "$ end of the HVAC section";
+    int result = -1;
     std::string Convert(std::string* all = nullptr) {
         const std::string dir = btest::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         const std::string out = dir + "/f.inp";
@@ -738,9 +739,9 @@ protected:
             s.file->WriteTextAndBreaks(kEnd, 2);
             return r;
         };
-        Dmil_WizardToVetraFile(out.c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr);
+        result = Dmil_WizardToVetraFile(out.c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr);
         Sections().hvac = WriteHVACSection;
-        const std::string text = btest::ReadFile(out + ".partial");
+        const std::string text = btest::ReadConverted(out);
         if (all) *all = text;
         const size_t from = text.find("$ HVAC");
         const size_t to = text.find(kEnd);
@@ -750,7 +751,9 @@ protected:
 
 TEST_F(HvacConversion, TheBoxHasOneSystemPerZone) {
     Load();
-    const std::string hvac = Convert();
+    std::string whole;
+    const std::string hvac = Convert(&whole);
+    EXPECT_EQ(result, 1) << messages;
     EXPECT_EQ(messages.find("plant and system"), std::string::npos) << messages;
     const auto commands = Parse(hvac);
     // Five zones of one floor (four perimeter zones and the core), each with
@@ -759,17 +762,27 @@ TEST_F(HvacConversion, TheBoxHasOneSystemPerZone) {
     std::vector<std::string> order;
     for (const Command& c : commands)
         if (c.command == "SYSTEM" || c.command == "ZONE") order.push_back(c.command + " " + c.name + " " + c.Get("TYPE"));
+    // The zones by facade, numbered as the space section numbers their
+    // spaces: the five zones 1-5, their plenums 6-10.
     std::vector<std::string> expected;
-    for (int z = 1; z <= 5; ++z) {
-        const std::string n = std::to_string(z);
-        expected.push_back("SYSTEM Sys1 (PSZ) (G." + n + ") PSZ");
-        expected.push_back("ZONE Zn (G." + n + ") CONDITIONED");
-        expected.push_back("ZONE Pl Zn (G." + n + ") PLENUM");
+    const char* const facades[] = {"South Perim", "East Perim", "North Perim", "West Perim", "Core"};
+    const char* const letters[] = {"S", "E", "N", "W", "C"};
+    for (int z = 0; z < 5; ++z) {
+        const std::string zone = std::string(" (G.") + letters[z] + std::to_string(z + 1) + ")";
+        const std::string plenum = std::string(" (G.") + letters[z] + std::to_string(z + 6) + ")";
+        expected.push_back("SYSTEM Sys1 (PSZ)" + zone + " PSZ");
+        expected.push_back(std::string("ZONE ") + facades[z] + " Zn" + zone + " CONDITIONED");
+        expected.push_back(std::string("ZONE ") + facades[z] + " Pl Zn" + plenum + " PLENUM");
     }
     EXPECT_EQ(order, expected);
+    const auto all = Parse(whole);
     for (const Command& c : commands) {
         if (c.command == "ZONE") {
-            EXPECT_EQ(c.Get("SPACE"), c.name.substr(0, 2) == "Zn" ? "Spc" + c.name.substr(2) : "Plnm" + c.name.substr(5));
+            std::string space = c.name;
+            const bool plenum = space.find(" Pl Zn (") != std::string::npos;
+            space.replace(space.find(plenum ? " Pl Zn (" : " Zn ("), plenum ? 8 : 5, plenum ? " Plnm (" : " Spc (");
+            EXPECT_EQ(c.Get("SPACE"), space) << c.name;
+            EXPECT_NE(Find(all, "SPACE", space), nullptr) << space;
         }
         if (c.command == "SYSTEM") {
             EXPECT_EQ(c.Get("HEAT-SOURCE"), "FURNACE");
@@ -801,20 +814,35 @@ TEST_F(HvacConversion, IgnoredRecordsAndAPerZoneSystemWhosFirstZoneIsAPlenum) {
             EXPECT_EQ(c.Get("HEAT-SOURCE"), "NONE");
             EXPECT_EQ(c.Get("SYSTEM-REPORTS"), "NO");
         }
-    EXPECT_NE(Find(commands, "SYSTEM", "Sys1 (PSZ) (G.1)"), nullptr) << hvac;
+    EXPECT_NE(Find(commands, "SYSTEM", "Sys1 (PSZ) (G.S1)"), nullptr) << hvac;
 }
 
 TEST_F(HvacConversion, WithoutAProviderTheSectionStopsWithAMessage) {
     Load();
+    Records();
+    auto section = [this] {
+        messages.clear();
+        return btest::Written([&](CZqTextFile* f) {
+            ConversionState state;
+            state.file = f;
+            state.messages = &messages;
+            state.collect = true;
+            EXPECT_EQ(WriteHVACSection(state), 0);
+        });
+    };
     SetSpaceNameProvider(nullptr);
-    Convert();
+    section();
     EXPECT_NE(messages.find("Error:  The plant and system section has no space names to give its zones."),
               std::string::npos)
         << messages;
     // A provider that knows no space stops it as well, naming the zone.
     SetSpaceNameProvider([](int, int, int, const char*) { return std::string(); });
-    Convert();
+    section();
     EXPECT_NE(messages.find("Error:  No space is known for the HVAC zone"), std::string::npos) << messages;
+    // The conversion gives the section the space section's names.
+    SetSpaceNameProvider(nullptr);
+    Convert();
+    EXPECT_EQ(result, 1) << messages;
 }
 
 }  // namespace
@@ -1132,7 +1160,7 @@ std::string ConvertWith(ConversionState& state, const std::string& name) {
     const std::string out = btest::FreshDir(name) + "/f.inp";
     state.outputPath = out;
     WizardToVetraFile(state);
-    const std::string text = btest::ReadFile(out + ".partial");
+    const std::string text = btest::ReadConverted(out);
     const size_t from = text.find("$ HVAC");
     return from == std::string::npos ? std::string() : text.substr(from);
 }
@@ -1148,15 +1176,15 @@ TEST_F(Hvac, TheWaterHeaterStandsInTheFirstKnownCandidateOfItsLocation) {
     struct Case {
         int location;
         const char* zone;  // 1 -> 0,1,2,3; 2 -> 1,3,0,2; 3 -> 2,3,1,0 over candidates 0 and 2 only
-    } cases[] = {{1, "Zn (G.1)"}, {2, "Zn (G.1)"}, {3, "Zn (G.3)"}, {0, ""}};
+    } cases[] = {{1, "South Perim Zn (G.S1)"}, {2, "South Perim Zn (G.S1)"}, {3, "North Perim Zn (G.N3)"}, {0, ""}};
     for (const Case& c : cases) {
         SetInt(D.DHWLocation, 0, c.location);
         ConversionState state;
         std::string m;
         state.messages = &m;
         state.collect = true;
-        state.heaterSpaces[0] = "Spc (G.1)";
-        state.heaterSpaces[2] = "Spc (G.3)";
+        state.heaterSpaces[0] = "South Perim Spc (G.S1)";
+        state.heaterSpaces[2] = "North Perim Spc (G.N3)";
         const auto commands = Parse(ConvertWith(state, "heater"));
         const Command* heater = Find(commands, "DW-HEATER", "Domestic Water Heater");
         ASSERT_NE(heater, nullptr) << m;
@@ -1197,7 +1225,7 @@ TEST_F(HvacConversion, SystemNamesAndMultipliersOfEverySystemsPerCode) {
         {1, {"Sys2 (PSZ) (G)"}, {24000 * 8.0}},
         // Per zone: 2 x flow per ft2 x zone area / 2,000.
         {0,
-         {"Sys2 (PSZ) (G.1)", "Sys2 (PSZ) (G.2)", "Sys2 (PSZ) (G.3)", "Sys2 (PSZ) (G.4)", "Sys2 (PSZ) (G.5)"},
+         {"Sys2 (PSZ) (G.S1)", "Sys2 (PSZ) (G.E2)", "Sys2 (PSZ) (G.N3)", "Sys2 (PSZ) (G.W4)", "Sys2 (PSZ) (G.C5)"},
          {24000 * 2 * 1.2 * 1275 / 2000, 24000 * 2 * 1.2 * 1275 / 2000, 24000 * 2 * 1.2 * 675 / 2000,
           24000 * 2 * 1.2 * 675 / 2000, 24000 * 2 * 0.8 * 2100 / 2000}},
     };
@@ -1596,7 +1624,7 @@ TEST_F(HvacConversion, TheZoneHoursComeThroughTheIncludeRoad) {
     state.includeFolder = folder + "/";
     state.outputPath = dir + "/campus.inp";
     WizardToVetraFile(state);
-    const std::string all = btest::ReadFile(state.outputPath + ".partial");
+    const std::string all = btest::ReadConverted(state.outputPath);
     const size_t line = all.find("##include zone-hours.inc");
     ASSERT_NE(line, std::string::npos) << m;
     EXPECT_GT(line, all.find("$ HVAC"));
