@@ -23,6 +23,7 @@
 #include "bricolar/system_types.h"
 #include "bricolar/wizard_dictionary.h"
 #include "orlimo/orlimo.h"
+#include "vaultry/vaultry.h"
 #include "schedule_support.h"
 #include "test_support.h"
 
@@ -944,34 +945,6 @@ TEST_F(HvacConversion, TheCampusHvacSectionChecksAndReadsBack) {
 
 namespace {
 
-// Stand-in FLOOR and SPACE commands (boxes of 100 ft2 with one wall of the
-// file's first construction) and the building's two meters, before the HVAC
-// section: what the floor and space section and the meter section will
-// write, enough for the engine to size and run the systems.
-std::string WithStandIns(const std::string& all, const std::vector<std::string>& spaces) {
-    std::string construction;
-    const size_t c = all.find("\" = CONSTRUCTION\r\n");
-    if (c != std::string::npos) {
-        const size_t open = all.rfind('"', c - 1);
-        construction = all.substr(open + 1, c - open - 1);
-    }
-    std::string stand = "\"EM1\" = ELEC-METER\r\n   TYPE             = UTILITY\r\n   ..\r\n\r\n"
-                        "\"FM1\" = FUEL-METER\r\n   TYPE             = NATURAL-GAS\r\n   ..\r\n\r\n"
-                        "\"Stand-in Floor\" = FLOOR\r\n   FLOOR-HEIGHT     = 13\r\n   ..\r\n\r\n";
-    int n = 0;
-    for (const std::string& s : spaces) {
-        stand += "\"" + s + "\" = SPACE\r\n   SHAPE            = BOX\r\n   WIDTH            = 10\r\n"
-                 "   DEPTH            = 10\r\n   HEIGHT           = 10\r\n   AREA             = 100\r\n"
-                 "   VOLUME           = 1000\r\n   ..\r\n\r\n";
-        if (!construction.empty())
-            stand += "\"Stand-in Wall " + std::to_string(++n) + "\" = EXTERIOR-WALL\r\n   WIDTH            = 10\r\n"
-                     "   HEIGHT           = 10\r\n   AZIMUTH          = 180\r\n   CONSTRUCTION     = \"" + construction +
-                     "\"\r\n   ..\r\n\r\n";
-    }
-    const size_t at = all.find("$ HVAC");
-    return at == std::string::npos ? all : all.substr(0, at) + stand + all.substr(at);
-}
-
 struct EngineRun {
     int status = -1;
     std::string output, listing, summary;
@@ -1020,15 +993,15 @@ TEST_F(HvacConversion, TheBoxsSystemsRunTheYear) {
     std::string all;
     ASSERT_FALSE(Convert(&all).empty()) << messages;
     const std::string path = btest::FreshDir("box-year") + "/box.inp";
-    btest::WriteFile(path, WithStandIns(all, spaces));
-    btest::WriteFile(btest::BinDir() + "/bricolar-test/box-hvac.inp", WithStandIns(all, spaces));
+    btest::WriteFile(path, all);
+    btest::WriteFile(btest::BinDir() + "/bricolar-test/box-hvac.inp", all);
     const EngineRun run = Runnagate(path);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.listing.find("***ERROR***"), std::string::npos);
     // Every system heats and cools (the zone groups' thermostats of the simple
     // mode from the set points 70/60 F and 75/82 F).
-    for (int z = 1; z <= 5; ++z) {
-        const std::string system = "\"Sys1 (PSZ) (G." + std::to_string(z) + ")\"";
+    for (const char* zone : {"S1", "E2", "N3", "W4", "C5"}) {
+        const std::string system = std::string("\"Sys1 (PSZ) (G.") + zone + ")\"";
         EXPECT_GT(SummaryValue(run.summary, "system", system + " cooling energy"), 0) << system;
         EXPECT_GT(SummaryValue(run.summary, "system", system + " heating energy"), 0) << system;
     }
@@ -1043,7 +1016,7 @@ TEST_F(HvacConversion, TheCampusSystemsRunTheYear) {
     const std::string hvac = Convert(&all);
     ASSERT_FALSE(hvac.empty()) << messages;
     const std::string path = btest::FreshDir("campus-year") + "/campus.inp";
-    btest::WriteFile(path, WithStandIns(all, spaces));
+    btest::WriteFile(path, all);
     const EngineRun run = Runnagate(path);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.listing.find("***ERROR***"), std::string::npos);
@@ -1128,7 +1101,7 @@ TEST_F(HvacConversion, ThePlantConvertsReadsBackAndNamesWhatTheEngineLacks) {
     EXPECT_EQ(hp->Get("CW-LOOP"), "GSHP Water Loop");
     // Read back through the data model.
     const std::string path = btest::FreshDir("plant-read-back") + "/plant.inp";
-    const std::string file = WithStandIns(all, spaces);
+    const std::string file = all;
     btest::WriteFile(path, file);
     std::string errors;
     auto model = stest::ReadBack(path, &errors);
@@ -1406,10 +1379,8 @@ TEST_F(HvacConversion, AMultiLevelZoneComesFirstUnderItsOwnLabels) {
 namespace {
 
 // The whole road as a user takes it: bricolar-convert on the wizard example,
-// then runnagate on the converted file over the Chicago year. Until every
-// section of the conversion is built the command answers 1 naming the
-// missing ones, and the test says so and stops; once they are, it checks
-// the whole file and the year.
+// then runnagate on the converted file over the Chicago year: the whole
+// file, every zone naming a space written, and the year.
 class WizardExampleYear : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(WizardExampleYear, ConvertsWholeAndRunsTheChicagoYear) {
@@ -1421,11 +1392,12 @@ TEST_P(WizardExampleYear, ConvertsWholeAndRunsTheChicagoYear) {
                                       btest::SourceDir() + "/examples/wizard/\" \"" + btest::SourceDir() +
                                       "/examples/wizard/" + fixture + ".zqt\" \"" + out + "\" 2>&1",
                                   &output);
-    if (status != 0 && output.find("is not converted yet") != std::string::npos)
-        GTEST_SKIP() << "the conversion is not whole yet:\n" << output;
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(output.find("Error"), std::string::npos) << output;
     EXPECT_EQ(stest::Check(out), "");
+    cindrel::SetLibraryEntrySource([](const std::string& entry, const std::string& command, std::string* body) {
+        return vaultry::FindEntryText(entry, command, body);
+    });
     std::string errors;
     auto model = stest::ReadBack(out, &errors);
     ASSERT_NE(model, nullptr);
@@ -1629,7 +1601,7 @@ TEST_F(HvacConversion, TheZoneHoursComeThroughTheIncludeRoad) {
     ASSERT_NE(line, std::string::npos) << m;
     EXPECT_GT(line, all.find("$ HVAC"));
     const std::string path = dir + "/campus-run.inp";
-    btest::WriteFile(path, WithStandIns(all, spaces));
+    btest::WriteFile(path, all);
     const EngineRun run = Runnagate(path);
     ASSERT_EQ(run.status, 0) << run.output;
     const auto hours = report.Year(dir + "/campus-run.sin");
@@ -1675,8 +1647,6 @@ TEST_F(HvacConversion, TheCampusZonesHoldTheirSetPointsWhileTheFansRun) {
     const std::string project = "\"" + btest::SourceDir() + "/examples/wizard/dd-campus.zqt\" ";
     std::string output;
     const int status = stest::Run(convert + project + "\"" + dir + "/names.inp\" 2>&1", &output);
-    if (status != 0 && output.find("is not converted yet") != std::string::npos)
-        GTEST_SKIP() << "the conversion is not whole yet:\n" << output;
     ASSERT_EQ(status, 0) << output;
     const ZoneHours report(Parse(btest::ReadFile(dir + "/names.inp")));
     ASSERT_EQ(report.systems.size(), 3u);
