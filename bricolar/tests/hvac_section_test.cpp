@@ -1565,12 +1565,14 @@ struct ZoneHours {
     }
 };
 
-// The schedule sections of a converted text alone, as a file the schedule
-// reader takes.
+// The schedules of a converted text up to its first SYSTEM (the schedule
+// sections and the thermostat schedules the HVAC section writes before its
+// systems), as a file the schedule reader takes.
 std::string ScheduleFile(const std::string& all, const std::string& path) {
-    const size_t from = all.find("$ SCHEDULE"), to = all.find("$ HVAC");
+    const size_t system = all.find("\" = SYSTEM\r\n");
+    const size_t from = all.find("$ SCHEDULE"), to = system == std::string::npos ? system : all.rfind('\n', system);
     if (from == std::string::npos || to == std::string::npos || to < from) return std::string();
-    btest::WriteFile(path, "INPUT ..\r\n" + all.substr(from, to - from) + "END ..\r\nCOMPUTE ..\r\nSTOP ..\r\n");
+    btest::WriteFile(path, "INPUT ..\r\n" + all.substr(from, to + 1 - from) + "END ..\r\nCOMPUTE ..\r\nSTOP ..\r\n");
     return path;
 }
 
@@ -1640,17 +1642,20 @@ namespace {
 // converted again with the zone-hours report in its include folder, and run
 // over the Chicago year: in every hour a system's fan runs, each of its
 // zones lies within 2 F of its set points.
-TEST_F(HvacConversion, TheCampusZonesHoldTheirSetPointsWhileTheFansRun) {
-    const std::string dir = btest::FreshDir("campus-band");
+class ZonesHoldTheirSetPoints : public HvacConversion, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ZonesHoldTheirSetPoints, WhileTheFansRun) {
+    const std::string fixture = GetParam();
+    const std::string dir = btest::FreshDir(fixture + "-band");
     const std::string convert = "\"" + btest::BinDir() + "/bricolar-convert\" --window-reports \"" +
                                 btest::SourceDir() + "/examples/wizard/\" ";
-    const std::string project = "\"" + btest::SourceDir() + "/examples/wizard/dd-campus.zqt\" ";
+    const std::string project = "\"" + btest::SourceDir() + "/examples/wizard/" + fixture + ".zqt\" ";
     std::string output;
     const int status = stest::Run(convert + project + "\"" + dir + "/names.inp\" 2>&1", &output);
     ASSERT_EQ(status, 0) << output;
     const ZoneHours report(Parse(btest::ReadFile(dir + "/names.inp")));
-    ASSERT_EQ(report.systems.size(), 3u);
-    const std::string folder = btest::FreshDir("campus-band-include");
+    ASSERT_FALSE(report.systems.empty());
+    const std::string folder = btest::FreshDir(fixture + "-band-include");
     btest::WriteFile(folder + "/zone-hours.inc", report.IncludeText());
     ASSERT_EQ(stest::Run(convert + "--include-dir \"" + folder + "/\" " + project + "\"" + dir + "/campus.inp\" 2>&1",
                          &output),
@@ -1667,5 +1672,12 @@ TEST_F(HvacConversion, TheCampusZonesHoldTheirSetPointsWhileTheFansRun) {
     EXPECT_EQ(report.OutsideTheBand(hours, ScheduleFile(all, dir + "/schedules.inp"), &checked, &where), 0) << where;
     EXPECT_GT(checked, 10000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Examples, ZonesHoldTheirSetPoints, ::testing::Values("sd-box", "dd-campus"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 }  // namespace
