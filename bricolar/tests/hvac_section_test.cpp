@@ -850,25 +850,17 @@ TEST_F(HvacConversion, WithoutAProviderTheSectionStopsWithAMessage) {
 
 namespace {
 
-// The campus converted with a provider that keeps the space names it gave:
-// with stand-in FLOOR and SPACE commands for them (the floor and space
-// section's part), the HVAC section is checked as text and read back.
+// The campus converted whole: the HVAC section's systems and zones name the
+// spaces the space section wrote, the file checks and reads back.
 TEST_F(HvacConversion, TheCampusHvacSectionChecksAndReadsBack) {
     Load("dd-campus.zqt");
-    std::vector<std::string> spaces;
-    SetSpaceNameProvider([&](int shell, int group, int zone, const char* label) {
-        const std::string name = TestSpaceName(shell, group, zone, label);
-        const std::string l = label;
-        if ((l == "Spc" || l == "Plnm" || l == "Attc" || l == "CrS" || l == "Roof") &&
-            std::find(spaces.begin(), spaces.end(), name) == spaces.end())
-            spaces.push_back(name);
-        return name;
-    });
     std::string all;
     const std::string hvac = Convert(&all);
+    EXPECT_EQ(result, 1) << messages;
     EXPECT_EQ(messages.find("plant and system"), std::string::npos) << messages;
     EXPECT_EQ(messages.find("No space is known"), std::string::npos) << messages;
     const auto commands = Parse(hvac);
+    const auto whole = Parse(all);
     // One packaged variable-volume system for all of Main's upper floors,
     // one packaged single-zone system per Annex floor group, one set of
     // terminal units for Main's basement.
@@ -876,20 +868,27 @@ TEST_F(HvacConversion, TheCampusHvacSectionChecksAndReadsBack) {
     for (const Command& c : commands)
         if (c.command == "SYSTEM") systems.push_back(c.name + " " + c.Get("TYPE"));
     EXPECT_EQ(systems, (std::vector<std::string>{"Sys (PVAVS) PVAVS", "Sys2 (PSZ) (G) PSZ", "Sys3 (PTAC) PTAC"})) << hvac;
-    // Every ZONE names a space the provider gave; every space given has one zone.
+    // Every ZONE names a SPACE of the file; every SPACE has one zone.
     std::map<std::string, int> zonesOfSpace;
     for (const Command& c : commands)
         if (c.command == "ZONE") ++zonesOfSpace[c.Get("SPACE")];
-    for (const std::string& s : spaces) EXPECT_EQ(zonesOfSpace[s], 1) << s;
-    EXPECT_EQ(zonesOfSpace.size(), spaces.size());
+    int spaces = 0;
+    for (const Command& c : whole)
+        if (c.command == "SPACE") {
+            ++spaces;
+            EXPECT_EQ(zonesOfSpace[c.name], 1) << c.name;
+        }
+    EXPECT_EQ(static_cast<int>(zonesOfSpace.size()), spaces);
+    EXPECT_EQ(spaces, 66);  // Main's four floors of seven zones and plenums, the Annex's five zones and attics
     // The Annex's attic zones are unconditioned with the attic's design temperatures.
     int attics = 0;
     for (const Command& c : commands)
-        if (c.command == "ZONE" && c.name.rfind("AAt Zn", 0) == 0) {
+        if (c.command == "ZONE" && c.name.rfind("A", 0) == 0 && c.name.find(" At Zn (") != std::string::npos) {
             ++attics;
             EXPECT_EQ(c.Get("TYPE"), "UNCONDITIONED");
             EXPECT_DOUBLE_EQ(c.Number("DESIGN-COOL-T"), 95);
             EXPECT_DOUBLE_EQ(c.Number("DESIGN-HEAT-T"), 50);
+            EXPECT_NE(Find(whole, "SPACE", c.Get("SPACE")), nullptr) << c.name;
         }
     EXPECT_EQ(attics, 5);
     // The boiler on the hot-water loop the variable-volume system's reheat names.
@@ -902,43 +901,18 @@ TEST_F(HvacConversion, TheCampusHvacSectionChecksAndReadsBack) {
     EXPECT_EQ(heater->Get("TYPE"), "GAS");
     EXPECT_NEAR(heater->Number("CAPACITY"), 0.04, 1e-6);  // 40 kBtu/h as MBtu/h
     EXPECT_EQ(heater->Get("DHW-LOOP"), "Domestic Hot Water Loop");
-    // The file with stand-in spaces before the HVAC section.
-    std::string stand;
-    stand += "\"Stand-in Floor\" = FLOOR\r\n   FLOOR-HEIGHT     = 13\r\n   ..\r\n\r\n";
-    for (const std::string& s : spaces) stand += "\"" + s + "\" = SPACE\r\n   AREA             = 100\r\n   ..\r\n\r\n";
-    const size_t at = all.find("$ HVAC");
-    ASSERT_NE(at, std::string::npos);
-    const std::string dir = btest::FreshDir("campus-read-back");
-    const std::string path = dir + "/campus.inp";
-    const std::string file = all.substr(0, at) + stand + all.substr(at);
-    btest::WriteFile(path, file);
-    // Kept in the build folder for trying the engine on it.
-    btest::WriteFile(btest::BinDir() + "/bricolar-test/campus-hvac.inp", file);
-    // The checker on the lines of the stand-in spaces and the HVAC section
-    // (the other sections' own findings are theirs).
-    const int first = static_cast<int>(std::count(file.begin(), file.begin() + static_cast<long>(at), '\n')) + 1;
-    const size_t rates = file.find(kEnd);
-    const int last = rates == std::string::npos ? 1 << 30
-                                                : static_cast<int>(std::count(file.begin(), file.begin() + static_cast<long>(rates), '\n'));
-    std::istringstream found(stest::Check(path));
-    std::string line, hvacFindings;
-    while (std::getline(found, line)) {
-        const size_t colon = line.find(".inp:");
-        const int n = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 5);
-        if (colon == std::string::npos || (n >= first && n <= last)) hvacFindings += line + "\n";
-    }
-    EXPECT_EQ(hvacFindings, "");
+    // The whole file passes the checker and reads back without an error.
+    const std::string path = btest::FreshDir("campus-read-back") + "/campus.inp";
+    btest::WriteFile(path, all);
+    btest::WriteFile(btest::BinDir() + "/bricolar-test/campus-hvac.inp", all);
+    EXPECT_EQ(stest::Check(path), "");
+    cindrel::SetLibraryEntrySource([](const std::string& entry, const std::string& command, std::string* body) {
+        return vaultry::FindEntryText(entry, command, body);
+    });
     std::string errors;
     auto model = stest::ReadBack(path, &errors);
     ASSERT_NE(model, nullptr);
-    std::istringstream read(errors);
-    std::string readFindings;
-    while (std::getline(read, line)) {
-        const size_t at = line.find(", line ");
-        const int n = at == std::string::npos ? 0 : std::atoi(line.c_str() + at + 7);
-        if (at == std::string::npos || (n >= first && n <= last)) readFindings += line + "\n";
-    }
-    EXPECT_EQ(readFindings, "");
+    EXPECT_EQ(errors, "");
 }
 
 }  // namespace
@@ -971,25 +945,11 @@ double SummaryValue(const std::string& csv, const std::string& section, const st
     return -1;
 }
 
-// A provider of the test form that keeps the space names it gave.
-SpaceNameProvider Keeping(std::vector<std::string>* spaces) {
-    return [spaces](int shell, int group, int zone, const char* label) {
-        const std::string name = TestSpaceName(shell, group, zone, label);
-        const std::string l = label;
-        if ((l == "Spc" || l == "Plnm" || l == "Attc" || l == "CrS" || l == "Roof") &&
-            std::find(spaces->begin(), spaces->end(), name) == spaces->end())
-            spaces->push_back(name);
-        return name;
-    };
-}
 
-// The campus's HVAC section simulates the Chicago year: status 0, no ERROR
-// box, every system heats and cools, the plenums and the attic (summation
-// zones) are in no system's conditioned list.
+// The box converted whole simulates the Chicago year: status 0, no ERROR
+// box, every system heats and cools.
 TEST_F(HvacConversion, TheBoxsSystemsRunTheYear) {
     Load("sd-box.zqt");
-    std::vector<std::string> spaces;
-    SetSpaceNameProvider(Keeping(&spaces));
     std::string all;
     ASSERT_FALSE(Convert(&all).empty()) << messages;
     const std::string path = btest::FreshDir("box-year") + "/box.inp";
@@ -1008,10 +968,10 @@ TEST_F(HvacConversion, TheBoxsSystemsRunTheYear) {
     EXPECT_GT(SummaryValue(run.summary, "site", "electricity: space cooling"), 0);
 }
 
+// The campus likewise; the plenums and the attic (summation zones) are in no
+// system's conditioned list.
 TEST_F(HvacConversion, TheCampusSystemsRunTheYear) {
     Load("dd-campus.zqt");
-    std::vector<std::string> spaces;
-    SetSpaceNameProvider(Keeping(&spaces));
     std::string all;
     const std::string hvac = Convert(&all);
     ASSERT_FALSE(hvac.empty()) << messages;
@@ -1073,8 +1033,6 @@ TEST_F(HvacConversion, TheCampusSystemsRunTheYear) {
 // before the run.
 TEST_F(HvacConversion, ThePlantConvertsReadsBackAndNamesWhatTheEngineLacks) {
     Load("dd-plant.zqt");
-    std::vector<std::string> spaces;
-    SetSpaceNameProvider(Keeping(&spaces));
     std::string all;
     const std::string hvac = Convert(&all);
     EXPECT_EQ(messages.find("plant and system"), std::string::npos) << messages;
@@ -1096,7 +1054,7 @@ TEST_F(HvacConversion, ThePlantConvertsReadsBackAndNamesWhatTheEngineLacks) {
     EXPECT_EQ(secondary->Get("SUBTYPE"), "SECONDARY");
     EXPECT_EQ(secondary->Get("PRIMARY-LOOP"), "Chilled Water Loop");
     // The heat pump of the core on the ground loop.
-    const Command* hp = Find(commands, "SYSTEM", "Sys2 (HP) (G.5)");
+    const Command* hp = Find(commands, "SYSTEM", "Sys2 (HP) (G.C5)");
     ASSERT_NE(hp, nullptr) << hvac;
     EXPECT_EQ(hp->Get("CW-LOOP"), "GSHP Water Loop");
     // Read back through the data model.
@@ -1576,15 +1534,12 @@ std::string ScheduleFile(const std::string& all, const std::string& path) {
     return path;
 }
 
-// The include road with the stand-in spaces: the report follows the HVAC
+// The include road on the whole conversion: the report follows the HVAC
 // section and comes back hour by hour, each system's fan running from 7
 // to 19 by the clock (its operating hours) and off otherwise. (The band itself is
-// checked on the whole conversion below: the stand-in boxes' capacities are
-// sized on their one wall and do not recover from the night setback.)
+// checked below.)
 TEST_F(HvacConversion, TheZoneHoursComeThroughTheIncludeRoad) {
     Load("dd-campus.zqt");
-    std::vector<std::string> spaces;
-    SetSpaceNameProvider(Keeping(&spaces));
     const ZoneHours report(Parse(Convert()));
     ASSERT_EQ(report.systems.size(), 3u);
     const std::string folder = btest::FreshDir("campus-hours-include");
