@@ -1321,15 +1321,29 @@ TEST_F(HvacConversion, AMultiLevelZoneComesFirstUnderItsOwnLabels) {
     }
     ZIV_SetActiveObjectIndex(S.type, 0);
     SetInt(S.ZoningPattern, 0, 999);
-    const std::string hvac = Convert();
+    std::string all;
+    const std::string hvac = Convert(&all);
+    EXPECT_EQ(result, 1) << messages;
+    const auto whole = Parse(all);
     std::vector<std::string> zones;
     for (const Command& c : Parse(hvac))
-        if (c.command == "ZONE") zones.push_back(c.name + " / " + c.Get("SPACE"));
+        if (c.command == "ZONE") {
+            zones.push_back(c.name + " / " + c.Get("SPACE"));
+            EXPECT_NE(Find(whole, "SPACE", c.Get("SPACE")), nullptr) << c.name;
+        }
     // The multi-level zone takes no ordinary plenum (its own needs a plenum
-    // height of its polygon above 0.1 ft; none here).
-    EXPECT_EQ(zones, (std::vector<std::string>{"ML Zn (G.1) / ML Spc (G.1)", "Zn (G.2) / Spc (G.2)",
-                                               "Pl Zn (G.2) / Plnm (G.2)"}))
+    // height of its polygon above 0.1 ft; none here). Numbers: the
+    // multi-level space 1, the east half's space 2 and its plenum 3; the
+    // facade of each half its longest outside edge (west, east).
+    EXPECT_EQ(zones, (std::vector<std::string>{"West Perim ML Zn (G.W1) / West Perim ML Spc (G.W1)",
+                                               "East Perim Zn (G.E2) / East Perim Spc (G.E2)",
+                                               "East Perim Pl Zn (G.E3) / East Perim Plnm (G.E3)"}))
         << hvac << messages;
+    // A system per zone (the box's): the multi-level zone's takes its space's number.
+    std::vector<std::string> systems;
+    for (const Command& c : Parse(hvac))
+        if (c.command == "SYSTEM") systems.push_back(c.name);
+    EXPECT_EQ(systems, (std::vector<std::string>{"Sys1 (PSZ) (G.W1)", "Sys1 (PSZ) (G.E2)"}));
 }
 
 }  // namespace
