@@ -9,6 +9,7 @@
 #include "engine/lds/blocks.h"
 #include "engine/lds/daylight.h"
 #include "engine/lds/driver_blocks.h"
+#include "engine/lds/prepare.h"
 #include "engine/lds/records.h"
 #include "engine/lds/reports.h"
 #include "engine/runstate.h"
@@ -117,9 +118,16 @@ void lsPrepare(RunState& rs) {
     rs.lds.monrep.clear();
     a.components.assign(static_cast<std::size_t>(nsp) * lsrep::kComponentBlock, 0.0f);
     a.fuels.assign(static_cast<std::size_t>(nsp + 1) * lsrep::kFuelBlock, 0.0f);
-    // The daylit spaces' blocks, by the serial of space word 117.
-    std::int32_t serials = 0;
-    for (const std::int32_t sp : a.spaces) serials = std::max(serials, rs.aa.i(sp + ldsrec::space::kDaylighting));
+    // The daylit spaces' blocks, by the serial of space word 117. The
+    // daylighting set-up (DCOF) numbers the daylit spaces 1, 2, ... only after
+    // this point, when the word still holds the input's flag (1 for every
+    // daylit space): one block for each space the set-up will number.
+    std::int32_t serials = 0, flagged = 0;
+    for (const std::int32_t sp : a.spaces) {
+        serials = std::max(serials, rs.aa.i(sp + ldsrec::space::kDaylighting));
+        if (codeWord(rs.aa.w(sp + ldsrec::space::kDaylighting)) != 0) ++flagged;
+    }
+    serials = std::max(serials, flagged);
     a.daylight.assign(static_cast<std::size_t>(serials) * lsrep::kDaylightBlock, 0.0f);
     a.frequency.assign(static_cast<std::size_t>(serials) * lsrep::kFrequencyBlock, 0.0f);
     a.reduction.assign(static_cast<std::size_t>(serials) * lsrep::kReductionBlock, 0.0f);

@@ -61,6 +61,7 @@ const std::vector<Target>& Targets() {
         {"prd_file", FuzzPrdFile},
         {"glazing_report", FuzzGlazingReport},
         {"wizard_conversion", FuzzWizardConversion},
+        {"orlimo_component", FuzzOrlimoComponent},
     };
     return targets;
 }

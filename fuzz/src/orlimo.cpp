@@ -61,4 +61,21 @@ int FuzzOrlimoSimLibrary(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+// One component's file (a wizard rate file): a refused file changes
+// nothing and names itself with a line; a read one holds exactly its values.
+int FuzzOrlimoComponent(const std::uint8_t* data, std::size_t size) {
+    static const bool ready = ZIV_InitOrlimo((DataDir() + "/Orlimo.bin").c_str(), 1) == 1;
+    if (!ready) return 0;
+    platform::ScopedMessageBoxCapture boxes;
+    const int type = ZIV_GetDBComponentID("ERateWiz");
+    if (ZIV_GetNumObjects(type) == 0 && !ZIV_CreateObject(type, "Rate")) return 0;
+    const std::string before = orlimo::ProjectText();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (orlimo::ReadComponentTextInto("fuzz.ewr", text, type, 0) != 1) {
+        if (orlimo::ProjectText() != before || std::string(ZIV_GetLastError()).rfind("fuzz.ewr(", 0) != 0)
+            __builtin_trap();
+    }
+    return 0;
+}
+
 }  // namespace fuzz

@@ -3,9 +3,11 @@
 // and when it reads written again and read back equal.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fuzz/targets.h"
 #include "quorvel/processor.h"
+#include "tesmar/measure_analysis.h"
 #include "tesmar/ruleset_file.h"
 #include "tesmar/sim_results.h"
 
@@ -39,6 +41,22 @@ int FuzzRulesetVariables(const std::uint8_t* data, std::size_t size) {
         __builtin_trap();  // what was read must write and read back
     }
     if (!(back.m_components == set.m_components)) __builtin_trap();
+    return 0;
+}
+
+// A measure-analysis batch file: any bytes. Every analysis read has the
+// three fields it needs; every problem names the file and a line, and a
+// header problem leaves nothing read.
+int FuzzMeasureBatchFile(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<tesmar::measures::Analysis> analyses;
+    std::vector<std::string> errors;
+    const bool ok = tesmar::measures::ParseBatch("batch.csv", text, analyses, errors);
+    if (!ok && !analyses.empty()) __builtin_trap();
+    for (const auto& a : analyses)
+        if (a.prototype.empty() || a.measure.empty() || a.weatherFile.empty()) __builtin_trap();
+    for (const std::string& e : errors)
+        if (e.rfind("batch.csv", 0) != 0) __builtin_trap();
     return 0;
 }
 

@@ -1,3 +1,4 @@
+#include "compliance_common.h"
 #include "compliance/error_list.h"
 
 #include <algorithm>
@@ -36,18 +37,9 @@ namespace compliance {
 
 namespace {
 
-std::string UI(int group, int index) {
-    const char* s = util::GetUIString(group, index);
-    return s ? s : "";
-}
-
-CKelvoBaseClass* Engine() { return Services().engineSupport ? Services().engineSupport() : nullptr; }
-
-int RunModal(QDialog& dialog) {
-    shell::CMainFrame* frame = shell::GetMainFrame();
-    if (frame && frame->m_services.runModal) return frame->m_services.runModal(dialog);
-    return dialog.exec();
-}
+using detail::Engine;
+using detail::RunModal;
+using detail::UI;
 
 void ShowErrorList(QWidget* parent) {
     CKelvoBaseClass* base = Engine();

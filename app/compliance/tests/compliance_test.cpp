@@ -416,8 +416,23 @@ TEST_F(Compliance, TheEvaluationDialogListsEvaluatesAndTimes) {
     compliance::CDlgEvaluateRulelist dialog(nullptr);
     std::vector<std::string> names;
     for (int i = 0; i < dialog.List()->count(); ++i) names.push_back(dialog.List()->item(i)->text().toStdString());
-    EXPECT_EQ(names, (std::vector<std::string>{"File New", "File Open", "Project Defaults", "Input", "Space Areas",
-                                               "Space Allowances", "Default Symbols", "Summary Report"}));
+    std::vector<std::string> expected = {"File New",         "File Open",       "Project Defaults", "Input",
+                                         "Space Areas",      "Space Allowances", "Default Symbols", "Summary Report",
+                                         // the analysis's lists
+                                         "ProposedInput", "PreAnalysisCheck", "ProposedDesignDayResults",
+                                         "BudgetDesignDayResults", "BudgetConversion", "Budget Lighting",
+                                         "Budget Glass", "Budget Windows", "Budget System",
+                                         "ProposedFinalResults", "BudgetFinalResults", "FinalCompliance",
+                                         // the quality-control checks' lists
+                                         "QC_Initialize",    "QC_SpaceAreas"};
+    // (with the fan hours' list before 15)
+    for (int n = 1; n <= 18; ++n) {
+        if (n == 15) expected.push_back("QC_FanHours");
+        char b[16];
+        std::snprintf(b, sizeof b, "QC%04d_Rules", n);
+        expected.push_back(b);
+    }
+    EXPECT_EQ(names, expected);
     long now = 1000;
     std::deque<long> ticks = {1000, 1065};
     auto saved = compliance::CDlgEvaluateRulelist::Clock();

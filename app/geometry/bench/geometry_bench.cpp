@@ -27,6 +27,10 @@
 #include "geometry/view_2d_geometry.h"
 #include "geometry/geometry_dialogs.h"
 #include "geometry/kv_polygon.h"
+#include "geometry/ctrl_floor_plan.h"
+#include "geometry/dlg_custom_door_win.h"
+#include "geometry/view_door_win.h"
+#include "bricolar/wizard_dictionary.h"
 #include "shell/app_context.h"
 #include "util/shared_gdi.h"
 #include "util/active_object.h"
@@ -295,5 +299,152 @@ void BM_GeometryListing500Spaces(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_GeometryListing500Spaces)->Unit(benchmark::kMillisecond);
+
+
+// --- the wizard footprint control and the elevation view ----------------------------------
+
+// A wizard shell in the building database: footprint 999 of 120 vertices on
+// a circle of radius 50 ft, cut into 50 pie zones about the centre (their
+// vertices stored as the zoning stores them); one storey.
+bool WizardShell() {
+    static const bool ok = [] {
+        if (ZIV_InitOrlimo((ProgramFolder() + "Orlimo.bin").c_str(), 1) != 1) return false;
+        bricolar::test::ResetWizardDictionary();
+        if (!ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "W") ||
+            !ZIV_CreateObject(ZIV_GetDBComponentID("ShellWiz"), "S") || !bricolar::EnsureWizardDictionary(nullptr))
+            return false;
+        const auto& S = bricolar::Wiz().ShellWiz;
+        auto setI = [](long id, int v) { ZIV_SetBDData(id, orlimo::kInteger, &v); };
+        auto setF = [](long id, float v) { ZIV_SetBDData(id, orlimo::kReal, &v); };
+        setI(S.Footprint, 999);
+        setI(S.NumFloorVertices, 120);
+        setI(S.FlrsAboveGrade, 1);
+        setF(S.FlrToFlr, 13);
+        setF(S.FlrToCeiling, 9);
+        for (int i = 0; i < 120; ++i) {
+            const double a = 2 * 3.14159265358979323846 * i / 120;
+            setF(S.FloorVertX + i, static_cast<float>(50 + 50 * std::cos(a)));
+            setF(S.FloorVertY + i, static_cast<float>(50 + 50 * std::sin(a)));
+        }
+        setI(S.NumZones, 50);
+        int k = 0;
+        setI(S.FirstVertIdx, 0);
+        for (int z = 0; z < 50; ++z) {
+            const int a = z * 120 / 50, b = (z + 1) * 120 / 50;
+            setF(S.ZoneVertX + k, 50);
+            setF(S.ZoneVertY + k, 50);
+            ++k;
+            for (int i = a; i <= b; ++i) {
+                float x = 0, y = 0;
+                ZIV_SetDataFloat(S.FloorVertX + i % 120, &x, 0, 0, -1);
+                ZIV_SetDataFloat(S.FloorVertY + i % 120, &y, 0, 0, -1);
+                setF(S.ZoneVertX + k, x);
+                setF(S.ZoneVertY + k, y);
+                ++k;
+            }
+            setI(S.FirstVertIdx + z + 1, k);
+        }
+        return true;
+    }();
+    return ok;
+}
+
+// The facets of the pie zones: one per outline edge, ending at the edge's
+// second vertex.
+void PieFacets(view2d::CZqFacetLevels& levels) {
+    levels.DeleteFacets();
+    for (int z = 0; z < 50; ++z) {
+        const int a = z * 120 / 50, b = (z + 1) * 120 / 50;
+        for (int i = a; i < b; ++i) {
+            auto f = std::make_unique<view2d::stExteriorFacet>();
+            const double a0 = 2 * 3.14159265358979323846 * i / 120, a1 = 2 * 3.14159265358979323846 * (i + 1) / 120;
+            f->parentZoneIndex = z;
+            f->segmentNumber = i - a + 1;
+            f->startX = static_cast<float>(50 + 50 * std::cos(a0));
+            f->startY = static_cast<float>(50 + 50 * std::sin(a0));
+            f->endX = static_cast<float>(50 + 50 * std::cos(a1));
+            f->endY = static_cast<float>(50 + 50 * std::sin(a1));
+            f->height = 9;
+            levels.m_facets[0].push_back(std::move(f));
+        }
+    }
+}
+
+// The footprint control's paint with its facet lines' window coordinates
+// and hit regions made again every time (the rebuild flag set).
+void BM_FootprintControlPaint120Vertices50Zones(benchmark::State& state) {
+    App();
+    if (!WizardShell()) {
+        state.SkipWithError("the building database did not load");
+        return;
+    }
+    util::SetMeasuredFont(16, 7);
+    QWidget parent;
+    parent.resize(400, 400);
+    auto* plan = new view2d::CZqCtrlFloorPlan(&parent);
+    view2d::FloorPlanDefinition def;
+    plan->CreateFromDefinition(&parent, def, QColor(240, 240, 240), 1);
+    PieFacets(*plan);
+    QImage image(plan->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        plan->Rebuild();
+        plan->render(&image);
+    }
+    state.counters["facets"] = plan->NumFacets(0);
+    state.counters["regions"] = plan->Region(119).isEmpty() ? 0 : 120;
+}
+BENCHMARK(BM_FootprintControlPaint120Vertices50Zones)->Unit(benchmark::kMillisecond);
+
+// One drag step of an opening in the elevation of a facet holding 40: the
+// move clamped at the facet's end, the dialog's fields loaded, the view
+// repainted at once.
+void BM_ElevationDragStep40Openings(benchmark::State& state) {
+    App();
+    if (!WizardShell()) {
+        state.SkipWithError("the building database did not load");
+        return;
+    }
+    util::SetMeasuredFont(16, 7);
+    view2d::CDlgCustomDoorWin dialog(nullptr, QStringLiteral("Bench"), nullptr);
+    dialog.resize(1000, 700);
+    dialog.show();
+    view2d::CZqCtrlFloorPlan& plan = *dialog.FloorPlan();
+    PieFacets(plan);
+    view2d::stExteriorFacet& f = *plan.Facet(0, 0);
+    for (int i = 0; i < 40; ++i) {
+        auto o = std::make_unique<view2d::stExteriorDoorWindow>();
+        o->position = static_cast<float>(i);
+        o->width = 0.8f;
+        o->height = 4;
+        o->sill = 3;
+        o->glassTypeIndex = 0;
+        f.openings.push_back(std::move(o));
+    }
+    QApplication::processEvents();
+    dialog.OnFacetChanged();
+    view2d::CViewDoorWinPlacement& view = *dialog.View();
+    QApplication::processEvents();
+    f.length = 40;  // the control's first paint measured the pie's short edge
+    view.viewport()->repaint();
+    view2d::CViewDoorWinPlacement::SetCursorPos() = [](const QPoint&) {};
+    QWidget* vp = view.viewport();
+    const QPoint at = view.RegionOf(39).center();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &press);
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth past the facet's end: every other step clamps.
+        const QPoint to = at + QPoint(step % 2 ? -30 : 30, 0);
+        ++step;
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &release);
+    state.counters["openings"] = static_cast<double>(f.openings.size());
+    // The dragged opening ends on the facet's end after a step to the right.
+    state.counters["right_edge"] = f.openings[39]->position + f.openings[39]->width;
+}
+BENCHMARK(BM_ElevationDragStep40Openings)->Unit(benchmark::kMillisecond);
 
 }  // namespace

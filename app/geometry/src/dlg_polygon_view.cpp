@@ -26,6 +26,8 @@ namespace view2d {
 namespace {
 // The margins of the view in the client area: the grid's panel on the left.
 constexpr int kLeft = 232, kTop = 40, kRight = 20, kBottom = 50;
+// Kind 3: the vertex grid starts below the placement controls.
+constexpr int kPlacementGridTop = 200;
 
 QIcon StripIcon(int picture) {
     static QPixmap strip = [] {
@@ -98,6 +100,8 @@ CDlgPolygonView::CDlgPolygonView(shell::CZq2Doc* document, const QString& title,
     // The desktop less 20 pixels across and 40 down.
     const QRect desk = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
     resize(std::max(640, desk.width() - 20), std::max(420, desk.height() - 40));
+    // Kind 3: the facets and the placement controls above the grid.
+    if (m_kind == 3) CreatePlacementControls(8, kPlacementGridTop, kLeft - 8);
     Layout();
 }
 
@@ -108,7 +112,9 @@ void CDlgPolygonView::Layout() {
     m_main->move(8, 6);
     m_editBar->move(8 + m_main->width() + 8, 6);
     m_view->setGeometry(kLeft, kTop, std::max(10, w - kLeft - kRight), std::max(10, h - kTop - kBottom));
-    m_grid->setGeometry(8, kTop, kLeft - 16, std::max(10, h - kTop - kBottom));
+    const int gridTop = m_kind == 3 ? kPlacementGridTop : kTop;
+    m_grid->setGeometry(8, gridTop, kLeft - 16, std::max(10, h - gridTop - kBottom));
+    if (m_kind == 3) PlaceControls();
     m_ok->setGeometry(w - 85, h - 38, 71, 26);
     for (int i = 0; i < 2; ++i) m_texts[i]->setGeometry(kLeft + 325 * i, h - 38, 320, 24);
 }

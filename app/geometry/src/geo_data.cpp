@@ -520,7 +520,8 @@ void C2DSpaceGeoData::DrawObject(QPainter& painter, const PlanTransform& t, bool
         for (auto& w : children) w->DrawObject(painter, t, region, true);
 }
 
-int C2DSpaceGeoData::DefaultDaylighting(QObject* window, int method, float& area, int, float, float, float, float) {
+int C2DSpaceGeoData::DefaultDaylighting(QObject* window, int method, float& area, int controlType, float steps,
+                                        float setPoint, float minPowerFraction, float minLightFraction) {
     area = 0;
     std::string message;
     cindrel::Model* m = cindrel::CurrentModel();
@@ -547,11 +548,15 @@ int C2DSpaceGeoData::DefaultDaylighting(QObject* window, int method, float& area
         platform::MessageBox(message, "Termova", platform::MB_OK);
         return 0;
     }
-    if (method >= 2 && method <= 4) {
-        platform::MessageBox("The measure-analysis daylighting methods are not available in this version.", "Termova", platform::MB_OK);
-        return 0;
-    }
-    const double result = CKelvoBaseClass::CalcDaylighting(reference, 0, 1, -1, 1, 1, 5, 1, nullptr, nullptr, daylitX, daylitY, daylitKinds);
+    // Measure-analysis daylighting (2 side, 3 top, 4 both) is installed
+    // quietly, space after space; a failure still says why.
+    const bool install = method >= 2 && method <= 4;
+    const double result =
+        install ? CKelvoBaseClass::InstallDEERDaylighting_Space(reference, method, controlType, steps, setPoint,
+                                                                minPowerFraction, minLightFraction, 1, 5, daylitX, daylitY,
+                                                                daylitKinds)
+                : CKelvoBaseClass::CalcDaylighting(reference, 0, 1, -1, 1, 1, 5, 1, nullptr, nullptr, daylitX, daylitY,
+                                                   daylitKinds);
     char text[128];
     if (result < 0) {
         std::snprintf(text, sizeof text, "Daylighting defaulting failed (%.0f)", result);
@@ -562,6 +567,7 @@ int C2DSpaceGeoData::DefaultDaylighting(QObject* window, int method, float& area
     if (s.setDocumentModified) s.setDocumentModified(window);
     Extora_RecalcGeometryObject(kSpace, reference);
     ReadReferencePoints();
+    if (install) return 1;
     std::snprintf(text, sizeof text, "Daylighting area = %g", result);
     platform::MessageBox(text, "Termova", platform::MB_OK);
     return 1;

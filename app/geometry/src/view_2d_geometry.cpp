@@ -1,6 +1,7 @@
 // The 2-D geometry page (see the header).
 #include "geometry/view_2d_geometry.h"
 #include "geometry/cad_file_open.h"
+#include "geometry/dlg_polygon_view.h"
 
 #include "geometry/vertex_bar.h"
 
@@ -18,6 +19,7 @@
 #include "shell/main_frame.h"
 #include "util/active_object.h"
 #include "util/shared_gdi.h"
+#include "util/ui_strings.h"
 #include "util/value_helpers.h"
 #include "util/zq_messages.h"
 
@@ -375,6 +377,11 @@ void CView2DGeometry::RebuildPolygons() {
     m_floorPolygon.clear();
     m_children.clear();
     m_shapeReference = 0;
+    // The window and door placement shows the wizard footprint.
+    if (m_host && m_host->EditKind() == 3) {
+        m_shape = m_host->FootprintOutline();
+        return;
+    }
     if (!m_document) return;
     m_document->Load2DGeometry(false);
     const util::ActiveDataObject& a = util::GetActiveDataObject();
@@ -732,6 +739,8 @@ void CView2DGeometry::DrawShape(QPainter& p) {
     p.setPen(Qt::NoPen);
     for (const QPoint& v : shape) p.drawRect(v.x() - 2, v.y() - 2, 5, 5);
     p.setBrush(Qt::NoBrush);
+    // The placed doors and windows over the footprint (kind 3).
+    if (m_host && m_host->EditKind() == 3 && !m_shape.empty()) m_host->DrawPlacedOpenings(p);
 }
 
 void CView2DGeometry::DrawShapeBuffered(QPainter& p) {
@@ -976,6 +985,8 @@ bool CView2DGeometry::viewportEvent(QEvent* e) {
 
 void CView2DGeometry::OnMouse(QMouseEvent* e) {
     const QPoint at = e->pos();
+    // Kind 3, select mode: openings hit, or a placement dragged along a facet.
+    if (m_host && m_host->EditKind() == 3 && m_mouseMode == 1 && ShowsShapeFace() && PlacementMouse(e)) return;
     // Select mode while a shape is edited: picking and dragging vertices.
     if (m_editState == 2 && m_edit && m_mouseMode == 1 && ShowsShapeFace() &&
         (e->type() != QEvent::MouseButtonPress || e->button() == Qt::LeftButton)) {
@@ -1028,6 +1039,37 @@ void CView2DGeometry::OnMouse(QMouseEvent* e) {
         m_lastPoint = at;
         WritePointerTexts(at);
     }
+}
+
+bool CView2DGeometry::PlacementMouse(QMouseEvent* e) {
+    ViewStateScope scope(m_state);
+    if (m_state.scale == 0) return false;
+    const float x = WndXToDiag(e->pos().x()), y = WndYToDiag(e->pos().y());
+    if (e->type() == QEvent::MouseButtonPress) {
+        if (e->button() != Qt::LeftButton) return false;
+        if (m_host->Tool().placing && m_host->CurrentLevel() < 3) {
+            m_placeFacet = m_host->FindNearestFacet(x, y, 20.0f);
+            if (m_placeFacet >= 0) m_host->SetPending(m_placeFacet, QPointF(x, y));
+        } else {
+            m_host->HitOpening(x, y, 20.0f, 1, (e->modifiers() & Qt::ControlModifier) ? 1 : 0);
+        }
+        return true;
+    }
+    if (m_placeFacet < 0) return e->type() == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton;
+    if (e->type() == QEvent::MouseMove) {
+        m_host->SetPending(m_placeFacet, QPointF(x, y));
+        viewport()->repaint();
+        WritePointerTexts(e->pos());
+        return true;
+    }
+    if (e->type() == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) {
+        const int k = m_placeFacet;
+        m_placeFacet = -1;
+        m_host->Tool().placing = false;
+        m_host->PlaceOpening(k, x, y);
+        return true;
+    }
+    return false;
 }
 
 void CView2DGeometry::OnDoubleClick(QMouseEvent* e) {
@@ -1198,6 +1240,17 @@ void CView2DGeometry::BuildShapeMenu(QMenu& menu) const {
     lay->setEnabled(layers);
     menu.addSeparator();
     menu.addAction(QStringLiteral("Switch to 2-D View"))->setData(8);
+    // The placement's items in the editor of kind 3 (select mode): deleting
+    // the selected openings; the other two have no action yet.
+    if (m_host && m_host->EditKind() == 3 && m_mouseMode == 1) {
+        menu.addSeparator();
+        for (int i = 0; i < 3; ++i) {
+            const char* text = util::GetUIString(51, i);
+            QAction* item = menu.addAction(QString::fromLatin1(text ? text : ""));
+            item->setData(20 + i);
+            item->setEnabled(i == 0);
+        }
+    }
 }
 
 QAction* CView2DGeometry::RunMenu(QMenu& menu, const QPoint& global) {
@@ -1277,6 +1330,9 @@ void CView2DGeometry::ShapeRightClick(QPoint, QPoint global) {
     case 7: OnCommand(kCadLayers); break;
     case 8: OnCommand(kFloorPlanMode); break;
     case 9: OnCommand(kViewProperties); break;
+    case 20:
+        if (m_host) m_host->DeleteSelectedOpenings();
+        break;
     default: break;
     }
     viewport()->update();

@@ -136,6 +136,10 @@ namespace {
 class FrameBatchHost : public BatchHost {
 public:
     explicit FrameBatchHost(shell::CMainFrame& frame) : frame_(frame) {}
+    bool RunComplianceAnalysis(std::string& message, bool incentiveProgramme) override {
+        if (!frame_.m_services.runComplianceAnalysis) return BatchHost::RunComplianceAnalysis(message, incentiveProgramme);
+        return frame_.m_services.runComplianceAnalysis(message, true, incentiveProgramme);
+    }
     ~FrameBatchHost() override {
         if (shell::g_pActiveBatchProgressWnd == window_.get()) shell::g_pActiveBatchProgressWnd = nullptr;
     }
@@ -236,7 +240,8 @@ public:
             return false;
         }
         const long id = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
-        if (id <= 0 || !ZIV_SetBDData(id, orlimo::kInteger, &entry, 0, -1, ORLIMO_STATUS_USER_DEFINED, 0, 1)) {
+        // The store answers 0 when it took the value (a negative code else).
+        if (id <= 0 || ZIV_SetBDData(id, orlimo::kInteger, &entry, 0, -1, ORLIMO_STATUS_USER_DEFINED, 0, 1) < 0) {
             error = "The project's compliance ruleset cannot be set.";
             return false;
         }

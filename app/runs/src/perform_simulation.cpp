@@ -46,7 +46,7 @@ void OnPerformSimulation(shell::CMainFrame& frame) {
     in.interfaceMode = modeId > 0 && ZIV_GetBDDataStatus(modeId) > 0 && ZIV_SetDataInteger(modeId, &mode, -1) ? mode : -1;
     const int measure = shell::OrlimoTypeID("Measure");
     in.measures = measure > 0 ? ZIV_GetNumObjects(measure) : 0;
-    in.parametricRuns = 0;  // the document holds no parametric runs in this program yet
+    in.parametricRuns = doc->m_parametricRuns.NumRuns();
     const RunKindChoice choice = ChooseRunKind(
         in,
         [](const std::string& text) {
@@ -59,11 +59,11 @@ void OnPerformSimulation(shell::CMainFrame& frame) {
         frame.EnableActionButton(1119, true);
         frame.SetStatusText(nullptr);
     };
-    if (choice.measureRuns || choice.parametricRuns) {
-        // The measure and parametric runs are generated from the measure
-        // wizard's data and the parametric runs' changes, neither of which
-        // this program holds yet: the single run is made instead.
-        platform::MessageBox("Measure and parametric runs are not available in this program; the baseline is simulated.",
+    if (choice.measureRuns) {
+        // The measure runs are generated from the measure wizard's data,
+        // which this program does not hold yet: the single run is made
+        // instead.
+        platform::MessageBox("Measure runs are not available in this program; the baseline is simulated.",
                              shell::g_strEditionTitle, platform::MB_OK | platform::MB_ICONINFORMATION);
     }
     if (!doc->PromptSaveModified(true)) {
@@ -72,7 +72,10 @@ void OnPerformSimulation(shell::CMainFrame& frame) {
     }
     std::string log;
     int finished = 0, failed = 0, cancelled = 0;
-    RunSimulations(frame, log, finished, failed, cancelled, 1, false, 1, false, 0, 0, 0);
+    if (choice.parametricRuns)
+        RunParametricSeries(frame, log, finished, failed, cancelled, false);
+    else
+        RunSimulations(frame, log, finished, failed, cancelled, 1, false, 1, false, 0, 0, 0);
     std::string summary;
     if (finished > 0) summary += Counted(10, 45, finished);
     if (failed > 0) summary += Counted(10, 46, failed);

@@ -183,6 +183,39 @@ long EstimateSimProgressSteps() {
     return EstimateStepsFromCounts(c, HourlyReportAdvance());
 }
 
+std::string RunEngineFolder() { return EngineFolder(); }
+
+bool CheckInputForRun(bool logFlag, std::string& log) {
+    const int problems = ReviewInputForSimulation(true);
+    if (problems <= 0) return true;
+    // The count and the first problem (component and keyword).
+    std::string text = FormatInt(UI(10, 39), problems);
+    if (!FirstReviewProblem().empty()) text += "\n" + FirstReviewProblem();
+    ReportRunMessage(logFlag, log, text);
+    return false;
+}
+
+bool PrepareEngineFiles(shell::CMainFrame& frame, const std::string& projectFolder, const std::string& engineFolder,
+                        const std::string& runFile, bool meterHourlyReport, bool logFlag, std::string& log) {
+    CindrelInitFileDirInfo(projectFolder.c_str(), engineFolder.c_str(), runFile.c_str(), 0);
+    Status(frame, UI(10, 40));
+    Cindrel_SetStdFileWriter(Kelvoparse_WriteStandardFiles);
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int before = m ? m->NumErrors() : 0;
+    // An export reads the meters' hourly series: the run's standard file
+    // then carries their unprinted hourly report.
+    Kelvoparse_SetMeterHourlyReport(meterHourlyReport ? 1 : 0);
+    const int code = WriteVetraStdFile();
+    Kelvoparse_SetMeterHourlyReport(0);
+    if (code != 0) {
+        ReportRunMessage(logFlag, log, FormatInt(UI(10, 41), code) + ModelErrorTexts(before));
+        return false;
+    }
+    CindrelWriteNHKFile(projectFolder.c_str(), engineFolder.c_str(), runFile.c_str());
+    Status(frame, UI(10, 42));
+    return true;
+}
+
 void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, int& failed, int& cancelled,
                     int runCount, bool measureRuns, int selectedCount, bool logFlag, int hourlyExportFlags,
                     int batchRecord, int batchRecordCount) {
@@ -250,38 +283,11 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
         if (good) {
             if (util::CreateAndEnterDirectory(projectFolder + "x").empty()) good = false;
         }
-        if (good) {
-            const int problems = ReviewInputForSimulation(true);
-            if (problems > 0) {
-                // The count and the first problem (component and keyword).
-                std::string text = FormatInt(UI(10, 39), problems);
-                if (!FirstReviewProblem().empty()) text += "\n" + FirstReviewProblem();
-                ReportRunMessage(logFlag, log, text);
-                good = false;
-            }
-        }
+        if (good) good = CheckInputForRun(logFlag, log);
         // The engine files.
         long steps = 0;
-        if (good) {
-            CindrelInitFileDirInfo(projectFolder.c_str(), engineFolder.c_str(), runFile.c_str(), 0);
-            Status(frame, UI(10, 40));
-            Cindrel_SetStdFileWriter(Kelvoparse_WriteStandardFiles);
-            cindrel::Model* m = cindrel::CurrentModel();
-            const int before = m ? m->NumErrors() : 0;
-            // An export reads the meters' hourly series: the run's standard
-            // file then carries their unprinted hourly report.
-            Kelvoparse_SetMeterHourlyReport(exportFlags != 0);
-            const int code = WriteVetraStdFile();
-            Kelvoparse_SetMeterHourlyReport(0);
-            if (code != 0) {
-                ReportRunMessage(logFlag, log, FormatInt(UI(10, 41), code) + ModelErrorTexts(before));
-                good = false;
-            } else {
-                CindrelWriteNHKFile(projectFolder.c_str(), engineFolder.c_str(), runFile.c_str());
-                Status(frame, UI(10, 42));
-                steps = EstimateSimProgressSteps();
-            }
-        }
+        if (good) good = PrepareEngineFiles(frame, projectFolder, engineFolder, runFile, exportFlags != 0, logFlag, log);
+        if (good) steps = EstimateSimProgressSteps();
         std::int64_t runTime = 0;
         if (good) {
             const int ordinal = finished + failed + cancelled + 1;

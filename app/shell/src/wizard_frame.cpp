@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "bricolar/bricolar.h"
 #include "cindrel/cindrel.h"
 #include "document/file_commands.h"
 #include "document/zq2_doc.h"
@@ -26,8 +27,23 @@
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
 #include "util/zq_messages.h"
+#include "document/file_dialog.h"
+#include "pondwick/create_component.h"
+#include "pondwick/orb_dialog.h"
+#include "shell/dlg_wizard_sd2dd.h"
+#include "shell/wizard_frame.h"
+#include "wizards/button_actions.h"
+#include "wizards/data_modified.h"
+#include "wizards/gui/dlg_shape_wiz.h"
+#include "wizards/measure_runs.h"
+#include "wizards/sd_to_dd.h"
+#include "wizards/wizard_driving.h"
+#include "wizards/wizard_setup.h"
 #include "wizards/wizard_commands.h"
 #include "wizards/wizard_run.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace shell {
 
@@ -122,8 +138,10 @@ wizards::WizardRunServices Services(CMainFrame* f) {
         CSolvaneDlg dialog(f, a);
         return dialog.exec() == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
     };
+    // The wizard run calls action 103 itself, over the frame.
     s.buttonAction = [f](int action) {
-        return static_cast<int>(util::SendZqMessage(f, util::WM_ZQ_BUTTONACTION, action, 0));
+        return static_cast<int>(
+            util::SendZqMessage(f, util::WM_ZQ_BUTTONACTION, action, reinterpret_cast<util::ZqLParam>(f)));
     };
     s.postWizFileName = [f, doc](const std::string& proposed, const std::string& current) {
         CDlgPostWizFileName dialog(f, proposed, current);
@@ -161,7 +179,7 @@ wizards::WizardRunServices Services(CMainFrame* f) {
     return s;
 }
 
-void RunWizard(CMainFrame* f, int type) {
+void RunWizard(CMainFrame* f, int type, const char* path = nullptr) {
     wizards::WizardRunState& state = RunState();
     CZq2Doc* d = f->GetActiveDocument();
     if (d) {
@@ -171,19 +189,20 @@ void RunWizard(CMainFrame* f, int type) {
     // The dialogs tell the frame of each change and button, synchronously.
     BDWXProgramCalls calls;
     calls.dataModified = [f](int what, long id) { util::SendZqMessage(f, util::WM_ZQ_DATAMODIFIED, what, id); };
-    calls.buttonAction = [f](int action, int value, QDialog*) {
+    calls.buttonAction = [f](int action, int value, QDialog* dialog) {
+        QWidget* parent = dialog ? static_cast<QWidget*>(dialog) : static_cast<QWidget*>(f);
         return static_cast<long>(
             util::SendZqMessage(f, util::WM_ZQ_BUTTONACTION,
                                 static_cast<util::ZqWParam>((static_cast<unsigned>(action) & 0xffffu) |
                                                   ((static_cast<unsigned>(value) & 0xffffu) << 16)),
-                                0));
+                                reinterpret_cast<util::ZqLParam>(parent)));
     };
     calls.evalRuleList = [](const std::string& list) {
         return RuleProcEvalList(list.c_str(), 0, 0, -1, nullptr, nullptr) != 0;
     };
     BDWX_SetProgramCalls(calls);
     f->m_bWizardScreenRunning = true;
-    wizards::RunBuildingWizard(type, nullptr, state, Services(f));
+    wizards::RunBuildingWizard(type, path, state, Services(f));
     f->m_bWizardScreenRunning = false;
     BDWX_SetProgramCalls({});
     if (CZq2Doc* now = f->GetActiveDocument()) {
@@ -192,15 +211,279 @@ void RunWizard(CMainFrame* f, int type) {
     }
 }
 
+
+std::string UiText(int group, int index) {
+    const char* t = util::GetUIString(group, index);
+    return t ? t : "";
+}
+
+const WizardViewHooks::PolygonEditor& PolygonEditorHook() { return WizardHooks().polygonEditor; }
+
+QWidget* ParentWidget(const void* parent, CMainFrame* f) {
+    return parent ? static_cast<QWidget*>(const_cast<void*>(parent)) : static_cast<QWidget*>(f);
+}
+
+wizards::ButtonActionServices ActionServices(CMainFrame* f, QWidget* parent) {
+    wizards::ButtonActionServices s;
+    s.applicationTitle = [] { return g_strEditionTitle; };
+    s.uiString = UiText;
+    s.runScreen = [parent](const wizards::ScreenCall& c) {
+        BDWXDialogArgs a;
+        a.objectType = ZIV_GetDBComponentID(c.objectType.c_str());
+        auto id = [](const std::string& p) { return p.empty() ? 0L : ZIV_GetDatabaseID(p.c_str()); };
+        a.indexProperty = id(c.indexProperty);
+        a.screenProperty = id(c.screenProperty);
+        a.screenArrayProperty = id(c.screenArrayProperty);
+        a.screen = c.screen;
+        a.inputList = c.inputList;
+        a.postList = c.postList;
+        a.caption = c.caption;
+        a.height = c.height;
+        a.width = c.width;
+        a.icon = c.icon;
+        a.multiScreen = c.multiScreen;
+        a.buttonText = c.buttonText;
+        a.buttonWidth = c.buttonWidth;
+        a.tipShowsProperty = util::ReadINIInt("preferences", "ShowVetraComKeyInToolTip", 0) != 0;
+        a.tipShowsStatus = util::ReadINIInt("preferences", "ShowWizardStatusInToolTip", 0) != 0;
+        if (c.multiScreen) {
+            CSolvaneWizardDlg dialog(parent, a);
+            return dialog.exec() == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
+        }
+        CSolvaneDlg dialog(parent, a);
+        return dialog.exec() == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
+    };
+    s.createComponent = [parent](const std::string& type, const std::string& name, const std::string& prefix,
+                                 const std::vector<std::string>& patterns) {
+        return BDWX_CreateOrlimoComponent(parent, ZIV_GetDBComponentID(type.c_str()), name.c_str(), 1, 1,
+                                          prefix.c_str(), patterns, 0, 0, 1);
+    };
+    s.message = [](const std::string& t, const std::string& c, int icon) {
+        platform::MessageBox(t, c, platform::MB_OK | (icon ? platform::MB_ICONWARNING : platform::MB_ICONINFORMATION));
+    };
+    s.yesNo = [](const std::string& t, const std::string& c, bool defaultNo, int icon) {
+        const unsigned flags = platform::MB_YESNO | (defaultNo ? platform::MB_DEFBUTTON2 : 0u) |
+                               (icon == 2 ? platform::MB_ICONQUESTION : platform::MB_ICONWARNING);
+        return platform::MessageBox(t, c, flags) == platform::IDYES;
+    };
+    s.waitCursor = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    s.setStatusText = [f](const std::string& t) { f->SetStatusText(t.c_str()); };
+    s.setDocumentModified = [f] { f->SetDocumentModified(true); };
+    s.evalRuleList = [](const std::string& list) { return wizards::EvalRuleList(list.c_str()); };
+    s.absolutePathSetting = [](const std::string& section, const std::string& key, const std::string& fallback) {
+        return util::ReadINIString(section.c_str(), key.c_str(), fallback.c_str(), true, -1);
+    };
+    s.folderExists = [](const std::string& folder) { return std::filesystem::is_directory(folder); };
+    s.fileDialog = [parent](const wizards::FileChoice& c, const std::string& folder, const std::string& initial,
+                            std::string& chosen) {
+        FileDialogRequest r;
+        r.open = !c.save;
+        r.filters = ParseFilterString(c.filter);
+        r.defaultSuffix = c.extension;
+        r.startFolder = folder;
+        r.initialFile = initial;
+        r.fileMustExist = !c.save;
+        r.overwritePrompt = c.save;
+        r.owner = parent;
+        return RunFileDialog(r, chosen);
+    };
+    s.postDataChanged = [parent](long id) {
+        QWidget* to = parent ? parent->parentWidget() : nullptr;
+        if (to) util::PostZqMessage(to, util::WM_ZQ_DATACHANGED, 0, static_cast<util::ZqLParam>(id));
+    };
+    s.workArea = [](int& w, int& h) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect r = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        w = r.width();
+        h = r.height();
+    };
+    s.installMeasureRunForDisplay = [] { return wizards::InstallEEMRun(-1, true); };
+    // The run's edited values stay in the wizard components until the run is
+    // stored by the measure wizard.
+    s.storeMeasureRunChanges = [] {};
+    s.postCommand = [f](int command) { f->PostCommand(command); };
+    s.polygonEditor = [f, parent](int mode, const std::string& caption) {
+        if (PolygonEditorHook()) PolygonEditorHook()(mode, caption, parent ? parent : f);
+    };
+    s.rateFileDialog = [parent](bool electric, const std::string& initial, std::string& chosen) {
+        FileDialogRequest r;
+        r.open = false;
+        r.title = StandardDialogTitle(61441);
+        r.filters = {{electric ? "Wizard Electric Rate Files (*.ewr)" : "Wizard Gas Rate Files (*.gwr)",
+                      electric ? "*.ewr" : "*.gwr"}};
+        r.defaultSuffix = electric ? "ewr" : "gwr";
+        r.initialFile = initial;
+        r.overwritePrompt = true;
+        r.owner = parent;
+        return RunFileDialog(r, chosen);
+    };
+    s.writeDatabaseDetails = [f](const std::string& suffix) { f->WriteDatabaseDetails(suffix.c_str()); };
+    // The schedule items of windows, doors and glass (166-168), with the
+    // frame's modal-wizard flag set meanwhile.
+    s.scheduleItems = [f, parent](const std::string& type, int screen) {
+        const int screens[3] = {995, 996, 997};
+        const std::string title = UiText(50, 0), close = UiText(50, 1);
+        CSolvaneOrbDialog dialog(static_cast<short>(ZIV_GetDBComponentID(type.c_str())), 0, 0, 1, parent ? parent : f, 1,
+                                 700, 400, 3, title.c_str(), close.c_str(), nullptr, 0, nullptr, "WizardInput", 1,
+                                 screen, screens, 3);
+        const bool was = RunState().modalWizard;
+        RunState().modalWizard = true;
+        dialog.exec();
+        RunState().modalWizard = was;
+    };
+    s.hourlyProfiles = [f, parent](int action) {
+        wizards::CDlgShapeWiz dialog("Hourly Profiles", action, parent ? parent : f, f);
+        dialog.m_help = [f](long context) { f->ShowHelp(static_cast<unsigned long>(context), 1, false); };
+        dialog.exec();
+    };
+    return s;
+}
+
+wizards::DataModifiedServices ReactionServices(CMainFrame* f) {
+    wizards::DataModifiedServices s;
+    s.applicationTitle = [] { return g_strEditionTitle; };
+    s.uiString = UiText;
+    const wizards::ButtonActionServices boxes = ActionServices(f, f);
+    s.message = boxes.message;
+    s.yesNo = boxes.yesNo;
+    s.waitCursor = boxes.waitCursor;
+    s.absolutePathSetting = boxes.absolutePathSetting;
+    s.invalidateGeometry = [] {
+        if (WizardHooks().invalidateGeometry) WizardHooks().invalidateGeometry();
+    };
+    s.updateProjectItemText = [] {
+        if (WizardHooks().updateProjectItemText) WizardHooks().updateProjectItemText();
+    };
+    s.setManip3DMethod = [](int method) {
+        if (WizardHooks().setManip3DMethod) WizardHooks().setManip3DMethod(method);
+    };
+    // The compliance subsystem's own handler, chained before, loads the ruleset.
+    s.loadComplianceRuleset = [] {};
+    s.openDesignDayDialog = [] {
+        if (WizardHooks().openDesignDays) WizardHooks().openDesignDays();
+    };
+    s.updateSkylightReportAccess = [] {};
+    s.footprintInit = [](int& choice) {
+        choice = wizards::kFootprintFromCurrent;
+        return true;
+    };
+    s.zoningInit = [](int, int& choice) {
+        choice = wizards::kZoningFromPattern;
+        return true;
+    };
+    s.polygonEditor = [f](int mode, const std::string& caption) {
+        if (PolygonEditorHook()) PolygonEditorHook()(mode, caption, QApplication::activeModalWidget() ? QApplication::activeModalWidget() : f);
+    };
+    s.buttonAction = [f](int action) {
+        QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : f;
+        util::SendZqMessage(f, util::WM_ZQ_BUTTONACTION, static_cast<util::ZqWParam>(action),
+                            reinterpret_cast<util::ZqLParam>(parent));
+    };
+    s.fileExists = [](const std::string& p) { return std::filesystem::is_regular_file(p); };
+    s.importWindowReport = [f](const std::string& report, std::string& errors, int& count) {
+        std::string path = report, glassType;
+        std::vector<std::string> messages;
+        const int ok = Dmil_ParseWindowReportFile(f, &path, &messages, 1, 0, &glassType, 0, nullptr);
+        count = static_cast<int>(messages.size());
+        errors.clear();
+        for (const std::string& m : messages) errors += m + "\n";
+        return ok != 0;
+    };
+    s.showErrorList = [](const std::string& title, const std::string& text, const std::string& list) {
+        platform::MessageBox(text + "\n\n" + list, title, platform::MB_OK | platform::MB_ICONWARNING);
+    };
+    return s;
+}
+
+bool ConvertProject(CMainFrame* f, int preset) {
+    wizards::SDtoDDServices s;
+    s.applicationTitle = [] { return g_strEditionTitle; };
+    s.uiString = UiText;
+    s.warning = [](const std::string& t) {
+        platform::MessageBox(t, g_strEditionTitle, platform::MB_OK | platform::MB_ICONWARNING);
+    };
+    s.conversionDialog = [f](const std::string& title, const std::string& message, const std::string& a,
+                             const std::string& b, const std::string& c, int preset) {
+        CDlgWizardSD2DD dialog(title, message, a, b, c, f, preset);
+        wizards::SDtoDDDialogAnswer answer;
+        answer.ok = dialog.exec() == QDialog::Accepted;
+        answer.confirmed = dialog.m_bConfirmed;
+        answer.newFileName = dialog.m_strNewFileName;
+        answer.choice = dialog.m_nChoice;
+        return answer;
+    };
+    s.documentAvailable = [f] { return f->GetActiveDocument() != nullptr; };
+    s.saveModified = [f] { return f->GetActiveDocument()->SaveModified(); };
+    s.promptNewProjectName = [f](const std::string& name) {
+        wizards::ProjectNameHooks hooks;
+        hooks.dataModified = [f](int what, long id) { util::SendZqMessage(f, util::WM_ZQ_DATAMODIFIED, what, id); };
+        wizards::PromptNewProjectName(name, f->GetActiveDocument()->PathName(), hooks);
+    };
+    s.documentPath = [f] { return f->GetActiveDocument()->PathName(); };
+    s.setDocumentModified = [f] { f->SetDocumentModified(true); };
+    s.saveAndOpenWizardProject = [f](const std::string& path, bool open, int mode) {
+        wizards::SaveAndOpenWizardProject(path, open, mode, RunState(), Services(f));
+    };
+    s.runBuildingWizard = [f](int type, const std::string& path) { RunWizard(f, type, path.c_str()); };
+    return wizards::ConvertSDWizardToDD(preset, s);
+}
+
+void DesignDevelopmentWizard(CMainFrame* f) {
+    int type = 1;
+    const long id = ZIV_GetDatabaseID("MainWiz:WizardType");
+    if (!(ZIV_GetDBComponentID("MainWiz") > 0 && ZIV_GetNumObjects(ZIV_GetDBComponentID("MainWiz")) > 0 && id > 0 &&
+          ZIV_SetDataInteger(id, &type, 1, -1, -1)))
+        type = 1;
+    if (type != 0) {
+        RunWizard(f, type);
+        return;
+    }
+    const std::string question = UiText(10, 187) + UiText(10, 188) + UiText(10, 189);
+    if (platform::MessageBox(question, g_strEditionTitle,
+                             platform::MB_YESNO | platform::MB_DEFBUTTON2 | platform::MB_ICONQUESTION) ==
+        platform::IDYES)
+        ConvertProject(f, 0);
+}
+
 }  // namespace
+
+WizardViewHooks& WizardHooks() {
+    static WizardViewHooks hooks;
+    return hooks;
+}
 
 void RegisterWizardCommands(CMainFrame& frame) {
     CMainFrame* f = &frame;
     ReloadWizardScreens(false);
     frame.RegisterCommandHandler(wizards::kCmdSchematicDesignWizard, [f] { RunWizard(f, 0); });
     frame.RegisterCommandHandler(wizards::kCmdReinitWizardScreenData, [] { ReloadWizardScreens(true); });
+    frame.RegisterCommandHandler(wizards::kCmdDesignDevelopmentWizard, [f] { DesignDevelopmentWizard(f); });
+    frame.RegisterCommandHandler(wizards::kCmdConvertSDWizardToDD, [f] { ConvertProject(f, -1); });
+    // The wizard screens' buttons and the reactions to their changes.
+    frame.RegisterMessageHandler(util::WM_ZQ_BUTTONACTION, [f](util::ZqWParam w, util::ZqLParam l) {
+        const void* parent = reinterpret_cast<const void*>(l);
+        return static_cast<util::ZqResult>(
+            wizards::OnButtonAction(static_cast<unsigned long>(w), parent, ActionServices(f, ParentWidget(parent, f))));
+    });
+    auto previous = frame.MessageHandler(util::WM_ZQ_DATAMODIFIED);
+    frame.RegisterMessageHandler(util::WM_ZQ_DATAMODIFIED, [f, previous](util::ZqWParam w, util::ZqLParam l) {
+        util::ZqResult r = previous ? previous(w, l) : util::ZqResult(1);
+        wizards::DataModifiedServices s = ReactionServices(f);
+        // The handler before marked the document modified.
+        if (previous) s.setDocumentModified = nullptr;
+        else s.setDocumentModified = [f](bool m) { f->SetDocumentModified(m); };
+        wizards::OnDataModified(static_cast<unsigned long>(w), static_cast<long>(l), s);
+        return r;
+    });
     for (int command : {static_cast<int>(wizards::kCmdSchematicDesignWizard),
-                        static_cast<int>(wizards::kCmdReinitWizardScreenData)})
+                        static_cast<int>(wizards::kCmdReinitWizardScreenData),
+                        static_cast<int>(wizards::kCmdDesignDevelopmentWizard),
+                        static_cast<int>(wizards::kCmdConvertSDWizardToDD)})
         frame.SetCommandUpdateRule(command, [f, command] {
             return wizards::WizardCommandEnabled(command, CommandStateNow(*f));
         });

@@ -71,6 +71,24 @@ int ReadCount(const std::string& line, size_t& p, const char* what, int lo, int 
     return v;
 }
 
+// A text in double quotes (a quote inside doubled) filling the rest of a line.
+std::string ReadQuoted(const std::string& rest) {
+    if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"') throw Fail{"the text is not in double quotes"};
+    std::string text;
+    for (size_t i = 1; i + 1 < rest.size(); ++i) {
+        if (rest[i] == '"') {
+            if (i + 2 < rest.size() && rest[i + 1] == '"') {
+                text += '"';
+                ++i;
+                continue;
+            }
+            throw Fail{"a quote inside the text is not doubled"};
+        }
+        text += rest[i];
+    }
+    return text;
+}
+
 void ReadCell(const std::string& line, size_t p, SheetModel& sheet) {
     std::string addr, kind, format, lock, back, fore;
     if (!NextWord(line, p, addr) || !NextWord(line, p, kind) || !NextWord(line, p, format) ||
@@ -93,20 +111,7 @@ void ReadCell(const std::string& line, size_t p, SheetModel& sheet) {
         if (!ToDouble(rest, v)) throw Fail{"\"" + rest + "\" is not a number"};
         sheet.SetFloat(col, row, v);
     } else if (kind == "T") {
-        if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"') throw Fail{"the text is not in double quotes"};
-        std::string text;
-        for (size_t i = 1; i + 1 < rest.size(); ++i) {
-            if (rest[i] == '"') {
-                if (i + 2 < rest.size() && rest[i + 1] == '"') {
-                    text += '"';
-                    ++i;
-                    continue;
-                }
-                throw Fail{"a quote inside the text is not doubled"};
-            }
-            text += rest[i];
-        }
-        sheet.SetText(col, row, text);
+        sheet.SetText(col, row, ReadQuoted(rest));
     } else {
         if (rest[0] != '=') throw Fail{"the formula does not start with '='"};
         if (!sheet.SetFormula(col, row, rest)) throw Fail{"the formula \"" + rest + "\" does not read"};
@@ -176,6 +181,14 @@ bool ReadSeedSheetText(const std::string& text, const std::string& name, SheetMo
                 ExpectEnd(line, p);
                 if (col) sheet.SetColWidth(n, size);
                 else sheet.SetRowHeight(n, size);
+            } else if (word == "header") {
+                const int n = ReadCount(line, p, "column", 1, sheet.MaxCols());
+                while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+                sheet.SetColHeader(n, ReadQuoted(line.substr(p)));
+            } else if (word == "wrap") {
+                const int n = ReadCount(line, p, "column", 1, sheet.MaxCols());
+                ExpectEnd(line, p);
+                sheet.SetColWrap(n, true);
             } else if (word == "cell") {
                 ReadCell(line, p, sheet);
             } else if (word == "end") {

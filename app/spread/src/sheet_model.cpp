@@ -708,6 +708,8 @@ void SheetModel::Reset() {
     hiddenRows_.clear();
     colWidths_.clear();
     rowHeights_.clear();
+    colHeaders_.clear();
+    wrapCols_.clear();
     bools_.clear();
     dirty_ = false;
 }

@@ -44,6 +44,10 @@ void ShowSheetModel(TSpread& view, const SheetModel& model) {
     for (const auto& w : model.ColWidths())
         if (w.first >= 0 && w.first <= model.MaxCols())
             view.SetColWidthPixels(w.first, static_cast<int>(std::lround(w.second * charWidth)));
+    for (const auto& h : model.ColHeaders())
+        if (h.first >= 1 && h.first <= model.MaxCols()) view.SetHeaderText(h.first, 0, h.second);
+    for (const auto& w : model.WrapCols())
+        if (w.first >= 1 && w.first <= model.MaxCols()) view.SetColWrap(w.first, w.second);
     for (int r = 1; r <= model.MaxRows(); ++r)
         for (int c = 1; c <= model.MaxCols(); ++c) {
             const std::string text = ShownText(model, c, r);

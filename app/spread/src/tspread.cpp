@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -190,6 +192,51 @@ int TSpread::RowHeightPixels(int row) const {
     return row > 0 && row <= rowCount() ? rowHeight(row - 1) : 0;
 }
 
+void TSpread::SetRowHeightPoints(int row, double points) { SetRowHeightPixels(row, PointsToPixels(points)); }
+
+int TSpread::PointsToPixels(double points) const {
+    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    return static_cast<int>(std::lround(points * dpi / 72.0));
+}
+
+int TSpread::TextHeightPoints(int col, const std::string& text) const {
+    if (col < 1 || col > columnCount()) return 0;
+    const int width = std::max(1, columnWidth(col - 1) - 6);  // the cell's margins
+    const QRect r = QFontMetrics(font()).boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, Latin(text));
+    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    return static_cast<int>(std::ceil((r.height() + 2) * 72.0 / dpi));
+}
+
+void TSpread::SetColWrap(int col, bool wrap) {
+    wrapCols_[col] = wrap;
+    bool any = false;
+    for (const auto& w : wrapCols_) any = any || w.second;
+    setWordWrap(any);
+}
+bool TSpread::IsColWrapped(int col) const {
+    auto it = wrapCols_.find(col);
+    return it != wrapCols_.end() && it->second;
+}
+
+void TSpread::Reset() {
+    clearSpans();
+    clear();
+    setRowCount(0);
+    setColumnCount(0);
+    colTypes_.clear();
+    rowTypes_.clear();
+    cellTypes_.clear();
+    allType_ = CellType();
+    locks_.clear();
+    colLocks_.clear();
+    rowLocks_.clear();
+    allLocked_ = false;
+    wrapCols_.clear();
+    setWordWrap(false);
+    allBack_ = allText_ = QColor();
+    setPalette(QPalette());
+}
+
 QTableWidgetItem* TSpread::Item(int col, int row, bool create) {
     if (col < 1 || row < 1 || col > columnCount() || row > rowCount()) return nullptr;
     QTableWidgetItem* it = item(row - 1, col - 1);
@@ -248,8 +295,14 @@ void TSpread::SetCellType(int col, int row, const CellType& type) {
     const int c0 = col == kAll ? 1 : col, c1 = col == kAll ? columnCount() : col;
     const int r0 = row == kAll ? 1 : row, r1 = row == kAll ? rowCount() : row;
     for (int c = c0; c <= c1; ++c)
-        for (int r = r0; r <= r1; ++r)
-            if (ItemC(c, r)) ApplyFlags(c, r);
+        for (int r = r0; r <= r1; ++r) {
+            // A picture cell shows its picture whether the cell held anything.
+            QTableWidgetItem* it = type.kind == kCellPicture ? Item(c, r, true) : item(r - 1, c - 1);
+            if (!it) continue;
+            ApplyFlags(c, r);
+            if (type.kind == kCellPicture) it->setData(Qt::DecorationRole, QPixmap::fromImage(type.picture));
+            else if (it->data(Qt::DecorationRole).isValid()) it->setData(Qt::DecorationRole, QVariant());
+        }
 }
 
 const CellType& TSpread::GetCellType(int col, int row) const {
@@ -269,7 +322,7 @@ void TSpread::ApplyFlags(int col, int row) {
     const CellType& t = GetCellType(col, row);
     if (!IsLocked(col, row)) {
         if (t.kind == kCellCheckBox) f |= Qt::ItemIsUserCheckable;
-        else if (t.kind != kCellButton) f |= Qt::ItemIsEditable;
+        else if (t.kind != kCellButton && t.kind != kCellPicture) f |= Qt::ItemIsEditable;
     }
     it->setFlags(f);
 }

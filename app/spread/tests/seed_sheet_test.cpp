@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "spread/seed_sheet.h"
 
@@ -113,3 +114,33 @@ TEST(SeedSheet, MissingFileIsNamed) {
 }
 
 }  // namespace
+
+// Column header texts and wrapped columns; a reset forgets them; a header
+// outside the size or without its quotes is refused with the line.
+TEST(SeedSheet, HeadersAndWrappedColumns) {
+    const std::string seed = "TermovaSheet 1\r\nsize 6 1\r\nheader 3 \"Category\"\r\nheader 6 \"Say \"\"why\"\"\"\r\n"
+                             "wrap 6\r\nend\r\n";
+    SheetModel s("QC2");
+    std::string error;
+    ASSERT_TRUE(spread::ReadSeedSheetText(seed, "QC2.ss7", s, error)) << error;
+    EXPECT_EQ(s.ColHeaders().at(3), "Category");
+    EXPECT_EQ(s.ColHeaders().at(6), "Say \"why\"");
+    EXPECT_EQ(s.ColHeaders().size(), 2u);
+    EXPECT_TRUE(s.WrapCols().at(6));
+    EXPECT_EQ(s.WrapCols().size(), 1u);
+    s.Reset();
+    EXPECT_TRUE(s.ColHeaders().empty());
+    EXPECT_TRUE(s.WrapCols().empty());
+    struct Bad {
+        std::string from, to, message;
+    };
+    for (const Bad& b : std::vector<Bad>{{"header 3", "header 7", "QC2.ss7(3): the column \"7\" is not a whole number from 1 to 6"},
+                                         {"\"Category\"", "Category", "QC2.ss7(3): the text is not in double quotes"},
+                                         {"wrap 6", "wrap 6 7", "QC2.ss7(5): unexpected \"7\" at the end of the line"}}) {
+        std::string text = seed;
+        text.replace(text.find(b.from), b.from.size(), b.to);
+        EXPECT_FALSE(spread::ReadSeedSheetText(text, "QC2.ss7", s, error)) << b.to;
+        EXPECT_EQ(error, b.message);
+        EXPECT_TRUE(s.ColHeaders().empty());
+    }
+}

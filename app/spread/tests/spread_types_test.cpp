@@ -9,6 +9,10 @@
 #include "vaultry/vaultry.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QPixmap>
+
+#include <cmath>
 
 #include <cstdio>
 #include <filesystem>
@@ -216,4 +220,49 @@ TEST_F(SpreadTest, CellTypeWordsGiveButtonsCheckBoxesOrEditCells) {
             EXPECT_EQ(T(2, 2), "65.0") << c.word;
         }
     }
+}
+
+// The kit's picture cells, text heights of wrapped columns and reset.
+TEST(TSpreadKit, PictureCellsTextHeightAndReset) {
+    spread::TSpread s;
+    s.SetMaxCols(6);
+    s.SetMaxRows(3);
+    s.SetColWidthPixels(6, 120);
+    QImage icon(22, 22, QImage::Format_RGB32);
+    icon.fill(QColor(46, 139, 87));
+    spread::CellType t;
+    t.kind = spread::kCellPicture;
+    t.style = 0x220880;
+    t.picture = icon;
+    s.SetCellType(1, 2, t);
+    ASSERT_NE(s.item(1, 0), nullptr);
+    const QImage shown = s.item(1, 0)->data(Qt::DecorationRole).value<QPixmap>().toImage();
+    EXPECT_EQ(shown.size(), QSize(22, 22));
+    EXPECT_EQ(QColor(shown.pixel(11, 11)), QColor(46, 139, 87));
+    EXPECT_FALSE(s.item(1, 0)->flags() & Qt::ItemIsEditable);
+    // One line against many: the wrapped text needs about a line's height per
+    // line (the font's line spacing in points).
+    const QFontMetrics fm(s.font());
+    const double line = fm.lineSpacing() * 72.0 / s.logicalDpiY();
+    const int one = s.TextHeightPoints(6, "short");
+    const std::string longText = "a line of some forty words that the column of one hundred and twenty pixels "
+                                 "must wrap over several lines, each about as high as the font's spacing, "
+                                 "so that the row grows to hold it all and nothing is cut";
+    const int many = s.TextHeightPoints(6, longText);
+    EXPECT_NEAR(one, line, 3.0);
+    EXPECT_GE(many, 4 * line - 1);
+    EXPECT_EQ(s.TextHeightPoints(7, "x"), 0);  // no such column
+    s.SetRowHeightPoints(1, 10);
+    EXPECT_EQ(s.RowHeightPixels(1), static_cast<int>(std::lround(10.0 * s.logicalDpiY() / 72.0)));
+    s.SetColWrap(6, true);
+    EXPECT_TRUE(s.wordWrap());
+    s.setSpan(0, 2, 1, 4);
+    s.Reset();
+    EXPECT_EQ(s.GetMaxRows(), 0);
+    EXPECT_EQ(s.GetMaxCols(), 0);
+    EXPECT_FALSE(s.wordWrap());
+    EXPECT_EQ(s.GetCellType(1, 2).kind, spread::kCellNone);
+    s.SetMaxCols(6);
+    s.SetMaxRows(3);
+    EXPECT_EQ(s.columnSpan(0, 2), 1);
 }

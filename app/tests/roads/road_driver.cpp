@@ -154,12 +154,14 @@ void ProgramRoad::ChooseMenu(const QString& title, const std::string& item) {
 
 void ProgramRoad::AnswerFile(const std::string& path) { files_.push_back(path); }
 
-void ProgramRoad::StartWithTheExampleOffice() {
+void ProgramRoad::StartWithTheExampleOffice() { StartWithTheInput(Source() + "/examples/office.inp"); }
+
+void ProgramRoad::StartWithTheInput(const std::string& input) {
     OnDialog("CDlgStartLoad", [](QDialog& d) {
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
     });
-    AnswerFile(Source() + "/examples/office.inp");
+    AnswerFile(input);
     OnDialog("CDlgVetraToProject", [](QDialog& d) {
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
     });

@@ -5,6 +5,7 @@
 // equipment-cost item created from the tree and edited.
 #include "road_driver.h"
 
+#include "compliance/analysis_dialogs.h"
 #include "compliance/compliance_rulesets.h"
 #include "document/zq2_doc.h"
 #include "editing/library_dialogs.h"
@@ -31,6 +32,8 @@
 #include "util/file_edit_ctrl.h"
 #include "runnagate/runnagate.h"
 #include "exports/result_source.h"
+#include "parametric/parametric_run.h"
+#include "parametric/run_results.h"
 #include "tabulo/viewer_link.h"
 #include "../../runs/tests/local_server.h"
 #include "util/button_action.h"
@@ -86,6 +89,7 @@
 #include "results/results_view.h"
 #include "yieldset/yieldset.h"
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QClipboard>
 #include <QPrintDialog>
 #include <QMenu>
@@ -166,6 +170,16 @@ protected:
         ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }))
             << "the project did not open";
         Settle();
+    }
+    // The project's compliance ruleset set to the demonstration code's 2026
+    // entry, as the project dialog's ComplianceRules combo box reports it.
+    void ChooseTheDemonstrationCode() {
+        const long rules = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
+        int entry = 1;
+        ASSERT_EQ(ZIV_SetBDData(rules, orlimo::kInteger, &entry), 0);
+        util::SendZqMessage(Frame(), util::WM_ZQ_DATAMODIFIED, 2, rules);
+        Settle();
+        ASSERT_TRUE(compliance::RulesetActive());
     }
     views::CTreeViewProject* Tree() const {
         return qobject_cast<views::CTreeViewProject*>(Frame()->ProjectTreeView());
@@ -403,12 +417,7 @@ TEST_F(Road, ComplianceRulesetChosenEvaluatedAndReopened) {
     const compliance::RulesetList& list = compliance::Rulesets();
     ASSERT_GE(list.Count(), 4);
     EXPECT_EQ(list.labels[0], "Demonstration Code 2026 (DemoCode.bin)");
-    const long rules = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
-    int entry = 1;
-    ASSERT_EQ(ZIV_SetBDData(rules, orlimo::kInteger, &entry), 0);
-    util::SendZqMessage(Frame(), util::WM_ZQ_DATAMODIFIED, 2, rules);
-    Settle();
-    ASSERT_TRUE(compliance::RulesetActive());
+    ChooseTheDemonstrationCode();
     EXPECT_EQ(compliance::CodeVersion(), 3);
     cindrel::Model* model = cindrel::CurrentModel();
     const int space = model->CommandIndex("SPACE");
@@ -3562,6 +3571,288 @@ TEST_F(SimulationRoad, PerformSimulationOfTheOffice) {
     for (int k = 0; k < 13; ++k) EXPECT_EQ(a[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(k)]) << "end use " << k;
 }
 
+// What a listing prints: on BEPS the electricity's total and the lights'
+// (MBtu) and the total source energy (MBtu) and its EUI; on the electric
+// meters' PS-E the year's kWh, lights and total.
+struct BepsTotals {
+    double electric = -1, lights = -1, source = -1, sourceEui = -1, yearKwh = -1, yearLightsKwh = -1;
+    bool hasSsd = false;  // the listing prints SS-D
+};
+BepsTotals ReadBeps(const std::string& listing) {
+    BepsTotals b;
+    std::istringstream in(FileText(listing));
+    std::string line;
+    bool beps = false, pse = false;
+    while (std::getline(in, line)) {
+        if (line.find("REPORT- SS-D") != std::string::npos) b.hasSsd = true;
+        if (line.find("REPORT- PS-E Energy End-Use Summary for all Electric Meters") != std::string::npos) pse = true;
+        if (pse && b.yearKwh < 0 && line.rfind("YEAR KWH", 0) == 0) {
+            std::istringstream words(line.substr(8));
+            std::vector<double> w;
+            for (double x; words >> x;) {
+                w.push_back(x);
+                if (words.peek() == '.') words.get();
+            }
+            b.yearLightsKwh = w.front();
+            b.yearKwh = w.back();
+        }
+        if (line.find("REPORT- BEPS") != std::string::npos) beps = b.source < 0;
+        if (!beps) continue;
+        if (line.rfind("Elec ", 0) == 0) {
+            std::istringstream words(line);
+            std::vector<std::string> w;
+            for (std::string x; words >> x;) w.push_back(x);
+            b.lights = std::stod(w[2]);
+            b.electric = std::stod(w.back());
+        } else if (line.rfind("TOTAL SOURCE ENERGY", 0) == 0) {
+            std::istringstream words(line.substr(19));
+            std::string unit;
+            words >> b.source >> unit >> b.sourceEui;
+            beps = false;
+        }
+    }
+    return b;
+}
+
+// The CSV rows read by Python's csv module (fields joined with '\t').
+std::vector<std::vector<std::string>> ReadCsvRows(const std::string& path) {
+    const std::string command = std::string(RUNS_PYTHON) +
+                                " -c \"import csv,sys; [print('\\t'.join(r)) for r in csv.reader(open(sys.argv[1], newline=''))]\" '" +
+                                path + "'";
+    int status = -1;
+    const std::string out = CommandOutput(command, status);
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        size_t at = 0;
+        while (true) {
+            const size_t tab = line.find('\t', at);
+            fields.push_back(line.substr(at, tab - at));
+            if (tab == std::string::npos) break;
+            at = tab + 1;
+        }
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// A parametric run of one number change of a command's keyword on all its
+// components.
+parametric::CParametricRun* AddParametricRun(parametric::CParametricRunSet& runs, const std::string& label,
+                                             const std::string& name, const char* command, const char* keyword,
+                                             float value, parametric::CParametricRun* base) {
+    auto run = std::make_unique<parametric::CParametricRun>(&runs, name, label, 1);
+    run->BaseRun = base;
+    auto change = std::make_unique<parametric::CParametricComponent>(run.get());
+    change->m_kind = 1;
+    change->Command = KLOOMGetVetraCommandIndex(command, 0);
+    change->CommandTypeName = command;
+    auto k = std::make_unique<parametric::CParametricKeyword>(change.get());
+    k->Name = keyword;
+    k->ArrayIndex = 1;
+    EXPECT_TRUE(k->Resolve()) << keyword;
+    k->NumericValue = value;
+    change->AddKeyword(std::move(k));
+    run->AddComponent(std::move(change));
+    parametric::CParametricRun* raw = run.get();
+    runs.AddRun(std::move(run));
+    return raw;
+}
+
+// Perform Simulation of the office with parametric runs: run 1 lowers the
+// lighting power by 20 %, run 2 (based on run 1) the glass conductance, run 3
+// is not simulated. The series runs on the local runner through the real
+// launcher; each run's CSV row agrees with that run's own listing, the
+// savings go against the right columns, and the project comes back as saved.
+TEST_F(SimulationRoad, ParametricRunsSimulatedSideBySide) {
+    OfficeReadyToSimulate();
+    shell::CZq2Doc* doc = App().m_document.get();
+    auto& runs = doc->m_parametricRuns;
+    auto* r1 = AddParametricRun(runs, "1", "Lights -20%", "SPACE", "LIGHTING-W/AREA", 0.8f, nullptr);
+    AddParametricRun(runs, "2", "Glass U 0.3", "GLASS-TYPE", "GLASS-CONDUCT", 0.3f, r1);
+    AddParametricRun(runs, "3", "Not run", "SPACE", "LIGHTING-W/AREA", 0.5f, nullptr)->SimulateFlag = 0;
+    Frame()->SetDocumentModified(true);
+    PerformSimulation("3 simulation(s) completed successfully.", "2");
+    const std::string stem = (folder_ / "office").string();
+    for (const char* run : {" - Baseline Design", " - 1", " - 2"})
+        for (const char* ext : {".SIM", ".srp", ".erp", ".inp"}) EXPECT_TRUE(fs::exists(stem + run + ext)) << run << ext;
+    EXPECT_FALSE(fs::exists(stem + " - 3.SIM"));
+    for (const auto& e : fs::directory_iterator(folder_)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 3);
+
+    // The listings, read as text.
+    const BepsTotals base = ReadBeps(stem + " - Baseline Design.SIM"), one = ReadBeps(stem + " - 1.SIM"),
+                     two = ReadBeps(stem + " - 2.SIM");
+    ASSERT_GT(base.electric, 0);
+    ASSERT_GT(base.yearKwh, 0);
+    // The applied change reached run 1: its lights take 0.8 of the base's.
+    EXPECT_NEAR(one.lights, 0.8 * base.lights, 0.1);
+    EXPECT_LT(two.source, one.source + 0.5);
+
+    // The summary file: five headers and a row of 70 fields per run made.
+    const auto rows = ReadCsvRows(stem + " - Parms.csv");
+    ASSERT_EQ(rows.size(), 8u);
+    for (const auto& r : rows) EXPECT_EQ(r.size(), 70u);
+    const BepsTotals* listing[3] = {&base, &one, &two};
+    for (int i = 0; i < 3; ++i) {
+        const auto& r = rows[static_cast<size_t>(5 + i)];
+        EXPECT_EQ(r[2], std::to_string(i));
+        EXPECT_EQ(r[8], std::string("office") + (i == 0 ? " - Baseline Design" : " - " + std::to_string(i)));
+        // The annual electricity and the lights' (kWh) as PS-E prints them.
+        EXPECT_NEAR(std::stod(r[23]), listing[i]->yearKwh, 1.0) << "run " << i;
+        EXPECT_NEAR(std::stod(r[11]), listing[i]->yearLightsKwh, 1.0) << "run " << i;
+        // The peak cooling coil load is SS-D's, which the office does not
+        // report: its field stays empty and the columns after it in place.
+        EXPECT_EQ(r[10], "") << "run " << i;
+        EXPECT_FALSE(listing[i]->hasSsd);
+        // The source energy and its EUI as BEPS prints them.
+        EXPECT_NEAR(std::stod(r[62]), listing[i]->source, 0.051) << "run " << i;
+        EXPECT_NEAR(std::stod(r[63]), listing[i]->sourceEui, 0.051) << "run " << i;
+    }
+    EXPECT_EQ(rows[6][4], "1");  // run 1 carries forward into run 2
+    EXPECT_EQ(rows[7][9], "1+Glass U 0.3");
+
+    // The results: run 2's incremental savings against run 1, cumulative
+    // against the base (the listings' differences, within their rounding).
+    CKvRPSimulationResults prr;
+    ASSERT_NE(prr.ReadRulesetVariables(stem + ".prr"), 0);
+    const CKvRPSimResult* kwh = prr.GetRulesetVariableData("ParametricRunData", "AnnSiteElecKWH");
+    const CKvRPSimResult* incr = prr.GetRulesetVariableData("ParametricRunData", "AnnSiteElecKWHIncrSavings");
+    const CKvRPSimResult* cum = prr.GetRulesetVariableData("ParametricRunData", "AnnSiteElecKWHCumSavings");
+    ASSERT_TRUE(kwh && incr && cum);
+    ASSERT_EQ(kwh->GetNumColumns(), 4);
+    EXPECT_NEAR(kwh->GetFloat(1) - kwh->GetFloat(2), one.yearKwh - two.yearKwh, 1.0);
+    EXPECT_NEAR(kwh->GetFloat(0) - kwh->GetFloat(1), base.yearKwh - one.yearKwh, 1.0);
+    auto saving = [](double d, double reference) {
+        return parametric::GroupedNumber(d, 0) + " (" + parametric::GroupedNumber(d * 100.0 / reference, 0) + "%)";
+    };
+    EXPECT_EQ(incr->GetString(2), saving(double(kwh->GetFloat(1)) - kwh->GetFloat(2), kwh->GetFloat(0)));
+    EXPECT_EQ(cum->GetString(2), saving(double(kwh->GetFloat(0)) - kwh->GetFloat(2), kwh->GetFloat(0)));
+    EXPECT_FLOAT_EQ(kwh->GetFloat(3), -1.0f);
+    EXPECT_EQ(incr->GetString(3), "--");
+
+    // The coil load's identifier reads SS-D's maximum cooling load: the
+    // office with SS-D asked for, run by runnagate, against its printed MAX.
+    {
+        std::string input = FileText(Source() + "/examples/office.inp");
+        const size_t at = input.find("SYSTEMS-REPORT SUMMARY = ( SS-A");
+        ASSERT_NE(at, std::string::npos);
+        input.insert(at + std::string("SYSTEMS-REPORT SUMMARY = ( ").size(), "SS-D ");
+        const fs::path run = dir_ / "ssd-run";
+        fs::create_directories(run);
+        std::ofstream(run / "ssd.inp", std::ios::binary) << input;
+        int status = -1;
+        const std::string log = CommandOutput(Bin() + "/runnagate --engine-dir " + Bin() + " --no-progress --quiet '" +
+                                                  (run / "ssd.inp").string() + "' '" + Bin() +
+                                                  "/weather/Chicago_IL_TMY3.bin' 2>&1",
+                                              status);
+        ASSERT_EQ(status, 0) << log;
+        std::istringstream listing(FileText(run / "ssd.SIM"));
+        double printed = -1;
+        bool ssd = false;
+        for (std::string line; std::getline(listing, line);) {
+            if (line.find("REPORT- SS-D") != std::string::npos) ssd = true;
+            if (ssd && line.rfind("MAX ", 0) == 0) {
+                printed = std::stod(line.substr(4));
+                break;
+            }
+        }
+        exports::YieldsetResultSource source(Bin(), (run / "ssd").string());
+        std::vector<float> v;
+        ASSERT_GT(source.Single(2104004, "", "", 1, v), 0);
+        EXPECT_NEAR(v[0], printed, 0.0015);
+        EXPECT_GT(printed, 0);
+    }
+
+    // The project as saved again, with its runs read back from the run file.
+    ASSERT_EQ(App().m_document->m_parametricRuns.NumRuns(), 3);
+    EXPECT_EQ(App().m_document->m_parametricRuns.Run(1)->BaseRun, App().m_document->m_parametricRuns.Run(0));
+    EXPECT_FALSE(App().m_document->IsModified());
+    const int space = KLOOMGetVetraCommandIndex("SPACE", 0);
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int first = VetraExpGetFirstCommandReference(space);
+    const int kw = m->KeywordIndex(space, "LIGHTING-W/AREA", m->ComponentSet(first));
+    EXPECT_FLOAT_EQ(m->Get(first, kw, 0).number, 1.0f);
+}
+
+// Abort during a parametric series on one slot: the question is asked once
+// with the runs not finished, Yes ends the running child and starts no other;
+// the cancelled runs get no row, no index entry and no results, and the
+// earlier series' files of the same runs are not taken for theirs.
+TEST_F(SimulationRoad, ParametricSeriesCancelledFromTheProgressWindow) {
+    OfficeReadyToSimulate();
+    util::WriteINIString("preferences", "BatchParallelRuns", "1");
+    shell::CZq2Doc* doc = App().m_document.get();
+    auto& runs = doc->m_parametricRuns;
+    auto* r1 = AddParametricRun(runs, "1", "Lights -20%", "SPACE", "LIGHTING-W/AREA", 0.8f, nullptr);
+    AddParametricRun(runs, "2", "Glass U 0.3", "GLASS-TYPE", "GLASS-CONDUCT", 0.3f, r1);
+    runs.m_simulateBaseDesign = 0;
+    Frame()->SetDocumentModified(true);
+    // A first series, whole.
+    PerformSimulation("2 simulation(s) completed successfully.", "2");
+    const std::string stem = (folder_ / "office").string();
+    ASSERT_TRUE(fs::exists(stem + " - 2.srp"));
+    // The second: Abort as soon as the window shows.
+    SimulationRoadState st;
+    bool aborted = false;
+    WatchProgress(st, [&aborted](runs::CProgressWnd& w) {
+        if (aborted) return;
+        aborted = true;
+        QTest::mouseClick(w.AbortButton(), Qt::LeftButton);
+    });
+    Frame()->SetDocumentModified(true);
+    ExpectBox("before going on?", platform::IDOK);
+    ExpectBox("remaining run(s) as well?", platform::IDYES);
+    const size_t boxesBefore = boxLog_.size();
+    OnDialog("CDlgSimComplete", [this](QDialog& d) {
+        std::string texts;
+        for (QLabel* l : d.findChildren<QLabel*>()) texts += l->text().toStdString() + "\n";
+        EXPECT_NE(texts.find("2 simulation(s) cancelled."), std::string::npos) << texts;
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Simulation");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 60000));
+    StopWatching();
+    EXPECT_TRUE(aborted);
+    std::string asked;
+    for (size_t i = boxesBefore; i < boxLog_.size(); ++i) asked += boxLog_[i] + "\n";
+    EXPECT_NE(asked.find("Cancel the 2 remaining run(s)"), std::string::npos) << asked;
+    for (const auto& e : fs::directory_iterator(folder_)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    // The first series' two index entries only, and the CSV's second series
+    // without rows.
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 2);
+    const auto rows = ReadCsvRows(stem + " - Parms.csv");
+    ASSERT_EQ(rows.size(), 5u + 2u + 1u);
+    EXPECT_TRUE(rows.back().empty() || (rows.back().size() == 1 && rows.back()[0].empty()));
+    CKvRPSimulationResults prr;
+    ASSERT_NE(prr.ReadRulesetVariables(stem + ".prr"), 0);
+    const CKvRPSimResult* kwh = prr.GetRulesetVariableData("ParametricRunData", "AnnSiteElecKWH");
+    ASSERT_TRUE(kwh);
+    for (int c = 0; c < kwh->GetNumColumns(); ++c) EXPECT_FLOAT_EQ(kwh->GetFloat(c), -1.0f) << c;
+}
+
+// Tools > Perform Skylight Parametric Analysis on the office: enabled with the
+// reporting ruleset loaded; the shipped ruleset has no skylight rules, which
+// the command says (naming the ruleset file) rather than calling the office
+// a building without skylights; in results mode the command is off.
+TEST_F(Road, SkylightAnalysisFromTheToolsMenu) {
+    CreateTheOffice();
+    ASSERT_NE(App().m_pReportKelvoBase, nullptr);
+    Frame()->UpdateCommandUi();
+    ASSERT_NE(Frame()->Action(33098), nullptr);
+    EXPECT_TRUE(Frame()->Action(33098)->isEnabled());
+    ExpectBox("holds no skylight analysis rules", platform::IDOK);
+    ChooseMenu("Tools", "Perform Skylight Parametric Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    ASSERT_EQ(boxLog_.size(), 1u);
+    EXPECT_NE(boxLog_[0].find("Reporting"), std::string::npos) << boxLog_[0];
+    shell::g_nProgramMode = 1;
+    Frame()->UpdateCommandUi();
+    EXPECT_FALSE(Frame()->Action(33098)->isEnabled());
+    shell::g_nProgramMode = 0;
+}
+
 // With [preferences] HourlyResultsStorage naming "LumatraceCSV" and the
 // Qz-Vis export on, a run writes the hourly export files beside its results:
 // the run's standard file carries the meters' hourly report for it, which the
@@ -4881,6 +5172,276 @@ TEST_F(Road, BuildHelpTreeFromTheDeveloperMenu) {
     const std::string text = FileText(dump);
     EXPECT_EQ(text.rfind("**** DUMP ARRAYS ****", 0), 0u) << text.substr(0, 80);
     EXPECT_NE(text.find("SPACE"), std::string::npos);
+}
+
+// A BEPS column of a listing read as text: the TOTAL line's end use (0
+// lights, 1 task lights, ... 12 the total), MBtu.
+double ListingBeps(const fs::path& listing, int column) {
+    std::istringstream lines(FileText(listing).substr(
+        std::min(FileText(listing).find("REPORT- BEPS"), FileText(listing).size())));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        std::vector<double> v;
+        double x = 0;
+        while (words >> x) v.push_back(x);
+        if (first == "TOTAL" && v.size() == 13) return v[static_cast<size_t>(column)];
+    }
+    ADD_FAILURE() << "no BEPS total line in " << listing;
+    return -1;
+}
+
+// Tools > Perform Compliance Analysis on the office with the demonstration
+// code: the options dialog, the step dialog, the analysis-debugging input
+// details (SPACE ticked), the missing-inputs dialog with its defaults
+// installed for a compliance-only analysis and the project saved, the four
+// runs through the real launcher, the reinitialise question and the
+// completion dialog with the result lines; then Write Input Details.
+TEST_F(SimulationRoad, ComplianceAnalysisOfTheOffice) {
+    OfficeReadyToSimulate();
+    UserSetting("preferences", "DeleteT24SizingRuns", "0");
+    ChooseTheDemonstrationCode();
+    // The runs print LV-B (each space's lighting power).
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int loads = model->CommandIndex("LOADS-REPORT");
+    const int loadsRef = VetraExpGetFirstCommandReference(loads);
+    const int verification = model->KeywordIndex(loads, "VERIFICATION", model->ComponentSet(loadsRef));
+    ASSERT_GT(verification, 0);
+    const int lvb = model->EnumSymbol(GetVetraSymbolType(loads, verification), "LV-B");
+    ASSERT_GT(lvb, 0);
+    ASSERT_TRUE(model->SetSymbol(loadsRef, verification, 0, lvb, cindrel::kStatusUser));
+    Frame()->UpdateCommandUi();
+    ASSERT_TRUE(Frame()->Action(33052)->isEnabled());
+
+    OnDialog("CSolvaneDlg", [this](QDialog& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Compliance Analysis Options");
+        Grab(&d, "compliance-options");
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "&Continue") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    ExpectBox("before going on?", platform::IDOK);
+    OnDialog("CDlgPartialCompliance", [this](QDialog& d) {
+        auto* list = static_cast<QListWidget*>(Child(&d, "1131"));
+        EXPECT_EQ(list->count(), 18);
+        EXPECT_EQ(list->currentItem()->text().toStdString(), "Write compliance report");
+        Grab(&d, "compliance-step");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    OnDialog("CDlgDebugWriteInput", [this](QDialog& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Compliance Analysis Debugging");
+        auto* list = static_cast<QListWidget*>(Child(&d, "1091"));
+        int ticked = 0, spaces = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            ticked += list->item(i)->checkState() == Qt::Checked;
+            if (list->item(i)->text().endsWith(")  SPACE")) {
+                list->item(i)->setCheckState(Qt::Checked);
+                ++spaces;
+            }
+        }
+        EXPECT_EQ(ticked, 0);  // the first use shows no ticks
+        EXPECT_EQ(spaces, 1);
+        Grab(&d, "compliance-debugging");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    OnDialog("CDlgComplianceRequiredKeywords", [this](QDialog& d) {
+        EXPECT_EQ(static_cast<QLabel*>(Child(&d, "1269"))->text().toStdString(),
+                  "2 building inputs have been flagged as required for any energy code compliance analysis to be "
+                  "performed and 3 have been flagged as required for permit submittal:");
+        const std::string list = static_cast<QPlainTextEdit*>(Child(&d, "1270"))->toPlainText().toStdString();
+        EXPECT_NE(list.find("Building Inputs Required for Energy Code Complaince Analysis:"), std::string::npos) << list;
+        EXPECT_NE(list.find("(1)  "), std::string::npos) << list;
+        EXPECT_NE(list.find("Climate region (default value = 3)"), std::string::npos) << list;
+        EXPECT_NE(list.find("Project name (no default)"), std::string::npos) << list;
+        EXPECT_NE(list.find("Building type of the location (default expression provided)"), std::string::npos) << list;
+        auto* install = static_cast<QCheckBox*>(Child(&d, "1030"));
+        EXPECT_TRUE(install->isVisible());
+        EXPECT_FALSE(Child(&d, "1277")->isVisible());
+        EXPECT_EQ(static_cast<QPushButton*>(Child(&d, "1278"))->text().toStdString(), "View/Specify Inputs");
+        install->click();
+        // Every compliance-level input has a default, not every permit one:
+        // continue for compliance only beside view/specify.
+        EXPECT_TRUE(Child(&d, "1277")->isVisible());
+        EXPECT_EQ(static_cast<QPushButton*>(Child(&d, "1277"))->text().toStdString(), "Continue (Compliance Only)");
+        EXPECT_TRUE(Child(&d, "1274")->isVisible());
+        Grab(&d, "compliance-missing-inputs");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1277")), Qt::LeftButton);
+    });
+    AnswerFile(office_);  // File Save As after the type changed
+    ExpectBox("Reinitialize building description?", platform::IDYES);
+    std::string resultLines;
+    OnDialog("CDlgComplianceResult", [this, &resultLines](QDialog& d) {
+        EXPECT_TRUE(Child(&d, "1")->isVisible());
+        resultLines = static_cast<QPlainTextEdit*>(Child(&d, "1130"))->toPlainText().toStdString();
+        Grab(&d, "compliance-completed");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Compliance Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 90000));
+    Settle(200);
+
+    // The four runs, their listings and the results index.
+    const fs::path proposed = folder_ / "office - T24 Proposed.SIM";
+    const fs::path budget = folder_ / "office - T24 Standard.SIM";
+    for (const char* n : {"T24 Proposed DD", "T24 Proposed", "T24 Standard DD", "T24 Standard"})
+        EXPECT_TRUE(fs::exists(folder_ / (std::string("office - ") + n + ".SIM"))) << n;
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 4) << FileText(results::ResultsIndexPath(office_));
+    // The budget run's lighting power (LV-B) is the conversion's 0.8 W/ft2,
+    // the proposed's the office's 1.0.
+    const std::regex core("\nCore +1\\. +EXT +0\\. +([0-9.]+)");
+    std::smatch m;
+    const std::string b = FileText(budget), p = FileText(proposed);
+    ASSERT_TRUE(std::regex_search(b, m, core));
+    EXPECT_EQ(m[1].str(), "0.80");
+    ASSERT_TRUE(std::regex_search(p, m, core));
+    EXPECT_EQ(m[1].str(), "1.00");
+    // The result lines: the two totals of the runs' BEPS pages.
+    char line[96];
+    std::snprintf(line, sizeof line, "Proposed: %.1f MBtu/yr", ListingBeps(proposed, 12));
+    EXPECT_NE(resultLines.find(line), std::string::npos) << resultLines;
+    std::snprintf(line, sizeof line, "Standard: %.1f MBtu/yr", ListingBeps(budget, 12));
+    EXPECT_NE(resultLines.find(line), std::string::npos) << resultLines;
+    EXPECT_NE(resultLines.find(ListingBeps(proposed, 12) <= ListingBeps(budget, 12) ? "PASS" : "FAIL"),
+              std::string::npos);
+    // The input details written after the budget conversion: every space at
+    // 0.8 W/ft2 (read by the independent reader).
+    const fs::path details = folder_ / "office - BudgetConversion Details.txt";
+    ASSERT_TRUE(fs::exists(details));
+    int status = 0;
+    const std::string read = CommandOutput(std::string(RUNS_PYTHON) + " '" + Source() +
+                                               "/outside/tesmar/tests/read_input_details.py' '" + details.string() + "'",
+                                           status);
+    EXPECT_EQ(status, 0) << read;
+    EXPECT_NE(read.find("SPACE Core LIGHTING-W/AREA = 0.8 | 11 | W/ft2"), std::string::npos) << read;
+    EXPECT_NE(read.find("components SPACE 5"), std::string::npos) << read;
+    // The project re-opened as saved: the proposed lighting again.
+    model = cindrel::CurrentModel();
+    const int space = model->CommandIndex("SPACE");
+    EXPECT_FLOAT_EQ(model->Get(model->NameToReference("Core"), model->KeywordIndex(space, "LIGHTING-W/AREA"), 0).number,
+                    1.0f);
+    EXPECT_TRUE(Frame()->Action(33052)->isEnabled());
+
+    // Again from the action button 1120: the details dialog shows the
+    // previous selection; the inputs given and saved, no missing inputs.
+    OnDialog("CSolvaneDlg", [](QDialog& d) {
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "&Continue") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    OnDialog("CDlgPartialCompliance", [this](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    OnDialog("CDlgDebugWriteInput", [this](QDialog& d) {
+        auto* list = static_cast<QListWidget*>(Child(&d, "1091"));
+        std::vector<std::string> ticked;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->checkState() == Qt::Checked) ticked.push_back(list->item(i)->text().toStdString());
+        ASSERT_EQ(ticked.size(), 1u);
+        EXPECT_NE(ticked[0].find(")  SPACE"), std::string::npos);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);  // no details this time
+    });
+    ExpectBox("Reinitialize building description?", platform::IDYES);
+    OnDialog("CDlgComplianceResult", [this](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    fs::remove(details);
+    QWidget* button = Frame()->findChild<QWidget*>("1120");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(static_cast<QAbstractButton*>(button), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 90000));
+    Settle(200);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(fs::exists(details));  // no command ticked: no details
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 4);
+
+    // Write Input Details: every listed command ticked at first; the file
+    // beside the project read back.
+    OnDialog("CDlgDebugWriteInput", [this](QDialog& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Write Input Details");
+        Grab(&d, "write-input-details");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ExpectBox("The input details file was written.", platform::IDOK);
+    Frame()->Action(32930)->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    const fs::path written = folder_ / "office - Input Details.txt";
+    const std::string all = CommandOutput(std::string(RUNS_PYTHON) + " '" + Source() +
+                                              "/outside/tesmar/tests/read_input_details.py' '" + written.string() + "'",
+                                          status);
+    EXPECT_EQ(status, 0) << all;
+    EXPECT_NE(all.find("components SPACE 5"), std::string::npos) << all;
+    EXPECT_NE(all.find("components ZONE 5"), std::string::npos) << all;
+    EXPECT_NE(all.find("SYSTEM Office COOLING-EIR = 0.33 | 5"), std::string::npos) << all;
+
+    // Tools > Perform Ecowend Analysis with the code ruleset loaded: what
+    // to do for an incentive analysis.
+    Frame()->UpdateCommandUi();
+    ASSERT_TRUE(Frame()->Action(33037)->isEnabled());
+    ExpectBox("No Ecowend incentive programme ruleset is loaded.\n\nTo perform an Ecowend analysis, choose the Ecowend "
+              "ruleset as the project's compliance ruleset",
+              platform::IDOK);
+    ChooseMenu("Tools", "Perform Ecowend Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+}
+
+
+// Cancelling the analysis during its first run (a stand-in launcher that
+// waits): the progress window's Abort ends the child, the analysis says it
+// was cancelled, no run is registered, and the project is re-opened.
+TEST_F(SimulationRoad, ComplianceAnalysisCancelledDuringARun) {
+    OfficeReadyToSimulate();
+    UserSetting("preferences", "EnablePartialCompAnalysis", "0");
+    ChooseTheDemonstrationCode();
+    // The inputs the demonstration code asks for, given; compliance only.
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int site = model->NameToReference("Site");
+    const int siteCommand = model->CommandIndex("SITE-PARAMETERS");
+    for (const char* k : {"C-REGION", "C-LOCATION"})
+        model->SetNumber(site, model->KeywordIndex(siteCommand, k), 0, 3.0f, cindrel::kStatusUser);
+    int only = 1;
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
+    const fs::path launcher = dir_ / "waiting-launcher";
+    std::ofstream(launcher) << "#!/bin/sh\nexec sleep 60\n";
+    fs::permissions(launcher, fs::perms::owner_all);
+    compliance::ComplianceLauncherPath() = [launcher] { return launcher.string(); };
+    OnDialog("CSolvaneDlg", [](QDialog& d) {
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "&Continue") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    ExpectBox("before going on?", platform::IDOK);
+    ExpectBox("Compliance analysis cancelled during the Proposed design day simulation.", platform::IDOK);
+    long long child = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&child] {
+        runs::CProgressWnd* w = runs::g_pCurrentProgressWnd;
+        if (!w || child) return;
+        // The stand-in's process, a child of this one.
+        for (const auto& e : fs::directory_iterator("/proc")) {
+            std::ifstream stat(e.path() / "stat");
+            std::string line;
+            if (!std::getline(stat, line) || line.find("(sleep)") == std::string::npos) continue;
+            std::istringstream rest(line.substr(line.rfind(')') + 2));
+            std::string state, ppid;
+            rest >> state >> ppid;
+            if (ppid == std::to_string(::getpid())) child = std::stoll(e.path().filename().string());
+        }
+        if (child) w->OnAbort();
+    });
+    watch.start(20);
+    ChooseMenu("Tools", "Perform Compliance Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 60000));
+    watch.stop();
+    compliance::ComplianceLauncherPath() = [] { return util::MakeAbsoluteToProgramFolder("runnagate"); };
+    ASSERT_GT(child, 0) << "the run never started";
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(child) + "/stat") &&
+                 FileText("/proc/" + std::to_string(child) + "/stat").find(" Z ") == std::string::npos)
+        << "the launcher's child still runs";
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 0);
+    EXPECT_EQ(runs::g_pCurrentProgressWnd, nullptr);
+    QWidget* button = Frame()->findChild<QWidget*>("1120");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
 }
 
 }  // namespace

@@ -5,12 +5,18 @@
 
 #include "document/zq2_doc.h"
 #include "orlimo/orlimo.h"
+#include "pondwick/create_component.h"
+#include "shell/dlg_wizard_sd2dd.h"
+#include "wizards/gui/dlg_shape_wiz.h"
 #include "pondwick/wizard_dialog.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "platform/msgbox.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -70,10 +76,22 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
                 Type(d, "ShellWiz:FlrsAboveGrade", "2");
                 Grab(&d, "screen-02");
             }
+            if (d.ScreenNumber() == 12)
+                QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Profiles...")), Qt::LeftButton);
         }
         shown.push_back(d.ScreenNumber());
         Grab(&d, "screen-last");
         QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    // The operating-hours screen's "Profiles..." opens the hourly profiles:
+    // the occupancy type always offered.
+    std::string profileTypes;
+    OnDialog("CDlgShapeWiz", [this, &profileTypes](QDialog& dialog) {
+        auto& d = static_cast<wizards::CDlgShapeWiz&>(dialog);
+        EXPECT_EQ(d.windowTitle().toStdString(), "Hourly Profiles");
+        for (int i = 0; i < d.TypeCombo()->count(); ++i) profileTypes += d.TypeCombo()->itemText(i).toStdString() + ";";
+        Grab(&d, "hourly-profiles");
+        QTest::mouseClick(static_cast<QPushButton*>(Child(&d, "1")), Qt::LeftButton);
     });
     ExpectBox("Save changes to", platform::IDNO);
     ExpectBox("replaces the building description", platform::IDOK);
@@ -100,6 +118,7 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
     for (int n = 1; n <= 20; ++n)
         if (n != 9) expected.push_back(n);
     EXPECT_EQ(shown, expected);
+    EXPECT_EQ(profileTypes, "Occupancy Profiles;");
     EXPECT_EQ(fs::path(App().m_document->PathName()), project);
     std::string name;
     ZIV_SetDataString(ZIV_GetDatabaseID("Project:Name"), name, 1, 0, -1, -1);
@@ -141,6 +160,188 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
     std::string marker;
     ZIV_SetDataString(ZIV_GetDatabaseID("Project:NotProjFile"), marker, 1, 0, -1, -1);
     EXPECT_EQ(marker, "Renamed Office");
+}
+
+
+// Tools > Design Development Wizard on the office: the project screens
+// first ("&Continue to Navigator"), then the navigator: a new shell and a
+// new air-side system named by the navigator's rule, a plant screen, and
+// Finish saving the two-shell project.
+TEST_F(WizardRoad, DesignDevelopmentNavigatorBuildsTheProject) {
+    // The start-up options closed: the program waits with a new, empty project.
+    OnDialog("CDlgStartLoad", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); })) << "the program did not start";
+    Settle();
+    std::vector<std::string> captions;
+    auto finishPages = [&captions](CSolvaneWizardDlg& d) {
+        captions.push_back(d.windowTitle().toStdString() + " | " + d.FinishButton()->text().toStdString());
+        for (int guard = 0; guard < 10 && d.NextButton()->isEnabled(); ++guard)
+            QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    };
+    // Action 103 on a first run: the project's own screens.
+    OnDialog("CSolvaneWizardDlg", [this, finishPages](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+        EXPECT_EQ(d.ScreenNumber(), 201);
+        Grab(&d, "dd-project-screen");
+        finishPages(d);
+    });
+    int shellsBefore = -1;
+    OnDialog("CSolvaneDlg", [this, &shellsBefore](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneDlg&>(dialog);
+        EXPECT_EQ(d.ScreenNumber(), 9);
+        EXPECT_EQ(d.FinishButton()->text().toStdString(), "&Finish");
+        shellsBefore = ZIV_GetNumObjects(ZIV_GetDBComponentID("ShellWiz"));
+        // New Shell: the name dialog proposes the next shell's name.
+        QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("New Shell...")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("New System...")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Chilled Water Plant...")), Qt::LeftButton);
+        Grab(&d, "dd-navigator-two-shells");
+        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    std::string proposedShell, proposedSystem;
+    OnDialog("CDlgCreateOrlimoComponent", [&proposedShell](QDialog& dialog) {
+        auto& d = static_cast<CDlgCreateOrlimoComponent&>(dialog);
+        proposedShell = d.NameEdit()->text().toStdString();
+        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    OnDialog("CSolvaneWizardDlg", [this, finishPages](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+        EXPECT_EQ(d.ScreenNumber(), 211);
+        Type(d, "ShellWiz:FloorArea", "5000");
+        Type(d, "ShellWiz:FlrsAboveGrade", "2");
+        Grab(&d, "dd-shell-screen");
+        // The zoning screen's "Zone by Activity Area...": no area defined yet.
+        QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+        EXPECT_EQ(d.ScreenNumber(), 212);
+        QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Zone by Activity Area...")), Qt::LeftButton);
+        finishPages(d);
+    });
+    OnDialog("CSolvaneDlg", [this](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneDlg&>(dialog);
+        EXPECT_EQ(d.ScreenNumber(), 119);
+        Grab(&d, "zone-by-activity-area");
+        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    // The new shell has no footprint widths yet: the areas have nowhere to go.
+    ExpectBox("no footprint to place activity areas in.\n\nReturn to the Zone by Activity Area screen", platform::IDNO);
+    ExpectBox("Restore previous zoning pattern and default activity area data?", platform::IDNO);
+    OnDialog("CDlgCreateOrlimoComponent", [&proposedSystem](QDialog& dialog) {
+        auto& d = static_cast<CDlgCreateOrlimoComponent&>(dialog);
+        proposedSystem = d.NameEdit()->text().toStdString();
+        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    OnDialog("CSolvaneWizardDlg", [finishPages](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+        EXPECT_EQ(d.ScreenNumber(), 221);
+        QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Heat Pump Library...")), Qt::LeftButton);
+        finishPages(d);
+    });
+    std::string heatPumpCaption;
+    OnDialog("CSolvaneDlg", [this, &heatPumpCaption](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneDlg&>(dialog);
+        EXPECT_EQ(d.ScreenNumber(), 135);
+        heatPumpCaption = d.windowTitle().toStdString();
+        Grab(&d, "heat-pump-library");
+        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    OnDialog("CSolvaneWizardDlg", [finishPages](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+        EXPECT_EQ(d.ScreenNumber(), 16);
+        finishPages(d);
+    });
+    // The conversion's sections are not all written yet (as on the
+    // schematic-design road): the generation reports and the project is
+    // saved all the same.
+    ExpectBox("Error retrieving ShellWiz properties", platform::IDOK);
+    ExpectBox("No ShellWiz components exist", platform::IDOK);
+    ExpectBox("could not be generated from the wizard data", platform::IDOK);
+    ChooseMenu("Tools", "Design Development Wizard");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && !Frame()->m_bWizardScreenRunning; }, 30000))
+        << "the wizard did not finish";
+    Settle(200);
+    EXPECT_EQ(shellsBefore, 1);
+    EXPECT_EQ(proposedShell, "EL2 ");
+    EXPECT_EQ(proposedSystem, "S2 ");
+    EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("ShellWiz")), 2);
+    EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("HVACWiz")), 2);
+    ASSERT_EQ(captions.size(), 4u);
+    EXPECT_NE(captions[0].find(" DD Wizard:  Project and Site Data | &Continue to Navigator"), std::string::npos)
+        << captions[0];
+    EXPECT_NE(captions[1].find(" DD Wizard:  Shell Component  --  EL2  | &Return to Navigator"), std::string::npos)
+        << captions[1];
+    EXPECT_NE(captions[2].find(" DD Wizard:  Air-Side System Type  --  S2 "), std::string::npos) << captions[2];
+    EXPECT_NE(captions[3].find(" DD Wizard:  CHW Plant Equipment"), std::string::npos) << captions[3];
+    EXPECT_NE(heatPumpCaption.find(" Heat Pump Library Selection"), std::string::npos) << heatPumpCaption;
+    // The new shell's values as typed on its screen, on the new shell.
+    int area = 0;
+    float floorArea = 0;
+    const int shell = ZIV_GetDBComponentID("ShellWiz");
+    ZIV_SetDataFloat(ZIV_GetDatabaseID("ShellWiz:FloorArea"), &floorArea, 0, 0, 1);
+    ZIV_SetDataInteger(ZIV_GetDatabaseID("ShellWiz:FlrsAboveGrade"), &area, 0, -1, 1);
+    EXPECT_FLOAT_EQ(floorArea, 5000.0f);
+    EXPECT_EQ(area, 2);
+    int error = 0;
+    EXPECT_STREQ(ZIV_GetObject(shell, &error, 1), "EL2 ");
+    EXPECT_EQ(Int("MainWiz:WizardType"), 1);
+    // Finish saved the project under its name in the projects folder.
+    const fs::path saved = App().m_document->PathName();
+    EXPECT_TRUE(fs::exists(saved)) << saved;
+    EXPECT_EQ(saved.parent_path().parent_path(), projects_) << saved;
+}
+
+// A schematic-design project and then Tools > Design Development Wizard:
+// the question, Yes, the conversion dialog with its choice preset to the DD
+// wizard, and the navigator on the converted project.
+TEST_F(WizardRoad, SchematicProjectConvertedToDesignDevelopment) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheOffice());
+    OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
+        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    OnDialog("CSolvaneWizardDlg", [](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+        for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard)
+            QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    ExpectBox("Save changes to", platform::IDNO);
+    ExpectBox("replaces the building description", platform::IDOK);
+    OnDialog("CDlgPostWizFileName", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ExpectBox("Error retrieving ShellWiz properties", platform::IDOK);
+    ExpectBox("No ShellWiz components exist", platform::IDOK);
+    ExpectBox("could not be generated from the wizard data", platform::IDOK);
+    ChooseMenu("File", "New");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && !Frame()->m_bWizardScreenRunning; }, 20000));
+    Settle(200);
+    ASSERT_EQ(Int("MainWiz:WizardType"), 0);
+
+    ExpectBox("made with the Schematic Design (SD) wizard", platform::IDYES);
+    int preset = -1;
+    OnDialog("CDlgWizardSD2DD", [this, &preset](QDialog& dialog) {
+        auto& d = static_cast<shell::CDlgWizardSD2DD&>(dialog);
+        EXPECT_EQ(d.windowTitle().toStdString(), "Convert SD Wizard to DD Wizard");
+        preset = d.Choice(0)->isChecked() ? 0 : -1;
+        EXPECT_FALSE(d.Choice(1)->isEnabled());
+        QTest::mouseClick(d.Confirm(), Qt::LeftButton);
+        Grab(&d, "sd-to-dd");
+        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    bool navigator = false;
+    OnDialog("CSolvaneDlg", [&navigator](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneDlg&>(dialog);
+        navigator = d.ScreenNumber() == 9;
+        QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Design Development Wizard");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && !Frame()->m_bWizardScreenRunning; }, 20000))
+        << "the conversion did not end";
+    Settle(200);
+    EXPECT_EQ(preset, 0);
+    EXPECT_TRUE(navigator);
+    EXPECT_EQ(Int("MainWiz:WizardType"), 1);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include "parametric/dlg_parametric_runs.h"
 
 #include "compliance/error_list.h"
+#include "compliance/analysis_dialogs.h"
 #include "compliance/compliance_rulesets.h"
+#include "compliance/qc_report_dialog.h"
 #include "rates/rate_dialogs.h"
+#include "proto/proto_commands.h"
 #include "lcc/lcc_commands.h"
 #include "shell/app_context.h"
 #include "shell/zq2_app.h"
@@ -34,6 +37,7 @@
 #include "geometry/view_2d_geometry.h"
 #include "geometry/geometry_dialogs.h"
 #include "geometry/dlg_polygon_view.h"
+#include "geometry/dlg_custom_door_win.h"
 #endif
 
 #include "diagrams/view_comp_diagram.h"
@@ -42,6 +46,7 @@
 
 #include "reports/page_layout.h"
 #include "shell/global_ids.h"
+#include "shell/wizard_frame.h"
 #include "util/ini_settings.h"
 #include "wizards/wizard_driving.h"
 #include "orlimo/orlimo.h"
@@ -132,6 +137,13 @@ void InstallEditingServices() {
         f->SetDocumentModified(true);
         editing::Hooks().relabelTreeItem(command, ref);
     };
+    TreeServices().frameCommand = [](int command, int component, int id) {
+        shell::CMainFrame* f = shell::GetMainFrame();
+        if (!f) return;
+        (void)command;
+        if (component > 0) SetActiveVetraReference(component, 0);
+        f->PostCommand(id);
+    };
     // The project tree's help items: the command's topics of the help index.
     TreeServices().commandHelpTopics = [](int command) {
         std::vector<TreeViewServices::HelpTopic> out;
@@ -176,6 +188,24 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     screens::InstallNavBarDataEdits();
     InstallEditingServices();
     shell::InstallWizardDrivingHooks();
+    // The wizard's actions: the project item relabelled, the polygon editor.
+    shell::WizardHooks().updateProjectItemText = [] {
+        if (CTreeViewProject* t = ProjectTree()) t->UpdateProjectItemText();
+    };
+    shell::WizardHooks().invalidateGeometry = [] {
+        if (shell::CMainFrame* f = shell::GetMainFrame()) f->InvalidateGeometry(nullptr, false);
+    };
+#ifdef TERMOVA_HAVE_VIEW2D
+    shell::WizardHooks().polygonEditor = [](int mode, const std::string& caption, QWidget* parent) {
+        shell::CMainFrame* f = shell::GetMainFrame();
+        if (!f) return;
+        view2d::CDlgPolygonView dialog(f->GetActiveDocument(), QString::fromStdString(caption), parent, mode);
+        if (f->m_services.runModal)
+            f->m_services.runModal(dialog);
+        else
+            dialog.exec();
+    };
+#endif
     wizards::DrivingHooks().loadComplianceRuleset = [](bool showStatus) {
         compliance::LoadComplianceRuleset(showStatus, true, 0);
     };
@@ -194,10 +224,13 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::AddFileCommandInstaller("32974", [](shell::CMainFrame& frame) { runs::RegisterViewSimulationOutput(frame); });
     runs::InstallViewerServices();
     shell::AddFileCommandInstaller("32773", [](shell::CMainFrame& frame) { runs::RegisterSimulationCommands(frame); });
+    shell::AddFileCommandInstaller("33098", [](shell::CMainFrame& frame) { runs::RegisterSkylightCommand(frame); });
 #ifdef TERMOVA_HAVE_VIEW2D
     // Tools > Geometry Data Listing and the 3-D load's error listing.
     shell::AddFileCommandInstaller("33054", [](shell::CMainFrame& frame) { view2d::RegisterGeometryListingCommand(frame); });
     shell::AddFileCommandInstaller("32940", [](shell::CMainFrame& frame) { view2d::RegisterPolygonViewCommand(frame); });
+    // Tools > Custom Door/Window Placement.
+    shell::AddFileCommandInstaller("32978", [](shell::CMainFrame& frame) { view2d::RegisterCustomDoorWindowCommand(frame); });
 #endif
     shell::AddFileCommandInstaller("32935", [](shell::CMainFrame& frame) { runs::RegisterBatchCommands(frame); });
     shell::AddFileCommandInstaller("33038", [](shell::CMainFrame& frame) { editing::RegisterWindowReportImport(frame); });
@@ -206,6 +239,17 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
         editing::RegisterQuickMenuCommands(frame);
         if (shell::CZq2Doc* doc = frame.GetActiveDocument()) editing::InstallErrorDialogs(*doc);
     });
+    // Tools > Perform Compliance Analysis, Perform Ecowend Analysis, the
+    // action button 1120 and Write Input Details.
+    shell::AddFileCommandInstaller("33052", [](shell::CMainFrame& frame) {
+        compliance::RegisterComplianceAnalysisCommands(frame);
+    });
+    // Tools > Quality Control Reporting.
+    shell::AddFileCommandInstaller("33095", [](shell::CMainFrame& frame) {
+        compliance::RegisterQualityControlCommand(frame);
+    });
+    // The prototype analyses: the weather generator of the start-up options.
+    shell::AddFileCommandInstaller("proto", [](shell::CMainFrame& frame) { proto::RegisterPrototypeCommands(frame); });
     return app.InitInstance(arguments, moduleFile);
 }
 

@@ -693,6 +693,11 @@ bool CTreeViewProject::BuildContextMenu(QTreeWidgetItem* item, QMenu& menu) {
     link->setEnabled(Extora_IsComponentLinkable(command, -1) != 0);
     menu.addAction(QString::fromStdString(UI(10, 268)))->setData(int(ID_RENAME));
     menu.addAction(QString::fromStdString(UI(10, 72)))->setData(int(ID_DELETE));
+    // A space's daylighting defaults (the frame's command 33041).
+    if (command == 8 && shell::g_bEnableDaylightDefaulting && TreeServices().frameCommand) {
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Default Daylighting..."))->setData(int(ID_DEFAULT_DAYLIGHTING));
+    }
     menu.addSeparator();
     if (TreeServices().hasActiveDocument && TreeServices().hasActiveDocument()) {
         const std::vector<TreeViewServices::HelpTopic> topics =
@@ -767,6 +772,8 @@ void CTreeViewProject::OnCommand(int id) {
             s.deleteComponent(command, -1);
             RebuildTree(m_nModule, command, false, false);
         }
+    } else if (id == ID_DEFAULT_DAYLIGHTING) {
+        if (ValidCommand(command) && s.frameCommand) s.frameCommand(command, m_nMenuParentReference, ID_DEFAULT_DAYLIGHTING);
     } else if (id == ID_RENAME) {
         if (ValidCommand(command) && s.renameComponent) s.renameComponent(command, -1);
     } else if (id == ID_EDIT_LINK) {

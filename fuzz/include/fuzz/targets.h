@@ -42,6 +42,7 @@ int FuzzHvacStandardFile(const std::uint8_t* data, std::size_t size);  // air-si
 int FuzzOrlimoProject(const std::uint8_t* data, std::size_t size);   // building-database project file .zq2
 int FuzzOrlimoProjectText(const std::uint8_t* data, std::size_t size);  // its readable text form .zqt
 int FuzzOrlimoSimLibrary(const std::uint8_t* data, std::size_t size);  // simulation libraries, text form
+int FuzzOrlimoComponent(const std::uint8_t* data, std::size_t size);   // one component's file (wizard rate files)
 int FuzzQuorvelRuleset(const std::uint8_t* data, std::size_t size);
 int FuzzRulesetFile(const std::uint8_t* data, std::size_t size);       // a compiled ruleset .bin
 int FuzzRulesetVariables(const std::uint8_t* data, std::size_t size);  // a result-set file (.prr, .lcr, .ear)     // a ruleset .rul, its lists evaluated
@@ -52,6 +53,7 @@ int FuzzCellBlock(const std::uint8_t* data, std::size_t size);       // the clip
 int FuzzSeedSheet(const std::uint8_t* data, std::size_t size);       // a seed sheet file (.ss3, .ss7)
 int FuzzEncostFile(const std::uint8_t* data, std::size_t size);      // a fuel escalation rate file ENCOSTnn.txt
 int FuzzPondwickScreens(const std::uint8_t* data, std::size_t size); // a wizard screens or tool-tips file
+int FuzzMeasureBatchFile(const std::uint8_t* data, std::size_t size); // a measure-analysis batch file
 int FuzzReportDefinitions(const std::uint8_t* data, std::size_t size); // report definitions file Report.txt
 int FuzzZqhRead(const std::uint8_t* data, std::size_t size);         // a project's results index .zqh
 int FuzzChartState(const std::uint8_t* data, std::size_t size);      // a report chart's saved state

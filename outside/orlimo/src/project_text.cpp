@@ -148,6 +148,43 @@ std::string FormatValue(const Value& v, bool isDate) {
     return buf;
 }
 
+// An object's value lines (references left out when asked).
+void AppendValues(std::string& out, const ClassDef& cdef, const detail::Object& o, bool skipReferences) {
+    for (const PropertyDef& p : cdef.properties) {
+        if (skipReferences && p.dataType == kReference) continue;
+        for (auto it = o.values.lower_bound(ValueKey(p.number, 0));
+             it != o.values.end() && it->first < ValueKey(p.number + 1, 0); ++it) {
+            const Value& v = it->second;
+            if (v.type < 0) continue;
+            out += "   " + p.name + "[" + std::to_string(it->first % 1000) + "] = " + FormatValue(v, p.isDate);
+            if (v.status != ORLIMO_STATUS_USER_DEFINED) out += " status " + std::to_string(v.status);
+            out += "\n";
+        }
+    }
+}
+
+// Writes text to path through a temporary file renamed over it; what names
+// the file in the message of a failure.
+int WriteAtomically(const char* path, const std::string& text, const char* what) {
+    const std::string temp = std::string(path) + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            std::remove(temp.c_str());
+            Fail(std::string("Unable to write the ") + what + ":\n   " + path);
+            return 0;
+        }
+    }
+    if (std::rename(temp.c_str(), path) != 0) {
+        std::remove(temp.c_str());
+        Fail(std::string("Unable to write the ") + what + ":\n   " + path);
+        return 0;
+    }
+    return 1;
+}
+
 struct PendingParent {
     int cls, index, line;
     std::string parentClass, parentName;
@@ -343,16 +380,7 @@ std::string ProjectText() {
             // The first object is current unless another is marked.
             if (static_cast<int>(i) == cd.current && cd.current > 0) out += " current";
             out += "\n";
-            for (const PropertyDef& p : cdef.properties) {
-                for (auto it = o.values.lower_bound(ValueKey(p.number, 0));
-                     it != o.values.end() && it->first < ValueKey(p.number + 1, 0); ++it) {
-                    const Value& v = it->second;
-                    if (v.type < 0) continue;
-                    out += "   " + p.name + "[" + std::to_string(it->first % 1000) + "] = " + FormatValue(v, p.isDate);
-                    if (v.status != ORLIMO_STATUS_USER_DEFINED) out += " status " + std::to_string(v.status);
-                    out += "\n";
-                }
-            }
+            AppendValues(out, cdef, o, false);
             out += "end\n";
         }
     }
@@ -379,21 +407,95 @@ int ZIV_ReadProjectText(const char* path) {
 
 int ZIV_WriteProjectText(const char* path) {
     if (!S().ready || !path) return 0;
-    const std::string text = orlimo::ProjectText();
-    const std::string temp = std::string(path) + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            Fail(std::string("Unable to write the project text file:\n   ") + path);
-            return 0;
-        }
+    return WriteAtomically(path, orlimo::ProjectText(), "project text file");
+}
+
+// ---- one component in a file ------------------------------------------------
+// The same text form holding one object without its parent or references
+// (what the rate files and the rule function ImportComponentFromFile read).
+
+namespace {
+
+std::string ComponentText(int cls, int index) {
+    const State& st = S();
+    const ClassDef& cdef = st.def.classes()[static_cast<size_t>(cls)];
+    const detail::Object& o = st.store.classes[static_cast<size_t>(cls)].objects[static_cast<size_t>(index)];
+    std::string out = "# Orlimo component\nobject " + cdef.name + " " + Quoted(o.name) + "\n";
+    AppendValues(out, cdef, o, true);
+    return out + "end\n";
+}
+
+int ClassOfType(int type) { return type > 0 ? S().def.classIndexById(type) : -1; }
+
+}  // namespace
+
+namespace orlimo {
+
+int ReadComponentTextInto(const std::string& name, const std::string& text, int type, int index) {
+    State& st = S();
+    const int cls = ClassOfType(type);
+    if (!st.ready || cls < 0 || index < 0 ||
+        index >= static_cast<int>(st.store.classes[static_cast<size_t>(cls)].objects.size())) {
+        st.lastError = name + ": no component to read into";
+        return 0;
     }
-    if (std::rename(temp.c_str(), path) != 0) {
-        std::remove(temp.c_str());
-        Fail(std::string("Unable to write the project text file:\n   ") + path);
+    Store fresh;
+    std::string error;
+    if (!ReadText(name, text, fresh, error)) {
+        st.lastError = error;
+        return 0;
+    }
+    int objects = 0, found = -1;
+    for (size_t c = 0; c < fresh.classes.size(); ++c) {
+        objects += static_cast<int>(fresh.classes[c].objects.size());
+        if (!fresh.classes[c].objects.empty()) found = static_cast<int>(c);
+    }
+    const std::string wanted = st.def.classes()[static_cast<size_t>(cls)].name;
+    if (objects != 1 || found != cls) {
+        st.lastError = name + "(1): the file holds " +
+                       (objects == 1 ? "a " + st.def.classes()[static_cast<size_t>(found)].name + " component"
+                                     : std::to_string(objects) + " components") +
+                       ", not one " + wanted + " component";
+        return 0;
+    }
+    detail::Object& target = st.store.classes[static_cast<size_t>(cls)].objects[static_cast<size_t>(index)];
+    // The values are replaced; references (not in the file) stay.
+    std::map<int, Value> kept;
+    for (const auto& [key, value] : target.values)
+        if (value.type == kReference) kept[key] = value;
+    target.values = fresh.classes[static_cast<size_t>(cls)].objects[0].values;
+    for (const auto& [key, value] : kept) target.values[key] = value;
+    st.lastError.clear();
+    return 1;
+}
+
+}  // namespace orlimo
+
+int ZIV_WriteProjectComponent(const char* path, int type, int index) {
+    State& st = S();
+    const int cls = ClassOfType(type);
+    if (!st.ready || !path || cls < 0) return 0;
+    const auto& objects = st.store.classes[static_cast<size_t>(cls)].objects;
+    if (index < 0) index = st.store.classes[static_cast<size_t>(cls)].current;
+    if (index < 0 || index >= static_cast<int>(objects.size())) return 0;
+    return WriteAtomically(path, ComponentText(cls, index), "component file");
+}
+
+int ZIV_ReadProjectComponent(const char* path, int type, int index) {
+    if (!S().ready || !path) return 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Fail(std::string("Unable to open the component file:\n   ") + path);
+        return 0;
+    }
+    std::stringstream s;
+    s << in.rdbuf();
+    if (index < 0) {
+        const int cls = ClassOfType(type);
+        index = cls >= 0 ? S().store.classes[static_cast<size_t>(cls)].current : -1;
+    }
+    if (!orlimo::ReadComponentTextInto(path, s.str(), type, index)) {
+        Fail(S().lastError);
         return 0;
     }
     return 1;

@@ -461,7 +461,7 @@ TEST(OrlimoRetyped, MeasureDataSavedBeforeReadsIntoTheNewTypes) {
     std::string before = now;
     const std::pair<std::string, std::string> changes[] = {
         {"class HVACEEM 30 parents=Measure mirrors=HVACWiz\nend",
-         "class HVACEEM 30 parents=Measure\n 1 AssignShell integer\n 4 OpenSeas1 real\n 90 RetiredValue real\nend"},
+         "class HVACEEM 30 parents=Measure\n 1 SystemAssign integer\n 4 OpenSeas1 real\n 90 RetiredValue real\nend"},
         {"16 OperateOn reference ref=Measure", "16 OperateOn integer"},
         {"43 MultiScrnDetails integer", "43 MultiScrnDetails text"},
         {"22 Coverage integer", "22 Coverage text"},
@@ -489,7 +489,7 @@ TEST(OrlimoRetyped, MeasureDataSavedBeforeReadsIntoTheNewTypes) {
     };
     const int three = 3, five = 5;
     const float open = 7.5f, cost = 1200, second = 40;
-    set("HVACEEM:AssignShell", 0, &three);
+    set("HVACEEM:SystemAssign", 0, &three);
     set("HVACEEM:OpenSeas1", 1, &open);
     set("HVACEEM:RetiredValue", 1, &open);
     set("Measure:OperateOn", 0, &five);
@@ -514,7 +514,7 @@ TEST(OrlimoRetyped, MeasureDataSavedBeforeReadsIntoTheNewTypes) {
         return ZIV_SetDataFloat(ZIV_GetDatabaseID(name), &v, -1, 0, 0) ? v : -99.0f;
     };
     // Values of properties the wizard class also has are kept by name.
-    EXPECT_EQ(readInt("HVACEEM:AssignShell"), 3);
+    EXPECT_EQ(readInt("HVACEEM:SystemAssign"), 3);
     EXPECT_FLOAT_EQ(readReal("HVACEEM:OpenSeas1"), 7.5f);
     EXPECT_EQ(ZIV_GetDatabaseID("HVACEEM:RetiredValue"), 0);
     // An integer where a reference now stands is not kept; texts that are
@@ -704,3 +704,74 @@ TEST(OrlimoRetyped, PolygonsSavedWithAHundredVerticesReadIntoTheLongerArrays) {
     ZIV_CloseOrlimo();
     fs::remove_all(dir);
 }
+
+namespace {
+
+// The wizard shell's facet references, type labels, opaque door names and
+// interior segments saved while they were single values (and X, Y had no
+// negative values): each old value that fits lands in element 0 and reads
+// back with no error; an integer where a reference now stands is dropped
+// (it named no object).
+TEST(OrlimoRetyped, WizardFacetPropertiesSavedAsScalarsReadIntoTheArrays) {
+    const std::string now = ReadAll(ORLIMO_CLASSES_FILE);
+    std::string before = now;
+    const std::pair<std::string, std::string> changes[] = {
+        {"    9 X real[3]  #", "    9 X real[3] min=0  #"},
+        {"   10 Y real[3]  #", "   10 Y real[3] min=0  #"},
+        {"OpaqueDoorType text[4]", "OpaqueDoorType integer"},
+        {"GP_ButtonLabel text[4]", "GP_ButtonLabel text"},
+        {"DGP_ButtonLabel text[4]", "DGP_ButtonLabel text"},
+        {"GroundExtFacets reference[240] ref=FacetWiz", "GroundExtFacets integer"},
+        {"MidAboveExtFacets reference[240] ref=FacetWiz", "MidAboveExtFacets integer"},
+        {"TopAboveExtFacets reference[240] ref=FacetWiz", "TopAboveExtFacets integer"},
+        {"IntSegX real[480]", "IntSegX real"},
+        {"IntSegY real[480]", "IntSegY real"},
+    };
+    for (const auto& [from, to] : changes) {
+        const auto at = before.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        before.replace(at, from.size(), to);
+    }
+    const std::string dir = testing::TempDir() + "/orlimo-wizard-facets";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = dir + "/old.zq2";
+    ASSERT_EQ(InitFromClassesSource(before), 1);
+    auto id = [](const char* name) { return ZIV_GetDatabaseID((std::string("ShellWiz:") + name).c_str()); };
+    ASSERT_EQ(ZIV_GetNumElements(id("IntSegX")), 1);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "W"), nullptr);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("ShellWiz"), "S"), nullptr);
+    const float x = 100, segment = 4.5f;
+    const int facets = 2;
+    ASSERT_EQ(ZIV_SetBDData(id("X"), orlimo::kReal, &x), 0);
+    ASSERT_EQ(ZIV_SetBDData(id("IntSegX"), orlimo::kReal, &segment), 0);
+    ASSERT_EQ(ZIV_SetBDData(id("GroundExtFacets"), orlimo::kInteger, &facets), 0);
+    ASSERT_EQ(ZIV_SetBDData(id("GP_ButtonLabel"), orlimo::kText, "Clear Double"), 0);
+    ASSERT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+    ZIV_CloseOrlimo();
+
+    ASSERT_EQ(InitFromClassesSource(now), 1);
+    ASSERT_EQ(ZIV_ReadProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+    EXPECT_EQ(ZIV_GetNumElements(id("IntSegX")), 480);
+    EXPECT_EQ(ZIV_GetNumElements(id("GroundExtFacets")), 240);
+    EXPECT_EQ(ZIV_GetNumElements(id("GP_ButtonLabel")), 4);
+    float f = 0;
+    EXPECT_TRUE(ZIV_SetDataFloat(id("X"), &f, 0, 0, 0));
+    EXPECT_FLOAT_EQ(f, 100);
+    EXPECT_TRUE(ZIV_SetDataFloat(id("IntSegX"), &f, 0, 0, 0));
+    EXPECT_FLOAT_EQ(f, 4.5f);
+    EXPECT_EQ(ZIV_GetBDDataStatus(id("IntSegX") + 1, 0, 0), 0);
+    std::string label;
+    EXPECT_TRUE(ZIV_SetDataString(id("GP_ButtonLabel"), label, 1, 0, -1, 0));
+    EXPECT_EQ(label, "Clear Double");
+    int object = -1;
+    EXPECT_FALSE(ZIV_SetDataObject(id("GroundExtFacets"), &object, 0, 0));
+    // A footprint shape's offset may now be negative.
+    const float offset = -20;
+    EXPECT_EQ(ZIV_SetBDData(id("X") + 1, orlimo::kReal, &offset), 0);
+    EXPECT_EQ(ZIV_PerformRangeCheck(id("X") + 1, -20, 0, 0, 0, 0), 0);
+    ZIV_CloseOrlimo();
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -234,10 +234,15 @@ bool ModelItem(const std::string& text, long& dbid, int& command) {
     return dbid > 0;
 }
 
-// Ruleset variables are named rv... or (the report variables) qcr...
+// Ruleset variables are named rv..., brv... or prv... (the compliance
+// results of the budget and the proposed design) or (the report variables)
+// qcr...
 bool IsVariableName(const std::string& text) {
     if (text.size() > 2 && text[0] == 'r' && text[1] == 'v' &&
         (std::isalpha(static_cast<unsigned char>(text[2])) || text[2] == '_'))
+        return true;
+    if (text.size() > 3 && (text[0] == 'b' || text[0] == 'p') && text[1] == 'r' && text[2] == 'v' &&
+        std::isupper(static_cast<unsigned char>(text[3])))
         return true;
     return text.size() > 3 && text.compare(0, 3, "qcr") == 0 &&
            (std::isalpha(static_cast<unsigned char>(text[3])) || text[3] == '_');
@@ -522,6 +527,58 @@ public:
                 }
                 return call.push(formulon::Value::number(deleted));
             }
+            case kShiftProfile: {
+                // ShiftProfile(day, 0): day type 0-9 of the local (else the
+                // current) ShapeWiz reshaped after an edit of its extremes or
+                // shifts; the number of changes made.
+                const int shape = ZIV_GetDBComponentID("ShapeWiz");
+                const int day = static_cast<int>(num(0));
+                const int o = s.localType == shape && shape > 0 ? s.localIndex : ZIV_GetActiveObjectIndex(shape);
+                static const char* const kDays[10] = {"ShapeWiz:FinalMon", "ShapeWiz:FinalTue", "ShapeWiz:FinalWed",
+                                                      "ShapeWiz:FinalThu", "ShapeWiz:FinalFri", "ShapeWiz:FinalSat",
+                                                      "ShapeWiz:FinalSun", "ShapeWiz:FinalHol", "ShapeWiz:FinalCDD",
+                                                      "ShapeWiz:FinalHDD"};
+                if (a.size() != 2 || day < 0 || day > 9 || o < 0) return fail();
+                const long valuesId = ZIV_GetDatabaseID(kDays[day]);
+                float hours[24];
+                if (valuesId <= 0) return fail();
+                // A day type without its 24 values has nothing to reshape.
+                if (!ZIV_SetDataFloatArray(valuesId, hours, 24, o)) return call.push(formulon::Value::number(0));
+                std::vector<double> v(hours, hours + 24);
+                const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+                const double oldMin = *lo, oldMax = *hi;
+                int changes = 0;
+                auto user = [&](const char* name, float& value) {
+                    const long id = ZIV_GetDatabaseID(name) + day;
+                    return ZIV_GetBDDataStatus(id, 0, o) == ORLIMO_STATUS_USER_DEFINED &&
+                           ZIV_SetDataFloat(id, &value, 0, 0, o) != 0;
+                };
+                float value = 0;
+                if (user("ShapeWiz:FinDayMax", value) && std::fabs(value - oldMax) > 1e-4) {
+                    v = quorvel::RescaleDay(v, true, value);
+                    ++changes;
+                }
+                if (user("ShapeWiz:FinDayMin", value) && std::fabs(value - *std::min_element(v.begin(), v.end())) > 1e-4 &&
+                    std::fabs(value - oldMin) > 1e-4) {
+                    v = quorvel::RescaleDay(v, false, value);
+                    ++changes;
+                }
+                const char* const shifts[2] = {"ShapeWiz:StartHrShift", "ShapeWiz:EndHrShift"};
+                for (int k = 0; k < 2; ++k) {
+                    if (!user(shifts[k], value) || std::fabs(value) < 0.5 || std::fabs(value) > 24) continue;
+                    v = quorvel::ShiftDayEdge(v, k == 0, static_cast<int>(std::lround(value)));
+                    // The shift is done: the control shows none again.
+                    int status = 0;
+                    ZIV_DefaultProperty(ZIV_GetDatabaseID(shifts[k]) + day, &status, 0, o);
+                    ++changes;
+                }
+                if (changes > 0)
+                    for (int h = 0; h < 24; ++h) {
+                        const float f = static_cast<float>(v[static_cast<size_t>(h)]);
+                        ZIV_SetBDData(valuesId + h, 1, &f, 0, o, ORLIMO_STATUS_RULE_DEFINED);
+                    }
+                return call.push(formulon::Value::number(changes));
+            }
             case kFileExists: {
                 struct stat info;
                 const std::string path = text(0);
@@ -765,6 +822,7 @@ public:
         kComponentCount = 82,
         kFileExists = 90,
         kSplitPath = 95,
+        kShiftProfile = 64,
     };
 };
 
@@ -775,7 +833,7 @@ std::string UnknownFunctionName(const std::string& expression) {
         "GLOBAL", "LOCAL", "PARENT", "SYMVALUE", "SUMALL", "CHILDCOUNT", "EVALRULELIST", "CREATECHILDREN",
         "DELETECHILDREN", "CREATECOMP", "DELETECOMP", "CURRENTYEAR", "FLTTOSTR", "FORMAT", "LOCALSTATUS",
         "POSTERROR", "POSTWARNING", "COMPEXISTS", "GLOBALSTATUS", "COMPNAME", "COMPONENTCOUNT", "FILEEXISTS",
-        "SPLITPATH", "MESSAGEBOX", "COMPONENTINDEX", "LOCALORDEFAULT", "REFLOCAL", "IF", "MIN", "MAX", "INT", "ABS", "EXP", "LOG", "LOG10", "SIN", "COS", "TAN",
+        "SPLITPATH", "SHIFTPROFILE", "MESSAGEBOX", "COMPONENTINDEX", "LOCALORDEFAULT", "REFLOCAL", "IF", "MIN", "MAX", "INT", "ABS", "EXP", "LOG", "LOG10", "SIN", "COS", "TAN",
         "ASIN", "ACOS", "ATAN", "SQRT", "FTOA", "MOD", "STRLEN", "STRUPPER", "STRLOWER", "ERROR"};
     for (size_t i = 0; i < expression.size(); ++i) {
         if (!(std::isalpha(static_cast<unsigned char>(expression[i])) || expression[i] == '#')) continue;
@@ -1462,3 +1520,102 @@ void RuleProcSetZoningPointers(Orb_WizardZoningData* zoning, Orb_WizardWindowDoo
 }
 
 const QuorvelZoningPointers& RuleProcGetZoningPointers() { return S().zoning; }
+
+// ---- custom zones of a shell -------------------------------------------------
+
+int RuleProc_CreateChildZones(int flag, int existing) {
+    (void)existing;
+    const int shell = ZIV_GetDBComponentID("ShellWiz"), zone = ZIV_GetDBComponentID("CustomZone");
+    if (shell <= 0 || zone <= 0) return -1;
+    const int active = ZIV_GetActiveObjectIndex(shell);
+    int error = 0;
+    const char* record = active >= 0 ? ZIV_GetObject(shell, &error, active) : nullptr;
+    if (!record) return -1;
+    const std::string owner = record;
+    for (int n = ZIV_GetNumChildren(shell, active, 0, zone); n >= 1; --n) {
+        const int child = ZIV_GetChildObjectIndex(shell, active, zone, n);
+        if (child >= 0) ZIV_DeleteObject(zone, child);
+    }
+    ZIV_SetActiveObjectIndex(shell, active);
+    if (flag != 1) return 0;
+    int zones = 0;
+    const long numId = ZIV_GetDatabaseID("ShellWiz:NumZones");
+    const long firstId = ZIV_GetDatabaseID("ShellWiz:FirstVertIdx");
+    const long xId = ZIV_GetDatabaseID("ShellWiz:ZoneVertX"), yId = ZIV_GetDatabaseID("ShellWiz:ZoneVertY");
+    if (numId <= 0 || !ZIV_SetDataInteger(numId, &zones, 0, -1, active) || zones <= 0) return 0;
+    const long parent = static_cast<long>(zone) * 1000000 + ORLIMO_PSEUDO_PARENT;
+    const long verts = ZIV_GetDatabaseID("CustomZone:NumVerts");
+    const long cx = ZIV_GetDatabaseID("CustomZone:X"), cy = ZIV_GetDatabaseID("CustomZone:Y");
+    const int maxVerts = cx > 0 ? ZIV_GetNumElements(cx) : 0;
+    int made = 0;
+    for (int z = 0; z < zones; ++z) {
+        int first = 0, end = 0;
+        if (!ZIV_SetDataInteger(firstId + z, &first, 0, -1, active) ||
+            !ZIV_SetDataInteger(firstId + z + 1, &end, 0, -1, active) || end - first < 3 || end - first > maxVerts)
+            continue;
+        const std::string name = owner + " Zone " + std::to_string(z + 1);
+        if (!ZIV_CreateObject(zone, ZIV_GetDefaultComponentName(zone, name.c_str()).c_str())) break;
+        ZIV_SetBDData(parent, 3, owner.c_str(), 0, -1, ORLIMO_STATUS_USER_DEFINED);
+        int n = end - first;
+        ZIV_SetBDData(verts, 0, &n, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+        for (int k = 0; k < n; ++k) {
+            float x = 0, y = 0;
+            ZIV_SetDataFloat(xId + first + k, &x, 0, 0, active);
+            ZIV_SetDataFloat(yId + first + k, &y, 0, 0, active);
+            ZIV_SetBDData(cx + k, 1, &x, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+            ZIV_SetBDData(cy + k, 1, &y, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+        }
+        ++made;
+    }
+    ZIV_SetActiveObjectIndex(shell, active);
+    return made;
+}
+
+// ---- the reshaping of a day profile (ShiftProfile) ---------------------------
+
+namespace {
+double Clamp(double v) { return std::min(100.0, std::max(0.0, v)); }
+}  // namespace
+
+std::vector<double> quorvel::RescaleDay(const std::vector<double>& values, bool maximum, double newValue) {
+    if (values.empty()) return values;
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    const double mn = *lo, mx = *hi;
+    std::vector<double> out(values.size());
+    if (mx - mn < 1e-9) {
+        for (double& v : out) v = Clamp(newValue);
+        return out;
+    }
+    const double newMin = maximum ? mn : newValue, newMax = maximum ? newValue : mx;
+    for (size_t i = 0; i < values.size(); ++i)
+        out[i] = Clamp(newMin + (values[i] - mn) * (newMax - newMin) / (mx - mn));
+    return out;
+}
+
+std::vector<double> quorvel::ShiftDayEdge(const std::vector<double>& values, bool start, int hours) {
+    std::vector<double> v = values;
+    const int n = static_cast<int>(v.size());
+    if (n == 0 || hours == 0) return v;
+    const double lo = *std::min_element(v.begin(), v.end());
+    int s = -1, e = -1;
+    for (int i = 0; i < n; ++i)
+        if (v[static_cast<size_t>(i)] > lo + 1e-9) {
+            if (s < 0) s = i;
+            e = i;
+        }
+    if (s < 0) return v;  // a flat day has no rise or fall
+    auto at = [&v](int i) -> double& { return v[static_cast<size_t>(i)]; };
+    if (start && hours > 0) {
+        for (int i = s; i < std::min(s + hours, e + 1); ++i) at(i) = lo;
+    } else if (start) {
+        const double first = at(s);
+        for (int i = std::max(0, s + hours); i < s; ++i) at(i) = first;
+    } else if (hours > 0) {
+        const double last = at(e);
+        for (int i = e + 1; i < std::min(n, e + 1 + hours); ++i) at(i) = last;
+    } else {
+        for (int i = std::max(s, e + hours + 1); i <= e; ++i) at(i) = lo;
+    }
+    return v;
+}
+

@@ -161,8 +161,20 @@ double CKelvoBaseClass::UnionArea(const std::vector<std::vector<std::pair<double
     return total;
 }
 
-double CKelvoBaseClass::CalcDaylighting(int space, int, int, int, int, int evalFlag, int status, int, CKelvoBaseClass*,
-                                        const char*, std::vector<float>& x, std::vector<float>& y, std::vector<int>& kinds) {
+namespace {
+
+// The lighting controls an installation stores beside the daylit area.
+struct Controls {
+    int type = 0;  // 1 continuous, 2 stepped, 3 continuous/off
+    float steps = 1, setPoint = 50, minPower = 0.3f, minLight = 0.2f;
+};
+
+// The daylighting of a space from its side-lit areas (side) and its
+// skylights (top): the union's area, -1 without geometry, -2 without a
+// window of those kinds. The values go into the space when it has some area
+// (always when controls is null, the defaulting's way).
+double DaylightSpace(int space, bool side, bool top, int evalFlag, int status, const Controls* controls,
+                     std::vector<float>& x, std::vector<float>& y, std::vector<int>& kinds) {
     x.clear();
     y.clear();
     kinds.clear();
@@ -201,9 +213,11 @@ double CKelvoBaseClass::CalcDaylighting(int space, int, int, int, int, int evalF
             std::vector<V3> g = Record(*m, win, 1);
             if (g.size() < 3) g = Record(*m, win, 0);
             if (g.size() < 3) continue;
+            const bool skylight = nz > std::sqrt(0.5);
+            if (skylight ? !top : (nz > -std::sqrt(0.5) && !side)) continue;
             anyWindow = true;
             DaylitArea area;
-            if (nz > std::sqrt(0.5)) {
+            if (skylight) {
                 // A skylight: its footprint grown by 0.7 of the height.
                 double x0 = g[0].x, x1 = g[0].x, y0 = g[0].y, y1 = g[0].y;
                 for (const V3& v : g) {
@@ -277,7 +291,7 @@ double CKelvoBaseClass::CalcDaylighting(int space, int, int, int, int, int evalF
             kinds.push_back(v == 0 ? areas[i].kind : -1);
         }
     }
-    const double daylit = UnionArea(polygons);
+    const double daylit = CKelvoBaseClass::UnionArea(polygons);
     if (areas.empty()) return daylit;
     // The reference point in the space's own coordinates: from its outline's
     // first vertex (its origin's place in the building is unknown here),
@@ -325,5 +339,64 @@ double CKelvoBaseClass::CalcDaylighting(int space, int, int, int, int, int evalF
     }
     for (int e = 0; e < 3 && kPoint > 0; ++e) VetraSetData(cSpace, kPoint, &point[e], ref, 0, evalFlag, e, status, 0, 1, 0, 0, 1, 1, 1);
     if (kFraction > 0) VetraSetData(cSpace, kFraction, &fraction, ref, 0, evalFlag, 0, status, 0, 1, 0, 0, 1, 1, 1);
+    if (controls) {
+        auto symbol = [&](const char* keyword, const char* text) {
+            const int k = K(cSpace, keyword);
+            if (k <= 0) return;
+            const std::int32_t v = m->EnumSymbol(m->tables().keyword(k).symbolType, text);
+            if (v > 0) VetraSetData(cSpace, k, &v, ref, 0, evalFlag, 0, status, 0, 0, 0, 0, 1, 1, 1);
+        };
+        auto number = [&](const char* keyword, float v) {
+            const int k = K(cSpace, keyword);
+            if (k > 0) VetraSetData(cSpace, k, &v, ref, 0, evalFlag, 0, status, 0, 1, 0, 0, 1, 1, 1);
+        };
+        const int steps = static_cast<int>(std::lround(controls->steps));
+        if (controls->type == 1) {
+            symbol("LTG-CTRL-TYPE1", "CONTINUOUS");
+            symbol("LTG-CTRL-METHOD1", "Fluor:Dimming:10%Light");
+        } else if (controls->type == 2) {
+            symbol("LTG-CTRL-TYPE1", "STEPPED");
+            symbol("LTG-CTRL-METHOD1", steps == 1   ? "On/Off"
+                                       : steps == 2 ? "Switch:2Level+Off"
+                                       : steps == 3 ? "Switch:3Level+Off"
+                                                    : "DefaultOrSpecified");
+        } else if (controls->type == 3) {
+            symbol("LTG-CTRL-TYPE1", "CONTINUOUS/OFF");
+            symbol("LTG-CTRL-METHOD1", "Fluor:Dimming:5%Light");
+        }
+        number("LIGHT-SET-POINT1", controls->setPoint * static_cast<float>(metric ? 10.7639 : 1.0));
+        number("LIGHT-CTRL-STEPS", controls->steps);
+        number("MIN-POWER-FRAC", controls->minPower);
+        number("MIN-LIGHT-FRAC", controls->minLight);
+    }
     return daylit;
+}
+
+}  // namespace
+
+double CKelvoBaseClass::CalcDaylighting(int space, int, int, int, int, int evalFlag, int status, int, CKelvoBaseClass*,
+                                        const char*, std::vector<float>& x, std::vector<float>& y, std::vector<int>& kinds) {
+    return DaylightSpace(space, true, true, evalFlag, status, nullptr, x, y, kinds);
+}
+
+double CKelvoBaseClass::InstallDEERDaylighting_Space(int space, int mode, int controlType, float steps, float setPoint,
+                                                     float minPowerFraction, float minLightFraction, int evalFlag,
+                                                     int status, std::vector<float>& x, std::vector<float>& y,
+                                                     std::vector<int>& kinds) {
+    x.clear();
+    y.clear();
+    kinds.clear();
+    if (mode < 2 || mode > 4) return -3;
+    Controls c;
+    c.type = controlType;
+    c.steps = steps;
+    c.setPoint = setPoint;
+    c.minPower = minPowerFraction;
+    c.minLight = minLightFraction;
+    const bool side = mode == 2 || mode == 4, top = mode == 3 || mode == 4;
+    const double area = DaylightSpace(space, side, top, evalFlag, status, &c, x, y, kinds);
+    // No window of the mode's kind (or none that lights any floor): no
+    // daylighting, and an area of 0.
+    if (area == -2) return 0;
+    return area;
 }

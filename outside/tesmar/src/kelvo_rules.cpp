@@ -250,6 +250,10 @@ bool CKelvoBaseClass::IsRulesetLoaded() const { return m_rules && m_rules->loade
 
 const tesmar::RulesetFile* CKelvoBaseClass::GetRulesetFile() const { return IsRulesetLoaded() ? &m_rules->file : nullptr; }
 
+bool CKelvoBaseClass::HasRuleList(const std::string& name) const {
+    return IsRulesetLoaded() && m_rules->processor.HasList(name);
+}
+
 std::vector<std::string> CKelvoBaseClass::GetRuleListNames() const {
     std::vector<std::string> out;
     if (!IsRulesetLoaded()) return out;

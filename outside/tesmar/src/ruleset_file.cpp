@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -146,7 +149,16 @@ std::vector<std::uint8_t> WriteRulesetBytes(const RulesetFile& r) {
         PutText(out, q.command);
         PutText(out, q.keyword);
         PutU32(out, static_cast<std::uint32_t>(q.flag));
+        PutU32(out, static_cast<std::uint32_t>(q.element));
+        PutText(out, q.shortText);
+        PutText(out, q.longText);
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &q.defaultValue, 4);
+        PutU32(out, bits);
+        PutText(out, q.defaultExpression);
     }
+    PutU32(out, static_cast<std::uint32_t>(r.simulationRuns.size()));
+    for (const auto& n : r.simulationRuns) PutText(out, n);
     PutText(out, r.ruleText);
     return out;
 }
@@ -157,7 +169,7 @@ RulesetFile ReadRulesetBytes(const std::uint8_t* data, std::size_t size, const s
         in.Bad("not a ruleset file: no magic word");
     in.U32();
     const std::uint32_t format = in.U32();
-    if (format != kRulesetFormatVersion) in.Bad("format version " + std::to_string(format) + " is not known");
+    if (format != kRulesetFormatVersion && format != 1) in.Bad("format version " + std::to_string(format) + " is not known");
     RulesetFile r;
     for (std::string* s : {&r.identifier, &r.version, &r.screensFile, &r.toolTipsFile, &r.sourceName}) *s = in.Text();
     for (std::uint32_t i = 0, n = in.Count(12); i < n; ++i) {
@@ -186,13 +198,28 @@ RulesetFile ReadRulesetBytes(const std::uint8_t* data, std::size_t size, const s
         r.lists.push_back(l);
     }
     for (std::uint32_t i = 0, n = in.Count(4); i < n; ++i) r.reportLists.push_back(in.Text());
-    for (std::uint32_t i = 0, n = in.Count(12); i < n; ++i) {
+    for (std::uint32_t i = 0, n = in.Count(format == 1 ? 12 : 32); i < n; ++i) {
         RulesetRequiredInput q;
         q.command = in.Text();
         q.keyword = in.Text();
         q.flag = in.I32();
+        if (format >= 2) {
+            q.element = in.I32();
+            if (q.element < 0 || q.element > 9999) in.Bad("a required input of element " + std::to_string(q.element));
+            q.shortText = in.Text();
+            q.longText = in.Text();
+            const std::uint32_t bits = in.U32();
+            std::memcpy(&q.defaultValue, &bits, 4);
+            if (!std::isfinite(q.defaultValue)) in.Bad("a required input's default is not a finite number");
+            q.defaultExpression = in.Text();
+        }
         r.requiredInputs.push_back(q);
     }
+    if (format >= 2)
+        for (std::uint32_t i = 0, n = in.Count(4); i < n; ++i) {
+            if (i >= 4) in.Bad("more than four simulation runs");
+            r.simulationRuns.push_back(in.Text());
+        }
     r.ruleText = in.Text();
     if (in.Pos() != in.Size()) in.Bad("bytes after the rule text");
     return r;
@@ -229,7 +256,7 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
     // it opens the list's statements (a report list of the rule text).
     auto opensReportList = [&](size_t at) {
         static const char* const kHeads[] = {"RULESET", "SCREENS", "TOOLTIPS", "CODEVERSION", "CODEVERSIONVARIABLE",
-                                             "VARIABLE", "REPORTLIST", "REQUIREDINPUT", "RULELIST", "INCLUDE"};
+                                             "VARIABLE", "REPORTLIST", "REQUIREDINPUT", "SIMULATIONRUN", "RULELIST", "INCLUDE"};
         for (size_t j = at + 1; j < lines.size(); ++j) {
             const std::string n = Trim(lines[j]);
             if (n.empty() || n[0] == ';') continue;
@@ -260,7 +287,8 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
         const bool header = !t.empty() && t[0] != ';' && !inLists && !w.empty() &&
                             (Upper(w[0], "RULESET") || Upper(w[0], "SCREENS") || Upper(w[0], "TOOLTIPS") ||
                              Upper(w[0], "CODEVERSION") || Upper(w[0], "CODEVERSIONVARIABLE") ||
-                             Upper(w[0], "VARIABLE") || Upper(w[0], "REPORTLIST") || Upper(w[0], "REQUIREDINPUT"));
+                             Upper(w[0], "VARIABLE") || Upper(w[0], "REPORTLIST") || Upper(w[0], "REQUIREDINPUT") ||
+                             Upper(w[0], "SIMULATIONRUN"));
         if (!t.empty() && t[0] != ';' && !w.empty() && Upper(w[0], "RULELIST")) inLists = true;
         if (!header) {
             rules += line;
@@ -293,9 +321,43 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
         } else if (Upper(k, "REPORTLIST")) {
             if (w.size() != 2) return bad("expected 'ReportList \"name\"'");
             out.reportLists.push_back(w[1]);
+        } else if (Upper(k, "SIMULATIONRUN")) {
+            if (w.size() != 3 || !Integer(w[1], v) || v < 1 || v > 4 || w[2].empty())
+                return bad("expected 'SimulationRun <1-4> \"name\"'");
+            if (out.simulationRuns.size() < static_cast<size_t>(v)) out.simulationRuns.resize(static_cast<size_t>(v));
+            out.simulationRuns[static_cast<size_t>(v - 1)] = w[2];
         } else {
-            if (w.size() != 4 || !Integer(w[3], v)) return bad("expected 'RequiredInput <COMMAND> <KEYWORD> <flag>'");
-            out.requiredInputs.push_back({w[1], w[2], v});
+            const char* form = "expected 'RequiredInput <COMMAND> <KEYWORD>[<n>] <1|2> [\"short\" \"long\" [default]]'";
+            if ((w.size() != 4 && w.size() != 6 && w.size() != 7) || !Integer(w[3], v) || (v != 1 && v != 2))
+                return bad(form);
+            RulesetRequiredInput q;
+            q.command = w[1];
+            q.keyword = w[2];
+            q.flag = v;
+            const size_t open = q.keyword.find('[');
+            if (open != std::string::npos) {
+                int n = 0;
+                if (q.keyword.back() != ']' || !Integer(q.keyword.substr(open + 1, q.keyword.size() - open - 2), n) ||
+                    n < 1 || n > 10000)
+                    return bad(form);
+                q.element = n - 1;
+                q.keyword.erase(open);
+            }
+            if (w.size() >= 6) {
+                q.shortText = w[4];
+                q.longText = w[5];
+            }
+            if (w.size() == 7) {
+                char* end = nullptr;
+                const double d = std::strtod(w[6].c_str(), &end);
+                if (!w[6].empty() && end && *end == 0 && std::isfinite(d) && std::fabs(d) < 3.0e38)
+                    q.defaultValue = static_cast<float>(d);
+                else if (w[6].size() >= 2)
+                    q.defaultExpression = w[6];
+                else
+                    return bad("a required input's default expression needs two or more characters");
+            }
+            out.requiredInputs.push_back(q);
         }
     }
     quorvel::Processor check;

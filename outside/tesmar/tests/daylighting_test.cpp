@@ -129,6 +129,61 @@ TEST_F(Daylighting, ASpaceWithoutWindowsOrWithoutGeometryFails) {
     EXPECT_EQ(CKelvoBaseClass::CalcDaylighting(999999, 0, 1, -1, 1, 1, 5, 1, nullptr, nullptr, x, y, kinds), -1);
 }
 
+// Measure-analysis daylighting by mode: side (2), top (3), both (4) on a
+// room with the 10 x 5 ft south window (112 ft2 by hand) and the 4 x 4 ft
+// skylight (324 ft2); their union: the skylight's 6-24 x 1-19 and the
+// window's 8-22 x 0-8 overlap in 8-22 x 1-8 (98 ft2): 324 + 112 - 98 = 338.
+TEST_F(Daylighting, InstallByModeTakesOnlyThatKindOfWindowAndStoresTheControls) {
+    const std::string both = kSouth + Window("W", 10, 3, 10, 5) +
+                             "\"Top\" = ROOF CONSTRUCTION = \"Quick\" LOCATION = TOP ..\n" + Window("Sky", 13, 8, 4, 4);
+    const struct {
+        int mode;
+        std::string surfaces;
+        double area;
+        bool daylit;
+    } cases[] = {
+        {2, both, 112, true},
+        {3, both, 324, true},
+        {4, both, 338, true},
+        // No window of the mode's kind: nothing stored, an area of 0.
+        {3, kSouth + Window("W", 10, 3, 10, 5), 0, false},
+        {2, "\"Top\" = ROOF CONSTRUCTION = \"Quick\" LOCATION = TOP ..\n" + Window("Sky", 13, 8, 4, 4), 0, false},
+    };
+    for (const auto& c : cases) {
+        Open(Room(c.surfaces));
+        const double area =
+            CKelvoBaseClass::InstallDEERDaylighting_Space(room, c.mode, 2, 2, 40, 0.25f, 0.15f, 1, 5, x, y, kinds);
+        EXPECT_NEAR(area, c.area, 1e-6) << c.mode;
+        const int command = model->CommandOfReference(room), set = model->ComponentSet(room);
+        const cindrel::Value day = model->Get(room, model->KeywordIndex(command, "DAYLIGHTING", set), 0);
+        // The symbol's code in its list (0 for none): DAYLIGHT-CONTROL STEPPED 2,
+        // LIGHTING-CONTROL-METHOD Switch:2Level+Off 3.
+        const auto symbolCode = [&](const char* keyword) {
+            const cindrel::Value v = model->Get(room, model->KeywordIndex(command, keyword, set), 0);
+            return v.status != 0 && v.word > 0 ? model->tables().symbol(v.word).value : 0;
+        };
+        if (c.daylit) {
+            EXPECT_EQ(model->tables().symbol(day.word).value, 1) << c.mode;
+            EXPECT_NEAR(Value("ZONE-FRACTION1"), c.area / 600, 1e-6);
+            EXPECT_EQ(symbolCode("LTG-CTRL-TYPE1"), 2);
+            EXPECT_EQ(symbolCode("LTG-CTRL-METHOD1"), 3);
+            EXPECT_FLOAT_EQ(Value("LIGHT-SET-POINT1"), 40);
+            EXPECT_FLOAT_EQ(Value("LIGHT-CTRL-STEPS"), 2);
+            EXPECT_FLOAT_EQ(Value("MIN-POWER-FRAC"), 0.25f);
+            EXPECT_FLOAT_EQ(Value("MIN-LIGHT-FRAC"), 0.15f);
+        } else {
+            // The dictionary's defaults stand (DAYLIGHTING NO, status below 5).
+            EXPECT_NE(day.word > 0 ? model->tables().symbol(day.word).value : 0, 1) << c.mode;
+            EXPECT_LT(day.status, 5) << c.mode;
+            EXPECT_LT(model->Get(room, model->KeywordIndex(command, "LTG-CTRL-TYPE1", set), 0).status, 5) << c.mode;
+        }
+        cindrel::InstallModel(nullptr);
+    }
+    Open(Room(both));
+    EXPECT_EQ(CKelvoBaseClass::InstallDEERDaylighting_Space(room, 1, 1, 1, 50, 0.3f, 0.2f, 1, 5, x, y, kinds), -3);
+    EXPECT_EQ(CKelvoBaseClass::InstallDEERDaylighting_Space(room, 5, 1, 1, 50, 0.3f, 0.2f, 1, 5, x, y, kinds), -3);
+}
+
 TEST(UnionArea, OverlappingAndTurnedPolygonsWorkedByHand) {
     using Poly = std::vector<std::pair<double, double>>;
     const Poly a = {{0, 0}, {4, 0}, {4, 4}, {0, 4}}, b = {{2, 2}, {6, 2}, {6, 6}, {2, 6}};

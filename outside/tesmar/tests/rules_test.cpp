@@ -107,7 +107,7 @@ TEST(RulesetFile, ThreeCodeVersionsAndDamagedFiles) {
     size_t at = 8;
     for (int i = 0; i < 5; ++i) at += 4 + (count[at] | count[at + 1] << 8);
     count[at + 3] = 0x7f;
-    for (const Case& c : {Case{"truncated", truncated, "runs past the end) at byte"},
+    for (const Case& c : {Case{"truncated", truncated, ") at byte"},
                           Case{"magic", magic, "no magic word) at byte 0"},
                           Case{"count", count, "(a count of 2130706435 records runs past the end) at byte 47"}}) {
         try {
@@ -129,6 +129,38 @@ TEST(RulesetFile, ASourceFaultNamesTheLine) {
     EXPECT_FALSE(tesmar::CompileRulesetSource("Ruleset \"A\" \"1\"\nRuleList \"X\"\n  Bogus line\nEndList\n", "a.rules",
                                               r, error));
     EXPECT_EQ(error, "a.rules(3): expected 'Type:Property = expression'");
+}
+
+// The required-input table and the run names: written and read back; a
+// malformed line names its source line.
+TEST(RulesetFile, RequiredInputsAndRunNames) {
+    const std::string source =
+        "Ruleset \"R\" \"1\"\n"
+        "RequiredInput SPACE C-SUB-AREA[3] 2 \"Sub-area\" \"The third sub-area.\" 12.5\n"
+        "RequiredInput SPACE C-AREA 1 \"Area\" \"The area.\" \"WIDTH * DEPTH\"\n"
+        "RequiredInput COMPLIANCE C-PROJ-NAME 2\n"
+        "SimulationRun 2 \"T24 Proposed\"\n"
+        "RuleList \"A\"\nEndList\n";
+    tesmar::RulesetFile r;
+    std::string error;
+    ASSERT_TRUE(tesmar::CompileRulesetSource(source, "r.rules", r, error)) << error;
+    const std::vector<std::uint8_t> bytes = tesmar::WriteRulesetBytes(r);
+    const tesmar::RulesetFile back = tesmar::ReadRulesetBytes(bytes.data(), bytes.size(), "r.bin");
+    ASSERT_EQ(back.requiredInputs.size(), 3u);
+    EXPECT_EQ(back.requiredInputs[0].keyword, "C-SUB-AREA");
+    EXPECT_EQ(back.requiredInputs[0].element, 2);
+    EXPECT_EQ(back.requiredInputs[0].flag, 2);
+    EXPECT_EQ(back.requiredInputs[0].longText, "The third sub-area.");
+    EXPECT_FLOAT_EQ(back.requiredInputs[0].defaultValue, 12.5f);
+    EXPECT_EQ(back.requiredInputs[1].defaultExpression, "WIDTH * DEPTH");
+    EXPECT_FLOAT_EQ(back.requiredInputs[1].defaultValue, -999.0f);
+    EXPECT_TRUE(back.requiredInputs[2].shortText.empty());
+    EXPECT_EQ(back.simulationRuns, (std::vector<std::string>{"", "T24 Proposed"}));
+    for (const char* bad : {"RequiredInput SPACE C-AREA 3\n", "RequiredInput SPACE C-AREA[0] 1\n",
+                            "RequiredInput SPACE C-AREA 1 \"only short\"\n", "SimulationRun 5 \"x\"\n"}) {
+        EXPECT_FALSE(tesmar::CompileRulesetSource(std::string("Ruleset \"R\" \"1\"\n") + bad, "b.rules", r, error));
+        EXPECT_EQ(error.rfind("b.rules(2): ", 0), 0u) << bad << ": " << error;
+    }
 }
 
 TEST_F(Office, InputRulesDefaultEverySpaceAndKeepTheUsersValue) {

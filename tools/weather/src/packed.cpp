@@ -159,7 +159,8 @@ HourValues UnpackHour(const PackedHour& w) {
 
 // ---- Writing --------------------------------------------------------------------
 
-std::array<int, kFieldCount> WritePacked(const std::string& path, const WeatherYear& year) {
+std::vector<PackedRecord> PackYear(const std::string& path, const WeatherYear& year,
+                                   std::array<int, kFieldCount>* clampedOut) {
   std::array<int, kFieldCount> clamped{};
   if (static_cast<int>(year.hours.size()) != kHoursPerYear)
     throw WeatherError(path + ": a weather year needs " + std::to_string(kHoursPerYear) +
@@ -171,36 +172,48 @@ std::array<int, kFieldCount> WritePacked(const std::string& path, const WeatherY
   std::string station = s.station.substr(0, 20);
   station.resize(20, ' ');
 
-  std::string out;
-  out.reserve(kFileBytes);
+  std::vector<PackedRecord> records(kRecords);
   int hour_index = 0;
   for (int block = 1; block <= kRecords; ++block) {
     const int month = (block + 1) / 2;
     const int first = block % 2 == 1 ? 1 : 17;
     const int last = block % 2 == 1 ? 16 : DaysInMonth(month);
-    std::array<int32_t, kRecordWords> rec{};
+    PackedRecord& rec = records[static_cast<size_t>(block - 1)];
     for (int i = 0; i < 5; ++i) {
       const auto* p = reinterpret_cast<const unsigned char*>(station.data() + 4 * i);
-      rec[hdr::kStation - 1 + i] = GetI32(p);
+      rec.header[hdr::kStation - 1 + i] = GetI32(p);
     }
-    rec[hdr::kYear - 1] = s.year;
-    rec[hdr::kLatitude - 1] = FloatBits(static_cast<float>(s.latitude));
-    rec[hdr::kLongitude - 1] = FloatBits(static_cast<float>(s.longitude));
-    rec[hdr::kTimeZone - 1] = s.time_zone;
-    rec[hdr::kBlock - 1] = block;
-    rec[hdr::kCoded - 1] = 1;
-    rec[hdr::kClearness - 1] = FloatBits(static_cast<float>(s.clearness[month - 1]));
-    rec[hdr::kGroundTemp - 1] = FloatBits(static_cast<float>(s.ground_temp_r[month - 1]));
-    rec[hdr::kFormatMinus1 - 1] = s.format_code - 1;
+    rec.header[hdr::kYear - 1] = s.year;
+    rec.header[hdr::kLatitude - 1] = FloatBits(static_cast<float>(s.latitude));
+    rec.header[hdr::kLongitude - 1] = FloatBits(static_cast<float>(s.longitude));
+    rec.header[hdr::kTimeZone - 1] = s.time_zone;
+    rec.header[hdr::kBlock - 1] = block;
+    rec.header[hdr::kCoded - 1] = 1;
+    rec.header[hdr::kClearness - 1] = FloatBits(static_cast<float>(s.clearness[month - 1]));
+    rec.header[hdr::kGroundTemp - 1] = FloatBits(static_cast<float>(s.ground_temp_r[month - 1]));
+    rec.header[hdr::kFormatMinus1 - 1] = s.format_code - 1;
     for (int day = first; day <= last; ++day) {
       for (int hour = 1; hour <= kHoursPerDay; ++hour) {
         const PackedHour w = PackHour(year.hours[hour_index++], clamped.data());
-        const int at = kHeaderWords + PackedWordIndex(day, hour);
-        for (int k = 0; k < 4; ++k) rec[at + k] = w[k];
+        const int at = PackedWordIndex(day, hour);
+        for (int k = 0; k < 4; ++k) rec.packed[static_cast<size_t>(at + k)] = w[k];
       }
     }
+  }
+  if (clampedOut) *clampedOut = clamped;
+  return records;
+}
+
+void WritePackedRecords(const std::string& path, const std::vector<PackedRecord>& records) {
+  if (static_cast<int>(records.size()) != kRecords)
+    throw WeatherError(path + ": a weather file needs " + std::to_string(kRecords) + " records, got " +
+                       std::to_string(records.size()));
+  std::string out;
+  out.reserve(kFileBytes);
+  for (const PackedRecord& rec : records) {
     PutI32(out, kRecordBytes);
-    for (int32_t x : rec) PutI32(out, x);
+    for (int32_t x : rec.header) PutI32(out, x);
+    for (int32_t x : rec.packed) PutI32(out, x);
     PutI32(out, kRecordBytes);
   }
 
@@ -219,6 +232,11 @@ std::array<int, kFieldCount> WritePacked(const std::string& path, const WeatherY
     std::remove(tmp.c_str());
     throw WeatherError(path + ": cannot replace the file");
   }
+}
+
+std::array<int, kFieldCount> WritePacked(const std::string& path, const WeatherYear& year) {
+  std::array<int, kFieldCount> clamped{};
+  WritePackedRecords(path, PackYear(path, year, &clamped));
   return clamped;
 }
 

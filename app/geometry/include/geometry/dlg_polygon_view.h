@@ -2,15 +2,23 @@
 // shape face, with the view's commands on two toolbars (the mouse modes and
 // the drawing's; the edit commands) and the vertex grid (32945) the view
 // fills while a shape is edited. Kind 0 edits a polygon of the input model
-// ("2-D View Test", command 32940 of the Tools menu).
+// ("2-D View Test", command 32940 of the Tools menu). Kind 3 ("Custom
+// Window/Door Placement") places the window and door schedules' types on
+// the wizard footprint's exterior facets in plan, storey level by level.
 #pragma once
 
 #include <QDialog>
+#include <QLineF>
+#include <QPointF>
 
+#include <string>
 #include <vector>
 
+class QComboBox;
 class QLabel;
+class QPainter;
 class QPushButton;
+class QRadioButton;
 class QToolBar;
 
 namespace shell {
@@ -25,6 +33,17 @@ class CZqGridCtrl;
 namespace view2d {
 
 class CView2DGeometry;
+class CZqCtrlFloorPlan;
+struct stExteriorFacet;
+
+// The opening the placement puts down (set by Assign).
+struct PlacementTool {
+    bool placing = false;
+    float width = 0, height = 0, frameWidth = 0, sill = 0;
+    std::string frameType, glassItem, doorType, opaqueDoorType, glassCategory, glassTypeCode;
+    int glassIndex = 0;
+    bool door = false, opaque = false;
+};
 
 class CDlgPolygonView : public QDialog {
     Q_OBJECT
@@ -40,6 +59,38 @@ public:
     void ClearVertexGrid();
     int EditKind() const { return m_kind; }
 
+    // --- kind 3: placing windows and doors on the facets -----------------------
+    CZqCtrlFloorPlan* FacetStore() const { return m_store; }
+    PlacementTool& Tool() { return m_tool; }
+    int CurrentLevel() const { return m_level; }
+    void SetLevel(int level);
+    QComboBox* WindowList() const { return m_windowList; }
+    QComboBox* DoorList() const { return m_doorList; }
+    // The footprint's outline (plan), the view's shape in kind 3.
+    std::vector<QPointF> FootprintOutline() const;
+    // The current level's facet nearest the point within the radius, or -1.
+    int FindNearestFacet(float x, float y, float radius) const;
+    // The tool's opening on facet k at the released point; true when the
+    // facets were written.
+    bool PlaceOpening(int k, float x, float y);
+    // The opening nearest the point on its nearest facet (selected as the
+    // Ctrl rule says), or -1.
+    int HitOpening(float x, float y, float radius, int select, int add);
+    // Opening i's drawn line in plan units, moved out 3 units for every
+    // opening under it.
+    QLineF GetOpeningLine(const stExteriorFacet& f, int i) const;
+    int StackOffset(const stExteriorFacet& f, int i) const;
+    void DrawPlacedOpenings(QPainter& p);
+    void DeleteSelectedOpenings();
+    void ClearOpeningSelection();
+    void OnAssignWindow();
+    void OnAssignDoor();
+    // The dragged facet and pointer (the pending opening), -1 for none.
+    void SetPending(int facet, QPointF plan) {
+        m_pendingFacet = facet;
+        m_pendingPoint = plan;
+    }
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void accept() override;
@@ -53,7 +104,25 @@ private:
     QToolBar* m_editBar = nullptr;
     QPushButton* m_ok = nullptr;
     QLabel* m_texts[2] = {nullptr, nullptr};
+    // Kind 3.
+    bool CreatePlacementControls(int left, int top, int right);
+    void PlaceControls();
+    void StartPlacing();
+    CZqCtrlFloorPlan* m_store = nullptr;
+    PlacementTool m_tool;
+    int m_level = 0;
+    int m_pendingFacet = -1;
+    QPointF m_pendingPoint;
+    QComboBox* m_windowList = nullptr;
+    QComboBox* m_doorList = nullptr;
+    QPushButton* m_placeButtons[4] = {nullptr, nullptr, nullptr, nullptr};  // 1325-1328
+    QRadioButton* m_levelButtons[3] = {nullptr, nullptr, nullptr};
+    QLabel* m_listCaptions[2] = {nullptr, nullptr};
 };
+
+// The wizard's custom window and door placement: the editor of kind 3 on
+// the active document ("Custom Window/Door Placement").
+void RunWindowDoorPlacementEditor(shell::CMainFrame& frame);
 
 // Command 32940 "&2-D View...": the editor of kind 0 on the active document.
 void RegisterPolygonViewCommand(shell::CMainFrame& frame);

@@ -137,8 +137,12 @@ public:
     // The reference points from the data model (items 8 and 9).
     void ReadReferencePoints();
     // Fills the space's daylighting (method 0, 1: the engine support's
-    // defaults); 1 on success, after its message.
-    int DefaultDaylighting(QObject* window, int method, float& area, int i1, float f1, float f2, float f3, float f4);
+    // defaults, 1 on success after its message "Daylighting area = %g";
+    // 2 side, 3 top, 4 both: measure-analysis daylighting with the lighting
+    // controls given, 1 on success without a message, a space without
+    // windows of the kind included). 0 after the message saying why.
+    int DefaultDaylighting(QObject* window, int method, float& area, int controlType, float steps, float setPoint,
+                           float minPowerFraction, float minLightFraction);
 };
 class C2DFloorGeoData : public C2DGeoData {
 public:

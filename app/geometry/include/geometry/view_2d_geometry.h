@@ -243,6 +243,9 @@ private:
     void PaintViewport(QPainter& p);
     void PaintFloorPlan(QPainter& p, QSize size, bool printing);
     void OnMouse(QMouseEvent* e);
+    // The window and door placement's presses, drags and releases (the
+    // editor of kind 3); true when the event was the placement's.
+    bool PlacementMouse(QMouseEvent* e);
     void OnDoubleClick(QMouseEvent* e);
     void FloorPlanLeftClick(QPoint at, QPoint global);
     void FloorPlanRightClick(QPoint at, QPoint global);
@@ -334,6 +337,7 @@ private:
     std::unique_ptr<CKvPolygon> m_base, m_model, m_spaceInFloor;
     std::vector<std::unique_ptr<CKvPolygon>> m_floorChildren;
     CKvPolygon* m_edit = nullptr;
+    int m_placeFacet = -1;  // the facet a placement drag runs along
     QToolBar* m_editBar = nullptr;
     QToolBar* m_addBar = nullptr;
     double m_drawingSnapRadius = 0.5, m_polygonSnapRadius = 0.5;

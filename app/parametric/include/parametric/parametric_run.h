@@ -25,6 +25,7 @@ namespace parametric {
 class CParametricRunSet;
 class CParametricRun;
 class CParametricComponent;
+class ApplyHost;
 
 // The parameter command of the keyword dictionary and its pseudo keywords.
 inline constexpr int kParameterCommand = 28;
@@ -55,6 +56,9 @@ public:
     // (the reason added to issues).
     bool Read(util::CZqTextFile& file, int version, std::vector<std::string>* issues);
     bool Write(util::CZqTextFile& file) const;
+    // Stores the value into one component (its reference in the data model);
+    // true when stored (apply.h).
+    bool ApplyToBuilding(ApplyHost& host, int component);
 
     CParametricComponent* m_pComponent = nullptr;
     std::string Name;
@@ -104,6 +108,9 @@ public:
     // record word.
     std::string Read(util::CZqTextFile& file, int version, std::vector<std::string>* issues);
     bool Write(util::CZqTextFile& file) const;
+    // A component change stores its keyword changes into every component it
+    // covers; any other change does nothing and answers true (apply.h).
+    bool ApplyToBuilding(ApplyHost& host);
 
     int NumKeywords() const { return static_cast<int>(m_keywords.size()); }
     CParametricKeyword* Keyword(int i) const { return m_keywords[static_cast<size_t>(i)].get(); }
@@ -143,6 +150,11 @@ public:
     // record word.
     std::string Read(util::CZqTextFile& file, int version, std::vector<std::string>* issues);
     bool Write(util::CZqTextFile& file) const;
+    // Brings the building to this run's state: runNumber is the 1-based
+    // position of the run being simulated, appliedIndex the 0-based position
+    // of the run whose state the building holds (-1: none known). True when
+    // the starting state was reached and every change was stored (apply.h).
+    bool ApplyToBuilding(ApplyHost& host, int runNumber, int appliedIndex);
 
     int NumComponents() const { return static_cast<int>(m_components.size()); }
     CParametricComponent* Component(int i) const { return m_components[static_cast<size_t>(i)].get(); }

@@ -36,6 +36,35 @@ inline void RunSimulationSeries(shell::CMainFrame& frame, std::string& log, int&
                    hourlyExportFlags, batchRecord, batchRecordCount);
 }
 
+// The pieces of one run's preparation, shared by the series: the engine
+// folder ([paths] KelvoPath, absolute, with its separator); the components'
+// check ((10, 39) reported when it finds problems); the engine's files of a
+// run in the project folder (CindrelInitFileDirInfo, the standard file,
+// the hourly-report key file; (10, 41) reported when the standard file is
+// refused).
+std::string RunEngineFolder();
+bool CheckInputForRun(bool logFlag, std::string& log);
+bool PrepareEngineFiles(shell::CMainFrame& frame, const std::string& projectFolder, const std::string& engineFolder,
+                        const std::string& runFile, bool meterHourlyReport, bool logFlag, std::string& log);
+
+// A series of the document's parametric runs (the base design first when it
+// is to be simulated): each run applied and prepared in turn in the program,
+// the launches on the run queue in parallel, each finished run's exports,
+// results index entry and RunDate as it ends; then the series' CSV files and
+// results, and the project re-opened.
+void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finished, int& failed, int& cancelled,
+                         bool logFlag);
+
+// Tools > Perform Skylight Parametric Analysis (33098), enabled in input mode
+// with the reporting ruleset loaded: the building's skylight-to-roof ratio
+// from that ruleset (0 when it cannot be computed), the refusals (no
+// ruleset, no skylight rules in it, no skylights), the report access lists.
+bool SkylightAnalysisAvailable();
+float CalcBuildingSkylightRatio(shell::CMainFrame& frame);
+void UpdateSkylightReportAccess(shell::CMainFrame& frame);
+void OnSkylightParametricAnalysis(shell::CMainFrame& frame);
+void RegisterSkylightCommand(shell::CMainFrame& frame);
+
 // With log set: appended to the log text (CR LF and 20 blanks first when the
 // log is not empty, every line feed inside indented alike); else shown.
 void ReportRunMessage(bool logFlag, std::string& log, const std::string& message);

@@ -84,6 +84,11 @@ struct FrameServices {
     std::function<void(const std::string& baseName, std::vector<int>& selection, bool firstUse, int flag)>
         debugWriteInput;
     std::function<void()> openSimulationFiles;
+    // The compliance analysis (the batch driver's directive): FALSE after a
+    // fatal result; log collects the messages in batch mode.
+    std::function<bool(std::string& log, bool batch, bool incentive)> runComplianceAnalysis;
+    // The analysis's clock in seconds (tests fix it; none: the program's).
+    std::function<double()> complianceClock;
     std::function<void()> writeHelpIndexDump;
     // The utility-rate update check of the project file (ask: the user is
     // asked before anything is fetched). Unset: no rate updates are looked for.

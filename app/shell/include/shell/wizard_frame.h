@@ -3,10 +3,31 @@
 // and the enable rules of the six wizard commands.
 #pragma once
 
+#include <functional>
+#include <string>
+
+class QWidget;
+
 namespace shell {
 
 class CMainFrame;
 
 void RegisterWizardCommands(CMainFrame& frame);
+
+// What the wizard's actions and reactions ask of the views, given by the
+// program where the views are built: the polygon editor (1 footprint,
+// 2 zoning, 3 door and window placement), the project tree's item, the 3-D
+// manipulation method, the design-day dialog of the weather question and
+// the 3-D view's redraw.
+struct WizardViewHooks {
+    using PolygonEditor = std::function<void(int mode, const std::string& caption, QWidget* parent)>;
+    PolygonEditor polygonEditor;
+    std::function<void()> updateProjectItemText;
+    std::function<void(int method)> setManip3DMethod;
+    std::function<void()> openDesignDays;
+    // The 3-D view redrawn without reloading.
+    std::function<void()> invalidateGeometry;
+};
+WizardViewHooks& WizardHooks();
 
 }  // namespace shell

@@ -6,6 +6,8 @@
 //     hidecol <column>    hiderow <row>     (0: the header column / row)
 //     colwidth <column> <width>             (characters)
 //     rowheight <row> <height>              (points)
+//     header <column> "<text>"              (the column's header text)
+//     wrap <column>                         (the column's texts wrap)
 //     cell <A1> <kind> <format> <lock> <back> <text> <value>
 //     end                                   (the last line; nothing after it)
 // kind N (value a number), T (a text in double quotes, a quote inside

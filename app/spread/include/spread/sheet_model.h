@@ -114,6 +114,11 @@ public:
     void SetRowHeight(int row, double height) { rowHeights_[row] = height; }
     const std::map<int, double>& ColWidths() const { return colWidths_; }
     const std::map<int, double>& RowHeights() const { return rowHeights_; }
+    // Column header texts (row 0) and columns whose text wraps.
+    void SetColHeader(int col, const std::string& text) { colHeaders_[col] = text; }
+    const std::map<int, std::string>& ColHeaders() const { return colHeaders_; }
+    void SetColWrap(int col, bool wrap) { wrapCols_[col] = wrap; }
+    const std::map<int, bool>& WrapCols() const { return wrapCols_; }
     const std::map<int, bool>& HiddenCols() const { return hiddenCols_; }
     const std::map<int, bool>& HiddenRows() const { return hiddenRows_; }
 
@@ -171,6 +176,8 @@ private:
     std::map<long long, Dress> dress_;
     std::map<int, bool> hiddenCols_, hiddenRows_;
     std::map<int, double> colWidths_, rowHeights_;
+    std::map<int, std::string> colHeaders_;
+    std::map<int, bool> wrapCols_;
     std::map<int, bool> bools_;
     std::function<void(const std::string&)> sink_;
     int suspended_ = 0;

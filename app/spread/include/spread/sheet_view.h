@@ -14,6 +14,7 @@ std::string ShownText(const SheetModel& model, int col, int row);
 
 // Shows the model: its size, hidden rows and columns (0: the headers),
 // column widths (characters x the view font's average character width),
+// column header texts, wrapped columns,
 // every cell's shown text, colours and lock. Cells the model does not hold
 // are emptied.
 void ShowSheetModel(TSpread& view, const SheetModel& model);

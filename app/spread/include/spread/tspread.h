@@ -17,6 +17,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QPointer>
 #include <QTableWidget>
@@ -41,7 +42,8 @@ enum CellKind {
     kCellInteger = 3,
     kCellButton = 7,
     kCellCheckBox = 10,
-    kCellComboBox = 11
+    kCellComboBox = 11,
+    kCellPicture = 12  // shows the type's picture, centred; not editable
 };
 
 struct CellType {
@@ -51,6 +53,7 @@ struct CellType {
     int intDigits = 0, decimals = 0;  // float
     double minimum = 0.0, maximum = 0.0;  // float, integer
     std::string items;  // combo box: tab-separated item texts
+    QImage picture;     // picture cells
     std::vector<std::string> ItemList() const;
 };
 
@@ -97,6 +100,19 @@ public:
     void SetRowHeightPixels(int row, int px);  // row 0: the header row
     int ColWidthPixels(int col) const;
     int RowHeightPixels(int row) const;
+    // Row heights in points (the seed files' unit), at the view's vertical
+    // resolution.
+    void SetRowHeightPoints(int row, double points);
+    int PointsToPixels(double points) const;
+    // The height in points that a text needs in the column's width with the
+    // view's font, wrapped at words; 0 for a column that is not there.
+    int TextHeightPoints(int col, const std::string& text) const;
+    // The texts of the column wrap at words.
+    void SetColWrap(int col, bool wrap);
+    bool IsColWrapped(int col) const;
+    // Empties the sheet: no rows or columns, spans, cell types, colours,
+    // locks or header texts.
+    void Reset();
 
     void SetColor(int col, int row, const QColor& background, const QColor& text);
     QColor GetBackColor(int col, int row) const;
@@ -191,6 +207,7 @@ private:
     std::map<long long, bool> locks_;
     std::map<int, bool> colLocks_, rowLocks_;
     bool allLocked_ = false;
+    std::map<int, bool> wrapCols_;
     int tipMode_ = 0, tipDelay_ = 0;
     bool filling_ = false;
     bool restoringCell_ = false;  // the cursor being put back after a refused leave

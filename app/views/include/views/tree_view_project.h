@@ -50,6 +50,9 @@ struct TreeViewServices {
     std::function<void(int command, int component)> saveComponentToLibrary;
     // Renaming a component (relabelling its item itself).
     std::function<void(int command, int component)> renameComponent;
+    // A command of the main frame run for the menu's component (made the
+    // active one first): the SPACE menu's "Default Daylighting..." (33041).
+    std::function<void(int command, int component, int frameCommand)> frameCommand;
     std::function<void(QWidget* parent)> importWindowReportFile;
     // The properties dialogs: the hourly-report dialog (commands 21 and 22),
     // a screen-defined tabbed dialog, and the project properties dialog of
@@ -96,6 +99,7 @@ public:
         ID_SAVE_TO_LIBRARY = 32872,
         ID_IMPORT_WINDOW_REPORT = 32873,
         ID_RENAME = 32874,
+        ID_DEFAULT_DAYLIGHTING = 33041,
     };
     static constexpr int kMaxChildCommands = 10;
     static constexpr int kProjectKey = 10000;

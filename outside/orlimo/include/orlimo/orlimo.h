@@ -327,6 +327,50 @@ ORLIMO_API int ZIV_AddSymbolDepList(long id, long dependencyId, double low, doub
 ORLIMO_API int ZIV_AddSymbol(long id, int value, const char* text);
 ORLIMO_API int ZIV_AddFilesToSymbolList(long id, const char* folder, const char* pattern, int firstValue);
 
+// --- wizard components and zoning by activity area ---------------------------
+// text with its prefix replaced: the first pattern that matches the start of
+// text ("#" stands for a digit, any other character for itself) gives the
+// part replaced by prefix; without a match prefix is put in front. Empty
+// when text is empty.
+ORLIMO_API std::string ZIV_ReplaceStringPrefix(const std::string& text, const std::string& prefix,
+                                               const std::vector<std::string>& patterns);
+// One object (index -1: the current one) with its values, written to path in
+// the project text form (without its parent and references); read back
+// into an existing object of the same class, replacing its values. A file
+// that is damaged or holds another class's component is refused with
+// "<file>(<line>): <reason>" (and its message) and changes nothing.
+ORLIMO_API int ZIV_WriteProjectComponent(const char* path, int type, int index = -1);
+ORLIMO_API int ZIV_ReadProjectComponent(const char* path, int type, int index = -1);
+namespace orlimo {
+ORLIMO_API int ReadComponentTextInto(const std::string& name, const std::string& text, int type, int index);
+}
+// The numeric tests of the wizards' edit controls, in the C locale: a digit,
+// a sign, and with flag 2 (reals) the decimal point and an exponent letter.
+ORLIMO_API int ZIV_IsNumericChar(int character, int flags);
+// The number a text starts with (0 when none); the C locale's '.'.
+ORLIMO_API long ZIV_StringToLong(const char* text);
+ORLIMO_API float ZIV_StringToFloat(const char* text);
+// The activity areas of the active shell as rectangles: ActAreaX/Y (their
+// lower left corner) and ActAreaWidth/Depth in percent of the footprint's
+// extents, for every element whose ActAreaType is above 0.
+class ORLIMO_API CZoneByAreaPolys {
+public:
+    struct Area {
+        int element = 0;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // feet, footprint coordinates
+    };
+    std::vector<Area> areas;
+    // The footprint outline the areas lie in.
+    std::vector<double> outlineX, outlineY;
+};
+// True when every area lies inside the footprint and none overlaps another;
+// else the problems, one line each.
+ORLIMO_API int ZIV_ZoneByActivityAreaInputsOK(std::string& problems);
+// The areas checked, then one CustomZone child of the active shell per area
+// (its rectangle as outline; the shell's earlier custom zones replaced).
+// False with the problems when the inputs are not sound (nothing changed).
+ORLIMO_API int ZIV_InstallZoneByActivityAreaInputs(CZoneByAreaPolys& polys, std::string& problems);
+
 // --- simulation libraries -------------------------------------------------------
 // Libraries of ready-made simulation items (heat pumps, curves, ...) the
 // wizards pick from. A library names its property types (the kind, 2 for an

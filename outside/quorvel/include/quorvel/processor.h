@@ -25,7 +25,7 @@
 //                                          directives), escaped for HTML by
 //                                          Write (& < > " ' as entities)
 //     EndList
-// Ruleset variables are named rv<Name> or qcr<Name>.
+// Ruleset variables are named rv<Name>, brv<Name>, prv<Name> or qcr<Name>.
 // LocalOrDefault("KEYWORD" [, "text" or number]) is the component's own value as a
 // text, or "default" (the text) where the dictionary's default stands;
 // RefLocal("REFKEYWORD", "KEYWORD" [, fallback]) reads a keyword of the

@@ -56,6 +56,8 @@
 // (RuleProcGetUnknownFunctionCount).
 #pragma once
 
+#include <vector>
+
 #include <string>
 
 #include "orlimo/shared_types.h"
@@ -89,6 +91,27 @@ QUORVEL_API int RuleProcHasList(const char* name);
 QUORVEL_API int RuleProcEvalList(const char* name, int reserved, int type, int index, void* reserved2,
                                  void* reserved3);
 QUORVEL_API int RuleProcGetUnknownFunctionCount();
+
+// The custom zones (CustomZone children) of the current shell: flag 1
+// makes them follow the shell's current zoning (one per zone of NumZones,
+// FirstVertIdx and ZoneVertX/Y, with the zone's outline, replacing the
+// existing ones); flag 0 deletes the existing ones and leaves a blank slate.
+// existing is the number the caller counted (the children are counted again
+// here). Answers the number of custom zones afterwards, -1 without a shell.
+QUORVEL_API int RuleProc_CreateChildZones(int flag, int existing);
+
+// The reshaping of one day's profile (values 0-100) after an edit, as the
+// host function ShiftProfile applies it: a new maximum (or minimum) rescales
+// the day linearly between the old and the new extremes,
+// v' = min' + (v - min) x (max' - min') / (max - min), a flat day moving to
+// the new level; a shift of the start (or end) by h hours moves the day's
+// rise (or fall) by h hours, the hours it gives up taking the unoccupied
+// level (the day's minimum) and the hours it gains the first (or last)
+// occupied value. Values stay within 0-100.
+namespace quorvel {
+QUORVEL_API std::vector<double> RescaleDay(const std::vector<double>& values, bool maximum, double newValue);
+QUORVEL_API std::vector<double> ShiftDayEdge(const std::vector<double>& values, bool start, int hours);
+}  // namespace quorvel
 
 // The four zoning identifier records of the program (storage that never
 // moves), kept for the zoning functions of the rule lists.

@@ -9,12 +9,16 @@
 //     CodeVersionVariable <rvName> "<COMMAND:KEYWORD>"
 //     Variable <COMMAND> <rvName> Number|Text <elements>
 //     ReportList "<name>"
-//     RequiredInput <COMMAND> <KEYWORD> <flag>
+//     RequiredInput <COMMAND> <KEYWORD>[<n>] <kind> ["short" "long" [default]]
+//         kind 1 required for any analysis, 2 for permit submittal; the
+//         default a number, or a text (an expression) when it is no number
+//     SimulationRun <1-4> "<name>"   proposed sizing, proposed, budget
+//                                    sizing and budget runs
 // Header lines are kept out of the rule text (as empty lines, so the rule
 // processor's line numbers stay those of the source).
 //
 // File layout (little-endian; a text is a 32-bit length and its bytes):
-//     "TMRS" magic, u32 format version (1)
+//     "TMRS" magic, u32 format version (2; 1 is read too)
 //     texts: identifier, version, screens file, tooltips file, source name
 //     u32 n, n x (text label, i32 value, u32 available)    code versions
 //     texts: code-version variable, code-version keyword
@@ -22,6 +26,9 @@
 //     u32 n, n x (text name, text FOR command or empty)   rule lists
 //     u32 n, n x text                                      report lists
 //     u32 n, n x (text command, text keyword, i32 flag)    required inputs
+//         version 2 adds to each: i32 element, text short, text long,
+//         f32 default value (-999 none), text default expression
+//     version 2: u32 n, n x text                           simulation runs
 //     text rule text
 // The reader checks every count and length against the bytes left before
 // using it; a damaged file throws CKelvoLibException naming the file and the
@@ -42,7 +49,7 @@ public:
 
 namespace tesmar {
 
-constexpr std::uint32_t kRulesetFormatVersion = 1;
+constexpr std::uint32_t kRulesetFormatVersion = 2;
 
 struct RulesetCodeVersion {
     std::string label;
@@ -62,7 +69,11 @@ struct RulesetListEntry {
 
 struct RulesetRequiredInput {
     std::string command, keyword;
-    int flag = 0;
+    int flag = 0;             // the kind: 1 any analysis, 2 permit submittal
+    int element = 0;          // from 0
+    std::string shortText, longText;
+    float defaultValue = -999.0f;  // -999: none
+    std::string defaultExpression;
 };
 
 struct RulesetFile {
@@ -73,6 +84,7 @@ struct RulesetFile {
     std::vector<RulesetListEntry> lists;
     std::vector<std::string> reportLists;
     std::vector<RulesetRequiredInput> requiredInputs;
+    std::vector<std::string> simulationRuns;  // names of runs 1-4 (empty: the default)
     std::string ruleText;
 };
 

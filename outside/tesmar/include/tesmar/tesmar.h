@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/archive.h"
+#include "tesmar/measure_analysis.h"
 
 // ---- Error record ------------------------------------------------------------
 
@@ -52,6 +54,7 @@ namespace tesmar {
 struct KvVariantArray;
 struct RulesetFile;
 class RuleSupport;  // the loaded ruleset and its rule processor (src/kelvo_rules.cpp)
+class ComplianceState;  // the flagged inputs and runs of the last check and analysis
 }  // namespace tesmar
 
 class CKelvoBaseClass : public platform::Object {
@@ -138,6 +141,8 @@ public:
     int GetCodeVersion() const { return m_codeVersion; }
     bool IsRulesetLoaded() const;
     const std::string& GetLastRulesetError() const { return m_lastRulesetError; }
+    // Whether the loaded ruleset holds the list.
+    bool HasRuleList(const std::string& name) const;
     // The loaded ruleset's lists in their order, names only.
     std::vector<std::string> GetRuleListNames() const;
     // Evaluates a list: 0 when it ran without a failing statement; else 1
@@ -215,9 +220,178 @@ public:
     static double CalcDaylighting(int space, int a, int b, int c, int d, int evalFlag, int status, int e,
                                   CKelvoBaseClass* object, const char* text, std::vector<float>& x,
                                   std::vector<float>& y, std::vector<int>& kinds);
+    // Installs measure-analysis daylighting in SPACE space: mode 2 from its
+    // side-lit areas (windows of its walls), 3 from its skylights, 4 from
+    // both, each area as CalcDaylighting forms it. A space with some daylit
+    // area gets DAYLIGHTING = YES, LIGHT-REF-POINT1, ZONE-FRACTION1 (as
+    // CalcDaylighting) and the controls: controlType 1 continuous
+    // (LTG-CTRL-TYPE1 CONTINUOUS, LTG-CTRL-METHOD1 Fluor:Dimming:10%Light),
+    // 2 stepped (STEPPED; the method On/Off, Switch:2Level+Off or
+    // Switch:3Level+Off for 1-3 steps, else DefaultOrSpecified), 3
+    // continuous/off (CONTINUOUS/OFF, Fluor:Dimming:5%Light), others leave
+    // both; LIGHT-SET-POINT1 (setPoint in footcandles), LIGHT-CTRL-STEPS,
+    // MIN-POWER-FRAC, MIN-LIGHT-FRAC. A space without a window of the mode's
+    // kind (or whose windows light no floor) is left alone and answers 0.
+    // Answers the daylit area (ft2), -1 for a space without geometry, -3
+    // for a mode other than 2-4.
+    static double InstallDEERDaylighting_Space(int space, int mode, int controlType, float steps, float setPoint,
+                                               float minPowerFraction, float minLightFraction, int evalFlag, int status,
+                                               std::vector<float>& x, std::vector<float>& y, std::vector<int>& kinds);
     // The area of the union of plane polygons (each a list of (x, y)),
     // exact for polygons that do not cross themselves.
     static double UnionArea(const std::vector<std::vector<std::pair<double, double>>>& polygons);
+    // ---- Compliance analysis (src/compliance_analysis.cpp) ---------------------
+    //
+    // The analysis runs the ruleset's step table in order, stopping after
+    // the final step (999: all): the lists "ProposedInput" (3), the
+    // pre-analysis check "PreAnalysisCheck" (4: its error rows stop the
+    // analysis), "PostProposedInput" (5), the proposed design-day run (7) and
+    // its results list "ProposedDesignDayResults" (8), "ProposedHVACSizing"
+    // (9), "ProposedFinal" (10), the proposed run (12) and
+    // "ProposedFinalResults" (13), "BudgetConversion" (14: the proposed
+    // model becomes the budget building), the budget design-day run (16) and
+    // "BudgetDesignDayResults" (17), "BudgetHVACSizing" (18), "BudgetFinal"
+    // (19), the budget run (21) and "BudgetFinalResults" (22),
+    // "FinalCompliance" (23). A list the ruleset lacks is passed over. Each
+    // run writes "<project> - <run name>.inp" and its standard files in the
+    // project folder from the model and is launched by the simulator; a
+    // design-day run is the model with its run periods cut to their first
+    // day (the engine simulates the design days before the run period).
+    // Results lists read the run's summary results (SimResult).
+    struct ComplianceSimulation {
+        int run = 0;               // 0-3
+        int step = 0;              // the step number
+        std::string caption;       // the step's text and the run name
+        std::string runName;       // e.g. "T24 Proposed"
+        std::string projectFolder, engineFolder, weatherFolder;
+        std::string runFile;       // the run's input file name in the project folder
+    };
+    // Answers 0 when the run finished, 2 when it was cancelled, else failed
+    // (message: why).
+    using ComplianceSimulator = std::function<int(const ComplianceSimulation&, std::string& message)>;
+    void SetComplianceSimulator(ComplianceSimulator simulator);
+    // The step numbers and their texts, in order (999 "Write compliance report").
+    static const std::vector<std::pair<int, std::string>>& ComplianceAnalysisSteps();
+    // Result code: 0 ran, -1 ran with rule errors (the error list), -2
+    // cancelled, below -2 failed (message names the step). flags (entry n-1
+    // for command n) and numCommands: the commands whose components are
+    // written ("<project> - <list> Details.txt") after each rule list.
+    int PerformComplianceAnalysis(const std::string& a, const std::string& projectFolder,
+                                  const std::string& inputFile, const std::string& engineFolder,
+                                  const std::string& b, const std::string& weatherFolder,
+                                  const std::string& stepLabel, const std::string& baselineRunName,
+                                  const std::string& versionText, const std::string& reportDefinition, int c,
+                                  int firstPass, int d, int finalStep, int debug, const int* flags, int numCommands,
+                                  std::string& message, int* result);
+    // The required-input check: the flagged entries of the ruleset's
+    // required-input table (every component of the entry's command whose value
+    // is not given). result 0 and an empty message unless no ruleset is
+    // loaded or the model is missing.
+    int PreliminaryComplianceAnalysisCheck(const std::string& a, const std::string& projectFolder,
+                                           const std::string& inputFile, const std::string& engineFolder,
+                                           const std::string& b, const std::string& weatherFolder,
+                                           const std::string& stepLabel, const std::string& reportDefinition,
+                                           int c, int finalStep, int debug, const int* flags, int numCommands,
+                                           std::string& message, int* result);
+    // kind 1 or 2: the flagged entries of that kind; -1 every one.
+    int GetNumKeywordFlagEntries(int kind) const;
+    // The flagged entries: DBIDs, component references, kinds, short and
+    // long descriptions, default values (-999 none), default expressions.
+    int GetAllKeywordFlagEntries(std::vector<long>& dbids, std::vector<long>& references, std::vector<int>& kinds,
+                                 std::vector<std::string>& shortTexts, std::vector<std::string>& longTexts,
+                                 std::vector<float>& defaults, std::vector<std::string>& expressions) const;
+    // Writes, per command n whose flag (entry n-1) is set, per component:
+    // "COMMAND <name>", "COMPONENT <name>" and one line per keyword with a
+    // value "   <KEYWORD>[<element>] = <value> | <status> | <unit>", CR LF,
+    // through "<path>.part" renamed into place. 1 on success.
+    int WriteVetraDetails(const std::string& path, const int* flags, int numCommands) const;
+    // Run 0-3 of the last analysis's ruleset: its name (the ruleset's or
+    // "T24 Proposed DD", "T24 Proposed", "T24 Standard DD", "T24 Standard").
+    std::string RuleSetGetSimulationRunName(int run) const;
+    // The runs the last analysis finished: names and times (none after a
+    // cancelled or failed analysis).
+    int LoadRunNamesAndTimes(std::vector<std::string>& names, std::vector<long long>& times) const;
+    // The step the last analysis ended in (0 none).
+    int GetLastAnalysisStep() const;
+    // ---- Weather generation (src/sky_generation.cpp) ---------------------------
+    //
+    // Resolves the component types the wizard-data procedures of the engine
+    // support work on (Project, MainWiz); the names not found go to error,
+    // separated by ", " (empty when all resolve). Answers 1 when all resolved.
+    int InitializeWizardZoningStructs(std::string& error);
+    // The engine folder the simulations of this object run with.
+    void SetKelvoPath(const std::string& folder) { m_kelvoPath = folder; }
+    const std::string& GetKelvoPath() const { return m_kelvoPath; }
+    // Writes the weather file MainWiz:SWG_GenWeatherFile names from the
+    // source year (a packed file or an EPW): the source's hours unchanged,
+    // every block header with the generator's SWG_Latitude and SWG_Longitude
+    // (west positive), the source's station and time zone, and each half
+    // month's clearness number and ground temperature (tesmar/sky_weather.h).
+    // Then it runs the prototype building (a Vetra text file, copied into the
+    // processing folder as "SkyCalc Proto.inp") through the launcher program
+    // on the new file; a run that does not finish is an error. Each error
+    // adds 1 to errors and a line to "SkyCalc Weather Generation.log" in the
+    // processing folder (the first line the program text); the last one is
+    // GetLastGenerationError(). Answers 1 without errors.
+    int GenerateSkyCalcWeatherFile(const std::string& prototypeFile, const std::string& sourceWeatherFile,
+                                   const std::string& processingFolder, const std::string& programText,
+                                   int debugFlag, int& errors);
+    const std::string& GetLastGenerationError() const { return m_lastGenerationError; }
+    // ---- Measure analyses (src/measure_analysis.cpp) ---------------------------
+    //
+    // Checks that the building database holds the DEERProto type; 1 when so.
+    int InitializeMeasureAnalysisDBIDs(int flag);
+    // The ruleset whose lists, named after the measures, apply them (a rule
+    // text or a compiled ruleset; read into this object's rule processor).
+    // 0 with GetLastRulesetError() when it cannot be read.
+    int SetMeasureRulesetFile(const std::string& path) {
+        int ok = 0;
+        return Kv_RuleProcRead(path, 1, &ok);
+    }
+    // Runs of the launcher at once (0: this process's cores).
+    void SetParallelRuns(int n) { m_parallelRuns = n; }
+    // One analysis: the prototype (prototypeFolder + prototype) copied into
+    // the processing folder as "<acronym> - Baseline.inp", the measure's
+    // list applied to its model and written as "<acronym> - <measure>.inp",
+    // both run side by side on the weather folder's weatherFile, their BEPS
+    // figures appended to resultsFile (header first when new), a line to
+    // logFile; with hourlyFile named, each run's hourly results
+    // (KvLib_ExportHourlyResults) appended to it after a line "Run,<run>".
+    // On success DEERProto's BaseChars, MeasureChars, CodeBaseChars
+    // and the second elements of FinalResultMsg and AbvCodeResultMsg are
+    // set. The arguments the analysis does not use are taken as given.
+    // errors: the count; answers 1 without errors.
+    int PerformMeasureAnalysis(int a, const std::string& region, const std::string& buildingType,
+                               const std::string& vintage, int allowHVACResize, const std::string& measure,
+                               const std::string& prototype, int sizingRunReqd, int hvacSizesSpecified,
+                               int resizeAllHVAC, int codeBaselineFlag, int rptCodeBaseline, int simulateMeasure,
+                               const std::string& weatherFile, const std::string& runAcronym,
+                               const std::string& prototypeFolder, int kelvoVersion, const std::string& engineFolder,
+                               const std::string& refrigerationEngineFolder, const std::string& weatherFolder,
+                               const std::string& ratesFolder, const std::string& processingFolder,
+                               const std::string& logFile, const std::string& resultsFile,
+                               const std::string& hourlyFile, const std::string& text1, int fileStorageOption,
+                               const std::string& versionText, int b, int c, const std::string& text2, int debugFlag,
+                               int& errors);
+    // The analyses of a batch file (CSV: a header naming the DEERProto
+    // fields, at least Prototype, Measure and WeatherFile, then one analysis
+    // a line), all their runs side by side; a damaged line is an error
+    // naming the file and line, the others still run. One results line per
+    // analysis that finished; the log lists each and the errors.
+    int BatchProcessMeasureAnalysis(int a, const std::string& batchFile, const std::string& prototypeFolder,
+                                    const std::string& engineFolder, const std::string& refrigerationEngineFolder,
+                                    const std::string& weatherFolder, const std::string& ratesFolder,
+                                    const std::string& processingFolder, const std::string& logFile,
+                                    const std::string& resultsFile, const std::string& hourlyFile,
+                                    int fileStorageOption, const std::string& versionText, int debugFlag, int& errors);
+    const tesmar::measures::Analysis& GetLastAnalysis() const { return m_lastAnalysis; }
+    const std::string& GetLastAnalysisError() const { return m_lastAnalysisError; }
+
+    // The launcher program the prototype runs use (default: "runnagate"
+    // beside the running program).
+    static void SetLauncherProgram(const std::string& path);
+    static std::string LauncherProgram();
+
     // The folder of the report graphics.
     void SetReportGraphicsPath(const std::string& s) { m_reportGraphicsPath = s; }
     const std::string& GetReportGraphicsPath() const { return m_reportGraphicsPath; }
@@ -235,7 +409,24 @@ public:
     int m_codeVersion = -1;
     std::string m_lastRulesetError;
     std::string m_projectPath;
+    std::string m_kelvoPath;
+    std::string m_lastGenerationError;
+    struct PreparedAnalysis;
+    void PrepareAnalysis(PreparedAnalysis& p, const std::string& prototypeFolder, const std::string& processingFolder);
+    int RunAnalyses(std::vector<PreparedAnalysis>& analyses, const std::string& weatherFolder,
+                    const std::string& resultsFile, const std::string& hourlyFile, const std::string& versionText,
+                    std::ofstream& log, int& errors);
+    bool RulesetHasList(const std::string& name) const {
+        for (const std::string& n : GetRuleListNames())
+            if (n == name) return true;
+        return false;
+    }
+    bool m_measureDBIDsReady = false;
+    int m_parallelRuns = 0;
+    tesmar::measures::Analysis m_lastAnalysis;
+    std::string m_lastAnalysisError;
     std::shared_ptr<tesmar::RuleSupport> m_rules;
+    std::shared_ptr<tesmar::ComplianceState> m_compliance;
     void (*m_defaultSymbols)(CKelvoBaseClass*, int, int) = nullptr;
 };
 

@@ -156,6 +156,13 @@ struct PackedRecord {
   std::array<int32_t, kPackedWords> packed{};
 };
 std::vector<PackedRecord> ReadPackedRecords(const std::string& path);
+// The records of a weather year as WritePacked lays them out (`path` names
+// the file in errors); the clamping counts per field go to *clamped.
+std::vector<PackedRecord> PackYear(const std::string& path, const WeatherYear& year,
+                                   std::array<int, kFieldCount>* clamped = nullptr);
+// Writes 24 records, framed, through a temporary file beside the target that
+// replaces it only once complete.
+void WritePackedRecords(const std::string& path, const std::vector<PackedRecord>& records);
 // The same on a file's bytes in memory (`name` stands for the file in errors).
 std::vector<PackedRecord> PackedRecordsOf(const std::string& name, std::string_view data);
 

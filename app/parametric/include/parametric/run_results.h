@@ -1,0 +1,107 @@
+// The results of a series of parametric runs: one column per run (the base
+// design first) of the 242 entries of "ParametricRunData" in the document's
+// parametric result set, with the savings texts, written beside the project
+// as "<project>.prr"; and the two CSV files of the series (" - Parms.csv",
+// " - Parms Mtr.csv"), appended to by every later series.
+//
+// Every number comes from the runs' result files through RunResultFiles, so
+// that tests can answer from a table and the program from the engine's files.
+#pragma once
+
+#include "exports/result_source.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CKvRPSimulationResults;
+
+namespace parametric {
+
+class CParametricRunSet;
+
+// The result files of the runs.
+class RunResultFiles {
+public:
+    virtual ~RunResultFiles() = default;
+    // The reader of one run's files (runPath: the folder and base name of
+    // the run's files).
+    virtual std::unique_ptr<exports::ResultSource> Source(const std::string& runPath) = 0;
+    // Loads the run's hourly-report key file; false when it does not load.
+    virtual bool LoadKeyFile(const std::string& runPath) = 0;
+    // The names of the loaded key file's components of a key type and
+    // subtype (-1 every subtype), with each one's subtype.
+    virtual void KeyComponents(int keyType, int subtype, std::vector<std::string>& names, std::vector<int>& subtypes) = 0;
+};
+
+// The real files: the result-file reader with the engine folder as the
+// result list's folder.
+std::unique_ptr<RunResultFiles> MakeYieldsetRunFiles(const std::string& engineFolder);
+
+inline constexpr int kResultEntries = 242;
+inline const char* const kResultComponent = "ParametricRunData";
+
+// The entries' names and display formats, in order.
+struct ResultEntry {
+    std::string name;
+    std::string format;
+};
+const std::vector<ResultEntry>& ResultEntries();
+
+// Run enumeration of a parametric series (run 0 the base design).
+int CountRuns(const CParametricRunSet& runs);
+bool IsRunToBeSimulated(const CParametricRunSet& runs, int run);
+struct RunLabels {
+    std::string label, name, fileSuffix, baseText;
+    int baseColumn = 0;
+};
+// baseDesignName: the building database's base-design name ("" gives
+// "Baseline Design").
+RunLabels GetRunLabels(const CParametricRunSet& runs, int run, const std::string& baseDesignName);
+// For a run (1..N): true when a later run of the series is based on it.
+bool IsCarriedForward(const CParametricRunSet& runs, int run);
+
+// "--" when value or base is not above 0; else base - value with the
+// decimals and digit grouping, and with percent " (p%)" of the reference.
+std::string FormatResultDifference(float value, float base, float reference, int decimals, bool percent);
+// A number with digit grouping ("12,345.6").
+std::string GroupedNumber(double value, int decimals);
+
+// Empties the set and gives it "ParametricRunData" with the 242 entries.
+void InitParametricRunResults(CKvRPSimulationResults& set);
+
+// Fills one column per run (the base design and the runs 1..N) and writes
+// the set to "<projectPath less extension>.prr". False when the set has no
+// "ParametricRunData" or the file could not be written (message set).
+// finishedNow (when given) tells whether a run (0 the base design) finished
+// in this series: a run that failed or was cancelled is taken as not
+// simulated, so result files of an earlier series are never read as its.
+bool StoreParametricRunResults(CParametricRunSet& runs, RunResultFiles& files, const std::string& projectPath,
+                               const std::string& baseDesignName, std::string* message = nullptr,
+                               const std::function<bool(int run)>& finishedNow = {});
+
+// The CSV files of the series. The results index is "<project less
+// extension>.zqh"; without it nothing is written. Errors are reported
+// through report (title, text); the next file is still attempted.
+struct CsvOptions {
+    std::string baseDesignName;
+    bool meterFile = true;
+    std::function<void(const std::string& title, const std::string& text)> report;
+    // When given: a run (0 the base design) that did not finish in this
+    // series gets no row.
+    std::function<bool(int run)> finishedNow;
+};
+void WriteParametricResultsCSV(const CParametricRunSet& runs, RunResultFiles& files, const std::string& projectPath,
+                               const CsvOptions& options);
+// The summary file's five header lines and the meter file's three.
+const std::vector<std::string>& SummaryHeaderLines();
+const std::vector<std::string>& MeterHeaderLines();
+// The values of a run appended to a row (each field with its comma).
+void AppendRunSummaryValues(std::string& row, exports::ResultSource& source, RunResultFiles& files,
+                            const std::string& runPath);
+void AppendRunMeterValues(std::string& row, exports::ResultSource& source, RunResultFiles& files,
+                          const std::string& runPath);
+
+}  // namespace parametric

@@ -1,0 +1,262 @@
+// A series of parametric runs (run_driver.h): each run is applied and its
+// files are written in the program, one after the other, since the building
+// model is one; the launches go to the run queue, which runs them side by
+// side; each run's post-run steps follow as it ends.
+#include "runs/run_driver.h"
+
+#include "runs/progress_wnd.h"
+#include "runs/run_queue.h"
+#include "runs/weather_dialogs.h"
+
+#include "document/zq2_doc.h"
+#include "exports/post_run_csv.h"
+#include "extora/writer.h"
+#include "orlimo/orlimo.h"
+#include "parametric/apply.h"
+#include "parametric/parametric_run.h"
+#include "parametric/run_results.h"
+#include "platform/msgbox.h"
+#include "results/results_index.h"
+#include "shell/app_context.h"
+#include "shell/global_ids.h"
+#include "shell/main_frame.h"
+#include "util/ini_settings.h"
+#include "util/text_helpers.h"
+#include "util/ui_strings.h"
+
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace runs {
+
+namespace {
+
+std::string Text(int group, int index) {
+    const char* s = util::GetUIString(group, index);
+    return s ? s : "";
+}
+
+std::string Slashes(std::string s) {
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    return s;
+}
+
+std::string ProjectText(const char* property) {
+    std::string out;
+    const long id = shell::OrlimoPropertyID("Project", property);
+    if (id > 0 && ZIV_GetBDDataStatus(id) > 0) ZIV_SetDataString(id, out);
+    return out;
+}
+
+// The program's side of applying a run.
+class FrameApplyHost : public parametric::ApplyHost {
+public:
+    FrameApplyHost(shell::CMainFrame& frame, shell::CZq2Doc& doc) : frame_(frame), doc_(doc) {}
+    void SetStatusText(const std::string& text) override { frame_.SetStatusText(text.c_str()); }
+    bool ReOpenProject() override {
+        // Quietly: no views updated, the run file not read again (the runs in
+        // memory stay valid), no rate check, no pauses.
+        doc_.SetModifiedFlag(false);
+        return doc_.OpenProject(doc_.PathName(), 0, 0, 0, 0, 0, 0) != 0;
+    }
+    void ProcessVetraMods() override { frame_.ProcessVetraMods(nullptr, false); }
+    bool IncentiveAnalysisInProgress() override { return doc_.m_parametricRuns.m_incentiveAnalysisInProgress != 0; }
+
+private:
+    shell::CMainFrame& frame_;
+    shell::CZq2Doc& doc_;
+};
+
+struct SeriesRun {
+    int run = 0;             // 0 the base design, else 1..N
+    std::string name;        // the run's name in the results index
+    std::string fileBase;    // "<project> - <label>"
+};
+
+}  // namespace
+
+void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finished, int& failed, int& cancelled,
+                         bool logFlag) {
+    finished = failed = cancelled = 0;
+    shell::CZq2Doc* doc = frame.GetActiveDocument();
+    if (!doc) return;
+    parametric::CParametricRunSet& runs = doc->m_parametricRuns;
+    const std::string projectPath = Slashes(doc->PathName());
+    const auto slash = projectPath.rfind('/');
+    const std::string projectFolder = slash == std::string::npos ? std::string("./") : projectPath.substr(0, slash + 1);
+    std::string projectName = projectPath.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (const auto dot = projectName.rfind('.'); dot != std::string::npos) projectName.erase(dot);
+    const std::string engineFolder = RunEngineFolder();
+    std::string baseName;
+    {
+        const long id = shell::OrlimoPropertyID("MainWiz", "BaselineEEMName");
+        if (id > 0 && ZIV_GetBDDataStatus(id) > 0) ZIV_SetDataString(id, baseName);
+    }
+    int selected = 0;
+    for (int n = 0; n <= parametric::CountRuns(runs); ++n) selected += parametric::IsRunToBeSimulated(runs, n) ? 1 : 0;
+    parametric::InitParametricRunResults(runs.m_parametricResults);
+
+    // The weather file, once for the series.
+    std::string weatherPath, why;
+    if (ProjectWeatherFileName().empty()) {
+        ReportRunMessage(logFlag, log, Text(10, 38));
+        failed = selected;
+        return;
+    }
+    if (!EnsureWeatherFile(&frame, logFlag, weatherPath, why)) {
+        if (!why.empty()) ReportRunMessage(logFlag, log, why);
+        failed = selected;
+        return;
+    }
+    util::WriteINIString("paths", "LastSimWthr", ProjectWeatherFileName().c_str());
+    if (util::CreateAndEnterDirectory(projectFolder + "x").empty()) {
+        failed = selected;
+        return;
+    }
+
+    // Preparation, in run order, on the one building model. The plan and
+    // 3-D views do not draw the building while the runs change it.
+    const int drawViews = frame.m_nDrawViews;
+    frame.m_nDrawViews = 0;
+    FrameApplyHost host(frame, *doc);
+    CRunQueue queue(util::GetProgramFolder() + "runnagate", CRunQueue::DefaultSlots());
+    std::vector<SeriesRun> prepared;
+    std::vector<bool> finishedRuns(static_cast<size_t>(parametric::CountRuns(runs)) + 1, false);
+    int applied = -1;
+    const bool storeInput = util::ReadINIInt("preferences", "StoreParametricRunVetra", 1) > 0;
+    for (int n = 0; n <= parametric::CountRuns(runs); ++n) {
+        if (!parametric::IsRunToBeSimulated(runs, n)) continue;
+        const parametric::RunLabels labels = parametric::GetRunLabels(runs, n, baseName);
+        if (n > 0) {
+            if (!runs.Run(n - 1)->ApplyToBuilding(host, n, applied)) {
+                char text[512];
+                std::snprintf(text, sizeof text, "The changes of parametric run \"%s\" (%s) could not be applied; the run is not made.",
+                              labels.name.c_str(), labels.label.c_str());
+                ReportRunMessage(logFlag, log, text);
+                ++failed;
+                applied = -1;  // the building's state is not known: the next run starts from the saved project
+                continue;
+            }
+            applied = n - 1;
+        }
+        const std::string fileBase = projectName + labels.fileSuffix;
+        const std::string runFile = fileBase + ".inp";
+        if (storeInput) {
+            frame.SetStatusText(Text(12, 11).c_str());
+            WriteVetraToFile((projectFolder + runFile).c_str(), 0, 1);
+        }
+        if (!CheckInputForRun(logFlag, log) ||
+            !PrepareEngineFiles(frame, projectFolder, engineFolder, runFile, false, logFlag, log)) {
+            ++failed;
+            continue;
+        }
+        PreparedRun p;
+        char caption[1024];
+        std::snprintf(caption, sizeof caption, Text(10, 195).c_str(), static_cast<int>(prepared.size()) + 1, selected,
+                      fileBase.c_str());
+        p.caption = caption;
+        p.runFile = projectFolder + fileBase + ".STD";
+        p.weatherPath = weatherPath;
+        p.engineFolder = engineFolder;
+        queue.Add(p);
+        prepared.push_back({n, labels.name, fileBase});
+    }
+
+    // The launches, side by side; each run's post-run steps in run order.
+    if (!prepared.empty()) {
+        CProgressWnd window(&frame, Text(10, 44), true, prepared.front().fileBase);
+        window.SetRange(0, static_cast<long>(prepared.size()), 1);
+        const std::string title = [&] {
+            const std::string t = ProjectText("Name");
+            return t.empty() ? projectName : t;
+        }();
+        queue.onProgress = [&window](const std::string& caption, int done, int total) {
+            window.SetPos(done);
+            window.SetStatusLine(0, caption);
+            char text[128];
+            std::snprintf(text, sizeof text, "%d of %d run(s) finished", done, total);
+            window.SetStatusLine(1, text);
+        };
+        queue.onFinish = [&](const QueuedRunResult& r) {
+            const SeriesRun& run = prepared[static_cast<size_t>(r.index)];
+            const std::string runBase = projectFolder + run.fileBase;
+            const std::int64_t runTime = static_cast<std::int64_t>(std::time(nullptr));
+            if (r.succeeded) {
+                if (shell::g_bDeleteSIMOutput) DeleteRunFile(logFlag, log, runBase + ".SIM");
+                exports::WritePostRunCSVFiles(engineFolder, runBase, runTime, logFlag, log);
+                results::AddRunToResultsIndex(projectPath, title, run.name, run.fileBase, static_cast<std::int32_t>(runTime));
+                const long id = shell::OrlimoPropertyID("Project", "RunDate");
+                const int stamp = static_cast<int>(runTime);
+                if (id > 0) ZIV_SetBDData(id, 0, &stamp);
+                ++finished;
+                finishedRuns[static_cast<size_t>(run.run)] = true;
+            } else if (r.aborted) {
+                ++cancelled;
+            } else {
+                ++failed;
+                ReportRunMessage(logFlag, log, run.fileBase + ":\n" + r.messages);
+            }
+        };
+        // Abort asks once whether the runs not finished are to be cancelled;
+        // Yes ends every child the queue started.
+        bool asked = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &frame, [&] {
+            if (asked || !window.Cancelled()) return;
+            asked = true;
+            const int remaining = queue.Count() - queue.Finished();
+            char text[512];
+            std::snprintf(text, sizeof text, Text(10, 122).c_str(), remaining);
+            if (remaining > 0 && platform::MessageBox(text, shell::g_strEditionTitle,
+                                                      platform::MB_YESNO | platform::MB_ICONQUESTION |
+                                                          platform::MB_DEFBUTTON2) == platform::IDYES)
+                queue.Abort();
+        });
+        watch.start(50);
+        const int ready = frame.m_nProjectReady;
+        frame.m_nProjectReady = 0;
+        shell::g_bSimulationRunning = 1;
+        frame.UpdateCommandUi();
+        g_pCurrentProgressWnd = &window;
+        queue.Start();
+        queue.WaitForAll();
+        g_pCurrentProgressWnd = nullptr;
+        watch.stop();
+        shell::g_bSimulationRunning = 0;
+        frame.m_nProjectReady = ready;
+        window.hide();
+        frame.repaint();
+    }
+
+    // The series' CSV files and results.
+    frame.SetStatusText(Text(10, 152).c_str());
+    std::unique_ptr<parametric::RunResultFiles> files = parametric::MakeYieldsetRunFiles(engineFolder);
+    parametric::CsvOptions options;
+    options.baseDesignName = baseName;
+    // Only runs finished now get rows and results: a failed or cancelled
+    // run's older files are never taken for its results.
+    auto finishedNow = [&finishedRuns](int n) { return n >= 0 && static_cast<size_t>(n) < finishedRuns.size() && finishedRuns[static_cast<size_t>(n)]; };
+    options.finishedNow = finishedNow;
+    options.report = [](const std::string& title, const std::string& text) {
+        platform::MessageBox(text, title, platform::MB_OK | platform::MB_ICONERROR);
+    };
+    parametric::WriteParametricResultsCSV(runs, *files, projectPath, options);
+    std::string message;
+    if (!parametric::StoreParametricRunResults(runs, *files, projectPath, baseName, &message, finishedNow))
+        ReportRunMessage(logFlag, log, message);
+
+    // The saved project again, with its run file; the results stay.
+    CKvRPSimulationResults results = runs.m_parametricResults;
+    doc->SetModifiedFlag(false);
+    doc->OpenProject(doc->PathName(), 1, 0, 1, 0, 0, 0);
+    doc->m_parametricRuns.m_parametricResults = results;
+    frame.m_nDrawViews = drawViews;
+    frame.UpdateCommandUi();
+}
+
+}  // namespace runs
