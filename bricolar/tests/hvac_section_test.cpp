@@ -1606,8 +1606,7 @@ TEST_F(HvacConversion, TheZoneHoursComeThroughTheIncludeRoad) {
 
 namespace {
 
-// The band on the user's road: the campus converted whole by bricolar-convert
-// (skipped, naming the missing sections, until the conversion is whole),
+// The band on the user's road: the example converted whole by bricolar-convert,
 // converted again with the zone-hours report in its include folder, and run
 // over the Chicago year: in every hour a system's fan runs, each of its
 // zones lies within 2 F of its set points.
