@@ -116,6 +116,12 @@ void WriteCalendarAndSiteSections(ConversionState& state) {
         WriteCommandHead(f, "DESIGN-DAY", "Heating Design Day", state.collect, state.messages);
         WriteRawKeyword(f, "TYPE", "HEATING");
         WriteFloatKeyword(f, "DRYBULB-HIGH", winter);
+        // The wizard gives no date for the heating day, and the design day's
+        // own default date is the cooling day's (July 21): the heating day
+        // then ran in summer sun and sized the heating by July's gains.
+        // It runs on January 21.
+        WriteFloatKeyword(f, "MONTH", 1);
+        WriteFloatKeyword(f, "DAY", 21);
         WriteCommandEnd(f);
     }
 

@@ -120,8 +120,11 @@ std::string ZoneWriterName(const CVetraShellInfo& shell, int floorGroup, int zon
             return NumberedName(shell, floorGroup, zone, l.number, l.name, nullptr);
         }
     if (Is(label, "Sys")) {
+        // A multi-level zone's system takes the number of its multi-level space.
+        const orlimo::ZonePolygon* polygon = shell.zoning.Zone(zone);
+        const char* numbered = polygon && polygon->multiLevel ? kLabelMultiLevelSpace : kLabelSpace;
         std::string suffix;
-        NumberedName(shell, floorGroup, zone, kLabelSpace, "Sys", &suffix);
+        NumberedName(shell, floorGroup, zone, numbered, "Sys", &suffix);
         return suffix;
     }
     return SpaceName(shell, floorGroup, zone, label);

@@ -114,6 +114,8 @@ const char* const kSkeletonHead =
     "\"Heating Design Day\" = DESIGN-DAY\n"
     "   TYPE             = HEATING\n"
     "   DRYBULB-HIGH     = -4\n"
+    "   MONTH            = 1\n"
+    "   DAY              = 21\n"
     "   ..\n"
     "\n"
     "\"Standard US Holidays\" = HOLIDAYS\n"
@@ -242,7 +244,7 @@ TEST_F(Conversion, DesignDays) {
     Convert();
     EXPECT_NE(text_.find("\"Cooling Design Day\" = DESIGN-DAY"), std::string::npos);
     EXPECT_NE(text_.find("\"Heating Design Day\" = DESIGN-DAY\n   TYPE             = HEATING\n"
-                         "   DRYBULB-HIGH     = 0\n"),
+                         "   DRYBULB-HIGH     = 0\n   MONTH            = 1\n   DAY              = 21\n"),
               std::string::npos);
 }
 

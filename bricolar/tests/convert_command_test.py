@@ -61,21 +61,41 @@ def main(command, source, office):
                   "%s: no conversion ran" % project)
             check(not os.path.exists(output) and not os.path.exists(output + ".partial"), "%s: no output" % project)
 
-        # The box: converted as far as the sections built so far; the previous
-        # output stays, the text lies in the partial file, the messages under their heading.
+        # The box converted whole: status 0, the previous output replaced by
+        # the whole text, nothing partial or temporary left.
         output = os.path.join(work, "sd box.inp")
         with open(output, "w") as f:
             f.write("previous\n")
         status, out, err = run(command, sd_box, output)
-        check(status == 1, "sd-box status %d" % status)
+        check(status == 0, "sd-box status %d: %s" % (status, err))
+        check("is not converted yet" not in err and "Error" not in err, "sd-box: no error: %r" % err)
+        whole = open(output, newline="").read()
+        check(whole.startswith("INPUT ..\r\nLIST COMMENTS ..\r\n"), "starts with the input line")
+        check(whole.endswith("STOP ..\r\n"), "ends with STOP")
+        check(not os.path.exists(output + ".partial"), "no partial file")
+        check(not [n for n in os.listdir(work) if ".writing" in n], "no temporary file left")
+        # A conversion that cannot finish (a plenum higher than the floor-to-
+        # floor height leaves the shell's spaces unwritten): status 1, the
+        # previous output kept, the text in the partial file, the messages
+        # under their heading.
+        tall = os.path.join(work, "tall.zqt")
+        with open(sd_box, newline="") as f:
+            box_text = f.read()
+        check(box_text.count("   PlenumHeight[0] = 4") == 1, "the box's plenum height")
+        with open(tall, "w", newline="") as f:
+            f.write(box_text.replace("   PlenumHeight[0] = 4", "   PlenumHeight[0] = 20"))
+        with open(output, "w") as f:
+            f.write("previous\n")
+        status, out, err = run(command, tall, output)
+        check(status == 1, "tall plenum status %d" % status)
         check(err.startswith("Messages from conversion of Wizard Inputs to Vetra:"), "heading first: %r" % err[:80])
-        check("Error:  The floor and space section is not converted yet." in err, "section message")
+        check("the plenum height (20 ft)" in err, "the plenum named: %r" % err)
         check(open(output).read() == "previous\n", "previous output kept")
-        partial = open(output + ".partial", newline="").read()
+        partial = open(output + ".partial", newline="").read() if os.path.exists(output + ".partial") else ""
         check(partial.startswith("INPUT ..\r\nLIST COMMENTS ..\r\n"), "partial starts with the input line")
         check(partial.endswith("STOP ..\r\n"), "partial ends with STOP")
         check(not [n for n in os.listdir(work) if ".writing" in n], "no temporary file left")
-        status, out, err = run(command, "--quiet", "--rates", work, "--include-dir", work, sd_box, output)
+        status, out, err = run(command, "--quiet", "--rates", work, "--include-dir", work, tall, output)
         check(status == 1 and "Messages" not in err, "--quiet: %d %r" % (status, err))
 
         # --placement: the box's facets, doors and windows for review. By hand:
@@ -100,10 +120,10 @@ def main(command, source, office):
         status, out, err = run(command, "--placement")
         check(status == 64, "--placement needs a file")
 
-        # Steps 11, 13 and 14 are written for the box and for two shells: no
-        # message for them, the shells' polygons under their own names, and the
-        # partial text passes the independent checker (with the meter the meter
-        # section will write, and the library's materials known).
+        # The box and two shells converted whole: no section left out, the
+        # shells' polygons under their own names, and the text passes the
+        # independent checker (the library's entries and the building's
+        # meters known).
         checker = os.path.join(source, "bricolar", "tests", "check_inp.py")
         two = os.path.join(source, "examples", "wizard", "two-shells.zqt")
         for project, title, names in ((sd_box, "SD Box", ["Floor Polygon", "Space Polygon 5"]),
@@ -113,16 +133,11 @@ def main(command, source, office):
             # The wing's first window glass comes from the glazing report
             # beside the fixture (examples/wizard/wing-double.txt).
             status, out, err = run(command, "--window-reports", os.path.dirname(two) + os.sep, project, output)
-            check(status == 1, "%s status %d" % (title, status))
+            check(status == 0, "%s status %d: %s" % (title, status, err))
             check("Paneview" not in err, "%s: no glazing-report message: %s" % (title, err))
-            for gone in ("The shell information", "The glass-type and construction section",
-                         "The ConsWiz construction section", "The skylight, polygon and shade section",
-                         "The facet and schedule section"):
-                check(gone + " is not converted yet." not in err, "%s: %s converted" % (title, gone))
-            check("The floor and space section is not converted yet." not in err, "%s: spaces converted" % title)
-            check("The plant and system section is not converted yet." in err, "%s: later sections named" % title)
+            check("is not converted yet" not in err, "%s: every section converted: %s" % (title, err))
             check("No HVACWiz components exist." not in err, "%s: air-side records read" % title)
-            text = open(output + ".partial", newline="").read()
+            text = open(output, newline="").read() if os.path.exists(output) else ""
             if project == two:
                 # Shell 2, glass 1: "WG-2-1_<time>.inc" in the output folder,
                 # its entry numbered 0 + 1 x 7 + 0 + 1 = 8.
@@ -154,15 +169,8 @@ def main(command, source, office):
                   "%s: fan on from 7 to 19 every day" % title)
             for name in names:
                 check('"%s" = ' % name in text, "%s: %s written" % (title, name))
-            baseline = '"Baseline Data" = BASELINE\r\n   ..\r\n\r\n'
-            at = text.find(baseline)
-            check(at >= 0, "%s: baseline" % title)
-            at += len(baseline)
-            text = text[:at] + '"EM1" = ELEC-METER\r\n   TYPE             = UTILITY\r\n   ..\r\n\r\n' + text[at:]
-            checked = os.path.join(work, title + "-checked.inp")
-            with open(checked, "w", newline="") as f:
-                f.write(text)
-            known = ["US", title, "Cust 1 Elec Energy Blk1", "Cust 1 Elec Demand Blk1", "Cust 1 Elec Energy Blk2",
+            checked = output
+            known = ["US", "EM1", "FM1", title, "Cust 1 Elec Energy Blk1", "Cust 1 Elec Demand Blk1", "Cust 1 Elec Energy Blk2",
                      "Cust 1 Elec Demand Blk2", "Custom Gas Uniform Blk1", "Face Brick 4in", "Gypsum Board 1/2in",
                      "Wing Double Argon-8"]
             args = [sys.executable, checker]

@@ -29,13 +29,6 @@ using namespace bricolar;
 
 // The meter the meter section will write, put after the baseline line (the
 // rates name it); false when the text has no baseline line.
-bool WithTheMeter(std::string* text) {
-    const std::string baseline = "\"Baseline Data\" = BASELINE\r\n   ..\r\n\r\n";
-    const size_t at = text->find(baseline);
-    if (at == std::string::npos) return false;
-    text->insert(at + baseline.size(), "\"EM1\" = ELEC-METER\r\n   TYPE             = UTILITY\r\n   ..\r\n\r\n");
-    return true;
-}
 
 // --- floor groups ----------------------------------------------------------------------
 
@@ -501,7 +494,7 @@ TEST_F(Geometry, SkylightFailuresAreReportedAndTheDebugFilesWritten) {
     std::string messages;
     Dmil_WizardToVetraFile(out.c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_NE(messages.find("Wizard Skylight Positioning Failed!"), std::string::npos) << messages;
-    EXPECT_NE(btest::ReadFile(out + ".partial").find("\"Space Polygon 5\" = POLYGON"), std::string::npos);
+    EXPECT_NE(btest::ReadConverted(out).find("\"Space Polygon 5\" = POLYGON"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir + "/box.Zq2Kv-0"));
     EXPECT_NE(btest::ReadFile(dir + "/box.Zq2D3-0").find("zone 4:"), std::string::npos);
 }
@@ -518,7 +511,7 @@ TEST_F(Geometry, AShellThatFailsToLoadStopsTheConversion) {
     EXPECT_NE(messages.find("Error:  No ShellWiz components exist."), std::string::npos);
     EXPECT_EQ(messages.find("is not converted yet"), std::string::npos) << messages;
     EXPECT_EQ(btest::ReadFile(out), "previous\n");
-    EXPECT_EQ(btest::ReadFile(out + ".partial").find("POLYGON"), std::string::npos);
+    EXPECT_EQ(btest::ReadConverted(out).find("POLYGON"), std::string::npos);
 }
 
 
@@ -735,9 +728,7 @@ TEST_F(Geometry, TwoShellsReadBackThroughTheDataModel) {
     const std::string out = dir + "/two.inp";
     std::string messages;
     Dmil_WizardToVetraFile(out.c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr);
-    std::string text = btest::ReadFile(out + ".partial");
-    ASSERT_TRUE(WithTheMeter(&text));
-    btest::WriteFile(out, text);
+    ASSERT_TRUE(std::filesystem::exists(out)) << messages;
     cindrel::ReadResult result;
     auto model = cindrel::ReadModel(btest::BinDir() + "/VetraKey.bin", out, cindrel::ReadOptions(), &result);
     ASSERT_TRUE(model);
@@ -937,13 +928,10 @@ TEST_F(Geometry, TheBoxConvertsItsShellsConstructionsAndPolygons) {
     const std::string out = dir + "/box.inp";
     std::string messages;
     EXPECT_EQ(Dmil_WizardToVetraFile(out.c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr),
-              0);
-    for (const char* gone : {"The shell information is not converted yet.",
-                             "The ConsWiz construction section is not converted yet.",
-                             "The skylight, polygon and shade section is not converted yet."})
-        EXPECT_EQ(messages.find(gone), std::string::npos) << gone;
-    EXPECT_NE(messages.find("The plant and system section is not converted yet."), std::string::npos);
-    std::string text = btest::ReadFile(out + ".partial");
+              1)
+        << messages;
+    EXPECT_EQ(messages.find("is not converted yet"), std::string::npos) << messages;
+    const std::string text = btest::ReadFile(out);
     // The polygons worked by hand: the 100 x 60 ft outline, four perimeter zones
     // 15 ft deep mitred at the corners, each moved to start at its outline
     // vertex, and the 70 x 30 ft core where it lies.
@@ -965,13 +953,11 @@ TEST_F(Geometry, TheBoxConvertsItsShellsConstructionsAndPolygons) {
         polygon("Space Polygon 4", {{0, 0}, {0, -60}, {15, -45}, {15, -15}}) +
         polygon("Space Polygon 5", {{15, 15}, {85, 15}, {85, 45}, {15, 45}}) + "\r\n";
     EXPECT_NE(text.find(golden), std::string::npos) << golden << "\n---\n" << text;
-    ASSERT_TRUE(WithTheMeter(&text));
-    btest::WriteFile(out + ".partial", text);
     const std::string command = "\"" + btest::Env("PYTHON") + "\" \"" + btest::Env("BRICOLAR_CHECK_INP") +
-                                "\" --known US --known \"SD Box\" --known \"Cust 1 Elec Energy Blk1\" --known "
+                                "\" --known US --known EM1 --known FM1 --known \"SD Box\" --known \"Cust 1 Elec Energy Blk1\" --known "
                                 "\"Cust 1 Elec Demand Blk1\" --known \"Cust 1 Elec Energy Blk2\" --known \"Cust 1 "
                                 "Elec Demand Blk2\" --known \"Custom Gas Uniform Blk1\" \"" +
-                                out + ".partial\" > \"" + dir + "/check.txt\" 2>&1";
+                                out + "\" > \"" + dir + "/check.txt\" 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << btest::ReadFile(dir + "/check.txt");
 }
 

@@ -30,7 +30,7 @@ protected:
         const std::string out = dir_ + "/box.inp";
         Dmil_WizardToVetraFile(out.c_str(), "", messages, 1, reports_.c_str(), nullptr, nullptr, nullptr, nullptr,
                                nullptr);
-        return btest::ReadFile(out + ".partial");
+        return btest::ReadConverted(out);
     }
     // The section of the text from the line starting with head to the next "..".
     static std::string Command(const std::string& text, const std::string& head) {

@@ -516,9 +516,12 @@ TEST_F(Library, EveryConversionWritesTheLibraryCurvesAgain) {
     const std::string dir = btest::FreshDir("two-conversions");
     for (int run = 0; run < 2; ++run) {
         std::string messages;
+        // A name left from an earlier conversion is gone after this one.
+        AddUniqueText(&WrittenLibraryCurves(), "Left From Before");
         Dmil_WizardToVetraFile((dir + "/f.inp").c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr,
                                nullptr);
-        EXPECT_TRUE(WrittenLibraryCurves().empty());
+        for (const std::string& name : WrittenLibraryCurves()) EXPECT_NE(name, "Left From Before");
+        ResetWrittenCurves();
         ASSERT_EQ(Records(1, &messages), 1);
         StringList omit;
         const std::string text = btest::Written([&](util::CZqTextFile* f) {
@@ -673,7 +676,7 @@ TEST_F(AirSide, BothFixturesConvertTheirRecordsAndSchedules) {
         std::string messages;
         Dmil_WizardToVetraFile(out.c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr);
         EXPECT_EQ(messages.find("No HVACWiz components exist."), std::string::npos) << fixture << messages;
-        std::string text = btest::ReadFile(out + ".partial");
+        std::string text = btest::ReadConverted(out);
         EXPECT_NE(text.find("$ SCHEDULE (space & zone) commands for ShellWiz component 'Shell 1'"), std::string::npos);
         EXPECT_NE(text.find("$ SCHEDULE (system) commands for HVACWiz component 'PSZ'"), std::string::npos);
         const std::string fan = "Sys1 (PSZ) Fan Sch";
@@ -752,7 +755,7 @@ TEST_F(AirSide, WithoutSystemRecordsStep11StopsAfterTheBaselineLine) {
     EXPECT_EQ(Dmil_WizardToVetraFile(out.c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr),
               0);
     EXPECT_NE(messages.find("Error:  No HVACWiz components exist."), std::string::npos) << messages;
-    const std::string text = btest::ReadFile(out + ".partial");
+    const std::string text = btest::ReadConverted(out);
     const std::string baseline = "\"Baseline Data\" = BASELINE\r\n   ..\r\n\r\n";
     ASSERT_GE(text.size(), baseline.size());
     EXPECT_EQ(text.substr(text.size() - baseline.size()), baseline);
@@ -779,7 +782,7 @@ TEST_F(AirSide, EndUseRefrigerationByMonthAndTheUnknownSetting) {
         const std::string out = dir + "/f.inp";
         std::string messages;
         Dmil_WizardToVetraFile(out.c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr);
-        const std::string text = btest::ReadFile(out + ".partial");
+        const std::string text = btest::ReadConverted(out);
         EXPECT_NE(text.find("$ SCHEDULE (system) commands for HVACWiz component 'PSZ'"), std::string::npos);
         if (setting == 2) {
             EXPECT_NE(messages.find("Unknown refrigeration modeling setting: 2."), std::string::npos) << messages;
@@ -789,7 +792,7 @@ TEST_F(AirSide, EndUseRefrigerationByMonthAndTheUnknownSetting) {
             std::string again;
             Dmil_WizardToVetraFile(out.c_str(), "", &again, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr);
             EXPECT_NE(again.find("Unknown DHW modeling setting: 4."), std::string::npos) << again;
-            EXPECT_NE(btest::ReadFile(out + ".partial").find("$ SCHEDULE (system) commands for HVACWiz"),
+            EXPECT_NE(btest::ReadConverted(out).find("$ SCHEDULE (system) commands for HVACWiz"),
                       std::string::npos);
             EXPECT_EQ(text.find("Remote Refrig Sch"), std::string::npos);
             TearDown();
@@ -826,7 +829,7 @@ TEST_F(AirSide, AnUnknownSystemTypeWritesNoSystemSchedules) {
     std::string messages;
     Dmil_WizardToVetraFile((dir + "/f.inp").c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr,
                            nullptr);
-    const std::string text = btest::ReadFile(dir + "/f.inp.partial");
+    const std::string text = btest::ReadConverted(dir + "/f.inp");
     EXPECT_NE(text.find("$ SCHEDULE (system) commands for HVACWiz component 'PSZ'"), std::string::npos);
     EXPECT_EQ(text.find("Fan Sch\" = SCHEDULE-ZQ"), std::string::npos);
     EXPECT_EQ(text.find("P-Inf Sch"), std::string::npos);

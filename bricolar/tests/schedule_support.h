@@ -159,11 +159,14 @@ inline std::vector<double> Expand(const std::string& path, const std::string& sc
     return values;
 }
 
-// The checker's verdict on a file ("" when it accepts it).
+// The checker's verdict on a file ("" when it accepts it). The names every
+// model has without a command are known: the holiday library entry "US" and
+// the building's meters "EM1" and "FM1".
 inline std::string Check(const std::string& path) {
     std::string out;
-    const int status =
-        Run("\"" + Python() + "\" \"" + btest::Env("BRICOLAR_CHECK_INP") + "\" \"" + path + "\"", &out);
+    const int status = Run("\"" + Python() + "\" \"" + btest::Env("BRICOLAR_CHECK_INP") +
+                               "\" --known US --known EM1 --known FM1 \"" + path + "\"",
+                           &out);
     return status == 0 ? std::string() : (out.empty() ? "the checker failed to run" : out);
 }
 

@@ -163,7 +163,8 @@ TEST_F(SpacesOnTheBox, MultipliersTemperatureAndDescriptions) {
     SetF(S.ShellMult, 1);
     SetI(S.FlrsAboveGrade, 1);
     text = Convert();
-    EXPECT_EQ(text.find("TEMPERATURE"), std::string::npos);
+    for (size_t at = text.find("\" = SPACE\r\n"); at != std::string::npos; at = text.find("\" = SPACE\r\n", at + 1))
+        EXPECT_EQ(Command(text.substr(at), "\" = SPACE").find("TEMPERATURE"), std::string::npos) << text.substr(at, 80);
     EXPECT_EQ(Command(text, "\"Ground Flr\" = FLOOR").find("MULTIPLIER"), std::string::npos);
     // 80 % office and 20 % of a second area: "Office (80%)".
     SetF(S.Percent, 80);
@@ -284,6 +285,7 @@ TEST_F(SpacesOnTheBox, BadWizardValues) {
     // not written and the file is not presented as whole.
     SetF(Id("ZnGrpWiz", "ActAreaPct"), 100);
     SetF(S.PlenumHeight, 20);
+    fs::remove(out_);
     const SectionWriter hvac = Sections().hvac;
     Sections().hvac = [](ConversionState&) { return 1; };
     text = Convert();
@@ -425,15 +427,15 @@ TEST_F(SpacesOnTheBox, OnlyVentilationFansGiveTheElectricMeter) {
 
 TEST_F(SpacesOnTheBox, TheEndUseFileBesideTheInputFile) {
     SetI(Wiz().MainWiz.EnduseDetails, 1);
-    Convert("plant.inp");
-    // The conversion is incomplete while the systems are missing: no side file is left.
-    EXPECT_FALSE(fs::exists(dir_ + "/plant.xeu"));
-    EXPECT_FALSE(fs::exists(dir_ + "/plant.xeu.writing"));
-    // With every section written it stands beside plant.inp.
+    // A conversion that does not finish (its last section fails) leaves no side file.
     const SectionWriter hvac = Sections().hvac;
-    Sections().hvac = [](ConversionState&) { return 1; };
+    Sections().hvac = [](ConversionState&) { return 0; };
     Convert("plant.inp");
     Sections().hvac = hvac;
+    EXPECT_FALSE(fs::exists(dir_ + "/plant.xeu"));
+    EXPECT_FALSE(fs::exists(dir_ + "/plant.xeu.writing"));
+    // The whole conversion leaves it beside plant.inp.
+    Convert("plant.inp");
     ASSERT_TRUE(fs::exists(dir_ + "/plant.xeu")) << messages_;
     const std::string xeu = btest::ReadFile(dir_ + "/plant.xeu");
     EXPECT_EQ(xeu.substr(0, 12), "; Format:\r\n;");

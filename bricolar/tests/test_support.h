@@ -36,6 +36,13 @@ inline std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+// The text a conversion into path wrote: the whole file, or the partial
+// file beside it when the conversion did not finish.
+inline std::string ReadConverted(const std::string& path) {
+    std::ifstream whole(path, std::ios::binary);
+    return whole ? ReadFile(path) : ReadFile(path + ".partial");
+}
+
 inline void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }

@@ -102,8 +102,10 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
         EXPECT_TRUE(static_cast<QAbstractButton*>(Child(&d, "1046"))->isChecked());
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
     });
-    // The conversion's sections are not all written yet: the generation
-    // fails with its messages and 10/22, and the project opens all the same.
+    // The conversion is whole, but the shell the wizard's own set-up makes
+    // cannot be read by it yet (the set-up builds no zone groups or
+    // activity areas): the generation fails with the conversion's messages
+    // and 10/22, and the project opens all the same.
     ExpectBox("Error retrieving ShellWiz properties", platform::IDOK);
     ExpectBox("No ShellWiz components exist", platform::IDOK);
     ExpectBox("could not be generated from the wizard data", platform::IDOK);
