@@ -322,8 +322,15 @@ public:
             return SimulateThroughQueue(f, b, s, why);
         });
         int code = 0;
+        // The report of the last step names the project, the program and
+        // (for its file name) the chosen ruleset file.
+        std::string rulesetPath;
+        if (!GetComplianceRulesetFile(rulesetPath, false)) rulesetPath.clear();
+        if (shell::CZq2Doc* doc = frame.GetActiveDocument()) base->SetCurrentProjectPath(doc->PathName());
+        std::string version;
+        if (shell::FormatProgramVersion(version, true, false)) base->SetReportProgramVersion(version);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        base->PerformComplianceAnalysis("", call.projectFolder, call.inputFile, call.engineFolder, "", call.weatherFolder,
+        base->PerformComplianceAnalysis(rulesetPath, call.projectFolder, call.inputFile, call.engineFolder, "", call.weatherFolder,
                                         call.stepLabel, call.baselineName, call.versionText, call.reportDefinition, 0,
                                         call.firstPass, 0, call.finalStep, call.debug,
                                         call.flags.empty() ? nullptr : call.flags.data(), call.commandCount, message,
