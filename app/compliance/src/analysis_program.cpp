@@ -14,6 +14,7 @@
 #include "compliance/analysis_dialogs.h"
 #include "compliance/compliance_rulesets.h"
 #include "compliance/error_list.h"
+#include "compliance/measure_variables.h"
 #include "document/zq2_doc.h"
 #include "extora/extora.h"
 #include "keyloom/keyloom.h"
@@ -224,6 +225,7 @@ public:
     bool RulesetActive() override { return compliance::RulesetActive(); }
     bool AnalysisEnabled() override { return shell::g_bEnableComplianceAnalysis != 0; }
     bool PemvarEdition() override { return shell::g_nEdition == 7; }
+    void SetupMeasureRulesetVariables() override { SetupLkComplyMeasureRulesetVars(); }
     int ComplianceComponents() override { return VetraExpGetCommandNumOccurences(93); }
     bool PartialEnabled() override { return Pref("EnablePartialCompAnalysis", 1); }
     bool BypassPrompts() override { return Pref("BypassCompAnalysisPrompts", 0); }
