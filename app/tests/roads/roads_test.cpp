@@ -5172,6 +5172,8 @@ TEST_F(Road, BuildHelpTreeFromTheDeveloperMenu) {
     const std::string text = FileText(dump);
     EXPECT_EQ(text.rfind("**** DUMP ARRAYS ****", 0), 0u) << text.substr(0, 80);
     EXPECT_NE(text.find("SPACE"), std::string::npos);
+}
+
 // A BEPS column of a listing read as text: the TOTAL line's end use (0
 // lights, 1 task lights, ... 12 the total), MBtu.
 double ListingBeps(const fs::path& listing, int column) {
@@ -5381,6 +5383,163 @@ TEST_F(SimulationRoad, ComplianceAnalysisOfTheOffice) {
               platform::IDOK);
     ChooseMenu("Tools", "Perform Ecowend Analysis");
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+}
+
+
+// The number printed after a label on a line of pdftotext's layout text.
+std::vector<double> NumbersAfter(const std::string& text, const std::string& label) {
+    std::vector<double> v;
+    const size_t at = text.find(label);
+    if (at == std::string::npos) return v;
+    const size_t end = text.find('\n', at);
+    std::istringstream words(text.substr(at + label.size(), end == std::string::npos ? std::string::npos : end - at - label.size()));
+    std::string w;
+    while (words >> w) {
+        char* e = nullptr;
+        const double x = std::strtod(w.c_str(), &e);
+        if (e && *e == '\0') v.push_back(x);
+    }
+    return v;
+}
+
+// The compliance analysis of the office ending in its report: the
+// completion dialog's View Report opens "office Rpt.pdf" (read back with
+// pdftotext: the project, the code version, the result lines and the
+// totals against the runs' own BEPS pages); Tools > Write Compliance Report
+// writes it again and Yes views it; Write PDF Report... through the
+// demonstration code's definition file, a damaged definition and a
+// cancelled file dialog.
+TEST_F(SimulationRoad, ComplianceReportOfTheOffice) {
+    OfficeReadyToSimulate();
+    ChooseTheDemonstrationCode();
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int site = model->NameToReference("Site");
+    const int siteCommand = model->CommandIndex("SITE-PARAMETERS");
+    for (const char* k : {"C-REGION", "C-LOCATION"})
+        model->SetNumber(site, model->KeywordIndex(siteCommand, k), 0, 3.0f, cindrel::kStatusUser);
+    int only = 1;
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
+    std::vector<std::string> opened;
+    Frame()->m_services.openDocument = [&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    };
+    OnDialog("CSolvaneDlg", [](QDialog& d) {
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "&Continue") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    ExpectBox("before going on?", platform::IDOK);
+    OnDialog("CDlgPartialCompliance", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    OnDialog("CDlgDebugWriteInput", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+    });
+    ExpectBox("Reinitialize building description?", platform::IDYES);
+    std::string resultLines;
+    OnDialog("CDlgComplianceResult", [this, &resultLines](QDialog& d) {
+        resultLines = static_cast<QPlainTextEdit*>(Child(&d, "1130"))->toPlainText().toStdString();
+        Grab(&d, "compliance-completed");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1126")), Qt::LeftButton);  // View Report
+    });
+    ChooseMenu("Tools", "Perform Compliance Analysis");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && !opened.empty(); }, 90000));
+    Settle(200);
+    const fs::path report = folder_ / (fs::path(office_).stem().string() + " Rpt.pdf");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], report.string());
+    ASSERT_TRUE(fs::exists(report));
+    const std::string keep = guitest::GrabFolder();
+    fs::create_directories(keep);
+    fs::copy_file(report, fs::path(keep) / "compliance-report.pdf", fs::copy_options::overwrite_existing);
+    const std::string text = CommandOutput("pdftotext -layout '" + report.string() + "' -");
+    EXPECT_NE(text.find("Compliance Report"), std::string::npos) << text;
+    EXPECT_NE(text.find(fs::path(office_).stem().string()), std::string::npos) << text;
+    EXPECT_NE(text.find("Demonstration Code 2026"), std::string::npos) << text;
+    std::istringstream lines(resultLines);
+    std::string line;
+    int shown = 0;
+    while (std::getline(lines, line)) {
+        if (line.empty()) continue;
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        ++shown;
+    }
+    EXPECT_GE(shown, 4);
+    // The table's totals: the BEPS totals of the budget and proposed runs.
+    const double budget = ListingBeps(folder_ / "office - T24 Standard.SIM", 12);
+    const double proposed = ListingBeps(folder_ / "office - T24 Proposed.SIM", 12);
+    const std::vector<double> total = NumbersAfter(text, "\nTotal ");
+    ASSERT_EQ(total.size(), 3u) << text;
+    EXPECT_NEAR(total[0], budget, 0.051);
+    EXPECT_NEAR(total[1], proposed, 0.051);
+    EXPECT_NEAR(total[2], budget - proposed, 0.11);
+    const std::vector<double> pct = NumbersAfter(text, "\nPercent below standard ");
+    ASSERT_EQ(pct.size(), 1u) << text;
+    EXPECT_NEAR(pct[0], 100 * (budget - proposed) / budget, 0.2);
+    EXPECT_NE(text.find("Time Dependent Valuation"), std::string::npos);  // code version 3
+
+    // Tools > Write Compliance Report: written again, Yes views it.
+    fs::remove(report);
+    Frame()->UpdateCommandUi();
+    ASSERT_TRUE(Frame()->Action(32896)->isEnabled());
+    ExpectBox("Compliance Report Creation Successful.\n\nWould you like to view the report now?", platform::IDYES);
+    ChooseMenu("Tools", "Write Compliance Report");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && opened.size() == 2; }));
+    EXPECT_EQ(opened[1], report.string());
+    EXPECT_TRUE(fs::exists(report));
+
+    // Write PDF Report... through the demonstration code's definition.
+    const std::string definition = Bin() + "/Compliance/DemoCode Report.txt";
+    const fs::path summary = folder_ / "Demonstration Code Summary.pdf";
+    AnswerFile(definition);
+    ExpectBox("PDF Report Creation Successful.", platform::IDOK);
+    OnMenu("Developer Tools");
+    OnMenu("Write PDF Report...");
+    QMenuBar* bar = Frame()->menuBar();
+    QAction* tools = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text().remove('&') == "Tools") tools = a;
+    ASSERT_NE(tools, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools).center());
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    ASSERT_TRUE(fs::exists(summary));
+    fs::copy_file(summary, fs::path(keep) / "definition-report.pdf", fs::copy_options::overwrite_existing);
+    const std::string layout = CommandOutput("pdftotext -layout '" + summary.string() + "' -");
+    const size_t title = layout.find("Demonstration Code Compliance Summary");
+    const size_t row = layout.find("Standard design");
+    ASSERT_NE(title, std::string::npos) << layout;
+    ASSERT_NE(row, std::string::npos) << layout;
+    EXPECT_LT(title, row);
+    const std::vector<double> standard = NumbersAfter(layout, "Standard design");
+    const std::vector<double> design = NumbersAfter(layout, "Proposed design");
+    ASSERT_EQ(standard.size(), 1u) << layout;
+    ASSERT_EQ(design.size(), 1u) << layout;
+    EXPECT_NEAR(standard[0], budget, 0.051);
+    EXPECT_NEAR(design[0], proposed, 0.051);
+    EXPECT_NE(layout.find("Percent below the standard:"), std::string::npos) << layout;
+
+    // A damaged definition: the failure names its file and line; no file.
+    fs::remove(summary);
+    const fs::path damaged = dir_ / "damaged.txt";
+    std::ofstream(damaged, std::ios::binary) << "PDFReportDefinition 1\r\nReportFile \"Demonstration Code Summary.pdf\"\r\n"
+                                                "Section \"S\"\r\nString 54 900 10 \"off the page\"\r\nEndSection\r\n";
+    AnswerFile(damaged.string());
+    ExpectBox("PDF Report Creation Failed.\n\n" + damaged.string() + "(4): y position 900 is outside 0 to 792",
+              platform::IDOK);
+    Frame()->Action(33093)->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_FALSE(fs::exists(summary));
+    // Cancelling the file dialog reports the failure as well.
+    shell::FileDialogHook answer = shell::SetFileDialogHook([](const shell::FileDialogRequest& r, std::string&) {
+        EXPECT_EQ(r.title, "Select PDF Report Definition File");
+        EXPECT_EQ(r.filters.at(0).first, "PDF Report Definition Files (*.txt)");
+        return false;
+    });
+    ExpectBox("PDF Report Creation Failed.", platform::IDOK);
+    Frame()->Action(33093)->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    shell::SetFileDialogHook(answer);
+    EXPECT_EQ(opened.size(), 2u);
 }
 
 
