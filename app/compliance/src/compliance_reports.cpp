@@ -136,7 +136,7 @@ void RegisterComplianceReportCommands(shell::CMainFrame& frame) {
     frame.RegisterCommandHandler(32896, [f] { OnWriteComplianceReport(*f); });
     frame.SetCommandUpdateRule(32896, [] {
         return shell::g_nProgramMode == 0 && RulesetActive() && shell::g_bEnableComplianceAnalysis != 0 &&
-               shell::g_bEnablePartialCompAnalysis != 0;
+               util::ReadINIInt("preferences", "EnablePartialCompAnalysis", shell::g_bEnablePartialCompAnalysis) != 0;
     });
     frame.RegisterCommandHandler(33093, [f] { OnWritePDFReport(*f); });
     frame.m_complianceReportFileName = [f](int kind, int variant) {

@@ -5391,7 +5391,7 @@ std::vector<double> NumbersAfter(const std::string& text, const std::string& lab
     std::vector<double> v;
     const size_t at = text.find(label);
     if (at == std::string::npos) return v;
-    const size_t end = text.find('\n', at);
+    const size_t end = text.find('\n', at + 1);
     std::istringstream words(text.substr(at + label.size(), end == std::string::npos ? std::string::npos : end - at - label.size()));
     std::string w;
     while (words >> w) {
@@ -5410,7 +5410,13 @@ std::vector<double> NumbersAfter(const std::string& text, const std::string& lab
 // demonstration code's definition file, a damaged definition and a
 // cancelled file dialog.
 TEST_F(SimulationRoad, ComplianceReportOfTheOffice) {
-    OfficeReadyToSimulate();
+    // The developer edition: its Tools menu holds the report commands.
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {"--edition", "1"}));
+    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7), 0);
+    Frame()->SetDocumentModified(true);
+    office_ = App().m_document->PathName();
+    folder_ = fs::path(office_).parent_path();
     ChooseTheDemonstrationCode();
     cindrel::Model* model = cindrel::CurrentModel();
     const int site = model->NameToReference("Site");

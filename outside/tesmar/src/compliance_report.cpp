@@ -53,7 +53,10 @@ struct ComplianceVars {
 std::string Fixed(float v, int decimals) {
     char b[64];
     std::snprintf(b, sizeof b, "%.*f", decimals, static_cast<double>(v));
-    return b;
+    // A value that rounds to zero prints without its sign.
+    const std::string t = b;
+    if (t[0] == '-' && t.find_first_not_of("-0.") == std::string::npos) return t.substr(1);
+    return t;
 }
 
 // The result lines C-RESULT-1..5 of the compliance component (blank ones
