@@ -31,7 +31,10 @@ struct Symbols {
     explicit Symbols(const std::string& name) {
         const long id = Property(name);
         if (id > 0) list = ZIV_GetSymbolListPointer(&count, id);
-        if (!list) count = 0;
+        if (!list || count <= 0) {
+            list = nullptr;
+            count = 0;
+        }
     }
     std::string Text(int i, int* value = nullptr) const {
         int v = 0;
