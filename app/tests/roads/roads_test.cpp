@@ -7,6 +7,7 @@
 
 #include "compliance/analysis_dialogs.h"
 #include "compliance/compliance_rulesets.h"
+#include "compliance/compliance_reports.h"
 #include "document/zq2_doc.h"
 #include "editing/library_dialogs.h"
 #include "editing/vetra_help.h"
@@ -5546,6 +5547,122 @@ TEST_F(SimulationRoad, ComplianceReportOfTheOffice) {
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     shell::SetFileDialogHook(answer);
     EXPECT_EQ(opened.size(), 2u);
+
+    // The action button 1122 views the report.
+    QWidget* view = Frame()->findChild<QWidget*>("1122");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isEnabled());
+    QTest::mouseClick(static_cast<QAbstractButton*>(view), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return opened.size() == 3; }));
+    EXPECT_EQ(opened[2], report.string());
+
+    // Write Compliance Report with a definition file as the setting: the
+    // definition writes, the built-in report is never called.
+    std::vector<std::string> calls;
+    compliance::ReportWriters& writers = compliance::ComplianceReportWriters();
+    const compliance::ReportWriters real = writers;
+    writers.builtIn = [&](const std::string& file, int kind, std::string& error) {
+        calls.push_back("built-in " + fs::path(file).filename().string() + " " + std::to_string(kind));
+        return real.builtIn(file, kind, error);
+    };
+    writers.definition = [&](const std::string& definition, const std::string& project, std::string& error) {
+        calls.push_back("definition " + fs::path(definition).filename().string());
+        return real.definition(definition, project, error);
+    };
+    shell::g_strPDFDefinition = definition;
+    ExpectBox("Compliance Report Creation Successful.", platform::IDNO);
+    Frame()->Action(32896)->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(calls, std::vector<std::string>{"definition DemoCode Report.txt"});
+    EXPECT_TRUE(fs::exists(summary));
+    // A damaged one: the failure with its file and line.
+    shell::g_strPDFDefinition = damaged.string();
+    ExpectBox("Compliance Report Creation Failed.\n\n" + damaged.string() + "(4):", platform::IDOK);
+    Frame()->Action(32896)->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    // "ECW": the incentive report (kind 9), viewed with wParam 1.
+    shell::g_strPDFDefinition = "ecw";
+    ExpectBox("Compliance Report Creation Successful.", platform::IDYES);
+    Frame()->Action(32896)->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && opened.size() == 4; }));
+    const fs::path incentive = folder_ / (fs::path(office_).stem().string() + " ECW Rpt.pdf");
+    EXPECT_EQ(opened[3], incentive.string());
+    EXPECT_NE(CommandOutput("pdftotext '" + incentive.string() + "' -").find("Incentive Amounts"), std::string::npos);
+    shell::g_strPDFDefinition.clear();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2], "built-in " + incentive.filename().string() + " 9");
+    writers = real;
+}
+
+// The Pemvar edition's analysis: the green-building measure variables are
+// set before it, and its report (" Lk", with the measures) is written.
+TEST_F(SimulationRoad, PemvarEditionReportListsTheMeasures) {
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {"--edition", "7"}));
+    ASSERT_EQ(shell::g_strPDFDefinition, "Pemvar");
+    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7), 0);
+    UserSetting("preferences", "EnablePartialCompAnalysis", "0");
+    Frame()->SetDocumentModified(true);
+    office_ = App().m_document->PathName();
+    folder_ = fs::path(office_).parent_path();
+    ChooseTheDemonstrationCode();
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int site = model->NameToReference("Site");
+    const int siteCommand = model->CommandIndex("SITE-PARAMETERS");
+    for (const char* k : {"C-REGION", "C-LOCATION"})
+        model->SetNumber(site, model->KeywordIndex(siteCommand, k), 0, 3.0f, cindrel::kStatusUser);
+    int only = 1;
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
+    ASSERT_GT(VetraExpGetCommandNumOccurences(93), 0);
+    // The project's selections: the demonstration measures 1 and 4 of the
+    // required ones checked, the first energy measure chosen.
+    const int measures = ZIV_GetDBComponentID("Measures");
+    if (ZIV_GetNumObjects(measures) < 1) ASSERT_TRUE(ZIV_CreateObject(measures, "Measures"));
+    auto set = [](const char* property, int element, int value) {
+        ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID((std::string("Measures:") + property).c_str()) + element,
+                                orlimo::kInteger, &value),
+                  0)
+            << property;
+    };
+    set("ActiveMeasure", 0, 1);
+    for (int i = 0; i < 6; ++i) {
+        set("Order", i, i + 1);
+        set("IsAvailable", i, 1);
+        set("IsChecked", i, i == 0 || i == 3 ? 1 : 0);
+    }
+    set("OENOrder", 0, 1);
+    set("OENIsAvailable", 0, 1);
+    set("OENIsChecked", 0, 1);
+    std::vector<std::string> opened;
+    Frame()->m_services.openDocument = [&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    };
+    OnDialog("CSolvaneDlg", [](QDialog& d) {
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "&Continue") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    ExpectBox("before going on?", platform::IDOK);
+    OnDialog("CDlgComplianceResult", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1126")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Compliance Analysis");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && !opened.empty(); }, 90000));
+    const fs::path report = folder_ / (fs::path(office_).stem().string() + " Lk Rpt.pdf");
+    ASSERT_EQ(opened[0], report.string());
+    fs::create_directories(guitest::GrabFolder());
+    fs::copy_file(report, fs::path(guitest::GrabFolder()) / "pemvar-report.pdf", fs::copy_options::overwrite_existing);
+    const std::string text = CommandOutput("pdftotext -layout '" + report.string() + "' -");
+    EXPECT_NE(text.find("Green Building Measures"), std::string::npos) << text;
+    EXPECT_NE(text.find("2 out of 6 Required Green Building Measures Selected"), std::string::npos) << text;
+    // The demonstration order texts 1, 2, 2, 3, 4, 4: the checked first and
+    // fourth measures marked.
+    EXPECT_NE(text.find("[X] Provide bicycle parking for at least 5% of the occupants."), std::string::npos) << text;
+    EXPECT_NE(text.find("[X] Commission the heating & cooling systems."), std::string::npos) << text;
+    // 11 categories of 2 measures: 1 of 22 chosen, with its two details.
+    EXPECT_NE(text.find("1 out of 22 recommended measures selected."), std::string::npos) << text;
+    EXPECT_NE(text.find("Energy measure A of the demonstration set."), std::string::npos) << text;
+    EXPECT_NE(text.find("Energy A: second detail"), std::string::npos) << text;
 }
 
 
