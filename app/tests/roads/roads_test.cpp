@@ -3458,6 +3458,30 @@ protected:
         folder_ = fs::path(office_).parent_path();
         base_ = (folder_ / "office - Baseline Design").string();
     }
+    // The office opened in an edition with the demonstration code chosen and
+    // its inputs given (a compliance-only analysis); the report viewer's
+    // openings recorded.
+    void OfficeForTheDemonstrationCode(const QString& edition, std::vector<std::string>& opened) {
+        ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {"--edition", edition}));
+        util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+        ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7),
+                  0);
+        Frame()->SetDocumentModified(true);
+        office_ = App().m_document->PathName();
+        folder_ = fs::path(office_).parent_path();
+        ChooseTheDemonstrationCode();
+        cindrel::Model* model = cindrel::CurrentModel();
+        const int site = model->NameToReference("Site");
+        const int siteCommand = model->CommandIndex("SITE-PARAMETERS");
+        for (const char* k : {"C-REGION", "C-LOCATION"})
+            model->SetNumber(site, model->KeywordIndex(siteCommand, k), 0, 3.0f, cindrel::kStatusUser);
+        int only = 1;
+        ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
+        Frame()->m_services.openDocument = [&opened](const std::string& path) {
+            opened.push_back(path);
+            return true;
+        };
+    }
     // Watches the progress window from the event queue the callback pumps.
     void WatchProgress(SimulationRoadState& st, const std::function<void(runs::CProgressWnd&)>& each) {
         watch_ = new QTimer(Frame());
@@ -5412,25 +5436,8 @@ std::vector<double> NumbersAfter(const std::string& text, const std::string& lab
 // cancelled file dialog.
 TEST_F(SimulationRoad, ComplianceReportOfTheOffice) {
     // The developer edition: its Tools menu holds the report commands.
-    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {"--edition", "1"}));
-    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
-    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7), 0);
-    Frame()->SetDocumentModified(true);
-    office_ = App().m_document->PathName();
-    folder_ = fs::path(office_).parent_path();
-    ChooseTheDemonstrationCode();
-    cindrel::Model* model = cindrel::CurrentModel();
-    const int site = model->NameToReference("Site");
-    const int siteCommand = model->CommandIndex("SITE-PARAMETERS");
-    for (const char* k : {"C-REGION", "C-LOCATION"})
-        model->SetNumber(site, model->KeywordIndex(siteCommand, k), 0, 3.0f, cindrel::kStatusUser);
-    int only = 1;
-    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
     std::vector<std::string> opened;
-    Frame()->m_services.openDocument = [&opened](const std::string& path) {
-        opened.push_back(path);
-        return true;
-    };
+    ASSERT_NO_FATAL_FAILURE(OfficeForTheDemonstrationCode("1", opened));
     OnDialog("CSolvaneDlg", [](QDialog& d) {
         for (QPushButton* b : d.findChildren<QPushButton*>())
             if (b->text() == "&Continue") QTest::mouseClick(b, Qt::LeftButton);
@@ -5597,22 +5604,10 @@ TEST_F(SimulationRoad, ComplianceReportOfTheOffice) {
 // The Pemvar edition's analysis: the green-building measure variables are
 // set before it, and its report (" Lk", with the measures) is written.
 TEST_F(SimulationRoad, PemvarEditionReportListsTheMeasures) {
-    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {"--edition", "7"}));
+    std::vector<std::string> opened;
+    ASSERT_NO_FATAL_FAILURE(OfficeForTheDemonstrationCode("7", opened));
     ASSERT_EQ(shell::g_strPDFDefinition, "Pemvar");
-    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
-    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7), 0);
     UserSetting("preferences", "EnablePartialCompAnalysis", "0");
-    Frame()->SetDocumentModified(true);
-    office_ = App().m_document->PathName();
-    folder_ = fs::path(office_).parent_path();
-    ChooseTheDemonstrationCode();
-    cindrel::Model* model = cindrel::CurrentModel();
-    const int site = model->NameToReference("Site");
-    const int siteCommand = model->CommandIndex("SITE-PARAMETERS");
-    for (const char* k : {"C-REGION", "C-LOCATION"})
-        model->SetNumber(site, model->KeywordIndex(siteCommand, k), 0, 3.0f, cindrel::kStatusUser);
-    int only = 1;
-    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
     ASSERT_GT(VetraExpGetCommandNumOccurences(93), 0);
     // The project's selections: the demonstration measures 1 and 4 of the
     // required ones checked, the first energy measure chosen.
@@ -5633,11 +5628,6 @@ TEST_F(SimulationRoad, PemvarEditionReportListsTheMeasures) {
     set("OENOrder", 0, 1);
     set("OENIsAvailable", 0, 1);
     set("OENIsChecked", 0, 1);
-    std::vector<std::string> opened;
-    Frame()->m_services.openDocument = [&opened](const std::string& path) {
-        opened.push_back(path);
-        return true;
-    };
     OnDialog("CSolvaneDlg", [](QDialog& d) {
         for (QPushButton* b : d.findChildren<QPushButton*>())
             if (b->text() == "&Continue") QTest::mouseClick(b, Qt::LeftButton);
