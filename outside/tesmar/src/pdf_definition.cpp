@@ -384,7 +384,7 @@ std::string Formatted(const std::string& format, const std::string& text, double
         if (j < format.size()) conversion = format[j];
         break;
     }
-    std::vector<char> b(512 + text.size());
+    std::vector<char> b(1200 + format.size() + text.size());
     // The format was checked when read: one conversion, width and precision
     // of at most three digits together.
     if (conversion == 's') std::snprintf(b.data(), b.size(), format.c_str(), isText ? text.c_str() : Reader::Fmt(static_cast<float>(number)).c_str());
@@ -414,7 +414,8 @@ struct Layout {
                 std::string text = PdfValueText(it.value, read);
                 if (static_cast<int>(text.size()) > it.maxLength) text.resize(static_cast<size_t>(it.maxLength));
                 pdf.Rect(x, y, it.w, it.h, 0.5f);
-                pdf.Text(x + 3, y + it.h - std::max(2.0f, (it.h - 9) / 2), text, std::min(10.0f, it.h - 2));
+                const float size = std::max(4.0f, std::min(10.0f, it.h - 2));
+                pdf.Text(x + 3, y + it.h - std::max(2.0f, (it.h - size) / 2), text, size);
                 break;
             }
             case PdfItem::kCheckBox: {
