@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,42 @@ TEST_F(MeasureVariables, MissingSymbolListsAreReported) {
     Run();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], category);
+}
+
+// A definition whose Measures class has the first two categories only: the
+// third category listed ends the walk, quietly.
+TEST(MeasureVariablesDefinition, AnUndefinedCategoryEndsTheLoop) {
+    const std::string dir = ::testing::TempDir();
+    const std::string odl = dir + "/measures-two.odl", bin = dir + "/measures-two.bin";
+    {
+        std::ofstream f(odl);
+        f << "class Measures 16 max=1\n";
+        int n = 1;
+        for (const char* c : {"OSF", "OLA"})
+            for (const char* p : {"ActiveMsr integer", "IsAvailable integer[50]", "IsChecked integer[50]",
+                                  "Order integer[50]", "MsrDetails text"})
+                f << "    " << n++ << " " << c << p << "\n";
+        f << "    " << n++ << " OptMeasureCateg integer symbols=\"1:Site|2:Landscape|3:Transport\"\n";
+        f << "end\n";
+    }
+    ASSERT_EQ(std::system(("'" MEASURES_ORLIMOC "' -o '" + bin + "' '" + odl + "' >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(ZIV_InitOrlimo(bin.c_str()), 1) << ZIV_GetLastError();
+    ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("Measures"), "Measures"));
+    Symbols("OSFActiveMsr", {{1, "One"}});
+    Symbols("OSFMsrDetails", {{10, "one's"}});
+    Symbols("OLAActiveMsr", {{1, "Two"}, {2, "Three"}});
+    Symbols("OLAMsrDetails", {{10, "two's"}});
+    Elements("OSFOrder", {1});
+    Elements("OSFIsAvailable", {1});
+    Elements("OSFIsChecked", {1});
+    CKelvoBaseClass base;
+    std::vector<std::string> messages;
+    compliance::SetupLkComplyMeasureRulesetVars(base, [&](const std::string& m) { messages.push_back(m); });
+    ZIV_CloseOrlimo();
+    EXPECT_TRUE(messages.empty()) << messages.front();  // no ActiveMeasure: required measures skipped quietly
+    std::string text;
+    ASSERT_TRUE(base.GetRulesetVariableString(93, 0, "crvRecMeasureStr", text));
+    EXPECT_EQ(text, "1 out of 3 recommended measures selected.");
 }
 
 TEST(MeasureText, Cleaning) {
