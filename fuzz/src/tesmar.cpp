@@ -2,12 +2,14 @@
 // reads its rule text given to a rule processor; a result-set file read,
 // and when it reads written again and read back equal.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "fuzz/targets.h"
 #include "quorvel/processor.h"
 #include "tesmar/measure_analysis.h"
+#include "tesmar/pdf_definition.h"
 #include "tesmar/ruleset_file.h"
 #include "tesmar/sim_results.h"
 
@@ -57,6 +59,34 @@ int FuzzMeasureBatchFile(const std::uint8_t* data, std::size_t size) {
         if (a.prototype.empty() || a.measure.empty() || a.weatherFile.empty()) __builtin_trap();
     for (const std::string& e : errors)
         if (e.rfind("batch.csv", 0) != 0) __builtin_trap();
+    return 0;
+}
+
+// A report definition read and, when it reads, laid out with every
+// variable at 1.5 (numbers) or a text, and written; a written file is whole.
+int FuzzPdfDefinition(const std::uint8_t* data, std::size_t size) {
+    tesmar::PdfDefinition def;
+    std::string error;
+    if (!tesmar::ParsePdfDefinition(std::string(reinterpret_cast<const char*>(data), size), "fuzz.txt", def, error)) {
+        if (error.rfind("fuzz.txt(", 0) != 0) __builtin_trap();
+        return 0;
+    }
+    const tesmar::PdfVariableReader read = [](const tesmar::PdfValue& v, std::string& text, double& number,
+                                              bool& isText) {
+        isText = v.element % 2 == 1;
+        text = "text";
+        number = 1.5;
+        return v.element < 5;
+    };
+    const std::string path = ScratchPath("definition.pdf");
+    if (tesmar::WritePdfDefinition(def, ScratchPath(""), read, path, error)) {
+        std::string head(5, '\0');
+        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+            if (std::fread(&head[0], 1, 5, f) != 5) head.clear();
+            std::fclose(f);
+        }
+        if (head != "%PDF-") __builtin_trap();
+    }
     return 0;
 }
 

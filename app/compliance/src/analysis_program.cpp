@@ -14,6 +14,7 @@
 #include "compliance/analysis_dialogs.h"
 #include "compliance/compliance_rulesets.h"
 #include "compliance/error_list.h"
+#include "compliance/measure_variables.h"
 #include "document/zq2_doc.h"
 #include "extora/extora.h"
 #include "keyloom/keyloom.h"
@@ -224,6 +225,7 @@ public:
     bool RulesetActive() override { return compliance::RulesetActive(); }
     bool AnalysisEnabled() override { return shell::g_bEnableComplianceAnalysis != 0; }
     bool PemvarEdition() override { return shell::g_nEdition == 7; }
+    void SetupMeasureRulesetVariables() override { SetupLkComplyMeasureRulesetVars(); }
     int ComplianceComponents() override { return VetraExpGetCommandNumOccurences(93); }
     bool PartialEnabled() override { return Pref("EnablePartialCompAnalysis", 1); }
     bool BypassPrompts() override { return Pref("BypassCompAnalysisPrompts", 0); }
@@ -322,8 +324,15 @@ public:
             return SimulateThroughQueue(f, b, s, why);
         });
         int code = 0;
+        // The report of the last step names the project, the program and
+        // (for its file name) the chosen ruleset file.
+        std::string rulesetPath;
+        if (!GetComplianceRulesetFile(rulesetPath, false)) rulesetPath.clear();
+        if (shell::CZq2Doc* doc = frame.GetActiveDocument()) base->SetCurrentProjectPath(doc->PathName());
+        std::string version;
+        if (shell::FormatProgramVersion(version, true, false)) base->SetReportProgramVersion(version);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        base->PerformComplianceAnalysis("", call.projectFolder, call.inputFile, call.engineFolder, "", call.weatherFolder,
+        base->PerformComplianceAnalysis(rulesetPath, call.projectFolder, call.inputFile, call.engineFolder, "", call.weatherFolder,
                                         call.stepLabel, call.baselineName, call.versionText, call.reportDefinition, 0,
                                         call.firstPass, 0, call.finalStep, call.debug,
                                         call.flags.empty() ? nullptr : call.flags.data(), call.commandCount, message,

@@ -7,6 +7,7 @@
 
 #include "compliance/analysis_dialogs.h"
 #include "compliance/compliance_rulesets.h"
+#include "compliance/compliance_reports.h"
 #include "document/zq2_doc.h"
 #include "editing/library_dialogs.h"
 #include "editing/vetra_help.h"
@@ -3457,6 +3458,30 @@ protected:
         folder_ = fs::path(office_).parent_path();
         base_ = (folder_ / "office - Baseline Design").string();
     }
+    // The office opened in an edition with the demonstration code chosen and
+    // its inputs given (a compliance-only analysis); the report viewer's
+    // openings recorded.
+    void OfficeForTheDemonstrationCode(const QString& edition, std::vector<std::string>& opened) {
+        ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {"--edition", edition}));
+        util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+        ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7),
+                  0);
+        Frame()->SetDocumentModified(true);
+        office_ = App().m_document->PathName();
+        folder_ = fs::path(office_).parent_path();
+        ChooseTheDemonstrationCode();
+        cindrel::Model* model = cindrel::CurrentModel();
+        const int site = model->NameToReference("Site");
+        const int siteCommand = model->CommandIndex("SITE-PARAMETERS");
+        for (const char* k : {"C-REGION", "C-LOCATION"})
+            model->SetNumber(site, model->KeywordIndex(siteCommand, k), 0, 3.0f, cindrel::kStatusUser);
+        int only = 1;
+        ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
+        Frame()->m_services.openDocument = [&opened](const std::string& path) {
+            opened.push_back(path);
+            return true;
+        };
+    }
     // Watches the progress window from the event queue the callback pumps.
     void WatchProgress(SimulationRoadState& st, const std::function<void(runs::CProgressWnd&)>& each) {
         watch_ = new QTimer(Frame());
@@ -5445,6 +5470,251 @@ TEST_F(SimulationRoad, ComplianceAnalysisOfTheOffice) {
               platform::IDOK);
     ChooseMenu("Tools", "Perform Ecowend Analysis");
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+}
+
+
+// The number printed after a label on a line of pdftotext's layout text.
+std::vector<double> NumbersAfter(const std::string& text, const std::string& label) {
+    std::vector<double> v;
+    const size_t at = text.find(label);
+    if (at == std::string::npos) return v;
+    const size_t end = text.find('\n', at + 1);
+    std::istringstream words(text.substr(at + label.size(), end == std::string::npos ? std::string::npos : end - at - label.size()));
+    std::string w;
+    while (words >> w) {
+        char* e = nullptr;
+        const double x = std::strtod(w.c_str(), &e);
+        if (e && *e == '\0') v.push_back(x);
+    }
+    return v;
+}
+
+// The compliance analysis of the office ending in its report: the
+// completion dialog's View Report opens "office Rpt.pdf" (read back with
+// pdftotext: the project, the code version, the result lines and the
+// totals against the runs' own BEPS pages); Tools > Write Compliance Report
+// writes it again and Yes views it; Write PDF Report... through the
+// demonstration code's definition file, a damaged definition and a
+// cancelled file dialog.
+TEST_F(SimulationRoad, ComplianceReportOfTheOffice) {
+    // The developer edition: its Tools menu holds the report commands.
+    std::vector<std::string> opened;
+    ASSERT_NO_FATAL_FAILURE(OfficeForTheDemonstrationCode("1", opened));
+    OnDialog("CSolvaneDlg", [](QDialog& d) {
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "&Continue") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    ExpectBox("before going on?", platform::IDOK);
+    OnDialog("CDlgPartialCompliance", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    OnDialog("CDlgDebugWriteInput", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+    });
+    ExpectBox("Reinitialize building description?", platform::IDYES);
+    std::string resultLines;
+    OnDialog("CDlgComplianceResult", [this, &resultLines](QDialog& d) {
+        resultLines = static_cast<QPlainTextEdit*>(Child(&d, "1130"))->toPlainText().toStdString();
+        Grab(&d, "compliance-completed");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1126")), Qt::LeftButton);  // View Report
+    });
+    ChooseMenu("Tools", "Perform Compliance Analysis");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && !opened.empty(); }, 90000));
+    Settle(200);
+    const fs::path report = folder_ / (fs::path(office_).stem().string() + " Rpt.pdf");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], report.string());
+    ASSERT_TRUE(fs::exists(report));
+    const std::string keep = guitest::GrabFolder();
+    fs::create_directories(keep);
+    fs::copy_file(report, fs::path(keep) / "compliance-report.pdf", fs::copy_options::overwrite_existing);
+    const std::string text = CommandOutput("pdftotext -layout '" + report.string() + "' -");
+    EXPECT_NE(text.find("Compliance Report"), std::string::npos) << text;
+    EXPECT_NE(text.find(fs::path(office_).stem().string()), std::string::npos) << text;
+    EXPECT_NE(text.find("Demonstration Code 2026"), std::string::npos) << text;
+    std::istringstream lines(resultLines);
+    std::string line;
+    int shown = 0;
+    while (std::getline(lines, line)) {
+        if (line.empty()) continue;
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        ++shown;
+    }
+    EXPECT_GE(shown, 4);
+    // The table's totals: the BEPS totals of the budget and proposed runs.
+    const double budget = ListingBeps(folder_ / "office - T24 Standard.SIM", 12);
+    const double proposed = ListingBeps(folder_ / "office - T24 Proposed.SIM", 12);
+    const std::vector<double> total = NumbersAfter(text, "\nTotal ");
+    ASSERT_EQ(total.size(), 3u) << text;
+    EXPECT_NEAR(total[0], budget, 0.051);
+    EXPECT_NEAR(total[1], proposed, 0.051);
+    EXPECT_NEAR(total[2], budget - proposed, 0.11);
+    const std::vector<double> pct = NumbersAfter(text, "\nPercent below standard ");
+    ASSERT_EQ(pct.size(), 1u) << text;
+    EXPECT_NEAR(pct[0], 100 * (budget - proposed) / budget, 0.2);
+    EXPECT_NE(text.find("Time Dependent Valuation"), std::string::npos);  // code version 3
+
+    // Tools > Write Compliance Report: written again, Yes views it.
+    fs::remove(report);
+    Frame()->UpdateCommandUi();
+    ASSERT_TRUE(Frame()->Action(32896)->isEnabled());
+    ExpectBox("Compliance Report Creation Successful.\n\nWould you like to view the report now?", platform::IDYES);
+    ChooseMenu("Tools", "Write Compliance Report");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && opened.size() == 2; }));
+    EXPECT_EQ(opened[1], report.string());
+    EXPECT_TRUE(fs::exists(report));
+
+    // Write PDF Report... through the demonstration code's definition.
+    const std::string definition = Bin() + "/Compliance/DemoCode Report.txt";
+    const fs::path summary = folder_ / "Demonstration Code Summary.pdf";
+    AnswerFile(definition);
+    ExpectBox("PDF Report Creation Successful.", platform::IDOK);
+    OnMenu("Developer Tools");
+    OnMenu("Write PDF Report...");
+    QMenuBar* bar = Frame()->menuBar();
+    QAction* tools = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text().remove('&') == "Tools") tools = a;
+    ASSERT_NE(tools, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools).center());
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    ASSERT_TRUE(fs::exists(summary));
+    fs::copy_file(summary, fs::path(keep) / "definition-report.pdf", fs::copy_options::overwrite_existing);
+    const std::string layout = CommandOutput("pdftotext -layout '" + summary.string() + "' -");
+    const size_t title = layout.find("Demonstration Code Compliance Summary");
+    const size_t row = layout.find("Standard design");
+    ASSERT_NE(title, std::string::npos) << layout;
+    ASSERT_NE(row, std::string::npos) << layout;
+    EXPECT_LT(title, row);
+    const std::vector<double> standard = NumbersAfter(layout, "Standard design");
+    const std::vector<double> design = NumbersAfter(layout, "Proposed design");
+    ASSERT_EQ(standard.size(), 1u) << layout;
+    ASSERT_EQ(design.size(), 1u) << layout;
+    EXPECT_NEAR(standard[0], budget, 0.051);
+    EXPECT_NEAR(design[0], proposed, 0.051);
+    EXPECT_NE(layout.find("Percent below the standard:"), std::string::npos) << layout;
+
+    // A damaged definition: the failure names its file and line; no file.
+    fs::remove(summary);
+    const fs::path damaged = dir_ / "damaged.txt";
+    std::ofstream(damaged, std::ios::binary) << "PDFReportDefinition 1\r\nReportFile \"Demonstration Code Summary.pdf\"\r\n"
+                                                "Section \"S\"\r\nString 54 900 10 \"off the page\"\r\nEndSection\r\n";
+    AnswerFile(damaged.string());
+    ExpectBox("PDF Report Creation Failed.\n\n" + damaged.string() + "(4): y position 900 is outside 0 to 792",
+              platform::IDOK);
+    Frame()->Action(33093)->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_FALSE(fs::exists(summary));
+    // Cancelling the file dialog reports the failure as well.
+    shell::FileDialogHook answer = shell::SetFileDialogHook([](const shell::FileDialogRequest& r, std::string&) {
+        EXPECT_EQ(r.title, "Select PDF Report Definition File");
+        EXPECT_EQ(r.filters.at(0).first, "PDF Report Definition Files (*.txt)");
+        return false;
+    });
+    ExpectBox("PDF Report Creation Failed.", platform::IDOK);
+    Frame()->Action(33093)->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    shell::SetFileDialogHook(answer);
+    EXPECT_EQ(opened.size(), 2u);
+
+    // The action button 1122 views the report.
+    QWidget* view = Frame()->findChild<QWidget*>("1122");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isEnabled());
+    QTest::mouseClick(static_cast<QAbstractButton*>(view), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return opened.size() == 3; }));
+    EXPECT_EQ(opened[2], report.string());
+
+    // Write Compliance Report with a definition file as the setting: the
+    // definition writes, the built-in report is never called.
+    std::vector<std::string> calls;
+    compliance::ReportWriters& writers = compliance::ComplianceReportWriters();
+    const compliance::ReportWriters real = writers;
+    writers.builtIn = [&](const std::string& file, int kind, std::string& error) {
+        calls.push_back("built-in " + fs::path(file).filename().string() + " " + std::to_string(kind));
+        return real.builtIn(file, kind, error);
+    };
+    writers.definition = [&](const std::string& definition, const std::string& project, std::string& error) {
+        calls.push_back("definition " + fs::path(definition).filename().string());
+        return real.definition(definition, project, error);
+    };
+    shell::g_strPDFDefinition = definition;
+    ExpectBox("Compliance Report Creation Successful.", platform::IDNO);
+    Frame()->Action(32896)->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(calls, std::vector<std::string>{"definition DemoCode Report.txt"});
+    EXPECT_TRUE(fs::exists(summary));
+    // A damaged one: the failure with its file and line.
+    shell::g_strPDFDefinition = damaged.string();
+    ExpectBox("Compliance Report Creation Failed.\n\n" + damaged.string() + "(4):", platform::IDOK);
+    Frame()->Action(32896)->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    // "ECW": the incentive report (kind 9), viewed with wParam 1.
+    shell::g_strPDFDefinition = "ecw";
+    ExpectBox("Compliance Report Creation Successful.", platform::IDYES);
+    Frame()->Action(32896)->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && opened.size() == 4; }));
+    const fs::path incentive = folder_ / (fs::path(office_).stem().string() + " ECW Rpt.pdf");
+    EXPECT_EQ(opened[3], incentive.string());
+    EXPECT_NE(CommandOutput("pdftotext '" + incentive.string() + "' -").find("Incentive Amounts"), std::string::npos);
+    shell::g_strPDFDefinition.clear();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2], "built-in " + incentive.filename().string() + " 9");
+    writers = real;
+}
+
+// The Pemvar edition's analysis: the green-building measure variables are
+// set before it, and its report (" Lk", with the measures) is written.
+TEST_F(SimulationRoad, PemvarEditionReportListsTheMeasures) {
+    std::vector<std::string> opened;
+    ASSERT_NO_FATAL_FAILURE(OfficeForTheDemonstrationCode("7", opened));
+    ASSERT_EQ(shell::g_strPDFDefinition, "Pemvar");
+    UserSetting("preferences", "EnablePartialCompAnalysis", "0");
+    ASSERT_GT(VetraExpGetCommandNumOccurences(93), 0);
+    // The project's selections: the demonstration measures 1 and 4 of the
+    // required ones checked, the first energy measure chosen.
+    const int measures = ZIV_GetDBComponentID("Measures");
+    if (ZIV_GetNumObjects(measures) < 1) ASSERT_TRUE(ZIV_CreateObject(measures, "Measures"));
+    auto set = [](const char* property, int element, int value) {
+        ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID((std::string("Measures:") + property).c_str()) + element,
+                                orlimo::kInteger, &value),
+                  0)
+            << property;
+    };
+    set("ActiveMeasure", 0, 1);
+    for (int i = 0; i < 6; ++i) {
+        set("Order", i, i + 1);
+        set("IsAvailable", i, 1);
+        set("IsChecked", i, i == 0 || i == 3 ? 1 : 0);
+    }
+    set("OENOrder", 0, 1);
+    set("OENIsAvailable", 0, 1);
+    set("OENIsChecked", 0, 1);
+    OnDialog("CSolvaneDlg", [](QDialog& d) {
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "&Continue") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    ExpectBox("before going on?", platform::IDOK);
+    OnDialog("CDlgComplianceResult", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1126")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Compliance Analysis");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && !opened.empty(); }, 90000));
+    const fs::path report = folder_ / (fs::path(office_).stem().string() + " Lk Rpt.pdf");
+    ASSERT_EQ(opened[0], report.string());
+    fs::create_directories(guitest::GrabFolder());
+    fs::copy_file(report, fs::path(guitest::GrabFolder()) / "pemvar-report.pdf", fs::copy_options::overwrite_existing);
+    const std::string text = CommandOutput("pdftotext -layout '" + report.string() + "' -");
+    EXPECT_NE(text.find("Green Building Measures"), std::string::npos) << text;
+    EXPECT_NE(text.find("2 out of 6 Required Green Building Measures Selected"), std::string::npos) << text;
+    // The demonstration order texts 1, 2, 2, 3, 4, 4: the checked first and
+    // fourth measures marked.
+    EXPECT_NE(text.find("[X] Provide bicycle parking for at least 5% of the occupants."), std::string::npos) << text;
+    EXPECT_NE(text.find("[X] Commission the heating & cooling systems."), std::string::npos) << text;
+    // 11 categories of 2 measures: 1 of 22 chosen, with its two details.
+    EXPECT_NE(text.find("1 out of 22 recommended measures selected."), std::string::npos) << text;
+    EXPECT_NE(text.find("Energy measure A of the demonstration set."), std::string::npos) << text;
+    EXPECT_NE(text.find("Energy A: second detail"), std::string::npos) << text;
 }
 
 

@@ -4,6 +4,7 @@
 
 #include "compliance/error_list.h"
 #include "compliance/analysis_dialogs.h"
+#include "compliance/compliance_reports.h"
 #include "compliance/compliance_rulesets.h"
 #include "compliance/qc_report_dialog.h"
 #include "rates/rate_dialogs.h"
@@ -244,6 +245,7 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     // action button 1120 and Write Input Details.
     shell::AddFileCommandInstaller("33052", [](shell::CMainFrame& frame) {
         compliance::RegisterComplianceAnalysisCommands(frame);
+        compliance::RegisterComplianceReportCommands(frame);
     });
     // Tools > Quality Control Reporting.
     shell::AddFileCommandInstaller("33095", [](shell::CMainFrame& frame) {

@@ -54,6 +54,7 @@ int FuzzSeedSheet(const std::uint8_t* data, std::size_t size);       // a seed s
 int FuzzEncostFile(const std::uint8_t* data, std::size_t size);      // a fuel escalation rate file ENCOSTnn.txt
 int FuzzPondwickScreens(const std::uint8_t* data, std::size_t size); // a wizard screens or tool-tips file
 int FuzzMeasureBatchFile(const std::uint8_t* data, std::size_t size); // a measure-analysis batch file
+int FuzzPdfDefinition(const std::uint8_t* data, std::size_t size);    // a PDF report definition file, laid out
 int FuzzReportDefinitions(const std::uint8_t* data, std::size_t size); // report definitions file Report.txt
 int FuzzZqhRead(const std::uint8_t* data, std::size_t size);         // a project's results index .zqh
 int FuzzChartState(const std::uint8_t* data, std::size_t size);      // a report chart's saved state

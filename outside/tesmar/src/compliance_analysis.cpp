@@ -301,7 +301,7 @@ int CKelvoBaseClass::WriteVetraDetails(const std::string& path, const int* flags
     return 1;
 }
 
-int CKelvoBaseClass::PerformComplianceAnalysis(const std::string&, const std::string& projectFolderIn,
+int CKelvoBaseClass::PerformComplianceAnalysis(const std::string& rulesetPath, const std::string& projectFolderIn,
                                                const std::string& inputFile, const std::string& engineFolder,
                                                const std::string&, const std::string& weatherFolder,
                                                const std::string& stepLabel, const std::string&, const std::string&,
@@ -410,6 +410,24 @@ int CKelvoBaseClass::PerformComplianceAnalysis(const std::string&, const std::st
     long errors = 0;
     GetErrorCount(7, &errors);
     if (errors > 0) result = -1;
+    // Step 999: the report, through the definition file the setting names or
+    // the built-in report of the code version.
+    if (finalStep >= 999) {
+        const std::string projectPath = projectFolder + project;
+        int ok = 0;
+        if (IsReportDefinitionFile(reportDefinition)) {
+            LoadAndGeneratePDFFile(reportDefinition, projectPath, &ok);
+        } else {
+            const bool incentive = reportDefinition == "ECW";
+            const std::string file =
+                ComplianceReportFileName(projectPath, incentive ? 1 : 0, false, reportDefinition, rulesetPath);
+            ok = WriteComplianceReport(file, ComplianceReportKind(reportDefinition, m_codeVersion, false));
+        }
+        if (!ok) {
+            message = prefix + StepText(999) + " failed: " + GetLastReportError();
+            return done(-4);
+        }
+    }
     if (result == 0)
         message = prefix + "Compliance analysis completed" +
                   (finalStep < 999 ? " following the " + StepText(st.lastStep) + "." : ".");

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -276,7 +277,11 @@ public:
     // cancelled, below -2 failed (message names the step). flags (entry n-1
     // for command n) and numCommands: the commands whose components are
     // written ("<project> - <list> Details.txt") after each rule list.
-    int PerformComplianceAnalysis(const std::string& a, const std::string& projectFolder,
+    // The last step (999) writes the report: through the definition file
+    // reportDefinition names, else the built-in report (named from the
+    // project, the setting and rulesetPath, the chosen ruleset file); a
+    // report that cannot be written fails the analysis (-4).
+    int PerformComplianceAnalysis(const std::string& rulesetPath, const std::string& projectFolder,
                                   const std::string& inputFile, const std::string& engineFolder,
                                   const std::string& b, const std::string& weatherFolder,
                                   const std::string& stepLabel, const std::string& baselineRunName,
@@ -392,6 +397,42 @@ public:
     static void SetLauncherProgram(const std::string& path);
     static std::string LauncherProgram();
 
+    // ---- Compliance reports (src/compliance_report.cpp) -------------------------
+    //
+    // The built-in compliance report of the last analysis as a PDF file: the
+    // project and ruleset (name, code-version label, date, program version),
+    // the result lines C-RESULT-1..5 of the compliance component, the budget
+    // and proposed energy use by end use with their totals, difference and
+    // percentage (TDV rows too when the code version is above 2). Kind 9 adds
+    // the incentive amounts, kind 10 the green-building measures of the crv*
+    // variables. Written to "<file>.part" and renamed when whole: 1 then,
+    // else 0 with GetLastReportError().
+    int WriteComplianceReport(const std::string& file, int kind);
+    // The report laid out by a PDF report definition file for the project
+    // (its path); *ok gets 1 when the report was written, else 0 with
+    // GetLastReportError() naming the file, line and cause (nothing is
+    // written then). The answer is *ok.
+    int LoadAndGeneratePDFFile(const std::string& definitionFile, const std::string& projectPath, int* ok);
+    const std::string& GetLastReportError() const { return m_lastReportError; }
+    // The path of the last report written.
+    const std::string& GetLastReportFile() const { return m_lastReportFile; }
+    // The report's date (tests fix it) and the program version it names.
+    void SetReportClock(std::function<std::time_t()> clock) { m_reportClock = std::move(clock); }
+    void SetReportProgramVersion(const std::string& s) { m_reportProgramVersion = s; }
+    // The report file of a project: its path cut at the last '.', then
+    // " ECW" when incentive is exactly 1; else, unless noSuffix, " Lk" when
+    // the report-definition setting is "Pemvar" (any case), or " T24" when
+    // the setting is empty and the ruleset file path holds "Title24"; then
+    // " Rpt.pdf".
+    static std::string ComplianceReportFileName(const std::string& projectPath, int incentive, bool noSuffix,
+                                                const std::string& setting, const std::string& rulesetPath);
+    // The kind of the built-in report for a setting: the code version, 10
+    // for "Pemvar", 9 for "ECW" and, with an empty setting, 9 when the
+    // incentive ruleset is active (any case for the words).
+    static int ComplianceReportKind(const std::string& setting, int codeVersion, bool incentiveActive);
+    // Whether the setting names a definition file (not empty, "Pemvar" or "ECW").
+    static bool IsReportDefinitionFile(const std::string& setting);
+
     // The folder of the report graphics.
     void SetReportGraphicsPath(const std::string& s) { m_reportGraphicsPath = s; }
     const std::string& GetReportGraphicsPath() const { return m_reportGraphicsPath; }
@@ -411,6 +452,8 @@ public:
     std::string m_projectPath;
     std::string m_kelvoPath;
     std::string m_lastGenerationError;
+    std::string m_lastReportError, m_lastReportFile, m_reportProgramVersion;
+    std::function<std::time_t()> m_reportClock;
     struct PreparedAnalysis;
     void PrepareAnalysis(PreparedAnalysis& p, const std::string& prototypeFolder, const std::string& processingFolder);
     int RunAnalyses(std::vector<PreparedAnalysis>& analyses, const std::string& weatherFolder,
