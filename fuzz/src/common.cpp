@@ -63,6 +63,7 @@ const std::vector<Target>& Targets() {
         {"wizard_conversion", FuzzWizardConversion},
         {"orlimo_component", FuzzOrlimoComponent},
         {"pdf_definition", FuzzPdfDefinition},
+        {"measure_batch_file", FuzzMeasureBatchFile},
     };
     return targets;
 }
