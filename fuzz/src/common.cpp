@@ -62,6 +62,7 @@ const std::vector<Target>& Targets() {
         {"glazing_report", FuzzGlazingReport},
         {"wizard_conversion", FuzzWizardConversion},
         {"orlimo_component", FuzzOrlimoComponent},
+        {"prototype_directives", FuzzPrototypeDirectives},
     };
     return targets;
 }
