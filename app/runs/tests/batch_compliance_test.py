@@ -9,32 +9,15 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 
 termova, bindir, source = sys.argv[1], sys.argv[2], sys.argv[3]
-here = os.path.join(source, "app", "runs", "tests", "batch-compliance")
-failures = []
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_work import Checks, make_work  # noqa: E402
 
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAILED:", what)
-
-
-work = tempfile.mkdtemp(prefix="batch-compliance-")
+check = Checks()
+failures = check.failures
+work, projects, batch, env = make_work("batch-compliance-", "batch-compliance", source, bindir, "DeleteT24SizingRuns=0\n")
 try:
-    cfg = os.path.join(work, "cfg", "termova")
-    os.makedirs(cfg)
-    projects = os.path.join(work, "Projects")
-    os.makedirs(projects)
-    with open(os.path.join(cfg, "termova.INI"), "w") as f:
-        f.write("[paths]\nProjectPath=%s/\nWeatherPath=%s/weather/\n"
-                "[preferences]\nDeleteT24SizingRuns=0\n" % (projects, bindir))
-    batch = os.path.join(work, "batch")
-    shutil.copytree(here, batch)
-    shutil.copy(os.path.join(source, "examples", "office.inp"), batch)
-    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "cfg"), QT_QPA_PLATFORM="offscreen")
     log = os.path.join(batch, "batch.log")
     p = subprocess.run([termova, "--batch", os.path.join(batch, "batch.csv"), "--log", log], cwd=bindir, env=env,
                        capture_output=True, text=True, timeout=240)

@@ -330,10 +330,8 @@ TEST(Program, WizardInputRunsTheRuleListsAndReportsTheConversion) {
     fs::remove_all(dir);
 }
 
-// The wizard's box and its two-shell sibling through the program: the shells,
-// the ConsWiz constructions and the polygons are written (no message for
-// those steps), the sections still to come are named, and the partial text
-// holds each shell's polygons under its own names.
+// The wizard's box and its two-shell sibling through the program: converted
+// whole, each shell's polygons under its own names, its spaces and zones.
 TEST(Program, WizardInputWritesTheShellsConstructionsAndPolygons) {
     const char* program = std::getenv("TERMOVA_PROGRAM");
     ASSERT_NE(program, nullptr);
@@ -343,13 +341,18 @@ TEST(Program, WizardInputWritesTheShellsConstructionsAndPolygons) {
     const std::string env = "XDG_CONFIG_HOME=" + (dir / "config").string();
     struct Case {
         const char* fixture;
+        int status;           // 0 converted whole; 1 stopped (its text in the partial file)
+        const char* message;  // a message it gives
         std::vector<std::string> names;
     };
+    // Both convert whole; the two shells' wing glass from its glazing report
+    // is left out with the message naming it (the report is not in the
+    // program's report folder), the shell's other glass types written.
     const std::vector<Case> cases = {
-        {"sd-box.zqt",
+        {"sd-box.zqt", 0, nullptr,
          {"\"Floor Polygon\" = POLYGON", "\"Space Polygon 5\" = POLYGON", "\"Window Type #1 GT\" = GLASS-TYPE",
-          "   SHADING-COEF     = 0.6\r\n"}},
-        {"two-shells.zqt",
+          "   SHADING-COEF     = 0.6\r\n", "\"Core Spc (G.C5)\" = SPACE", "\"Core Zn (G.C5)\" = ZONE"}},
+        {"two-shells.zqt", 0, "Paneview Report file not found (Shell #2, Window glass type #1):",
          {"\"AFloor Polygon\" = POLYGON", "\"BSpace Polygon 7\" = POLYGON", "\"Wing Wall\" = CONSTRUCTION",
           "\"Neighbour\" = BUILDING-SHADE"}},
     };
@@ -358,22 +361,17 @@ TEST(Program, WizardInputWritesTheShellsConstructionsAndPolygons) {
         const fs::path out = dir / (std::string(c.fixture) + ".inp");
         std::string output;
         EXPECT_EQ(RunProgram(program, "--wizard-input '" + project.string() + "' '" + out.string() + "'", output, env),
-                  1);
-        for (const char* gone : {"The shell information is not converted yet.",
-                                 "The glass-type and construction section is not converted yet.",
-                                 "The ConsWiz construction section is not converted yet.",
-                                 "The skylight, polygon and shade section is not converted yet.",
-                                 "The facet and schedule section is not converted yet.",
-                                 "No ShellWiz components exist."})
-            EXPECT_EQ(output.find(gone), std::string::npos) << c.fixture << ": " << output;
-        EXPECT_EQ(output.find("The floor and space section is not converted yet."), std::string::npos) << output;
-        EXPECT_NE(output.find("The plant and system section is not converted yet."), std::string::npos) << output;
-        EXPECT_FALSE(fs::exists(out));
-        std::ifstream in(out.string() + ".partial", std::ios::binary);
+                  c.status)
+            << c.fixture << ": " << output;
+        EXPECT_EQ(output.find("is not converted yet."), std::string::npos) << c.fixture << ": " << output;
+        EXPECT_EQ(output.find("No ShellWiz components exist."), std::string::npos) << output;
+        EXPECT_EQ(output.find("No HVACWiz components exist."), std::string::npos) << output;
+        if (c.message) EXPECT_NE(output.find(c.message), std::string::npos) << output;
+        EXPECT_EQ(fs::exists(out), c.status == 0) << c.fixture;
+        std::ifstream in(c.status == 0 ? out.string() : out.string() + ".partial", std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (const std::string& name : c.names) EXPECT_NE(text.find(name), std::string::npos) << c.fixture << ": " << name;
-        // The air-side records are read and step 16 writes the zone and system schedules.
-        EXPECT_EQ(output.find("No HVACWiz components exist."), std::string::npos) << output;
+        // Step 16 writes the zone and system schedules.
         EXPECT_NE(text.find("$ SCHEDULE (space & zone) commands for ShellWiz component 'Shell 1'"), std::string::npos);
         EXPECT_NE(text.find("\"Sys1 (PSZ) Fan Sch\" = SCHEDULE-ZQ"), std::string::npos) << c.fixture;
     }

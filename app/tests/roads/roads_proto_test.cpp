@@ -128,6 +128,9 @@ TEST_F(ProtoRoad, WeatherFileGeneratedFromTheStartupOptions) {
         EXPECT_EQ(d.FinishButton()->text().toStdString(), "&Generate Weather File");
         QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
     });
+    // The weather file typed on the screen: the wizard's reaction to a new
+    // weather file asks about the design days first (No keeps them).
+    ExpectBox("The project's weather file has changed.", platform::IDNO);
     ExpectBox("Generate Another SkyCalc Weather File?\n(choosing 'No' will exit", platform::IDNO);
     ASSERT_TRUE(Start());
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 60000)) << "the generator did not finish";

@@ -5172,6 +5172,8 @@ TEST_F(Road, BuildHelpTreeFromTheDeveloperMenu) {
     const std::string text = FileText(dump);
     EXPECT_EQ(text.rfind("**** DUMP ARRAYS ****", 0), 0u) << text.substr(0, 80);
     EXPECT_NE(text.find("SPACE"), std::string::npos);
+}
+
 // A BEPS column of a listing read as text: the TOTAL line's end use (0
 // lights, 1 task lights, ... 12 the total), MBtu.
 double ListingBeps(const fs::path& listing, int column) {
