@@ -299,6 +299,27 @@ TEST(PrototypeBatch, DatedFoldersTemplateCopyAndReports) {
     EXPECT_FALSE(util::FileExists(b.docFolder + "Orlimo CSVs to XLSs.vbs"));  // no report, no script
 }
 
+TEST(PrototypeBatch, FolderSearchEndsAt9999NamingTheLastTried) {
+    ScratchDir dir("pdocu");
+    const std::string base = dir.Folder() + "Prototype Docu 2026-12-20";
+    std::filesystem::create_directory(base);
+    for (int n = 1; n <= 9999; ++n) std::filesystem::create_directory(base + " - " + std::to_string(n));
+    bool found = true;
+    EXPECT_EQ(runs::PrototypeDocuFolder(dir.Folder(), " 2026-12-20", found), base + " - 9999/");
+    EXPECT_FALSE(found);
+    // The batch shows it as a setup error and starts no run.
+    Batch b;
+    b.args.processingFolder = dir.Folder();
+    Recorder r;
+    EXPECT_EQ(b.Run(r, kFive), 1);
+    EXPECT_TRUE(r.calls.empty());
+    EXPECT_EQ(r.boxes, std::vector<std::string>{"Unable to find unique prototype documentation directory name:  '" +
+                                                base + " - 9999/'."});
+    std::filesystem::remove(base + " - 5000");
+    EXPECT_EQ(runs::PrototypeDocuFolder(dir.Folder(), " 2026-12-20", found), base + " - 5000/");
+    EXPECT_TRUE(found);
+}
+
 // The script's fixed head, as the file holds it.
 const std::string kHead =
     "Public strPathToFiles\r\n\r\nMain\r\n\r\nSub Main()\r\n"
