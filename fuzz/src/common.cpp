@@ -64,6 +64,7 @@ const std::vector<Target>& Targets() {
         {"orlimo_component", FuzzOrlimoComponent},
         {"pdf_definition", FuzzPdfDefinition},
         {"measure_batch_file", FuzzMeasureBatchFile},
+        {"prototype_directives", FuzzPrototypeDirectives},
     };
     return targets;
 }

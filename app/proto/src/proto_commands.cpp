@@ -17,6 +17,8 @@
 #include "pondwick/wizard_dialog.h"
 #include "quorvel/quorvel.h"
 #include "runnagate/runnagate.h"
+#include "proto/prototype_batch_host.h"
+#include "runs/prototype_batch.h"
 #include "runs/run_queue.h"
 #include "runs/weather_dialogs.h"
 #include "shell/app_context.h"
@@ -29,6 +31,7 @@
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
 #include "util/zq_messages.h"
+#include "platform/zq_text_file.h"
 #include "wizards/wizard_setup.h"
 
 namespace proto {
@@ -289,6 +292,42 @@ DeerServices FrameDeerServices(shell::CMainFrame& frame) {
         return kelvo;
     };
     s.freeEngineSupport = [](CKelvoBaseClass* kelvo) { delete kelvo; };
+    s.runPrototypeBatch = [](CKelvoBaseClass& kelvo, const std::string& batchFile, const std::string& prototypeFolder,
+                             const std::string& engineFolder, const std::string& refrigerationEngineFolder,
+                             const std::string& weatherFolder, const std::string& ratesFolder,
+                             const std::string& processingFolder, const std::string& log, const std::string& results,
+                             const std::string& hourly, int storageOption, const std::string& versionText,
+                             int debugFlag, int& errors, const std::string& reportDefinition,
+                             const std::string& workbook) {
+        runs::PrototypeBatchArgs a;
+        a.directivesFile = batchFile;
+        a.prototypeFolder = prototypeFolder;
+        a.engineFolder = engineFolder;
+        a.refrigerationEngineFolder = refrigerationEngineFolder;
+        a.weatherFolder = weatherFolder;
+        a.ratesFolder = ratesFolder;
+        a.processingFolder = processingFolder;
+        a.logFile = log;
+        a.resultsFile = results;
+        a.hourlyFile = hourly;
+        a.fileStorageOption = storageOption;
+        a.versionText = versionText;
+        a.debugFlag = debugFlag;
+        a.reportDefinition = reportDefinition;
+        a.workbookTemplate = workbook;
+        KelvoPrototypeBatchHost host(
+            &kelvo, log,
+            [](const std::string& definition, const std::string& base, std::string& message,
+               std::vector<unsigned long>& rows, std::vector<std::string>& tabs) {
+                return GenerateOrlimoCSVReport(definition.c_str(), base.c_str(), message, &rows, &tabs) != 0;
+            },
+            [](const std::string& text, unsigned style) {
+                return platform::MessageBox(text, shell::g_strEditionTitle, style);
+            },
+            [](const util::CZqFileException& e, const char* title) { util::ReportZqFileException(e, title); });
+        runs::RunPrototypeBatch(host, a, &errors);
+        return errors;
+    };
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "runs/batch_driver.h"
 #include "runs/batch_mod_table.h"
+#include "runs/prototype_batch.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -72,6 +73,50 @@ int FuzzBatchModTable(const std::uint8_t* data, std::size_t size) {
             else tables.ApplyOrlimoMods(0, t->m_records.front()->m_iRecordID, error);
         }
     }
+    return 0;
+}
+
+// The analyses recorded, every other run failing, every third cancelled
+// (the question answered by the capture's safe Cancel), a report of two
+// tabs per success; the documentation folders go with the input.
+namespace {
+struct RecordingAnalysis : runs::PrototypeBatchHost {
+    int runs = 0;
+    bool cancelled = false;
+    bool HasAnalysis() const override { return true; }
+    int PerformMeasureAnalysis(const runs::MeasureAnalysisCall& c) override {
+        ++runs;
+        cancelled = runs % 3 == 0;
+        return (runs + c.a2) % 2;
+    }
+    bool AnalysisCancelled() const override { return cancelled; }
+    long PrototypePropertyId() override { return 1000001; }
+    std::string PrototypeText() override { return "Fuzz Proto.bin"; }
+    bool GenerateReport(const std::string&, const std::string&, const std::string&, std::string&,
+                        std::vector<unsigned long>& rows, std::vector<std::string>& tabs) override {
+        rows = {3, 4};
+        tabs = {"A", "B\""};
+        return true;
+    }
+    int Message(const std::string& text, unsigned style) override { return platform::MessageBox(text, "", style); }
+    void ReportFileException(const util::CZqFileException&, const char*) override {}
+};
+}  // namespace
+
+int FuzzPrototypeDirectives(const std::uint8_t* data, std::size_t size) {
+    platform::ScopedMessageBoxCapture boxes;
+    InputFile file("prototype.csv", data, size);
+    const std::filesystem::path folder = std::filesystem::path(file.Path()).parent_path() / "proc";
+    InputFile workbook("template.xls", reinterpret_cast<const std::uint8_t*>("T"), 1);
+    RecordingAnalysis host;
+    runs::PrototypeBatchArgs args;
+    args.directivesFile = file.Path();
+    args.processingFolder = folder.string() + "/";
+    args.workbookTemplate = workbook.Path();
+    int errors = 0;
+    (void)runs::RunPrototypeBatch(host, args, &errors);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
     return 0;
 }
 

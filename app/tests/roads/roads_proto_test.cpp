@@ -474,3 +474,72 @@ TEST_F(ProtoRoad, MeasureAnalysisFromTheStartupOptionsCancelled) {
 
 }  // namespace
 }  // namespace road
+
+namespace road {
+namespace {
+
+// Tools > DEER Analysis > DEER Processing... with a prototype directives file
+// of one active record (Chicago, Office, v1, Lighting-20) and one skipped:
+// one analysis through the real launcher, the dated documentation folder
+// with the template's copy, the prototype's CSV report per type, the
+// workbook script read by an independent tokenizer, the results message.
+TEST_F(ProtoRoad, PrototypeBatchFromTheToolsMenu) {
+    const fs::path processing = dir_ / "Processing";
+    fs::create_directories(processing);
+    UserSetting("paths", "DEERProcessingPath", processing.string() + "/");
+    const fs::path definition = dir_ / "Proto Report.txt", workbook = dir_ / "Proto Template.xls";
+    std::ofstream(definition) << "; the report's columns\nDEERProto:Prototype\nDEERProto:RunAcronym\nProject:Name\n";
+    std::ofstream(workbook) << "TEMPLATE";
+    UserSetting("files", "DEEROrlimoCSVRptDefFile", definition.string());
+    UserSetting("files", "DEEROrlimoCSVRptXLSFile", workbook.string());
+    const fs::path batch = dir_ / "Office Batch.csv";
+    std::ofstream(batch) << "3 ; version\n1, 1,1,1,0,1, 0,0,0,0\n0, 2,2,2,0,2, 0,0,0,0\n-1\n";
+    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+    OnDialog("CSolvaneDlg", [&batch](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneDlg&>(dialog);
+        EXPECT_EQ(d.ScreenNumber(), 881);
+        Type(d, "DEERProto:BatchProcess", "1");
+        Type(d, "DEERProto:BatchProcessFile", batch.string().c_str());
+        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    ExpectBox("Batch Processing Results:\n   1 Record(s) Processed Successfully\n", platform::IDOK);
+    ExpectBox("(choosing 'No' will exit ", platform::IDNO);
+    DeerMenu("DEER Processing...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 90000)) << "the batch did not finish";
+    EXPECT_TRUE(WaitUntil([this] { return !Frame() || !Frame()->isVisible(); }, 10000)) << "the program stayed open";
+    // The one documentation folder of today.
+    std::vector<fs::path> docs;
+    for (const auto& e : fs::directory_iterator(processing))
+        if (e.is_directory() && e.path().filename().string().rfind("Prototype Docu ", 0) == 0) docs.push_back(e.path());
+    ASSERT_EQ(docs.size(), 1u);
+    const fs::path doc = docs[0];
+    EXPECT_EQ(doc.filename().string().size(), std::string("Prototype Docu 2026-12-20").size());
+    EXPECT_EQ(Slurp(doc / "Proto Template.xls"), "TEMPLATE");
+    // "Office-v1.inp" less its extension names the report; one file per type.
+    const std::string deer = Slurp(doc / "Office-v1 - CSVRpt - DEERProto.csv");
+    EXPECT_EQ(deer.rfind("Object,DEERProto:Prototype,DEERProto:RunAcronym\r\n", 0), 0u) << deer;
+    EXPECT_NE(deer.find(",Office-v1.inp,Chicago-Office-v1\r\n"), std::string::npos) << deer;
+    EXPECT_TRUE(fs::exists(doc / "Office-v1 - CSVRpt - Project.csv"));
+    const std::string script = Slurp(doc / "Orlimo CSVs to XLSs.vbs");
+    EXPECT_NE(script.find("  ' Proto # 1\r\n"), std::string::npos);
+    EXPECT_NE(script.find("strPathToFiles & \"Office-v1 - CSVRpt - DEERProto.csv\"\r\n"
+                          "    oExcel.Workbooks(2).Worksheets(1).Range(\"A1:F2\").Copy\r\n"),
+              std::string::npos);
+    EXPECT_NE(script.find("  ' Blast unused 28 tabs\r\n"), std::string::npos);
+    EXPECT_NE(script.find("    oExcel.Workbooks.Open \"" + workbook.string() + "\"\r\n"), std::string::npos);
+    std::string out;
+    EXPECT_EQ(Shell(std::string(RUNS_PYTHON) + " '" + RUNS_TESTS_DIR + "/vbs_statements.py' '" +
+                        (doc / "Orlimo CSVs to XLSs.vbs").string() + "'",
+                    out),
+              0);
+    EXPECT_EQ(out, "ok\n");
+    // The analysis itself: its two listings, 20 % less lighting in the measure's.
+    const double base = BepsLights(Slurp(processing / "Chicago-Office-v1 - Baseline.SIM"));
+    const double measure = BepsLights(Slurp(processing / "Chicago-Office-v1 - Lighting-20.SIM"));
+    ASSERT_GT(base, 0);
+    EXPECT_NEAR(base - measure, 0.2 * base, 0.1);
+    EXPECT_TRUE(fs::exists(dir_ / "Office Batch - Results.csv"));
+}
+
+}  // namespace
+}  // namespace road

@@ -69,6 +69,7 @@ int FuzzBatchModTable(const std::uint8_t* data, std::size_t size);    // a batch
 int FuzzPrdFile(const std::uint8_t* data, std::size_t size);         // a parametric run file .prd
 int FuzzGlazingReport(const std::uint8_t* data, std::size_t size);   // a glazing report of the window program
 int FuzzWizardConversion(const std::uint8_t* data, std::size_t size);  // a wizard project text converted to input
+int FuzzPrototypeDirectives(const std::uint8_t* data, std::size_t size);  // a prototype directives file, both passes
 
 struct Target {
     const char* name;  // folder name under fuzz/corpus and fuzz/repro, program name fuzz_<name>

@@ -2,6 +2,7 @@
 
 #include "orlimo/orlimo.h"
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -65,7 +66,8 @@ int BDWX_GetHelpGroupItemInfo(int, std::vector<long>& ids, std::vector<std::stri
     return 0;
 }
 
-int GenerateOrlimoCSVReport(const char* definitionFile, const char* outputBase, std::string& error, void*, void*) {
+int GenerateOrlimoCSVReport(const char* definitionFile, const char* outputBase, std::string& error,
+                            std::vector<unsigned long>* rowCounts, std::vector<std::string>* tabNames) {
     error.clear();
     std::ifstream in(Text(definitionFile));
     if (!in) {
@@ -93,17 +95,13 @@ int GenerateOrlimoCSVReport(const char* definitionFile, const char* outputBase, 
         if (!columns.count(type)) types.push_back(type);
         columns[type].push_back({line, id});
     }
-    const std::string outPath = Text(outputBase) + ".csv";
-    std::ofstream out(outPath, std::ios::binary);
-    if (!out) {
-        error = "Cannot write " + outPath;
-        return 0;
-    }
-    for (const std::string& type : types) {
+    // The lines of one type: the header and one line per object.
+    auto typeLines = [&](const std::string& type, std::string& text) {
         const auto& cols = columns[type];
         std::string header = "Object";
         for (const auto& col : cols) header += "," + CsvField(col.first);
-        out << header << "\r\n";
+        text += header + "\r\n";
+        unsigned long lines = 1;
         const int typeId = ZIV_GetDBComponentID(type.c_str());
         const int n = typeId > 0 ? ZIV_GetNumObjects(typeId) : 0;
         for (int i = 0; i < n; ++i) {
@@ -115,14 +113,44 @@ int GenerateOrlimoCSVReport(const char* definitionFile, const char* outputBase, 
                 if (!ZIV_SetDataString(col.second, value, 1, 0, -1, i)) value.clear();
                 row += "," + CsvField(value);
             }
-            out << row << "\r\n";
+            text += row + "\r\n";
+            ++lines;
         }
+        return lines;
+    };
+    auto writeWhole = [&](const std::string& outPath, const std::string& text) {
+        const std::string part = outPath + ".part";
+        bool ok = false;
+        {
+            std::ofstream out(part, std::ios::binary | std::ios::trunc);
+            if (out) {
+                out << text;
+                out.close();
+                ok = static_cast<bool>(out);
+            }
+        }
+        if (ok) ok = std::rename(part.c_str(), outPath.c_str()) == 0;
+        if (!ok) {
+            std::remove(part.c_str());
+            error = "Cannot write " + outPath;
+        }
+        return ok;
+    };
+    if (rowCounts && tabNames) {
+        rowCounts->clear();
+        tabNames->clear();
+        for (const std::string& type : types) {
+            std::string text;
+            const unsigned long lines = typeLines(type, text);
+            if (!writeWhole(Text(outputBase) + " - CSVRpt - " + type + ".csv", text)) return 0;
+            rowCounts->push_back(lines);
+            tabNames->push_back(type);
+        }
+        return 1;
     }
-    out.close();
-    if (!out) {
-        error = "Cannot write " + outPath;
-        return 0;
-    }
+    std::string text;
+    for (const std::string& type : types) typeLines(type, text);
+    if (!writeWhole(Text(outputBase) + ".csv", text)) return 0;
     return 1;
 }
 

@@ -81,6 +81,31 @@ TEST_F(OrlimoCsv, OneRowPerObjectWithTheListedColumns) {
               "Object,Project:Name,Project:WeatherFile\r\n\"Office, North\",\"Main \"\"A\"\" Office\",CZ03.bin\r\n");
 }
 
+TEST_F(OrlimoCsv, OneFilePerTypeWithItsLineCountWhenTheListsAreGiven) {
+    const int project = ZIV_GetDBComponentID("Project");
+    const int deer = ZIV_GetDBComponentID("DEERProto");
+    ASSERT_GT(project, 0);
+    ASSERT_GT(deer, 0);
+    ASSERT_NE(ZIV_CreateObject(project, "P1"), nullptr);
+    ASSERT_NE(ZIV_CreateObject(deer, "D1"), nullptr);
+    const char* proto = "Small Office.bin";
+    ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID("DEERProto:Prototype"), 3, proto), 0);
+    std::ofstream(dir_ / "def.csv") << "DEERProto:Prototype\nProject:Name\nDEERProto:Measure\n";
+    std::string error;
+    std::vector<unsigned long> rows{99};
+    std::vector<std::string> tabs{"old"};
+    ASSERT_EQ(GenerateOrlimoCSVReport((dir_ / "def.csv").c_str(), (dir_ / "Small Office").c_str(), error, &rows, &tabs),
+              1)
+        << error;
+    // DEERProto first (the definition names it first): its header and one object.
+    EXPECT_EQ(tabs, (std::vector<std::string>{"DEERProto", "Project"}));
+    EXPECT_EQ(rows, (std::vector<unsigned long>{2, 2}));
+    EXPECT_EQ(ReadAll(dir_ / "Small Office - CSVRpt - DEERProto.csv"),
+              "Object,DEERProto:Prototype,DEERProto:Measure\r\nD1,Small Office.bin,\r\n");
+    EXPECT_EQ(ReadAll(dir_ / "Small Office - CSVRpt - Project.csv"), "Object,Project:Name\r\nP1,\r\n");
+    EXPECT_FALSE(fs::exists(dir_ / "Small Office.csv"));
+}
+
 TEST_F(OrlimoCsv, ADefinitionNamingNothingIsAnErrorWithItsLine) {
     std::ofstream(dir_ / "def.csv") << "Project:Name\nProject:NoSuchThing\n";
     std::string error;

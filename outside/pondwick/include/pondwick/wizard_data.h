@@ -35,8 +35,13 @@ PONDWICK_API int BDWX_GetHelpGroupItemInfo(int group, std::vector<long>& ids, st
 // type with the values. The definition lists one "Type:Property" per line
 // (";" starts a comment). 1 on success; 0 with error set (a definition that
 // cannot be read, a column naming nothing, an output that cannot be written).
+// With rowCounts and tabNames given, each type goes to a file of its own,
+// outputBase + " - CSVRpt - <type>.csv", and the two lists receive, per type
+// in the definition's order, the file's line count (header included) and
+// the type's name. Each file is written as "<name>.part" and renamed when
+// whole.
 PONDWICK_API int GenerateOrlimoCSVReport(const char* definitionFile, const char* outputBase, std::string& error,
-                                         void* reserved1, void* reserved2);
+                                         std::vector<unsigned long>* rowCounts, std::vector<std::string>* tabNames);
 
 // Keeps the four zoning identifier records (by reference: the program's
 // records never move) for the shell wizard's zoning, skylight, window and
