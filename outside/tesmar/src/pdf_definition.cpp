@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -443,10 +443,18 @@ struct Layout {
             case PdfItem::kImage: {
                 const std::string path =
                     !it.text.empty() && it.text[0] == '/' ? it.text : folder + it.text;
-                std::ifstream f(path, std::ios::binary);
+                // Only a regular file is read: a folder opens as a stream on
+                // this system and its first read throws from inside the buffer.
+                std::error_code ec;
                 std::string bytes;
-                if (f) bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-                if (!f && bytes.empty()) {
+                bool readable = std::filesystem::is_regular_file(path, ec);
+                if (readable) {
+                    std::ifstream f(path, std::ios::binary);
+                    std::ostringstream all;
+                    readable = f && static_cast<bool>(all << f.rdbuf());
+                    bytes = all.str();
+                }
+                if (!readable && bytes.empty()) {
                     error = path + ": the image cannot be read (line " + std::to_string(it.line) + ")";
                     return false;
                 }

@@ -322,4 +322,25 @@ TEST(PdfReportDefinition, DamagedDefinitionsNameTheFileAndLine) {
     EXPECT_NE(base.GetLastReportError().find("absent.txt"), std::string::npos);
 }
 
+// An image that is missing, or names a folder, fails with the image's path and
+// the definition's line, and no report is left behind.
+TEST(PdfReportDefinition, AnImageThatIsNotAFileFails) {
+    const fs::path dir = Folder() / "images";
+    fs::create_directories(dir / "pictures");
+    for (const char* name : {"pictures", "absent.jpg"}) {
+        const fs::path def = dir / "images.txt";
+        std::ofstream(def, std::ios::binary | std::ios::trunc)
+            << "PDFReportDefinition 1\r\nSection \"S\"\r\nString 10 10 12 \"x\"\r\nImage 10 20 50 50 \"" << name
+            << "\" 1\r\nEndSection\r\n";
+        CKelvoBaseClass base;
+        int ok = 1;
+        EXPECT_EQ(base.LoadAndGeneratePDFFile(def.string(), (dir / "Office.zq2").string(), &ok), 0) << name;
+        EXPECT_EQ(ok, 0);
+        EXPECT_NE(base.GetLastReportError().find(name), std::string::npos) << base.GetLastReportError();
+        EXPECT_NE(base.GetLastReportError().find("the image cannot be read (line 4)"), std::string::npos)
+            << base.GetLastReportError();
+        EXPECT_FALSE(fs::exists(dir / "Office Rpt.pdf")) << name;
+    }
+}
+
 }  // namespace
