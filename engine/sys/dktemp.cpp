@@ -1142,9 +1142,13 @@ void deckZoneBalance(RunState& rs, float& load, float& conductance) {
     zd.setR(F::zoned::kQIWSS, s0 + s1 * p1 + s2 * p2);
     const float area = aa.r(izp + F::zonew::kFloorArea);
     float g0 = cc * aa.r(izd + F::zisw::kInfiltration) + aa.r(izp + F::zonew::kCond0) + aa.r(izp + 173) * area;
-    if (!(g0 > 0.0f)) g0 = std::max(cc * aa.r(izp + F::zonew::kVolume) / 60.0f, 1.0f);
+    // Nothing at the air node: the air's own heat capacity, as storage (see
+    // TEMDEV).
+    float airStore = 0.0f;
+    if (!(g0 > 0.0f)) g0 = airStore = std::max(cc * aa.r(izp + F::zonew::kVolume) / 60.0f, 1.0f);
     zd.setR(F::zoned::kG0, g0);
-    zd.setR(F::zoned::kG1, (cc * aa.r(izd + 301) + aa.r(izp + F::zonew::kCond1)) * p1 + aa.r(izp + 174) * area);
+    zd.setR(F::zoned::kG1,
+            (cc * aa.r(izd + 301) + aa.r(izp + F::zonew::kCond1)) * p1 + aa.r(izp + 174) * area - airStore);
     zd.setR(F::zoned::kG2, (cc * aa.r(izd + 302) + aa.r(izp + F::zonew::kCond2)) * p2 + aa.r(izp + 175) * area);
     zd.setR(F::zoned::kG3, aa.r(izp + 176) * area);
     zd.setR(F::zoned::kGSum, g0 + zd.r(F::zoned::kG1) + zd.r(F::zoned::kG2) + zd.r(F::zoned::kG3));

@@ -340,9 +340,13 @@ void TEMDEV(RunState& rs, int mode) {
             // A zone with nothing at its air node (no air-temperature
             // weighting factors, no envelope conductance, no infiltration)
             // would leave its temperature undefined: its air keeps at least
-            // its own heat capacity over the hour.
-            if (!(g0 > 0.0f)) g0 = std::max(cc * c.z(zonew::kVolume) / 60.0f, 1.0f);
-            const float g1 = (cc * c.e(301) + c.z(zonew::kCond1)) * p1 + c.z(174) * area;
+            // its own heat capacity over the hour. That is storage, not a
+            // path to the reference temperature: g1 takes it back (g0 + g1 =
+            // 0), so the air's heat is C (T - T one hour back) and a zone
+            // with no losses gives all of its gains to the system.
+            float airStore = 0.0f;
+            if (!(g0 > 0.0f)) g0 = airStore = std::max(cc * c.z(zonew::kVolume) / 60.0f, 1.0f);
+            const float g1 = (cc * c.e(301) + c.z(zonew::kCond1)) * p1 + c.z(174) * area - airStore;
             const float g2 = (cc * c.e(302) + c.z(zonew::kCond2)) * p2 + c.z(175) * area;
             const float g3 = c.z(176) * area;
             zd.setR(zoned::kG0, g0);

@@ -104,6 +104,15 @@ double fit(const Pulse& d, double a, double b, double& alpha, double& beta) {
     return err;
 }
 
+// The room's surfaces' inside-film conductance, Btu/h-F: the size of the
+// heat its air exchanges with them per degree.
+double filmConductance(const std::vector<RoomSurface>& surfaces) {
+    double g = 0;
+    for (const RoomSurface& r : surfaces)
+        if (r.area > 0 && r.film > 0) g += r.area / r.film;
+    return g;
+}
+
 }  // namespace
 
 AirWeights roomAirWeights(const std::vector<RoomSurface>& surfaces, double floorArea, int fineHours) {
@@ -118,8 +127,14 @@ AirWeights roomAirWeights(const std::vector<RoomSurface>& surfaces, double floor
         d.r.push_back(v - settled);
         worst = std::max(worst, std::fabs(v - settled));
     }
-    // No storage anywhere: the room follows its steady balance.
-    if (worst <= 1e-7 * std::max(std::fabs(s[0]), 1e-12)) return w;
+    // No storage anywhere: the room follows its steady balance. The scale is
+    // the room's own: its convective films' conductance, not the first step
+    // of the response, which is itself rounding noise in a room whose
+    // surfaces are all massless with adiabatic far sides (a core room of
+    // U-value walls, floor and ceiling); factors fitted to that noise (g0 of
+    // 1e-13) made the air side divide the hour's load by next to nothing.
+    const double scale = std::max(std::fabs(s[0]), filmConductance(surfaces));
+    if (worst <= 1e-7 * std::max(scale, 1e-12)) return w;
     const double pi = std::acos(-1.0);
     for (int n = 1; n <= kHarmonics; ++n) {
         const std::complex<double> z = std::polar(1.0, 2 * pi * n / 24.0);

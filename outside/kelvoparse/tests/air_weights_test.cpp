@@ -288,6 +288,18 @@ TEST(AirWeights, MasslessRoomFollowsItsSteadyBalance) {
     const Recursion r{of(w), 150.0, kFloorArea};
     EXPECT_EQ(r.G(0), 150.0);
     EXPECT_EQ(r.G(1) + r.G(2) + r.G(3), 0.0);
+    // A core room whose walls, floor and ceiling are all quick (massless)
+    // with their far sides adiabatic stores nothing and conducts nothing:
+    // its step response is rounding noise and must give no factors (fitted
+    // to that noise they were of the order of 1e-13 and the air side divided
+    // each hour's load by them).
+    const std::vector<th::RoomSurface> core = {surface(2100, {resistance(3.3)}, false, true),
+                                               surface(2100, {resistance(2.6)}, false),
+                                               surface(1350, {resistance(1.8)}, false)};
+    const th::AirWeights cw = th::roomAirWeights(core, 2100);
+    for (double g : cw.g) EXPECT_EQ(g, 0.0);
+    EXPECT_EQ(cw.p1, 0.0);
+    EXPECT_EQ(cw.p2, 0.0);
     // FLOOR-WEIGHT 0 and a room without floor area: no factors.
     const th::AirWeights none = th::floorWeightAirFactors(0, 1000, 10);
     for (double g : none.g) EXPECT_EQ(g, 0.0);
