@@ -549,7 +549,7 @@ void VARVOL_DKTEMP(RunState& rs) {
     const bool noHeat = (c.type == 13 || c.type == 14 || c.type == 18 || c.type == 21) && heaton * avhtg == 0.0f;
     auto limitHeat = [&](float t) {
         if (noHeat) t = std::max(std::min(tsup, tmixhi), tmixlo);
-        t = std::min(t, std::max({th, c.s(44), tmixhi}));
+        t = std::min(t, std::max({th, c.heatSetT(), tmixhi}));
         return std::max(t, tslo);
     };
     tshi = limitHeat(th - qhpavl / ((hotFlow + 1.0e-6f) * cc));
@@ -564,7 +564,7 @@ void VARVOL_DKTEMP(RunState& rs) {
     const bool changeover = changeoverType && resets && pmax <= -1.0f;
     if (!changeoverType || changeover) {
         if (hcode == 1) {
-            theat = c.s(44);
+            theat = c.heatSetT();
         } else if (hcode == 6) {
             theat = frameSchedule(rs, c.si(47));
         } else if (hcode == 2 || hcode == 3) {

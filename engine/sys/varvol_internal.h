@@ -64,6 +64,15 @@ struct Sys {
     bool humiditySet() const { return s(55) > 0.0f && s(55) < 99.0f; }
     bool packagedCondenser() const { return type == 19 || type == 21 || type == 28; }
     bool singleZone() const { return type == 2 || type == 19 || type == 28; }
+    // The heating supply set point (HEAT-SET-T, word 44); a system that
+    // gives none heats up to its MAX-SUPPLY-T (word 43), the temperature its
+    // heating coil was sized for, as the two-deck systems do (a PSZ furnace
+    // without HEAT-SET-T otherwise held its supply at the mixed air and
+    // hardly heated).
+    float heatSetT() const {
+        const float t = s(44);
+        return t > 0.0f ? t : s(43);
+    }
     // Calls f(entry, zone) for each return plenum (zone type 3) of the
     // system's zones.
     template <class F>

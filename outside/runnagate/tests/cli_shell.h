@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -110,5 +111,22 @@ struct RunFolder {
     RunFolder(const RunFolder&) = delete;
     RunFolder& operator=(const RunFolder&) = delete;
 };
+
+// The values of a --summary-csv file by their name column.
+inline std::map<std::string, double> summaryCsv(const std::filesystem::path& csv) {
+    std::map<std::string, double> v;
+    std::ifstream in(csv);
+    for (std::string line; std::getline(in, line);) {
+        const auto last = line.rfind(',');
+        const auto unit = last == std::string::npos ? last : line.rfind(',', last - 1);
+        const auto first = line.find(',');
+        if (unit == std::string::npos || first == std::string::npos || first >= unit) continue;
+        try {
+            v[line.substr(first + 1, unit - first - 1)] = std::stod(line.substr(last + 1));
+        } catch (...) {
+        }
+    }
+    return v;
+}
 
 }  // namespace clitest

@@ -24,8 +24,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "cli_shell.h"
@@ -54,23 +52,6 @@ const char* const kCoreSystem = R"("CoreAir" = SYSTEM TYPE = SUM HEAT-SOURCE = E
    HEATING-CAPACITY = -20000 COOLING-CAPACITY = 20000 ..
 SYSTEMS-REPORT)";
 
-// The summary CSV's values by their name column.
-std::map<std::string, double> summary(const fs::path& csv) {
-    std::map<std::string, double> v;
-    std::ifstream in(csv);
-    for (std::string line; std::getline(in, line);) {
-        const auto last = line.rfind(',');
-        const auto unit = last == std::string::npos ? last : line.rfind(',', last - 1);
-        const auto first = line.find(',');
-        if (unit == std::string::npos || first == std::string::npos || first >= unit) continue;
-        try {
-            v[line.substr(first + 1, unit - first - 1)] = std::stod(line.substr(last + 1));
-        } catch (...) {
-        }
-    }
-    return v;
-}
-
 TEST(CoreZoneYear, AllItsGainsGoToItsSystem) {
     const fs::path dir = fs::temp_directory_path() / ("core_zone_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -85,7 +66,7 @@ TEST(CoreZoneYear, AllItsGainsGoToItsSystem) {
                     (dir / "run").string() + " --summary-csv " + (dir / "s.csv").string() + " " +
                     (dir / "R.inp").string() + " " + (bin / "weather/Chicago_IL_TMY3.bin").string());
     ASSERT_EQ(run.rc, 0) << run.out;
-    const auto v = summary(dir / "s.csv");
+    const auto v = clitest::summaryCsv(dir / "s.csv");
     fs::remove_all(dir);
     const double gains = 900.0 * 8760.0 * 3.41214 / 1e6;  // MBtu
     ASSERT_TRUE(v.count("\"CoreAir\" cooling energy")) << run.out;

@@ -40,7 +40,11 @@ std::string inputText(bool economizer) {
                                                  "\"Cw\" = CIRCULATION-LOOP TYPE = CW LOOP-PUMP = \"CwPump\" COOL-SETPT-T = 50 ..\n"
                                                  "\"Bought\" = CHW-METER CIRCULATION-LOOP = \"Cw\" ..\n"
                                                : "") +
+                        // The system does not heat (its HEAT-SET-T is its
+                        // MIN-SUPPLY-T): the year's nights float, as this
+                        // test's hours were worked out for.
                         "\"Psz\" = SYSTEM TYPE = PSZ HEAT-SOURCE = ELECTRIC MIN-SUPPLY-T = 55 MAX-SUPPLY-T = 105\n"
+                        "   HEAT-SET-T = 55\n"
                         "   COOLING-CAPACITY = 24000 COOL-SH-CAP = 18000 SUPPLY-FLOW = 800 " +
                         std::string(economizer ? "WSE-LOOP = \"Cw\" WSE-HX-EFF = 0.7 WSE-MIN-DT = 5 " : "") +
                         "..\n"
