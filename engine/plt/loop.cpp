@@ -807,7 +807,12 @@ static_assert(lr::kCoolAvailable <= kHourWords && lr::kHeatAvailable <= kHourWor
     } else {
         O[fn::kAvailableHead].setR(L[lr::kPrimaryCount].i() == 0 ? L[lr::kHeadSetpoint].r() : head(GW[2], fn::kAvailableHead));
     }
-    const float outT = std::clamp(last, target - 10.0f, target + 10.0f);
+    // Within 10 F of the target as the water leaves: after a supply pump that
+    // is the target plus the pump's rise (the target was lowered by it). At a
+    // trickle of flow the rise is large, and a clamp around the pre-pump target
+    // put a chilled-water supply at -58 F.
+    const float leavingTarget = target + (supplyPump ? PU[pu::kRise].r() : 0.0f);
+    const float outT = std::clamp(last, leavingTarget - 10.0f, leavingTarget + 10.0f);
     O[fn::kTemperature].setR(outT);
     O[fn::kFlow].setR(outFlow);
     N[fn::kFlow].setR(inFlow);

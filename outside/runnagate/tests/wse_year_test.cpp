@@ -40,11 +40,7 @@ std::string inputText(bool economizer) {
                                                  "\"Cw\" = CIRCULATION-LOOP TYPE = CW LOOP-PUMP = \"CwPump\" COOL-SETPT-T = 50 ..\n"
                                                  "\"Bought\" = CHW-METER CIRCULATION-LOOP = \"Cw\" ..\n"
                                                : "") +
-                        // The system does not heat (its HEAT-SET-T is its
-                        // MIN-SUPPLY-T): the year's nights float, as this
-                        // test's hours were worked out for.
                         "\"Psz\" = SYSTEM TYPE = PSZ HEAT-SOURCE = ELECTRIC MIN-SUPPLY-T = 55 MAX-SUPPLY-T = 105\n"
-                        "   HEAT-SET-T = 55\n"
                         "   COOLING-CAPACITY = 24000 COOL-SH-CAP = 18000 SUPPLY-FLOW = 800 " +
                         std::string(economizer ? "WSE-LOOP = \"Cw\" WSE-HX-EFF = 0.7 WSE-MIN-DT = 5 " : "") +
                         "..\n"
@@ -65,6 +61,7 @@ struct YearRun {
     clitest::Shell shell;
     std::vector<Hour> hours;
     double cooling = 0;  // the system's cooling energy (MBtu)
+    double heating = 0;  // and its heating energy
 };
 
 YearRun simulate(bool economizer, const std::string& tag) {
@@ -78,6 +75,7 @@ YearRun simulate(bool economizer, const std::string& tag) {
                           (dir / "run").string() + " " + (dir / "R.inp").string() + " " +
                           (bin / "weather/Chicago_IL_TMY3.bin").string());
     r.cooling = clitest::summaryValue(r.shell.out, "\"Psz\" cooling energy");
+    r.heating = clitest::summaryValue(r.shell.out, "\"Psz\" heating energy");
     // The rows of the system's hourly report: MMDDHH, then the ten values.
     bool in = false;
     for (const std::string& l : clitest::lines(clitest::slurp(dir / "run/R.SIM"))) {
@@ -186,16 +184,28 @@ TEST(WaterSideEconomizer, TheEconomizerTakesCoolingOffTheCoil) {
         if (h.hour == 10) EXPECT_NEAR(h.fraction, 10.53 / (0.7 * (h.tmix + 10.53 - 50.0)), 0.003);
     }
     EXPECT_EQ(coolDay, 8);
-    // The DX coil's year falls by at least what the economizer took (its
-    // coil load is sensible; in the hours it cools alone the coil would
-    // also have dried the air).
+    // What the economizer took is saved at the DX coil, heated back (a
+    // morning's warm-up) or, in the hours the plain run's coil was idle, left
+    // in the zone as a lower temperature: together they are at least the
+    // economizer's load (its load is sensible; in the hours it cools alone the
+    // coil would also have dried the air), and the coil saves no more than the
+    // economizer took.
     double economizer = 0.0;
     for (std::size_t k = 48; k < with.hours.size(); ++k) economizer += with.hours[k].q;
     ASSERT_GT(without.cooling, 0.0);
     EXPECT_GT(economizer / 1e6, 1.0);
-    EXPECT_GE(without.cooling - with.cooling, 0.98 * economizer / 1e6);
-    std::printf("economizer %.2f MBtu, DX coil %.2f MBtu with it and %.2f MBtu without\n", economizer / 1e6, with.cooling,
-                without.cooling);
+    // The economizer's cooling in the hours the plain run's coil was idle
+    // (the zone within its throttling range, the fan on): there it lowers the
+    // zone's temperature and saves nothing at the coil.
+    double idle = 0.0;
+    for (std::size_t k = 48; k < with.hours.size() && k < without.hours.size(); ++k)
+        if (without.hours[k].coil <= 0.0 && with.hours[k].q > 0.0) idle += with.hours[k].q;
+    EXPECT_GE(with.heating - without.heating, -0.02);
+    EXPECT_GE((without.cooling - with.cooling) + (with.heating - without.heating) + idle / 1e6,
+              0.98 * economizer / 1e6);
+    EXPECT_LE(without.cooling - with.cooling, economizer / 1e6 * 1.02);
+    std::printf("economizer %.2f MBtu, DX coil %.2f MBtu with it and %.2f MBtu without, heating %.2f and %.2f\n",
+                economizer / 1e6, with.cooling, without.cooling, with.heating, without.heating);
 }
 
 }  // namespace
