@@ -49,6 +49,16 @@ float surroundings(RunState& rs, std::int32_t circuit) {
 
 }  // namespace
 
+bool circuitLoopMoves(const RunState& rs, std::int32_t circuit) {
+    // A loop that is off this pass moves no water, whatever flow its loads
+    // ask for (a three-way coil keeps its design flow on its node): its
+    // circuits' water stands and exchanges through its stored heat. Taken as
+    // flowing, its pipes lost heat that nothing supplied (7 MBtu a year for a
+    // hot-water loop on demand outdoors).
+    const std::int32_t loop = I(rs, circuit, cr::kLoop);
+    return loop <= 0 || I(rs, loop, plantwords::looprec::kPassState) != plantwords::loopstate::kOff;
+}
+
 void FLUIDCIRCUIT_DQ(RunState& rs, std::int32_t pipeNode, std::int32_t direction, float enteringTemp, float& heat,
                      float& change) {
     heat = 0.0f;
@@ -57,7 +67,7 @@ void FLUIDCIRCUIT_DQ(RunState& rs, std::int32_t pipeNode, std::int32_t direction
     const std::int32_t circuit = I(rs, pipeNode, node::kOwner);
     if (circuit <= 0) return;
     const std::int32_t in = I(rs, circuit, cr::kInletNode), far = I(rs, circuit, cr::kFarNode);
-    const float flow = in > 0 ? R(rs, in, fn::kFlow) : 0.0f;
+    const float flow = in > 0 && (direction != 1 || circuitLoopMoves(rs, circuit)) ? R(rs, in, fn::kFlow) : 0.0f;
     const float c = capacityFactor(rs, circuit);
     const float ts = surroundings(rs, circuit);
     float t = enteringTemp;
@@ -369,8 +379,9 @@ constexpr int kNodeHourWords = 26;
         }
         float t = NI[fn::kTemperature].r();
         C[cr::kMix].setR(t);
-        t += pipeHour(rs, C, t, NI[fn::kFlow].r());
-        if (NI[fn::kFlow].r() > 0.0f) t += circuitStoredHeat(rs, c, NI[fn::kFlow].r());
+        const float moving = circuitLoopMoves(rs, c) ? NI[fn::kFlow].r() : 0.0f;
+        t += pipeHour(rs, C, t, moving);
+        if (moving > 0.0f) t += circuitStoredHeat(rs, c, moving);
         NF[fn::kTemperature].setR(t);
         const float q = hourFlow(rs, in, loop);
         C[cr::kHourFlow].setR(q);
@@ -391,8 +402,9 @@ constexpr int kNodeHourWords = 26;
         NI[fn::kTemperature].setR(s.temperature);
         float t = s.temperature;
         C[cr::kMix].setR(t);
-        t += pipeHour(rs, C, t, s.netFlow);
-        if (s.netFlow > 0.0f) t += circuitStoredHeat(rs, c, s.netFlow);
+        const float moving = circuitLoopMoves(rs, c) ? s.netFlow : 0.0f;
+        t += pipeHour(rs, C, t, moving);
+        if (moving > 0.0f) t += circuitStoredHeat(rs, c, moving);
         NF[fn::kTemperature].setR(t);
         heatFlows(rs, loop, NI, NF, NF[fn::kFlow].r());
         CNVGCHECK(rs, 1, C[cr::kHistory].i());

@@ -9,6 +9,7 @@
 #include "engine/plt/bypass.h"
 #include "engine/plt/circuit.h"
 #include "engine/plt/fluid.h"
+#include "engine/plt/loop.h"
 #include "engine/weather.h"
 #include "plant_bench.h"
 
@@ -38,6 +39,8 @@ protected:
         rs.aa.setI(circuit + cr::kFarNode, far);
         rs.aa.setI(circuit + cr::kPipeNode, pipe);
         rs.aa.setI(circuit + cr::kSurroundings, 3);  // fixed temperature
+        // The loop runs (heating) unless a test turns it off.
+        rs.aa.setI(loop + plantwords::looprec::kPassState, plantwords::loopstate::kHeat);
     }
     void setC(int w, float v) { rs.aa.setR(circuit + w, v); }
     float C(int w) const { return rs.aa.r(circuit + w); }
@@ -149,6 +152,31 @@ TEST_F(Circuit, ZeroFlowDecay) {
     // A null pipe: no change.
     FLUIDCIRCUIT_DQ(rs, 0, 1, 150.0f, heat, change);
     EXPECT_EQ(change, 0.0f);
+}
+
+TEST_F(Circuit, AnOffLoopsWaterStands) {
+    // The loop is off this pass while its inlet node still carries the 10 gpm
+    // its three-way coils ask for: its pipe's water stands and decays as in
+    // ZeroFlowDecay (150 F towards 70 F, decay 0.1: 8 F, 16,000 Btu), not the
+    // flowing exchange (5,000 Btu/h-F through UA 100: 7,921 Btu).
+    setC(cr::kFixedT, 70.0f);
+    setC(cr::kMixLast, 150.0f);
+    setC(cr::kDecay, 0.1f);
+    setC(cr::kCapacity, 2000.0f);
+    setC(cr::kStoredStart, 2000.0f * 150.0f);
+    rs.aa.setR(in + fn::kFlow, 10.0f);
+    rs.aa.setR(pipe + cr::kPipeUa, 100.0f);
+    rs.aa.setI(loop + plantwords::looprec::kPassState, plantwords::loopstate::kOff);
+    EXPECT_FALSE(circuitLoopMoves(rs, circuit));
+    FLUIDCIRCUIT_DQ(rs, pipe, 1, 150.0f, heat, change);
+    EXPECT_FLOAT_EQ(change, -8.0f);
+    EXPECT_FLOAT_EQ(heat, -16000.0f);
+    EXPECT_FLOAT_EQ(rs.aa.r(circuit + cr::kStoredEnd), 2000.0f * 150.0f - 16000.0f);
+    // Running again, the same node's flow is the flowing exchange.
+    rs.aa.setI(loop + plantwords::looprec::kPassState, plantwords::loopstate::kHeat);
+    EXPECT_TRUE(circuitLoopMoves(rs, circuit));
+    FLUIDCIRCUIT_DQ(rs, pipe, 1, 150.0f, heat, change);
+    EXPECT_NEAR(heat, (70.0 - 150.0) * (1.0 - std::exp(-100.0 / 5000.0)) * 5000.0, 0.05);
 }
 
 TEST_F(Circuit, Surroundings) {

@@ -22,6 +22,10 @@
 // - Energy end to end: what the boiler and the pump put into the water is the
 //   heat the air side took from the coils (SS-A's year heating, from the air
 //   side's own books) plus both pipes' losses, within 0.5 % of the total.
+// - Both hold for a loop that runs on demand too: in the hours it is off its
+//   pipes' water stands (its coils' nodes still carry their three-way valves'
+//   flow, which once made the pipes lose heat as if it flowed: 7 MBtu a year
+//   that nothing supplied).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -162,21 +166,12 @@ void RunTheOfficesLoop(const std::string& operation, bool standingHours) {
         EXPECT_NEAR(p->offHeat, p->offByHand, 1e-3 * std::fabs(p->offByHand) + 1.0);
         if (p->off > 0) EXPECT_LT(p->offHeat, 0.0) << "standing hot water outdoors loses heat";
     }
-    if (standingHours) {
-        // The balances below hold for the loop that always runs. A loop that
-        // runs on demand does not close them: the boiler and pump fall short
-        // of the air's heating and the pipes' losses by some 7 MBtu (15 MBtu
-        // without the standing water's cooling), which is not understood yet.
-        std::printf("demand loop: boiler %.2f + pump %.2f MBtu; the pipes lost %.2f, standing water included\n",
-                    y.boiler * 1e-6, y.pump * 1e-6,
-                    -(y.supply.heat + y.ret.heat + y.supply.offHeat + y.ret.offHeat) * 1e-6);
-        return;
-    }
     // The loop's year balance (Btu). The coils' returned loads are counted
     // from the loop's supply temperature, so what the supply pipe loses on the
-    // way to them is inside them: boiler + pump - coils = what the return
-    // pipe loses.
-    EXPECT_NEAR(y.boiler + y.pump - y.coils, -(y.ret.heat + y.ret.offHeat + y.supply.offHeat), 0.01 * y.coils + 0.02e6)
+    // way to them is inside them, and so is what its standing water lost (it
+    // reaches them cooler when the loop runs again): boiler + pump - coils =
+    // what the return pipe loses, flowing and standing.
+    EXPECT_NEAR(y.boiler + y.pump - y.coils, -(y.ret.heat + y.ret.offHeat), 0.01 * y.coils + 0.02e6)
         << "boiler " << y.boiler * 1e-6 << " MBtu, pump " << y.pump * 1e-6 << ", coils " << y.coils * 1e-6
         << ", return pipe " << -y.ret.heat * 1e-6;
     // The air side's year heating: SS-A's TOT line (cooling, then heating in

@@ -84,6 +84,8 @@ struct FluidNodeSums {
 // in its word 15.
 void FLUIDNODE(RunState& rs, std::int32_t nodeOrList, FluidNodeSums& s);
 
+// Whether the circuit's loop moves water this pass (not off).
+bool circuitLoopMoves(const RunState& rs, std::int32_t circuit);
 // Heat the circuit's pipe exchanges this hour: direction 1 from the entering
 // temperature forwards, 2 backwards (the entering temperature that gives the
 // leaving one). enteringTemp -88888: the inlet (1) or far (2) node's temperature.
