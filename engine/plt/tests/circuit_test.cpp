@@ -43,6 +43,16 @@ protected:
         rs.aa.setI(loop + plantwords::looprec::kPassState, plantwords::loopstate::kHeat);
     }
     void setC(int w, float v) { rs.aa.setR(circuit + w, v); }
+    // Standing water at 150 F (2000 Btu/F holding 150 F), the surroundings at
+    // 70 F, a given decay of 0.1, a pipe UA of 100 Btu/h-F.
+    void standingAt150() {
+        setC(cr::kFixedT, 70.0f);
+        setC(cr::kMixLast, 150.0f);
+        setC(cr::kDecay, 0.1f);
+        setC(cr::kCapacity, 2000.0f);
+        setC(cr::kStoredStart, 2000.0f * 150.0f);
+        rs.aa.setR(pipe + cr::kPipeUa, 100.0f);
+    }
     float C(int w) const { return rs.aa.r(circuit + w); }
     float heat = 0, change = 0;
 };
@@ -129,12 +139,7 @@ TEST_F(Circuit, ImpossibleLossesAreWarned) {
 TEST_F(Circuit, ZeroFlowDecay) {
     // The standing water at 150 F (its stored heat 2000 Btu/F x 150 F), the
     // surroundings at 70 F, a given decay of 0.1: it moves 8 F towards them.
-    setC(cr::kFixedT, 70.0f);
-    setC(cr::kMixLast, 150.0f);
-    setC(cr::kDecay, 0.1f);
-    setC(cr::kCapacity, 2000.0f);
-    setC(cr::kStoredStart, 2000.0f * 150.0f);
-    rs.aa.setR(pipe + cr::kPipeUa, 100.0f);
+    standingAt150();
     FLUIDCIRCUIT_DQ(rs, pipe, 1, 150.0f, heat, change);
     EXPECT_FLOAT_EQ(change, -8.0f);
     EXPECT_FLOAT_EQ(heat, -16000.0f);
@@ -159,13 +164,8 @@ TEST_F(Circuit, AnOffLoopsWaterStands) {
     // its three-way coils ask for: its pipe's water stands and decays as in
     // ZeroFlowDecay (150 F towards 70 F, decay 0.1: 8 F, 16,000 Btu), not the
     // flowing exchange (5,000 Btu/h-F through UA 100: 7,921 Btu).
-    setC(cr::kFixedT, 70.0f);
-    setC(cr::kMixLast, 150.0f);
-    setC(cr::kDecay, 0.1f);
-    setC(cr::kCapacity, 2000.0f);
-    setC(cr::kStoredStart, 2000.0f * 150.0f);
+    standingAt150();
     rs.aa.setR(in + fn::kFlow, 10.0f);
-    rs.aa.setR(pipe + cr::kPipeUa, 100.0f);
     rs.aa.setI(loop + plantwords::looprec::kPassState, plantwords::loopstate::kOff);
     EXPECT_FALSE(circuitLoopMoves(rs, circuit));
     FLUIDCIRCUIT_DQ(rs, pipe, 1, 150.0f, heat, change);
