@@ -8,6 +8,7 @@
 
 #include "design_internal.h"
 #include "engine/curves.h"
+#include "engine/design_file.h"
 #include "engine/psychro.h"
 #include "engine/weather.h"
 #include "engine/xfc.h"
@@ -152,11 +153,14 @@ void adjustLoads(Ctx& c) {
         for (int j = 1; j <= nzone; ++j) entries += std::max(0, c.aa.i(c.zoneRec(j) + ar::zone::kInteriorWalls));
         for (std::int64_t k = 0; k < 5 * entries; k += 5) {
             if (iatt + k + 4 > c.aa.capacity()) break;
-            const float a = c.aa.r(iatt + k), b = c.aa.r(iatt + k + 1);
-            if (!(a >= 1.0f) || !(b >= 1.0f)) break;
+            // The space numbers are INTEGER words (read as REALs they were
+            // tiny, and no wall was ever found).
+            const std::int32_t a = design_file::rec2::wallSpaceNumber(c.aa.i(iatt + k));
+            const std::int32_t b = design_file::rec2::wallSpaceNumber(c.aa.i(iatt + k + 1));
+            if (a < 1 || b < 1) break;
             int other = 0;
-            if (static_cast<int>(a) == space) other = static_cast<int>(b);
-            else if (static_cast<int>(b) == space) other = static_cast<int>(a);
+            if (a == space) other = b;
+            else if (b == space) other = a;
             else continue;
             ++wallNo;
             const float ua = c.aa.r(iatt + k + 2);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/lds/loads.h"
 #include "engine/messages.h"
@@ -69,6 +70,71 @@ LoadsRecord loadsRecord(const RunState& rs, std::int64_t z, std::int32_t pos, st
     r.needed = kDayRecordSpaceWords + (rs.aa.i(z + zd::kSunspaceRecord) > 0 ? kDayRecordExtraWords : 0) +
                kDayRecordExtraWords * nwin;
     return r;
+}
+
+// The interior walls between ordinary zones, per zone (index = zone number):
+// the conductance they add to the zone (each wall's U A times the other
+// zone's multiplier) and the heat they bring at the zone's loads temperature
+// beyond what the loads program counted, U A m (T other - T loads other),
+// the other zone at its temperature of the last hour. Both stay empty when
+// no wall joins two ordinary zones. Walls of a sunspace or of the zones beside
+// one are left to the sunspace coupling.
+void interzoneCoupling(RunState& rs, std::vector<float>& conductance, std::vector<float>& gain) {
+    auto& s = rs.sys;
+    auto& walls = s.interzoneWalls;
+    if (walls.empty()) return;
+    const auto& aa = rs.aa;
+    const auto& p = s.ptrsys;
+    const std::int32_t nzone = p.i(ptrsys::kZones), nczd = p.i(ptrsys::kZoneLength);
+    auto zoneRec = [&](std::int32_t k) { return p.i(ptrsys::kFirstZone) + static_cast<std::int64_t>(k - 1) * nczd; };
+    if (!s.interzoneJoined) {
+        s.interzoneJoined = true;
+        auto zoneOf = [&](std::int32_t space) {
+            for (std::int32_t k = 1; k <= nzone; ++k)
+                if (aa.i(zoneRec(k) + ar::zone::kLoadsSpace) == space) return k;
+            return 0;
+        };
+        std::vector<SysState::InterzoneWall> kept;
+        for (auto w : walls) {
+            w.zoneA = zoneOf(w.spaceA);
+            w.zoneB = zoneOf(w.spaceB);
+            if (w.zoneA == 0 || w.zoneB == 0 || w.zoneA == w.zoneB) continue;
+            if (aa.i(zoneRec(w.zoneA) + zd::kInteriorKind) != 0 || aa.i(zoneRec(w.zoneB) + zd::kInteriorKind) != 0)
+                continue;
+            kept.push_back(w);
+        }
+        walls = std::move(kept);
+        if (walls.empty()) return;
+    }
+    // Each zone's zone-in-system record, for its temperature.
+    std::vector<std::int64_t> entry(static_cast<std::size_t>(nzone) + 1, 0);
+    const std::int32_t nsys = p.i(ptrsys::kSystems), nss = p.i(ptrsys::kSystemLength), nzd = p.i(ptrsys::kZoneInSystemLength);
+    const std::int64_t z1 = p.i(ptrsys::kFirstZone);
+    for (std::int32_t i = 1; i <= nsys; ++i) {
+        const std::int64_t sy = p.i(ptrsys::kFirstSystem) + static_cast<std::int64_t>(i - 1) * nss;
+        const std::int32_t nz = aa.i(sy + ar::sys::kZoneCount), e1 = aa.i(sy + ar::sys::kFirstZoneEntry);
+        for (std::int32_t j = 1; j <= nz; ++j) {
+            const std::int64_t e = e1 + static_cast<std::int64_t>(j - 1) * nzd;
+            const std::int64_t off = aa.i(e + ar::zis::kZone) - z1;
+            if (nczd <= 0 || off < 0 || off % nczd != 0 || off / nczd >= nzone) continue;
+            auto& slot = entry[static_cast<std::size_t>(off / nczd + 1)];
+            if (slot == 0) slot = e;
+        }
+    }
+    conductance.assign(static_cast<std::size_t>(nzone) + 1, 0.0f);
+    gain.assign(static_cast<std::size_t>(nzone) + 1, 0.0f);
+    auto side = [&](std::int32_t own, std::int32_t other, float ua) {
+        const std::int64_t eo = entry[static_cast<std::size_t>(other)];
+        if (eo == 0 || entry[static_cast<std::size_t>(own)] == 0) return;
+        const std::int64_t zo = zoneRec(other);
+        const float m = std::max(1.0f, aa.r(zo + ar::zone::kMultiplier));
+        conductance[static_cast<std::size_t>(own)] += m * ua;
+        gain[static_cast<std::size_t>(own)] += m * ua * (aa.r(eo + ar::zis::kTemperature) - aa.r(zo + zd::kReferenceT));
+    };
+    for (const auto& w : walls) {
+        side(w.zoneA, w.zoneB, w.ua);
+        side(w.zoneB, w.zoneA, w.ua);
+    }
 }
 
 }  // namespace
@@ -147,6 +213,8 @@ void HOURIN(RunState& rs) {
     const float f = s.miscd.r(miscd::kBtuToKw);
     const std::int32_t nzone = p.i(ptrsys::kZones), nczd = p.i(ptrsys::kZoneLength);
     const std::int32_t nsys = p.i(ptrsys::kSystems), nss = p.i(ptrsys::kSystemLength), nzd = p.i(ptrsys::kZoneInSystemLength);
+    std::vector<float> wallConductance, wallGain;
+    interzoneCoupling(rs, wallConductance, wallGain);
     for (std::int32_t k = 1; k <= nzone; ++k) {
         const std::int64_t z = p.i(ptrsys::kFirstZone) + static_cast<std::int64_t>(k - 1) * nczd;
         auto Z = [&](int n) { return aa.r(z + n); };
@@ -224,6 +292,14 @@ void HOURIN(RunState& rs) {
         setE(302, E(301));
         setE(301, E(300));
         setE(300, Z(275));
+        if (!wallConductance.empty()) {
+            // Interior walls to other zones: the loads counted their heat
+            // with both zones at their loads temperatures; the zone's own
+            // departure enters through its conductance, the other zone's
+            // (at the end of the last hour) as a load at the reference.
+            setZ(276, Z(276) + wallConductance[static_cast<std::size_t>(k)]);
+            setE(297, E(297) + wallGain[static_cast<std::size_t>(k)]);
+        }
         for (int n : {100, 101, 102, 103, 182, 183}) setE(n, 0.0f);
         if (firstOfPeriod) {
             setE(298, E(297));

@@ -14,6 +14,7 @@
 #include "engine/fault.h"
 #include "engine/fortio/format.h"
 #include "engine/lds/loads.h"
+#include "engine/lds/prepare.h"
 #include "engine/messages.h"
 #include "engine/services.h"
 #include "engine/sys/heatpump.h"
@@ -603,13 +604,28 @@ void Reader::interiorWalls() {
     const int walls = nAttach_ / df::rec2::kWallEntryWords;
     if (walls < 1 || iatt < 1) return;
     SORT(rs_, iatt, walls, df::rec2::kWallEntryWords);
+    // The walls that join two spaces and conduct (STANDARD and AIR walls,
+    // the kinds the loads program gives heat between its spaces): the hour
+    // loop couples the zones' air through them.
+    auto& links = rs_.sys.interzoneWalls;
+    links.clear();
+    rs_.sys.interzoneJoined = false;
+    for (int k = 0; k < walls; ++k) {
+        const std::int64_t w = iatt + static_cast<std::int64_t>(k) * df::rec2::kWallEntryWords;
+        const std::int32_t a = df::rec2::wallSpaceNumber(aa_.i(w + df::rec2::kWallFromSpace - 1));
+        const std::int32_t b = df::rec2::wallSpaceNumber(aa_.i(w + df::rec2::kWallToSpace - 1));
+        const float ua = aa_.r(w + df::rec2::kWallConductance - 1);
+        const std::int32_t kind = codeWord(aa_.w(w + df::rec2::kWallWord26 - 1));
+        if (a < 1 || b < 1 || a == b || !(ua > 0.0f) || !std::isfinite(ua) || kind > 2) continue;
+        links.push_back({a, b, ua, 0, 0});
+    }
     if (!sel(35)) return;
     listing(rs_, "0Internal Wall CONDUCTANCES passsed by LOADS:");
     std::map<std::pair<int, int>, std::pair<float, int>> sums;
     for (int k = 0; k < walls; ++k) {
         const std::int64_t w = iatt + static_cast<std::int64_t>(k) * df::rec2::kWallEntryWords;
-        const int i = static_cast<int>(aa_.r(w + df::rec2::kWallFromSpace - 1));
-        const int j = static_cast<int>(aa_.r(w + df::rec2::kWallToSpace - 1));
+        const int i = df::rec2::wallSpaceNumber(aa_.i(w + df::rec2::kWallFromSpace - 1));
+        const int j = df::rec2::wallSpaceNumber(aa_.i(w + df::rec2::kWallToSpace - 1));
         auto& e = sums[{std::min(i, j), std::max(i, j)}];
         if (e.second == 0) e.second = static_cast<int>(w);
         e.first += aa_.r(w + df::rec2::kWallConductance - 1);

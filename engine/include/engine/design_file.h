@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace engine::design_file {
 
@@ -50,6 +51,15 @@ inline constexpr int kWallToSpace = 2;         // serial number of the second sp
 inline constexpr int kWallConductance = 3;     // area / (1/U + film resistance)
 inline constexpr int kWallWord26 = 4;          // interior-wall words 26 and 59
 inline constexpr int kWallWord59 = 5;
+// A space's serial number in an interior-wall entry (words 1 and 2) from the
+// word's bits: the loads program writes an INTEGER; a REAL holding a whole
+// number reads the same. 0 when it names no space.
+inline std::int32_t wallSpaceNumber(std::int32_t bits) {
+    if (bits > -(1 << 23) && bits < (1 << 23)) return bits;
+    float f = 0.0f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f >= 1.0f && f < 1.0e7f ? static_cast<std::int32_t>(f) : 0;
+}
 // After the interior-wall block, offsets from its end (0-based):
 inline constexpr int kBldgQH = 0;              // building peak heating load (REAL)
 inline constexpr int kBldgQC = 1;              // building peak cooling load

@@ -279,6 +279,17 @@ struct SysState {
     std::vector<std::int32_t> hourlyReportHours;
     // Reading state of READSS: zones found in more than one system.
     std::int32_t duplicateZones = 0;
+    // Interior walls between two ordinary zones, from the design file's
+    // interior-wall block (READSS); HOURIN joins each to its two zones
+    // (1-based zone numbers) on its first hour and couples the zones' air
+    // through them.
+    struct InterzoneWall {
+        std::int32_t spaceA = 0, spaceB = 0;  // loads-space numbers
+        float ua = 0.0f;                      // Btu/h-F, film to film
+        std::int32_t zoneA = 0, zoneB = 0;    // zone numbers once joined
+    };
+    std::vector<InterzoneWall> interzoneWalls;
+    bool interzoneJoined = false;
     // Curves whose points of zero slope inside their limits have been
     // reported (record indices), so each curve is reported once.
     std::vector<std::int32_t> curvesWithInflection;
@@ -340,6 +351,8 @@ struct SysState {
         varvol.reset();
         hourlyReportHours.clear();
         duplicateZones = 0;
+        interzoneWalls.clear();
+        interzoneJoined = false;
         curvesWithInflection.clear();
     }
 };

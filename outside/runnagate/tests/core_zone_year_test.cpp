@@ -1,11 +1,10 @@
 // A core zone with no path for heat but its system, through the whole
 // command over the Chicago year.
 //
-// The example box gets a core space beside it: two interior walls to the
-// box, an adiabatic floor and ceiling, all of the quick (U-value)
-// construction, lights and equipment of 900 W on all year, and a summation
-// system of its own holding 68-76 F. The loads program gives its interior
-// walls no heat (both spaces at 72 F), and its quick surfaces store nothing,
+// The example box gets a core space beside it: two adiabatic interior walls,
+// an adiabatic floor and ceiling, all of the quick (U-value) construction,
+// lights and equipment of 900 W on all year, and a summation system of its
+// own holding 68-76 F. Its quick surfaces store nothing and pass nothing,
 // so the core has nowhere to put its gains but its system: once its air has
 // warmed to the cooling set point, the system removes them all. Physics then
 // asks for the year's cooling to be the gains, 900 W x 8,760 h x 3.41214
@@ -41,8 +40,8 @@ const char* const kCore = R"("OnD" = DAY-SCHEDULE TYPE = FRACTION VALUES = ( 1 )
    ZONE-TYPE = CONDITIONED TEMPERATURE = ( 72 )
    LIGHTING-W/AREA = ( 1.5 ) LIGHTING-SCHEDUL = ( "On" )
    EQUIPMENT-W/AREA = ( 0.75 ) EQUIP-SCHEDULE = ( "On" ) ..
-"CoreN" = INTERIOR-WALL CONSTRUCTION = "Quick" AREA = 200 NEXT-TO = "Box" ..
-"CoreS" = INTERIOR-WALL CONSTRUCTION = "Quick" AREA = 200 NEXT-TO = "Box" ..
+"CoreN" = INTERIOR-WALL INT-WALL-TYPE = ADIABATIC CONSTRUCTION = "Quick" AREA = 200 ..
+"CoreS" = INTERIOR-WALL INT-WALL-TYPE = ADIABATIC CONSTRUCTION = "Quick" AREA = 200 ..
 "CoreFlr" = INTERIOR-WALL INT-WALL-TYPE = ADIABATIC CONSTRUCTION = "Quick" LOCATION = BOTTOM ..
 "CoreTop" = INTERIOR-WALL INT-WALL-TYPE = ADIABATIC CONSTRUCTION = "Quick" LOCATION = TOP ..
 LOADS-REPORT)";

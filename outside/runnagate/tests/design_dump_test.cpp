@@ -75,7 +75,7 @@ void askForTheDesignDump(engine::RunState& rs) {
 }
 
 struct DumpRun : inproc::InProcessRun {
-    DumpRun() : InProcessRun("design_dump", inputText()) {}
+    explicit DumpRun(const std::string& text = inputText()) : InProcessRun("design_dump", text) {}
     std::int32_t go() {
         prepare(inproc::chicagoWeather());
         askForTheDesignDump(*rs);
@@ -389,6 +389,36 @@ TEST(DesignDump, BadInputGivesNamedFindingsAndNoNaNOrInfinity) {
     // No number of the listing is a NaN or an infinity (the Fortran edit
     // descriptors print them as "NaN", "Inf" and "Infinity").
     EXPECT_FALSE(std::regex_search(l, std::regex(R"(\bNaN\b|\bnan\b|[+-]?\bInf(inity)?\b|\binf\b)"))) << l;
+}
+
+// Zone sizing that adjusts the loads (the zones' default, taken when a zone
+// gives no design loads) counts each interior wall at the two zones' design
+// temperatures: QHINT += ((DHT of the other - DHT) - (TLOADS of the other -
+// TLOADS)) x U A. Box and Box2 (both at 72 F in the loads) share a wall of
+// 100 ft2 of the U-value construction (U = 0.1, films included: U A = 10
+// Btu/h-F); Box is designed at 70 F, Box2 at 60 F: Box's QHINT is (60 - 70) x
+// 10 = -100 Btu/h and Box2's +100, and their cooling terms (both at 76 F) 0.
+// The sizing once read the wall's space numbers as REAL words, found no wall
+// and left both at 0.
+TEST(DesignDump, AdjustedLoadsCountTheInteriorWallsAtTheDesignTemperatures) {
+    const std::string box = boxText();
+    const std::string wall = "\"Party\" = INTERIOR-WALL NEXT-TO = \"Box\" CONSTRUCTION = \"Quick\" AREA = 100 ..\n";
+    std::string text = replaced(box, "LOADS-REPORT", spaceCopy(box, "2") + wall + "LOADS-REPORT");
+    text = replaced(text, "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 7");
+    const std::string sched = "HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\"";
+    text = replaced(text, "END ..",
+                    thermostat("Heat", 68) + thermostat("Cool", 76) +
+                        "\"Sum\" = SYSTEM TYPE = SUM HEAT-SOURCE = ELECTRIC ..\n"
+                        "\"Box-Z\" = ZONE SPACE = \"Box\" DESIGN-HEAT-T = 70 DESIGN-COOL-T = 76 " + sched + " ..\n"
+                        "\"Box2-Z\" = ZONE SPACE = \"Box2\" DESIGN-HEAT-T = 60 DESIGN-COOL-T = 76 " + sched + " ..\n"
+                        "SYSTEMS-REPORT SUMMARY = ( SS-A ) ..\nEND ..");
+    DumpRun r(text);
+    ASSERT_EQ(r.go(), 0) << r.listing();
+    const std::string l = r.listing();
+    EXPECT_NEAR(dumped(l, "ADJUST-LOADS FOR ZONE Box-Z", "QHINT"), -100.0, 1e-3) << l;
+    EXPECT_NEAR(dumped(l, "ADJUST-LOADS FOR ZONE Box2-Z", "QHINT"), 100.0, 1e-3);
+    EXPECT_NEAR(dumped(l, "ADJUST-LOADS FOR ZONE Box-Z", "QCINT"), 0.0, 1e-3);
+    EXPECT_NEAR(dumped(l, "ADJUST-LOADS FOR ZONE Box2-Z", "QCINT"), 0.0, 1e-3);
 }
 
 }  // namespace
