@@ -29,16 +29,16 @@ import weather
 
 
 def compare_box(box, epw, workdir, verbose=True, heat_tol=0.10, temp_tol=2.0,
-                figures=("heating", "cooling", "lowest", "highest")):
+                figures=("heating", "cooling", "lowest", "highest"), engine_sky=False):
     site, hours = weather.read_epw(epw)
     tag = "%s-a%02d" % (box.name, round(box.absorptance * 10))
     held = engine.run_box(box, site, epw, workdir, tag + "-held")
-    t_held = twin.simulate(box, site, hours, free=False, record_hourly=False)
+    t_held = twin.simulate(box, site, hours, free=False, record_hourly=False, engine_sky=engine_sky)
     eh, ec = engine.heating_cooling_mbtu(held)
     floating = "lowest" in figures or "highest" in figures
     if floating:
         free = engine.run_box(box.variant(free=True), site, epw, workdir, tag + "-free")
-        t_free = twin.simulate(box, site, hours, free=True, record_hourly=False)
+        t_free = twin.simulate(box, site, hours, free=True, record_hourly=False, engine_sky=engine_sky)
         elo, ehi = engine.zone_extremes_c(free)
         t_lo, t_hi = t_free.t_min, t_free.t_max
     else:
@@ -90,6 +90,9 @@ def main(argv):
     ap.add_argument("--held-only", action="store_true",
                     help="check heating and cooling only (constant-temperature years, whose free-floating"
                          " extremes are the engine's start from a steady state)")
+    ap.add_argument("--engine-sky", action="store_true",
+                    help="give the twin the engine's long-wave loss to the sky: cos(tilt / 2) times the"
+                         " view factor's on a tilted face, and the windows' sky term")
     args = ap.parse_args(argv)
     chosen = [b for b in boxes.standard_boxes() if not args.box or b.name in args.box]
     bad = 0
@@ -97,7 +100,8 @@ def main(argv):
         for b in chosen:
             b.absorptance = args.absorptance
             figures = ("heating", "cooling") if args.held_only else ("heating", "cooling", "lowest", "highest")
-            failed, _ = compare_box(b, engine.epw_path(name), args.workdir, figures=figures)
+            failed, _ = compare_box(b, engine.epw_path(name), args.workdir, figures=figures,
+                                    engine_sky=args.engine_sky)
             bad += len(failed)
     return 1 if bad else 0
 

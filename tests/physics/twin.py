@@ -178,7 +178,7 @@ class Result:
 
 def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=14,
              record_hourly=True, infiltration="wind", film="mowitt", beam_to_floor=1.0,
-             radiant_fraction=0.5, sky_longwave=True, inside_radiant=0.0):
+             radiant_fraction=0.5, sky_longwave=True, inside_radiant=0.0, engine_sky=False):
     """Runs the year.  Returns a Result with heating and cooling (MBtu), the
     hourly room temperature (C), monthly transmitted solar (Btu) and, with
     record_hourly, the hourly balance terms (W): `balance` of the room air
@@ -254,6 +254,12 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
             ab = box.shading_coef * (b * solar.glass_beam_absorptance(ci)
                                      + d * solar.GLASS_DIFFUSE_ABSORPTANCE)
             glass_abs_in += ab * glass * u_win / h_win
+            if engine_sky and sky_longwave:
+                # The engine's sky term of a window: the glass's long-wave loss
+                # to the sky, its inward-flowing part as the absorbed sun's.
+                r_sky = (0.84 * SIGMA * (1.0 + math.cos(s.tilt)) / 2.0 * (1.0 - e_sky) * tk ** 4
+                         * math.cos(abs(s.tilt) / 2.0))
+                glass_abs_in -= r_sky * glass * u_win / h_win
         trans = beam_in + diff_in
         if record:
             res.trans_month[h.month - 1] += trans * WH_TO_BTU
@@ -271,6 +277,9 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
                                                box.ground_reflectance, sky)
             f_sky = (1.0 + math.cos(s.tilt)) / 2.0
             q_sky = w.eps * SIGMA * f_sky * (1.0 - e_sky) * tk ** 4 if sky_longwave else 0.0
+            if engine_sky:
+                # The engine's sky loss: the same with cos(tilt / 2) (0.71 on a wall).
+                q_sky *= math.cos(abs(s.tilt) / 2.0)
             q_out = w.alpha * (b + d) - q_sky
             spread = diff_in + (1.0 - beam_to_floor) * beam_in
             q_in = (spread + q_rad_gain) / opaque_area
