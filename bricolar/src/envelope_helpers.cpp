@@ -488,19 +488,16 @@ int WritePlacedOpenings(CZqTextFile* file, int noRatings, const CVetraShellInfo&
 
 int ZoneHasGlazing(const orlimo::ZonePolygon& zone, const CWizFloorGroup& floorGroup, int checkPlaced, int topFloor,
                    int zoneNumber, const CZqWizFacetList* facets, const CSkylightData& skylights,
-                   const CVetraShellInfo& shell, const orlimo::ZonePolygon* footprint) {
+                   const CVetraShellInfo& shell, const orlimo::ZonePolygon* /*footprint*/) {
     const int type = floorGroup.type;
     for (size_t k = 0; k < zone.segments.size(); ++k) {
         const orlimo::ZoneSegment& s = zone.segments[k];
         if (!(s.exterior && s.write) || type <= 1 || !facets) continue;
         const CZqWizFacet* facet = facets->GetFacet(zoneNumber - 1, static_cast<int>(k));
         if (!facet) continue;
-        int segment = 0;
-        if (footprint && !footprint->segments.empty()) {
-            const int edges = static_cast<int>(footprint->segments.size());
-            const int offset = std::max(zone.firstFloorVertex, 0);
-            segment = (offset + facet->m_segment) % edges;
-        }
+        // Customised facets are stored by zone and zone segment (see
+        // WriteOpenings in the envelope writer).
+        const int segment = facet->m_segment;
         int found = 0;
         const int kind = std::min(type, 4);
         if (FacetHasPlacedWindow(&found, facet, segment, kind)) {

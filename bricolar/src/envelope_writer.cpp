@@ -392,11 +392,10 @@ private:
         pr.finDist = shell_.finDist;
         std::copy(shell_.overhangPresent, shell_.overhangPresent + 3, pr.overhangPresent);
         std::copy(shell_.finsPresent, shell_.finsPresent + 3, pr.finsPresent);
-        int segment = 0;
-        const orlimo::ZonePolygon* outline = shell_.zoning.Outline();
-        if (outline && !outline->segments.empty())
-            segment = (std::max(zone_.firstFloorVertex, 0) + facet->m_segment) %
-                      static_cast<int>(outline->segments.size());
+        // The custom door and window dialog stores a customised facet under
+        // its zone and the zone segment it lies on (the facet's own numbers),
+        // so the placed openings are looked up by those.
+        const int segment = facet->m_segment;
         const int floorKind = std::min(std::max(group_.type, 2), 4);
         if (WritePlacedOpenings(f_, Compliance() ? 0 : 1, shell_, facet, segment, floorKind, wallNumber, o, pr, 1,
                                 in_.suffix, xMin, xMax, yMin, yMax, in_.collect, in_.messages))

@@ -402,14 +402,21 @@ private:
         WriteCommandHead(f_, "SPACE", name.c_str(), state_.collect, state_.messages);
         WriteRawKeyword(f_, "SHAPE", "POLYGON");
         WriteStringKeyword(f_, "POLYGON", SpacePolygonName(shell_, k).c_str(), kDoubleQuote);
+        bool conditioned = true;  // a SPACE without ZONE-TYPE is conditioned
         if (kind == kMultiLevelPlenum) {
             WriteRawKeyword(f_, "ZONE-TYPE", "PLENUM");
+            conditioned = false;
         } else if (kind == kMultiLevelSpace) {
-            WriteRawKeyword(f_, "ZONE-TYPE", zone.kind == orlimo::kZoneUnconditioned ? "UNCONDITIONED" : "CONDITIONED");
+            conditioned = zone.kind != orlimo::kZoneUnconditioned;
+            WriteRawKeyword(f_, "ZONE-TYPE", conditioned ? "CONDITIONED" : "UNCONDITIONED");
         } else if (record) {
             const std::string& t = record->m_occZoneType;
             if (t == "CONDITIONED" || t == "UNCONDITIONED" || t == "PLENUM") WriteRawKeyword(f_, "ZONE-TYPE", t.c_str());
+            conditioned = t != "UNCONDITIONED" && t != "PLENUM";
         }
+        // The water heaters stand in the first conditioned space written (the
+        // wizard data names no room for them): every location code finds it.
+        if (conditioned && state_.heaterSpaces[0].empty()) state_.heaterSpaces[0] = name;
         if (record && std::fabs(record->m_temperature + 99.0f) > 0.01f)
             WriteFloatKeyword(f_, "TEMPERATURE", record->m_temperature);
         if (!description.empty() && description.size() <= 32 && state_.kelvoVersion == 0)

@@ -74,6 +74,19 @@ def main(command, source, office):
         check(whole.endswith("STOP ..\r\n"), "ends with STOP")
         check(not os.path.exists(output + ".partial"), "no partial file")
         check(not [n for n in os.listdir(work) if ".writing" in n], "no temporary file left")
+        # An output folder that does not exist yet is made; one that cannot be
+        # made (a plain file stands in its way) is named, nothing is written.
+        fresh = os.path.join(work, "fresh", "deeper", "box.inp")
+        status, out, err = run(command, "--quiet", sd_box, fresh)
+        check(status == 0 and os.path.isfile(fresh), "fresh folder: status %d: %s" % (status, err))
+        check(open(fresh, newline="").read() == whole, "fresh folder: the same text")
+        blocker = os.path.join(work, "blocker")
+        with open(blocker, "w") as f:
+            f.write("a file\n")
+        status, out, err = run(command, "--quiet", sd_box, os.path.join(blocker, "box.inp"))
+        check(status == 1, "blocked folder: status %d" % status)
+        check(blocker in err and "output folder cannot be made" in err, "blocked folder: named in %r" % err)
+        check(not os.path.exists(os.path.join(blocker, "box.inp.partial")), "blocked folder: nothing written")
         # A conversion that cannot finish (a plenum higher than the floor-to-
         # floor height leaves the shell's spaces unwritten): status 1, the
         # previous output kept, the text in the partial file, the messages

@@ -901,6 +901,21 @@ TEST_F(HvacConversion, TheCampusHvacSectionChecksAndReadsBack) {
     EXPECT_EQ(heater->Get("TYPE"), "GAS");
     EXPECT_NEAR(heater->Number("CAPACITY"), 0.04, 1e-6);  // 40 kBtu/h as MBtu/h
     EXPECT_EQ(heater->Get("DHW-LOOP"), "Domestic Hot Water Loop");
+    // The heater (location code 1) stands in the zone of the first
+    // conditioned SPACE of the file: Main's first zone, written first.
+    const Command* firstSpace = nullptr;
+    for (const Command& c : whole)
+        if (c.command == "SPACE" && c.Get("ZONE-TYPE") != "PLENUM" && c.Get("ZONE-TYPE") != "UNCONDITIONED") {
+            firstSpace = &c;
+            break;
+        }
+    ASSERT_NE(firstSpace, nullptr);
+    const std::string zoneName = heater->Has("ZONE-NAME") ? heater->Get("ZONE-NAME") : heater->Get("ZONE");
+    const Command* heaterZone = Find(commands, "ZONE", zoneName);
+    ASSERT_NE(heaterZone, nullptr) << zoneName;
+    EXPECT_EQ(heater->Get("LOCATION"), "ZONE");
+    EXPECT_EQ(heaterZone->Get("SPACE"), firstSpace->name);
+    EXPECT_EQ(heaterZone->Get("TYPE"), "CONDITIONED");
     // The whole file passes the checker and reads back without an error.
     const std::string path = btest::FreshDir("campus-read-back") + "/campus.inp";
     btest::WriteFile(path, all);
