@@ -111,6 +111,66 @@ def main(command, source, office):
         status, out, err = run(command, "--quiet", "--rates", work, "--include-dir", work, tall, output)
         check(status == 1 and "Messages" not in err, "--quiet: %d %r" % (status, err))
 
+        # Openings the user placed in the custom door and window dialog, stored
+        # as the dialog stores them: a FacetWiz per customised facet named by
+        # its zone (east zone 1, north zone 2) and the zone's own segment (0,
+        # the outer wall of each perimeter zone), listed for the ground floor.
+        # The east wall gets a 5 x 4 ft window with a 2-inch frame at 10 ft on a
+        # 3-ft sill and a 3 x 7 ft opaque door at 20 ft; the north wall one 6 x
+        # 4 ft window in place of its nine generated ones. By hand: X 10 + 2/12,
+        # Y 3 + 2/12, width 5 - 4/12, height 4 - 4/12, frame 2/12 ft.
+        shell_end = "   RoofEmiss[0] = 0.9\n"
+        check(box_text.count(shell_end) == 1, "the box's shell block")
+        placed = box_text.replace(shell_end, shell_end + '   GroundExtFacets[0] = "Facet-0-1"\n'
+                                  '   GroundExtFacets[1] = "Facet-0-2"\n')
+        placed += ('object FacetWiz "Facet-0-1" parent ShellWiz "Shell 1"\n   ParentZoneIdx[0] = 1\n'
+                   '   SegmentNumber[0] = 0\nend\n'
+                   'object WinWiz "Window1" parent FacetWiz "Facet-0-1"\n   X[0] = 10\n   Y[0] = 3\n'
+                   '   Width[0] = 5\n   Height[0] = 4\n   FrameWidth[0] = 2\n   IsDoor[0] = 0\n'
+                   '   GlassTypeIdx[0] = 0\n   GroundFlrOnly[0] = 0\nend\n'
+                   'object DoorWiz "Door1" parent FacetWiz "Facet-0-1"\n   X[0] = 20\n   Y[0] = 0\n'
+                   '   Width[0] = 3\n   Height[0] = 7\n   FrameWidth[0] = 0\n   DoorTypeIdx[0] = 0\n'
+                   '   GroundFlrOnly[0] = 0\nend\n'
+                   'object FacetWiz "Facet-0-2" parent ShellWiz "Shell 1"\n   ParentZoneIdx[0] = 2\n'
+                   '   SegmentNumber[0] = 0\nend\n'
+                   'object WinWiz "Window2" parent FacetWiz "Facet-0-2"\n   X[0] = 40\n   Y[0] = 3\n'
+                   '   Width[0] = 6\n   Height[0] = 4\n   FrameWidth[0] = 0\n   IsDoor[0] = 0\n'
+                   '   GlassTypeIdx[0] = 0\n   GroundFlrOnly[0] = 0\nend\n')
+        placed_project = os.path.join(work, "placed.zqt")
+        with open(placed_project, "w", newline="") as f:
+            f.write(placed)
+        placed_out = os.path.join(work, "placed", "placed.inp")
+        status, out, err = run(command, "--quiet", placed_project, placed_out)
+        check(status == 0, "placed openings: status %d: %s" % (status, err))
+        placed_text = open(placed_out, newline="").read() if os.path.exists(placed_out) else ""
+
+        def command_of(name):
+            at = placed_text.find('"%s" = ' % name)
+            return placed_text[at:placed_text.find("..\r\n", at)] if at >= 0 else ""
+
+        def number(block, keyword):
+            for line in block.split("\r\n"):
+                if line.strip().startswith(keyword + " "):
+                    return float(line.split("=")[1])
+            return None
+
+        east = command_of("East Win (G.E2.E1.W1)")
+        check(east.startswith('"East Win (G.E2.E1.W1)" = WINDOW'), "the east window written: %r" % east[:60])
+        for keyword, value in (("X", 10 + 2 / 12), ("Y", 3 + 2 / 12), ("WIDTH", 5 - 4 / 12), ("HEIGHT", 4 - 4 / 12),
+                               ("FRAME-WIDTH", 2 / 12)):
+            got = number(east, keyword)
+            check(got is not None and abs(got - value) < 1e-4, "east window %s %r, by hand %.5f" % (keyword, got, value))
+        door = command_of("East Door (G.E2.E1.D1)")
+        check(door.startswith('"East Door (G.E2.E1.D1)" = DOOR'), "the east door written: %r" % door[:60])
+        check(number(door, "X") == 20 and number(door, "WIDTH") == 3 and number(door, "HEIGHT") == 7,
+              "east door at 20 ft, 3 x 7 ft: %r" % door)
+        north = [line for line in placed_text.split("\r\n") if line.startswith('"North Win (G.N3.')]
+        check(north == ['"North Win (G.N3.E1.W1)" = WINDOW'], "the north wall holds only its placed window: %r" % north)
+        north_window = command_of("North Win (G.N3.E1.W1)")
+        check(number(north_window, "X") == 40 and number(north_window, "WIDTH") == 6, "north window: %r" % north_window)
+        # The south and west walls keep what the wizard placed (no glass).
+        check('"South Win (' not in placed_text and '"West Win (' not in placed_text, "no glass south or west")
+
         # --placement: the box's facets, doors and windows for review. By hand:
         # four perimeter facets 100, 60, 100, 60 ft, 9 ft high; one 3-ft door
         # in directions 0 and 1, centred (48.5 on a 100-ft facet); on the
