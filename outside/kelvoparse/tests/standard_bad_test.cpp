@@ -297,3 +297,72 @@ TEST(StandardFileBad, AFloorVertexPastTheFloorsPolygonIsNamed) {
     EXPECT_TRUE(r.writerNames("B", "LOCATION", &all)) << all;
     EXPECT_NE(all.find("FLOOR-V9 names no vertex of the floor's polygon (6 vertices)"), std::string::npos) << all;
 }
+
+namespace {
+
+// Surfaces outlined by a POLYGON in their own plane: a gable triangle 10 ft
+// wide and 4 ft high standing on the east side of a 20 x 10 ft space, and a
+// south roof plane of 20 x 5 ft at a tilt of 60 degrees on its 5-ft top.
+std::string PolygonSurfacesText() {
+    std::string t = stdtest::boxText();
+    const size_t from = t.find("\"F1\" = FLOOR"), to = t.find("LOADS-REPORT");
+    return t.substr(0, from) +
+           "\"PR\" = POLYGON V1 = ( 0, 0 ) V2 = ( 20, 0 ) V3 = ( 20, 10 ) V4 = ( 0, 10 ) ..\n"
+           "\"G\" = POLYGON V1 = ( 0, 0 ) V2 = ( 10, 0 ) V3 = ( 5, 4 ) ..\n"
+           "\"S\" = POLYGON V1 = ( 0, 0 ) V2 = ( 20, 0 ) V3 = ( 20, 5 ) V4 = ( 0, 5 ) ..\n"
+           "\"F1\" = FLOOR SHAPE = POLYGON POLYGON = \"PR\" FLOOR-HEIGHT = 12 ..\n"
+           "\"R\" = SPACE SHAPE = POLYGON POLYGON = \"PR\" HEIGHT = 5 ..\n"
+           "\"Gable\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" POLYGON = \"G\" X = 20 Y = 0 Z = 0 AZIMUTH = 90\n"
+           "   TILT = 90 ..\n"
+           "\"Slope\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" POLYGON = \"S\" X = 0 Y = 0 Z = 5 AZIMUTH = 180\n"
+           "   TILT = 60 ..\n" +
+           t.substr(to);
+}
+
+}  // namespace
+
+TEST(StandardFileBad, SurfacesOutlinedByAPolygonKeepTheirShapeAndArea) {
+    BoxRun r(PolygonSurfacesText());
+    ASSERT_EQ(r.readErrors, 0) << r.readMessages;
+    ASSERT_EQ(r.writeResult, 0);
+    ASSERT_EQ(r.status, 0);
+    auto& a = r.rs->aa;
+    const std::int64_t walls = r.rs->lds.ptrbgn.i(ptrbgn::kIewb);
+    namespace w = lr::extwall;
+    const auto corners = [&](int k) {
+        const std::int64_t g = a.i(walls + 140 * k + w::kPolygon);
+        std::vector<float> v;
+        for (int c = 0; c < 3 * a.i(g); ++c) v.push_back(a.r(g + 1 + c));
+        return v;
+    };
+    // The gable by hand: seen from the east its right runs north (+y), so
+    // (20, 0, 0), (20, 10, 0), (20, 5, 4); half of 10 x 4.
+    const std::vector<float> gable = corners(0);
+    const std::vector<float> expectedGable = {20, 0, 0, 20, 10, 0, 20, 5, 4};
+    ASSERT_EQ(gable.size(), expectedGable.size());
+    for (size_t c = 0; c < gable.size(); ++c) EXPECT_NEAR(gable[c], expectedGable[c], 1e-4) << c;
+    EXPECT_FLOAT_EQ(a.r(walls + w::kGrossArea), 20.0f);
+    EXPECT_FLOAT_EQ(a.r(walls + w::kWidth), 10.0f);
+    EXPECT_FLOAT_EQ(a.r(walls + w::kHeight), 4.0f);
+    // The roof plane: facing south its right runs east (+x) and its up
+    // north and up at 60 degrees: 5 ft up the slope is 2.5 ft north, 4.330 up.
+    const std::vector<float> slope = corners(1);
+    const float up = 5 * std::sin(static_cast<float>(M_PI) / 3);
+    const std::vector<float> expectedSlope = {0, 0, 5, 20, 0, 5, 20, 2.5f, 5 + up, 0, 2.5f, 5 + up};
+    ASSERT_EQ(slope.size(), expectedSlope.size());
+    for (size_t c = 0; c < slope.size(); ++c) EXPECT_NEAR(slope[c], expectedSlope[c], 1e-3) << c;
+    EXPECT_FLOAT_EQ(a.r(walls + 140 + w::kGrossArea), 100.0f);
+    EXPECT_FLOAT_EQ(a.r(walls + 140 + w::kTilt), 60.0f);
+}
+
+TEST(StandardFileBad, ASurfacePolygonOfTwoVerticesIsNamed) {
+    std::string text = PolygonSurfacesText();
+    const std::string three = "\"G\" = POLYGON V1 = ( 0, 0 ) V2 = ( 10, 0 ) V3 = ( 5, 4 ) ..";
+    ASSERT_NE(text.find(three), std::string::npos);
+    text.replace(text.find(three), three.size(), "\"G\" = POLYGON V1 = ( 0, 0 ) V2 = ( 10, 0 ) ..");
+    BoxRun r(text, false);
+    EXPECT_NE(r.writeResult, 0);
+    std::string all;
+    EXPECT_TRUE(r.writerNames("Gable", "POLYGON", &all)) << all;
+    EXPECT_NE(all.find("a surface POLYGON needs at least three vertices"), std::string::npos) << all;
+}
