@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "cli_shell.h"
 
@@ -256,6 +257,121 @@ TEST(BuildingYear, ThreeStoreysStackTheirSpacesAndPlenums) {
     EXPECT_NEAR(lvd.at("NORTH").second, 100 * 39, 0.5);
     EXPECT_NEAR(lvd.at("WEST").second, 60 * 39, 0.5);
     EXPECT_NEAR(lvd.at("ROOF").second, 6000, 0.5);
+}
+
+// A gable roof over the box: two roof planes rising from the long (south
+// and north) eaves at atan(8 / 30) to a ridge 8 ft up along the middle, and
+// two triangular gables east and west, over the roof space "Roof Space 1"
+// (the wizard's second roof zone; the first is the roof floor itself).
+std::string GableRoof() {
+    const double tilt = std::atan(8.0 / 30.0) * 180 / M_PI, slope = std::sqrt(30.0 * 30 + 8 * 8);
+    auto num = [](double v) {
+        std::ostringstream o;
+        o.precision(10);
+        o << v;
+        return o.str();
+    };
+    auto points = [&](const char* px, const char* py, const std::vector<std::pair<double, double>>& v) {
+        std::string t;
+        for (size_t i = 0; i < v.size(); ++i)
+            t += std::string("   ") + px + "[" + std::to_string(i) + "] = " + num(v[i].first) + "\n   " + py + "[" +
+                 std::to_string(i) + "] = " + num(v[i].second) + "\n";
+        return t;
+    };
+    const std::vector<std::pair<double, double>> outline = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+    const std::vector<std::pair<double, double>> plane = {{0, 0}, {100, 0}, {100, slope}, {0, slope}};
+    const std::vector<std::pair<double, double>> gable = {{0, 0}, {60, 0}, {30, 8}};
+    struct Wall {
+        int vert;
+        double tilt, azimuth;
+        std::vector<std::pair<double, double>> shape, plan;
+    };
+    const Wall walls[4] = {{0, tilt, 180, plane, {{0, 0}, {100, 0}, {100, 30}, {0, 30}}},
+                           {1, 90, 90, gable, {{100, 0}, {100, 60}, {100, 30}}},
+                           {2, tilt, 0, plane, {{100, 60}, {0, 60}, {0, 30}, {100, 30}}},
+                           {3, 90, 270, gable, {{0, 60}, {0, 0}, {0, 30}}}};
+    std::string t;
+    for (const char* zone : {"Box Roof", "Box Roof Space"})
+        t += std::string("object RoofZone \"") + zone + "\" parent ShellWiz \"Shell 1\"\n   NumVerts[0] = 4\n" +
+             points("X", "Y", outline) + "end\n";
+    for (int k = 0; k < 4; ++k) {
+        const Wall& w = walls[k];
+        t += "object RoofWall \"Box Roof Space W" + std::to_string(k) + "\" parent RoofZone \"Box Roof Space\"\n" +
+             "   RoofZoneVert[0] = " + std::to_string(w.vert) + "\n   Tilt[0] = " + num(w.tilt) +
+             "\n   Azimuth[0] = " + num(w.azimuth) + "\n   NumVerts[0] = " + std::to_string(w.shape.size()) + "\n" +
+             points("X", "Y", w.shape) + points("XHorz", "YHorz", w.plan) + "end\n";
+    }
+    return t;
+}
+
+TEST(BuildingYear, AGableRoofCoversTheBoxWithItsRoofSpace) {
+    RunFolder folder("building_gable");
+    std::string project = slurp(kSource + "/examples/wizard/sd-box.zqt");
+    // Half an air change an hour in the roof space.
+    project = clitest::replaced(project, "   RoofEmiss[0] = 0.9\n",
+                                "   RoofEmiss[0] = 0.9\n   RoofSpaceInfMeth[0] = 0\n   RoofSpaceInfil[0] = 0.5\n");
+    project += GableRoof();
+    const fs::path input = Convert(project, folder, "gable");
+    const std::string text = slurp(input);
+    // The roof space over the top floor: 6,000 ft2, 8 ft to the ridge, half
+    // of 6,000 x 8 under the roof; the plenums' tops face it.
+    EXPECT_NE(text.find("\"Roof Space 1\" = SPACE\r\n   SHAPE            = POLYGON\r\n"
+                        "   POLYGON          = \"Roof Polygon 2\"\r\n   LOCATION         = FLOOR-V1\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("   HEIGHT           = 8\r\n   VOLUME           = 24000\r\n   ZONE-TYPE        = UNCONDITIONED\r\n"
+                        "   INF-METHOD       = AIR-CHANGE\r\n   AIR-CHANGES/HR   = 0.5\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\"UnderRf (G.C10.I"), std::string::npos);
+    EXPECT_NE(text.find("   NEXT-TO          = \"Roof Space 1\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\"Gable (Roof Space 1.E2)\" = EXTERIOR-WALL\r\n   CONSTRUCTION     = \"EWall Construction\"\r\n"
+                        "   POLYGON          = \"Roof Polygon 2 Wall 2\"\r\n   AZIMUTH          = 90\r\n"
+                        "   TILT             = 90\r\n   SHADING-SURFACE  = YES\r\n   X                = 100\r\n"),
+              std::string::npos)
+        << text;
+    // No flat roof is left on the top floor.
+    EXPECT_EQ(text.find(" (G.S6.E2)\" = EXTERIOR-WALL\r\n   CONSTRUCTION     = \"Roof Construction\"\r\n   LOCATION"),
+              std::string::npos);
+    int rc = -1;
+    const std::string check = Python("check_inp.py", "--known US --known EM1 --known FM1 " + input.string(), &rc);
+    EXPECT_EQ(rc, 0) << check;
+    const std::string listing = RunListing(input);
+    ASSERT_FALSE(listing.empty());
+    // LV-D by hand: the two roof planes 100 ft x sqrt(30^2 + 8^2) each; the
+    // gables add 60 x 8 / 2 = 240 ft2 east and west; the box's walls stay.
+    const auto lvd = Orientations(listing);
+    EXPECT_NEAR(lvd.at("ROOF").second, 2 * 100 * std::sqrt(964.0), 1);
+    EXPECT_NEAR(lvd.at("EAST").second, 780 + 240, 0.5);
+    EXPECT_NEAR(lvd.at("WEST").second, 780 + 240, 0.5);
+    EXPECT_NEAR(lvd.at("NORTH").second, 1300, 0.5);
+    EXPECT_NEAR(lvd.at("SOUTH").second, 1300, 0.5);
+    // LV-B: the roof space's area and volume.
+    const size_t at = listing.find("REPORT- LV-B");
+    ASSERT_NE(at, std::string::npos);
+    const size_t line = listing.find("\nRoof Space 1 ", at);
+    ASSERT_NE(line, std::string::npos);
+    const std::vector<double> v = clitest::numbersOf(listing.substr(line + 13, listing.find('\n', line + 1) - line - 13));
+    ASSERT_GE(v.size(), 2u);
+    EXPECT_NEAR(v[v.size() - 2], 6000, 0.5);
+    EXPECT_NEAR(v[v.size() - 1], 24000, 1);
+    // The unconditioned roof space's zone floats between the Chicago year's
+    // outdoor extremes and the building's: every month within -20 to 130 F.
+    const size_t ssf = listing.find("REPORT- SS-F Zone Demand Summary for        Roof Zone 2");
+    ASSERT_NE(ssf, std::string::npos);
+    std::istringstream in(listing.substr(ssf));
+    std::string row;
+    int months = 0;
+    static const char* names[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    while (std::getline(in, row) && months < 12) {
+        if (row.rfind(names[months], 0) != 0) continue;
+        const std::vector<double> t = clitest::numbersOf(row.substr(3));
+        ASSERT_GE(t.size(), 6u) << row;
+        EXPECT_GT(t[5], -20) << row;
+        EXPECT_LT(t[4], 130) << row;
+        EXPECT_GE(t[4], t[5]) << row;
+        ++months;
+    }
+    EXPECT_EQ(months, 12);
 }
 
 TEST(BuildingYear, TwoShellsShareTheirWallAndRun) {
