@@ -521,6 +521,8 @@ private:
         const CWizHVACSystem* system = record ? ConversionSystems().FindByZoneGroup(record->m_zoneGroup) : nullptr;
         std::string infSchedule;
         if (system && record) system->GetZoneGroupInfSchedule(&infSchedule, record->m_zoneGroup, perimeter);
+        // Simple mode: the zone group's own infiltration multipliers.
+        if (infSchedule.empty() && state_.enduseDetails <= 0) infSchedule = Operating(record, kZoneInfiltration);
         WriteSpaceInfiltration(f_, &zone, shell_, record, system, area, area * height,
                                ExteriorPerimeterLength(zone) * height, infSchedule, perimeter, &fan);
         if (kind != kMultiLevelPlenum) WriteComplianceAreas(record, area);

@@ -190,6 +190,32 @@ TEST(BuildingYear, TheBoxConvertsReadsBackAndRunsWithItsAreasAndLoads) {
     const std::vector<double> lights = hours("Dmil-ZG1 Ltg Sch"), equipment = hours("Dmil-ZG1 Eqp Sch");
     ASSERT_EQ(lights.size(), 8760u);
     ASSERT_EQ(equipment.size(), 8760u);
+    // The zone group's infiltration multipliers, which the spaces with
+    // infiltration name: 1 with the fan off, half while it runs, 1.25 on both
+    // hours around a change of occupancy (hour 23 against hour 0 of the day).
+    const std::vector<double> occupancy = hours("Dmil-ZG1 Occ Sch"), fan = hours("Sys1 (PSZ) Fan Sch"),
+                              infiltration = hours("Dmil-ZG1 Sys1 Infil Sch");
+    ASSERT_EQ(infiltration.size(), 8760u);
+    ASSERT_EQ(fan.size(), 8760u);
+    int wrongHours = 0;
+    for (int d = 0; d < 365; ++d) {
+        double expectedDay[24];
+        for (int j = 0; j < 24; ++j) expectedDay[j] = fan[d * 24 + j] > 0 ? 0.5 : 1.0;
+        for (int j = 0; j < 24; ++j)
+            if (occupancy[d * 24 + j] != occupancy[d * 24 + (j + 1) % 24]) expectedDay[j] = expectedDay[(j + 1) % 24] = 1.25;
+        for (int j = 0; j < 24; ++j)
+            if (std::fabs(infiltration[d * 24 + j] - expectedDay[j]) > 1e-6 && ++wrongHours <= 3)
+                ADD_FAILURE() << "day " << d << " hour " << j << ": " << infiltration[d * 24 + j] << ", by hand "
+                              << expectedDay[j];
+    }
+    EXPECT_EQ(wrongHours, 0);
+    for (const char* space : {"South Perim Spc (G.S1)", "North Perim Spc (G.N3)"}) {
+        const size_t at = text.find(std::string("\"") + space + "\" = SPACE");
+        ASSERT_NE(at, std::string::npos) << space;
+        EXPECT_NE(text.substr(at, text.find("..\r\n", at) - at).find("   INF-SCHEDULE     = \"Dmil-ZG1 Sys1 Infil Sch\"\r\n"),
+                  std::string::npos)
+            << space;
+    }
     const std::vector<double> kwh = MonthlyElectricity(listing);
     ASSERT_EQ(kwh.size(), 12u);
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
