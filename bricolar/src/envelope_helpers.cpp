@@ -386,8 +386,12 @@ int WritePlacedOpenings(CZqTextFile* file, int noRatings, const CVetraShellInfo&
         int type = 0, groundOnly = 0;
         if (o < 0 || !ReadReal(D.X, 0, &x, o) || !ReadReal(D.Y, 0, &y, o) || !ReadReal(D.Width, 0, &width, o) ||
             !ReadReal(D.Height, 0, &height, o) || !ReadReal(D.FrameWidth, 0, &frame, o) ||
-            !ReadInt(D.DoorTypeIdx, 0, &type, o) || !ReadInt(D.GroundFlrOnly, 0, &groundOnly, o))
+            !ReadInt(D.DoorTypeIdx, 0, &type, o))
             return 0;
+        // The custom door and window dialog places openings level by level
+        // and stores no ground-floor flag: without one the door is not
+        // limited to the ground floor.
+        if (!ReadInt(D.GroundFlrOnly, 0, &groundOnly, o)) groundOnly = 0;
         if (!(floorKind == 2 || groundOnly == 0)) continue;
         if (!FitOpeningInFacet(&x, &y, &width, &height, 1.0f, xMin, xMax, yMin, yMax)) continue;
         if (!(height > 0.01f && width > 0.01f)) continue;
@@ -414,9 +418,9 @@ int WritePlacedOpenings(CZqTextFile* file, int noRatings, const CVetraShellInfo&
         int isDoor = 0, glass = 0, groundOnly = 0;
         if (o < 0 || !ReadReal(W.X, 0, &x0, o) || !ReadReal(W.Y, 0, &y0, o) || !ReadReal(W.Width, 0, &w0, o) ||
             !ReadReal(W.Height, 0, &h0, o) || !ReadReal(W.FrameWidth, 0, &frame, o) ||
-            !ReadInt(W.IsDoor, 0, &isDoor, o) || !ReadInt(W.GlassTypeIdx, 0, &glass, o) ||
-            !ReadInt(W.GroundFlrOnly, 0, &groundOnly, o))
+            !ReadInt(W.IsDoor, 0, &isDoor, o) || !ReadInt(W.GlassTypeIdx, 0, &glass, o))
             return 0;
+        if (!ReadInt(W.GroundFlrOnly, 0, &groundOnly, o)) groundOnly = 0;  // as for doors
         if (!(isDoor == 0 || floorKind == 2 || groundOnly == 0)) continue;
         if (!(h0 > 0 && w0 > 0)) continue;
         float x = x0, y = y0, width = w0, height = h0;

@@ -112,7 +112,9 @@ def main(command, source, office):
         check(status == 1 and "Messages" not in err, "--quiet: %d %r" % (status, err))
 
         # Openings the user placed in the custom door and window dialog, stored
-        # as the dialog stores them: a FacetWiz per customised facet named by
+        # as the dialog stores them (no ground-floor flag, which the dialog
+        # does not write, since it places openings level by level): a FacetWiz
+        # per customised facet named by
         # its zone (east zone 1, north zone 2) and the zone's own segment (0,
         # the outer wall of each perimeter zone), listed for the ground floor.
         # The east wall gets a 5 x 4 ft window with a 2-inch frame at 10 ft on a
@@ -127,15 +129,15 @@ def main(command, source, office):
                    '   SegmentNumber[0] = 0\nend\n'
                    'object WinWiz "Window1" parent FacetWiz "Facet-0-1"\n   X[0] = 10\n   Y[0] = 3\n'
                    '   Width[0] = 5\n   Height[0] = 4\n   FrameWidth[0] = 2\n   IsDoor[0] = 0\n'
-                   '   GlassTypeIdx[0] = 0\n   GroundFlrOnly[0] = 0\nend\n'
+                   '   GlassTypeIdx[0] = 0\nend\n'
                    'object DoorWiz "Door1" parent FacetWiz "Facet-0-1"\n   X[0] = 20\n   Y[0] = 0\n'
                    '   Width[0] = 3\n   Height[0] = 7\n   FrameWidth[0] = 0\n   DoorTypeIdx[0] = 0\n'
-                   '   GroundFlrOnly[0] = 0\nend\n'
+                   'end\n'
                    'object FacetWiz "Facet-0-2" parent ShellWiz "Shell 1"\n   ParentZoneIdx[0] = 2\n'
                    '   SegmentNumber[0] = 0\nend\n'
                    'object WinWiz "Window2" parent FacetWiz "Facet-0-2"\n   X[0] = 40\n   Y[0] = 3\n'
                    '   Width[0] = 6\n   Height[0] = 4\n   FrameWidth[0] = 0\n   IsDoor[0] = 0\n'
-                   '   GlassTypeIdx[0] = 0\n   GroundFlrOnly[0] = 0\nend\n')
+                   '   GlassTypeIdx[0] = 0\nend\n')
         placed_project = os.path.join(work, "placed.zqt")
         with open(placed_project, "w", newline="") as f:
             f.write(placed)
