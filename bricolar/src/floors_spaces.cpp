@@ -259,7 +259,10 @@ private:
         int number = 0;
         for (int n = 0; n < rz.NumSurfaces(); ++n) {
             CRoofSurface* surface = rz.GetSurface(n);
-            if (!surface || surface->m_values.empty() || surface->NumPolyVertices() < 3) continue;
+            // A surface without an outline (or whose polygon was not
+            // written) has nothing to place.
+            if (!surface || surface->m_values.empty() || surface->NumPolyVertices() < 3 || surface->m_polyName.empty())
+                continue;
             const double tilt = surface->m_values[0];
             const bool gable = std::fabs(tilt - 90) <= 1e-6, soffit = std::fabs(tilt - 180) <= 1e-6;
             std::string wall = FormatText(gable ? "Gable%s.E%d)" : soffit ? "Soffet%s.E%d)" : "Roof%s.E%d)",

@@ -171,6 +171,18 @@ TEST(BuildingYear, TheBoxConvertsReadsBackAndRunsWithItsAreasAndLoads) {
     }
     EXPECT_NEAR(occupied, 6000, 1);
     EXPECT_TRUE(spaces.count("South Perim Plnm (G.S6)"));
+    // The perimeter spaces' infiltration, INF-FLOW/AREA 0.038 cfm/ft2 with
+    // INF-METHOD = AIR-CHANGE, is taken by the engine: 0.038 x 60 / 9 ft air
+    // changes an hour (LV-B's ACH column, two decimals).
+    for (const char* name : {"South Perim Spc (G.S1)", "East Perim Spc (G.E2)"}) {
+        const size_t at = listing.find(std::string("\n") + name, listing.find("REPORT- LV-B"));
+        ASSERT_NE(at, std::string::npos) << name;
+        const std::string row = listing.substr(at + 1, listing.find('\n', at + 1) - at - 1);
+        EXPECT_NE(row.find("AIR-CHANGE"), std::string::npos) << row;
+        const std::vector<double> v = clitest::numbersOf(row.substr(row.find("AIR-CHANGE")));
+        ASSERT_GE(v.size(), 3u) << row;
+        EXPECT_NEAR(v[0], 0.038 * 60 / 9, 0.006) << row;
+    }
 
     // The loads summary: 1.1 W/ft2 of lights and 0.75 W/ft2 of equipment on
     // 6,000 ft2, each hour times its schedule's fraction. March, April, June
