@@ -173,6 +173,29 @@ def main(command, source, office):
         # The south and west walls keep what the wizard placed (no glass).
         check('"South Win (' not in placed_text and '"West Win (' not in placed_text, "no glass south or west")
 
+        # The end-use side file: only in detailed mode, beside the input file
+        # under its name with ".xeu", one line per occupied space of the file
+        # (the campus: 5 annex spaces and 4 floors of 7 main spaces; plenums
+        # and attics hold no activity areas), each naming a SPACE written.
+        check(not os.path.exists(os.path.join(work, "sd box.xeu")), "simple mode: no end-use file")
+        campus = os.path.join(source, "examples", "wizard", "dd-campus.zqt")
+        campus_out = os.path.join(work, "campus", "plant.inp")
+        status, out, err = run(command, "--quiet", campus, campus_out)
+        check(status == 0, "campus: status %d: %s" % (status, err))
+        xeu_path = os.path.join(work, "campus", "plant.xeu")
+        lines = open(xeu_path, newline="").read().split("\r\n") if os.path.exists(xeu_path) else []
+        check(lines[:1] == ["; Format:"] and lines[1:2] and lines[1].startswith(";   SPACE,   <space name>,   AirCompElec"),
+              "end-use file head: %r" % lines[:2])
+        check(lines[-2:] == ["END-OF-FILE", ""], "end-use file ends with END-OF-FILE: %r" % lines[-2:])
+        rows = [line for line in lines if line.startswith("SPACE,")]
+        check(len(rows) == 5 + 4 * 7, "one line per occupied space: %d" % len(rows))
+        campus_text = open(campus_out, newline="").read() if os.path.exists(campus_out) else ""
+        for row in rows:
+            fields = [f.strip() for f in row.split(",")]
+            check(len(fields) == 14 and '%s = SPACE' % fields[1] in campus_text, "end-use line names a space: %r" % row)
+        check(sorted(os.listdir(os.path.join(work, "campus"))) == ["plant.inp", "plant.xeu"] if os.path.isdir(
+            os.path.join(work, "campus")) else False, "nothing else beside the campus file")
+
         # --placement: the box's facets, doors and windows for review. By hand:
         # four perimeter facets 100, 60, 100, 60 ft, 9 ft high; one 3-ft door
         # in directions 0 and 1, centred (48.5 on a 100-ft facet); on the
