@@ -256,6 +256,19 @@ std::string FloorVertexText(const std::string& location) {
 
 }  // namespace
 
+namespace {
+
+// The x, y, z corners of the k-th exterior wall as the writer placed them.
+std::vector<float> WallCorners(BoxRun& r, int k) {
+    auto& a = r.rs->aa;
+    const std::int64_t g = a.i(r.rs->lds.ptrbgn.i(ptrbgn::kIewb) + 140 * k + lr::extwall::kPolygon);
+    std::vector<float> v;
+    for (int c = 0; c < 3 * a.i(g); ++c) v.push_back(a.r(g + 1 + c));
+    return v;
+}
+
+}  // namespace
+
 TEST(StandardFileBad, ASpaceAtAFloorVertexHasTheVerticesOfItsUnshiftedTwin) {
     BoxRun r(FloorVertexText("FLOOR-V3"));
     ASSERT_EQ(r.readErrors, 0) << r.readMessages;
@@ -264,12 +277,7 @@ TEST(StandardFileBad, ASpaceAtAFloorVertexHasTheVerticesOfItsUnshiftedTwin) {
     auto& a = r.rs->aa;
     const std::int64_t walls = r.rs->lds.ptrbgn.i(ptrbgn::kIewb);
     namespace w = lr::extwall;
-    const auto corners = [&](int k) {
-        const std::int64_t g = a.i(walls + 140 * k + w::kPolygon);
-        std::vector<float> v;
-        for (int c = 0; c < 3 * a.i(g); ++c) v.push_back(a.r(g + 1 + c));
-        return v;
-    };
+    const auto corners = [&](int k) { return WallCorners(r, k); };
     const std::vector<float> wa = corners(0), wb = corners(1), piece = corners(2);
     ASSERT_EQ(wa.size(), 12u);
     ASSERT_EQ(wb.size(), 12u);
@@ -329,12 +337,7 @@ TEST(StandardFileBad, SurfacesOutlinedByAPolygonKeepTheirShapeAndArea) {
     auto& a = r.rs->aa;
     const std::int64_t walls = r.rs->lds.ptrbgn.i(ptrbgn::kIewb);
     namespace w = lr::extwall;
-    const auto corners = [&](int k) {
-        const std::int64_t g = a.i(walls + 140 * k + w::kPolygon);
-        std::vector<float> v;
-        for (int c = 0; c < 3 * a.i(g); ++c) v.push_back(a.r(g + 1 + c));
-        return v;
-    };
+    const auto corners = [&](int k) { return WallCorners(r, k); };
     // The gable by hand: seen from the east its right runs north (+y), so
     // (20, 0, 0), (20, 10, 0), (20, 5, 4); half of 10 x 4.
     const std::vector<float> gable = corners(0);
