@@ -231,14 +231,19 @@ TEST(StandardFileBad, ReportBlockOnASpaceGetsTheSpaceBuffer) {
 
 namespace {
 
+// The box's text with its floors and spaces replaced by the given commands.
+std::string BoxWithBuilding(const std::string& building) {
+    const std::string t = stdtest::boxText();
+    const size_t from = t.find("\"F1\" = FLOOR"), to = t.find("LOADS-REPORT");
+    return t.substr(0, from) + building + t.substr(to);
+}
+
 // An L-shaped floor of six vertices at (100, 50) turned 30 degrees; space A
 // is the square (20, 0)-(40, 20) of the floor placed at its origin, space B
 // the same square shifted to start at (0, 0) and placed at FLOOR-V3 =
 // (40, 20), with a piece of wall given by WIDTH, HEIGHT and Z at its vertex.
 std::string FloorVertexText(const std::string& location) {
-    std::string t = stdtest::boxText();
-    const size_t from = t.find("\"F1\" = FLOOR"), to = t.find("LOADS-REPORT");
-    return t.substr(0, from) +
+    return BoxWithBuilding(
            "\"L\" = POLYGON V1 = ( 0, 0 ) V2 = ( 40, 0 ) V3 = ( 40, 20 ) V4 = ( 20, 20 ) V5 = ( 20, 40 )\n"
            "   V6 = ( 0, 40 ) ..\n"
            "\"PA\" = POLYGON V1 = ( 20, 0 ) V2 = ( 40, 0 ) V3 = ( 40, 20 ) V4 = ( 20, 20 ) ..\n"
@@ -250,8 +255,7 @@ std::string FloorVertexText(const std::string& location) {
            location +
            " ..\n"
            "\"WB\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V1 ..\n"
-           "\"PieceB\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V1 WIDTH = 5 HEIGHT = 4 Z = 6 ..\n" +
-           t.substr(to);
+           "\"PieceB\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V1 WIDTH = 5 HEIGHT = 4 Z = 6 ..\n");
 }
 
 }  // namespace
@@ -312,9 +316,7 @@ namespace {
 // wide and 4 ft high standing on the east side of a 20 x 10 ft space, and a
 // south roof plane of 20 x 5 ft at a tilt of 60 degrees on its 5-ft top.
 std::string PolygonSurfacesText() {
-    std::string t = stdtest::boxText();
-    const size_t from = t.find("\"F1\" = FLOOR"), to = t.find("LOADS-REPORT");
-    return t.substr(0, from) +
+    return BoxWithBuilding(
            "\"PR\" = POLYGON V1 = ( 0, 0 ) V2 = ( 20, 0 ) V3 = ( 20, 10 ) V4 = ( 0, 10 ) ..\n"
            "\"G\" = POLYGON V1 = ( 0, 0 ) V2 = ( 10, 0 ) V3 = ( 5, 4 ) ..\n"
            "\"S\" = POLYGON V1 = ( 0, 0 ) V2 = ( 20, 0 ) V3 = ( 20, 5 ) V4 = ( 0, 5 ) ..\n"
@@ -323,8 +325,7 @@ std::string PolygonSurfacesText() {
            "\"Gable\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" POLYGON = \"G\" X = 20 Y = 0 Z = 0 AZIMUTH = 90\n"
            "   TILT = 90 ..\n"
            "\"Slope\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" POLYGON = \"S\" X = 0 Y = 0 Z = 5 AZIMUTH = 180\n"
-           "   TILT = 60 ..\n" +
-           t.substr(to);
+           "   TILT = 60 ..\n");
 }
 
 }  // namespace
