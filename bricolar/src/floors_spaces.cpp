@@ -322,6 +322,11 @@ private:
         return best > 0.95 ? text : FormatText("%s (%.0f%%)", text.c_str(), best * 100.0);
     }
 
+    // A schedule name, or the fallback when it is empty.
+    static const std::string& OrElse(const std::string& name, const std::string& fallback) {
+        return name.empty() ? fallback : name;
+    }
+
     // The operating-hours schedule of the record (simple mode), "" when none.
     static std::string Operating(CZqWizAASpace* record, int which) {
         if (!record) return std::string();
@@ -342,12 +347,16 @@ private:
             if (!s.empty()) WriteStringKeyword(f_, keyword, s.c_str(), kDoubleQuote);
         };
         if (state_.enduseDetails > 0) {
-            if (perPerson > 1) schedule("PEOPLE-SCHEDULE", record->m_mix[0].m_scheduleName);
+            const std::string* building = shell_.buildingLoadSchedules;
+            if (perPerson > 1) schedule("PEOPLE-SCHEDULE", OrElse(record->m_mix[0].m_scheduleName, building[0]));
             WriteDetailedEquipment(record, area, lf);
             WriteEndUseLine(record, area, name);
             WriteFloatKeyword(f_, "LIGHTING-W/AREA", static_cast<float>(W(14) * lf.lighting));
-            schedule("LIGHTING-SCHEDUL", record->m_mix[1].m_scheduleName);
-            if (W(19) > 0) WriteFloatKeyword(f_, "TASK-LT-W/AREA", static_cast<float>(W(19)));
+            schedule("LIGHTING-SCHEDUL", OrElse(record->m_mix[1].m_scheduleName, building[1]));
+            if (W(19) > 0) {
+                WriteFloatKeyword(f_, "TASK-LT-W/AREA", static_cast<float>(W(19)));
+                schedule("TASK-LIGHT-SCH", building[4]);
+            }
             return;
         }
         if (perPerson > 1) schedule("PEOPLE-SCHEDULE", Operating(record, kZoneOccupancy));
@@ -373,16 +382,26 @@ private:
             const double sens[5] = {W(29), W(15), 1.0, W(33), processSensible};
             const double lat[5] = {W(31), W(17), 0.0, 0.0, process > 0 ? W(22) * W(26) / process : 0.0};
             StringList schedules;
-            const std::string* names[5] = {&record->m_mix[2].m_scheduleName, &record->m_mix[3].m_scheduleName,
-                                           &record->m_mix[2].m_scheduleName, &record->m_mix[2].m_scheduleName,
-                                           &record->m_elecProcessSchedule};
+            // The zone group's schedule of each entry, else the building's
+            // (misc, cooking, office equipment, self-contained refrigeration,
+            // process).
+            const std::string* load = shell_.buildingLoadSchedules;
+            const std::string* process = shell_.buildingProcessSchedules;
+            const std::string* names[5] = {&OrElse(record->m_mix[2].m_scheduleName, process[1]),
+                                           &OrElse(record->m_mix[3].m_scheduleName, process[0]),
+                                           &OrElse(record->m_mix[2].m_scheduleName, load[2]),
+                                           &OrElse(record->m_mix[2].m_scheduleName, load[3]),
+                                           &OrElse(record->m_elecProcessSchedule, process[4])};
+            // An entry without load and without a schedule borrows the
+            // schedule of the last entry (which has a load): it scales 0.
+            const std::string& filler = *names[n - 1];
             bool allNamed = true, fractionsOk = true;
             for (int i = 0; i < n; ++i) {
                 values[i] = static_cast<float>(loads[i] * lf.equipment);
                 sensible[i] = static_cast<float>(sens[i]);
                 latent[i] = static_cast<float>(lat[i]);
-                schedules.push_back(*names[i]);
-                allNamed = allNamed && !names[i]->empty();
+                schedules.push_back(names[i]->empty() && !(values[i] > 0) ? filler : *names[i]);
+                allNamed = allNamed && !schedules.back().empty();
                 fractionsOk = fractionsOk && sens[i] >= -0.0001 && sens[i] <= 1.0001 && lat[i] >= -0.0001 &&
                               lat[i] <= 1.0001;
             }

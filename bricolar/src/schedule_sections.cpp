@@ -101,6 +101,10 @@ void WriteShellSchedulesDetailed(CVetraShellInfo& shell, ShellZoneLists* lists, 
     if (!ok) return;
     loadsA.WriteSchedules(file, &shell.affixes, collect, messages);
     loadsB.WriteSchedules(file, &shell.affixes, collect, messages);
+    for (int k = 0; k < 5; ++k) {
+        shell.buildingLoadSchedules[k] = loadsA.m_written[k] ? loadsA.m_profiles[k].m_scheduleName : std::string();
+        shell.buildingProcessSchedules[k] = loadsB.m_written[k] ? loadsB.m_profiles[k].m_scheduleName : std::string();
+    }
     AddShellZones(lists, shell);
     const int shellIndex = static_cast<int>(lists->size()) - 1;
     for (size_t z = 0; z < shell.zoneRecords.size(); ++z) {

@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -98,6 +100,46 @@ std::vector<double> MonthlyElectricity(const std::string& listing) {
         if (v.size() >= 2) kwh.push_back(v[v.size() - 2]);
     }
     return kwh;
+}
+
+// The hourly values of the file's schedules over 2006 by the independent
+// expansion (schedule_expand.py) of its schedule sections.
+class ScheduleHours {
+public:
+    ScheduleHours(const std::string& text, const RunFolder& folder) : path_(folder.root / "schedules.inp") {
+        const size_t from = text.find("$ SCHEDULE (space & zone)"), to = text.find("$ FLOOR, SPACE");
+        const bool found = from != std::string::npos && to != std::string::npos && from < to;
+        EXPECT_TRUE(found);
+        std::ofstream(path_, std::ios::binary) << (found ? text.substr(from, to - from) : std::string());
+    }
+    std::vector<double> operator()(const std::string& name) const {
+        std::vector<double> v;
+        std::istringstream in(Python("schedule_expand.py", path_.string() + " --schedule \"" + name + "\" --year 2006"));
+        for (double x; in >> x;) v.push_back(x);
+        EXPECT_EQ(v.size(), 8760u) << name;
+        return v;
+    }
+
+private:
+    fs::path path_;
+};
+
+// The loads summary's monthly electricity against the given kWh of each
+// hour, within 0.5 %, in the months without a US holiday in 2006 (March,
+// April, June and August).
+void ExpectMonthlyElectricity(const std::string& listing, const std::function<double(int)>& kwhOfHour) {
+    const std::vector<double> kwh = MonthlyElectricity(listing);
+    ASSERT_EQ(kwh.size(), 12u);
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int first = 0;
+    for (int m = 0; m < 12; ++m) {
+        double expectedKwh = 0;
+        for (int h = first * 24; h < (first + days[m]) * 24; ++h) expectedKwh += kwhOfHour(h);
+        if (m == 2 || m == 3 || m == 5 || m == 7) {
+            EXPECT_NEAR(kwh[m], expectedKwh, 0.005 * expectedKwh) << m + 1;
+        }
+        first += days[m];
+    }
 }
 
 // The envelope checker's areas per orientation: N, E, S, W -> (gross, windows).
@@ -188,17 +230,7 @@ TEST(BuildingYear, TheBoxConvertsReadsBackAndRunsWithItsAreasAndLoads) {
     // 6,000 ft2, each hour times its schedule's fraction. March, April, June
     // and August hold no US holiday in 2006.
     const std::string text = slurp(input);
-    const size_t from = text.find("$ SCHEDULE (space & zone)"), to = text.find("$ FLOOR, SPACE");
-    ASSERT_NE(from, std::string::npos);
-    ASSERT_NE(to, std::string::npos);
-    const fs::path schedules = folder.root / "schedules.inp";
-    std::ofstream(schedules, std::ios::binary) << text.substr(from, to - from);
-    const auto hours = [&](const char* name) {
-        std::vector<double> v;
-        std::istringstream in(Python("schedule_expand.py", schedules.string() + " --schedule \"" + name + "\" --year 2006"));
-        for (double x; in >> x;) v.push_back(x);
-        return v;
-    };
+    const ScheduleHours hours(text, folder);
     const std::vector<double> lights = hours("Dmil-ZG1 Ltg Sch"), equipment = hours("Dmil-ZG1 Eqp Sch");
     ASSERT_EQ(lights.size(), 8760u);
     ASSERT_EQ(equipment.size(), 8760u);
@@ -228,19 +260,51 @@ TEST(BuildingYear, TheBoxConvertsReadsBackAndRunsWithItsAreasAndLoads) {
                   std::string::npos)
             << space;
     }
-    const std::vector<double> kwh = MonthlyElectricity(listing);
-    ASSERT_EQ(kwh.size(), 12u);
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int first = 0;
-    for (int m = 0; m < 12; ++m) {
-        double expectedKwh = 0;
-        for (int h = first * 24; h < (first + days[m]) * 24; ++h)
-            expectedKwh += (1.1 * 6000 * lights[h] + 0.75 * 6000 * equipment[h]) / 1000.0;
-        if (m == 2 || m == 3 || m == 5 || m == 7) {
-            EXPECT_NEAR(kwh[m], expectedKwh, 0.005 * expectedKwh) << m + 1;
-        }
-        first += days[m];
+    ExpectMonthlyElectricity(listing, [&](int h) { return (1.1 * 6000 * lights[h] + 0.75 * 6000 * equipment[h]) / 1000.0; });
+}
+
+// The campus in detailed mode: its zone groups have no schedules of their
+// own, so every occupied space names its shell's building schedules for its
+// people, lights and office equipment; the loads summary's electricity is
+// 1.1 W/ft2 of lights and 0.75 W/ft2 of equipment on the annex's 6,000 ft2
+// and the main building's 16,000 ft2 (three office floors and the basement
+// of 4,000 ft2 each), each hour times its schedule.
+TEST(BuildingYear, TheCampusSpacesRunOnTheirShellsLoadSchedules) {
+    RunFolder folder("building_campus");
+    const fs::path input = Convert(slurp(kSource + "/examples/wizard/dd-campus.zqt"), folder, "campus");
+    const std::string text = slurp(input);
+    int occupied = 0;
+    for (size_t at = 0; (at = text.find("\" = SPACE\r\n", at)) != std::string::npos; ++at) {
+        const size_t head = text.rfind("\r\n\"", at) + 3;
+        const std::string shell = text.substr(head, 1) + "Bldg ";
+        const std::string block = text.substr(at, text.find("..\r\n", at) - at);
+        if (block.find("AREA/PERSON") == std::string::npos) continue;
+        ++occupied;
+        EXPECT_NE(block.find("   PEOPLE-SCHEDULE  = \"" + shell + "Occup Sch\"\r\n"), std::string::npos) << block;
+        EXPECT_NE(block.find("   LIGHTING-W/AREA  = 1.1\r\n   LIGHTING-SCHEDUL = \"" + shell + "InsLt Sch\"\r\n"),
+                  std::string::npos)
+            << block;
+        EXPECT_NE(block.find("   EQUIPMENT-W/AREA = ( 0, 0, 0.75 )\r\n   EQUIP-SCHEDULE   = ( \"" + shell + "OffEq Sch\", \"" +
+                             shell + "OffEq Sch\",\r\n                        \"" + shell + "OffEq Sch\" )\r\n"),
+                  std::string::npos)
+            << block;
     }
+    EXPECT_EQ(occupied, 5 + 4 * 7);
+    int rc = -1;
+    const std::string check = Python("check_inp.py", "--known US --known EM1 --known FM1 " + input.string(), &rc);
+    EXPECT_EQ(rc, 0) << check;
+    const std::string listing = RunListing(input);
+    ASSERT_FALSE(listing.empty());
+    const ScheduleHours hours(text, folder);
+    const std::vector<double> annexLights = hours("ABldg InsLt Sch"), annexEquipment = hours("ABldg OffEq Sch"),
+                              mainLights = hours("BBldg InsLt Sch"), mainEquipment = hours("BBldg OffEq Sch");
+    ASSERT_EQ(mainEquipment.size(), 8760u);
+    ASSERT_EQ(annexEquipment.size(), 8760u);
+    ExpectMonthlyElectricity(listing, [&](int h) {
+        return (6000 * (1.1 * annexLights[h] + 0.75 * annexEquipment[h]) +
+                16000 * (1.1 * mainLights[h] + 0.75 * mainEquipment[h])) /
+               1000.0;
+    });
 }
 
 TEST(BuildingYear, TheRotatedBoxTurnsItsOrientations) {
