@@ -1662,11 +1662,13 @@ TEST_P(ZonesHoldTheirSetPoints, WhileTheFansRun) {
 // peak (the wizard's sizing ratio): sized to the peak hour alone, its core's
 // supply air removes 10.6 kBtu/h against an 11.0 kBtu/h peak, floats above 75 F
 // while the fans are off and never comes back (78 to 81 F on every fan hour).
-// The campus stays disabled: its spaces carry no internal loads, its fans stop
-// at night without night cycling (the zones fall to about 43 F by 7 AM), its
-// reheat at the 0.3 minimum flow and 30 F rise gives about a third of the
-// perimeters' heating load, and its PSZ per floor group follows one zone's
-// thermostat. Run it with --gtest_also_run_disabled_tests.
+// The campus stays disabled: its fans stop at night without night cycling
+// (the main building's zones fall to about 50 F by 7 AM), its variable-volume
+// boxes reheat only at the 0.3 minimum flow with a 30 F rise (hundreds of
+// hours under heating even with night cycling and 25 % larger systems), and
+// its PSZ per floor group follows one zone's thermostat (the annex core and
+// east zone too cold or too warm for thousands of hours). Run it with
+// --gtest_also_run_disabled_tests.
 std::string FixtureTestName(const ::testing::TestParamInfo<const char*>& info) {
     std::string name = info.param;
     std::replace(name.begin(), name.end(), '-', '_');
