@@ -427,7 +427,15 @@ int WritePlacedOpenings(CZqTextFile* file, int noRatings, const CVetraShellInfo&
         const float q = frame / 6.0f;
         if (!FitOpeningInFacet(&x, &y, &width, &height, q + 0.5f, xMin, xMax, yMin, yMax)) continue;
         const float h = height - q, w = width - q;
-        if (!(h > 0.01f && w > 0.01f) || glass < 0 || glass > 2 || !shell.windowGlassUsed[glass]) continue;
+        if (!(h > 0.01f && w > 0.01f)) continue;
+        if (glass < 0 || glass > 2 || !shell.windowGlassUsed[glass]) {
+            // A window the user placed is not dropped without a word.
+            AddConversionMessage(collect, messages,
+                                 Printf("Warning:  A window placed on a facet of shell '%s' names window glass type "
+                                        "#%d, which the shell does not define; the window is not written.",
+                                        shell.name.c_str(), glass + 1));
+            continue;
+        }
         std::string name = isDoor ? Printf("%s Door%s.E%d.D%d)", direction, label.c_str(), wallNumber, ++doorNumber)
                                   : Printf("%s Win%s.E%d.W%d)", direction, label.c_str(), wallNumber, ++windowNumber);
         shell.affixes.Apply(&name, true, true);

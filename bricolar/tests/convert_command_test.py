@@ -146,9 +146,10 @@ def main(command, source, office):
         check(status == 0, "placed openings: status %d: %s" % (status, err))
         placed_text = open(placed_out, newline="").read() if os.path.exists(placed_out) else ""
 
-        def command_of(name):
-            at = placed_text.find('"%s" = ' % name)
-            return placed_text[at:placed_text.find("..\r\n", at)] if at >= 0 else ""
+        def command_of(name, text=None):
+            text = placed_text if text is None else text
+            at = text.find('"%s" = ' % name)
+            return text[at:text.find("..\r\n", at)] if at >= 0 else ""
 
         def number(block, keyword):
             for line in block.split("\r\n"):
@@ -195,6 +196,37 @@ def main(command, source, office):
             check(len(fields) == 14 and '%s = SPACE' % fields[1] in campus_text, "end-use line names a space: %r" % row)
         check(sorted(os.listdir(os.path.join(work, "campus"))) == ["plant.inp", "plant.xeu"] if os.path.isdir(
             os.path.join(work, "campus")) else False, "nothing else beside the campus file")
+
+        # An opening placed on the top storey of the two-storey wing (its top
+        # list, zone 0, segment 0: the south wall of "BSouth Perim Spc
+        # (T.S1)") stands on that wall and not on the ground floor's; one
+        # naming a glass type the shell does not define (index 3) is left out
+        # with a warning naming the shell.
+        two_text = open(os.path.join(source, "examples", "wizard", "two-shells.zqt"), newline="").read()
+        wing_head = 'object ShellWiz "Wing" parent MainWiz "Wizard"\n'
+        check(two_text.count(wing_head) == 1, "the wing's shell block")
+        top = two_text.replace(wing_head, wing_head + '   TopAboveExtFacets[0] = "Facet-T-0"\n')
+        top += ('object FacetWiz "Facet-T-0" parent ShellWiz "Wing"\n   ParentZoneIdx[0] = 0\n   SegmentNumber[0] = 0\n'
+                'end\n')
+        for name, x, glass in (("TopWindow", 10, 1), ("NoGlass", 30, 3)):
+            top += ('object WinWiz "%s" parent FacetWiz "Facet-T-0"\n   X[0] = %d\n   Y[0] = 3\n   Width[0] = 5\n'
+                    '   Height[0] = 4\n   FrameWidth[0] = 0\n   IsDoor[0] = 0\n   GlassTypeIdx[0] = %d\nend\n'
+                    % (name, x, glass))
+        top_project = os.path.join(work, "top.zqt")
+        with open(top_project, "w", newline="") as f:
+            f.write(top)
+        top_out = os.path.join(work, "top", "top.inp")
+        status, out, err = run(command, top_project, top_out)
+        check(status == 0, "top storey opening: status %d: %s" % (status, err))
+        top_text = open(top_out, newline="").read() if os.path.exists(top_out) else ""
+        window = command_of("BSouth Win (T.S1.E1.W1)", top_text)
+        check(window.startswith('"BSouth Win (T.S1.E1.W1)" = WINDOW'), "the top window written: %r" % window[:60])
+        check(number(window, "X") == 10 and number(window, "Y") == 3 and number(window, "WIDTH") == 5 and
+              number(window, "HEIGHT") == 4, "the top window as placed: %r" % window)
+        check('"BSouth Win (T.S1.E1.W2)"' not in top_text and '"BSouth Win (G.' not in top_text,
+              "only the top window, on the top storey")
+        check("Warning:  A window placed on a facet of shell 'Wing' names window glass type #4" in err,
+              "the window without glass named: %r" % err)
 
         # --placement: the box's facets, doors and windows for review. By hand:
         # four perimeter facets 100, 60, 100, 60 ft, 9 ft high; one 3-ft door
