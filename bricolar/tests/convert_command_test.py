@@ -18,8 +18,8 @@ def check(cond, what):
         failures.append(what)
 
 
-def run(command, *args):
-    p = subprocess.run([command] + list(args), capture_output=True, text=True, timeout=120)
+def run(command, *args, cwd=None):
+    p = subprocess.run([command] + list(args), capture_output=True, text=True, timeout=120, cwd=cwd)
     return p.returncode, p.stdout, p.stderr
 
 
@@ -227,6 +227,18 @@ def main(command, source, office):
               "only the top window, on the top storey")
         check("Warning:  A window placed on a facet of shell 'Wing' names window glass type #4" in err,
               "the window without glass named: %r" % err)
+
+        # An output named without a folder lies in the current one, which is
+        # then the project folder: the wing's glazing report is imported and
+        # its include written there.
+        here = os.path.join(work, "here")
+        os.makedirs(here)
+        status, out, err = run(command, "--window-reports", os.path.join(source, "examples", "wizard") + os.sep,
+                               os.path.join(source, "examples", "wizard", "two-shells.zqt"), "two.inp", cwd=here)
+        check(status == 0 and "Paneview" not in err, "relative output: status %d: %s" % (status, err))
+        check(sorted(n for n in os.listdir(here) if not n.startswith("WG-")) == ["two.inp"] and
+              len([n for n in os.listdir(here) if n.startswith("WG-2-1_") and n.endswith(".inc")]) == 1,
+              "relative output: the file and the report's include: %r" % os.listdir(here))
 
         # --placement: the box's facets, doors and windows for review. By hand:
         # four perimeter facets 100, 60, 100, 60 ft, 9 ft high; one 3-ft door
