@@ -155,15 +155,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The conversion finds the project's folder (its report and include
-    // files) from the output's path: an output named without a folder lies
-    // in the current one.
-    std::error_code absoluteError;
-    const std::filesystem::path absoluteOutput = std::filesystem::absolute(output, absoluteError);
-    const std::string outputPath = absoluteError ? output : absoluteOutput.string();
     std::string messages;
     Dmil_SetPlacementFile(placement.c_str());
-    const int result = Dmil_WizardToVetraFile(outputPath.c_str(), rates.c_str(), &messages, 1, windows.c_str(),
+    const int result = Dmil_WizardToVetraFile(output.c_str(), rates.c_str(), &messages, 1, windows.c_str(),
                                               hasInclude ? includeDir.c_str() : nullptr, nullptr, nullptr, nullptr,
                                               nullptr);
     if (!quiet && !messages.empty()) std::fprintf(stderr, "%s\n", messages.c_str());
