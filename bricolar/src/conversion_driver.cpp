@@ -24,9 +24,15 @@ const char* const kAffixWarning =
     "suffix strings exceeds 4 characters.  This may cause some component names\n"
     "to exceed their maximum length of 32 characters.";
 
+// The folder of the output, ending in its separator; an output named without
+// a folder lies in the current one (the project's reports and includes are
+// then looked for and written there).
 std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::error_code ec;
+    const std::filesystem::path absolute = path.empty() ? std::filesystem::path() : std::filesystem::absolute(path, ec);
+    const std::string full = ec || path.empty() ? path : absolute.string();
+    const size_t slash = full.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
 }
 
 // Runs a section writer; a section not built yet is named and passed over.

@@ -386,8 +386,12 @@ int WritePlacedOpenings(CZqTextFile* file, int noRatings, const CVetraShellInfo&
         int type = 0, groundOnly = 0;
         if (o < 0 || !ReadReal(D.X, 0, &x, o) || !ReadReal(D.Y, 0, &y, o) || !ReadReal(D.Width, 0, &width, o) ||
             !ReadReal(D.Height, 0, &height, o) || !ReadReal(D.FrameWidth, 0, &frame, o) ||
-            !ReadInt(D.DoorTypeIdx, 0, &type, o) || !ReadInt(D.GroundFlrOnly, 0, &groundOnly, o))
+            !ReadInt(D.DoorTypeIdx, 0, &type, o))
             return 0;
+        // The custom door and window dialog places openings level by level
+        // and stores no ground-floor flag: without one the door is not
+        // limited to the ground floor.
+        if (!ReadInt(D.GroundFlrOnly, 0, &groundOnly, o)) groundOnly = 0;
         if (!(floorKind == 2 || groundOnly == 0)) continue;
         if (!FitOpeningInFacet(&x, &y, &width, &height, 1.0f, xMin, xMax, yMin, yMax)) continue;
         if (!(height > 0.01f && width > 0.01f)) continue;
@@ -414,16 +418,24 @@ int WritePlacedOpenings(CZqTextFile* file, int noRatings, const CVetraShellInfo&
         int isDoor = 0, glass = 0, groundOnly = 0;
         if (o < 0 || !ReadReal(W.X, 0, &x0, o) || !ReadReal(W.Y, 0, &y0, o) || !ReadReal(W.Width, 0, &w0, o) ||
             !ReadReal(W.Height, 0, &h0, o) || !ReadReal(W.FrameWidth, 0, &frame, o) ||
-            !ReadInt(W.IsDoor, 0, &isDoor, o) || !ReadInt(W.GlassTypeIdx, 0, &glass, o) ||
-            !ReadInt(W.GroundFlrOnly, 0, &groundOnly, o))
+            !ReadInt(W.IsDoor, 0, &isDoor, o) || !ReadInt(W.GlassTypeIdx, 0, &glass, o))
             return 0;
+        if (!ReadInt(W.GroundFlrOnly, 0, &groundOnly, o)) groundOnly = 0;  // as for doors
         if (!(isDoor == 0 || floorKind == 2 || groundOnly == 0)) continue;
         if (!(h0 > 0 && w0 > 0)) continue;
         float x = x0, y = y0, width = w0, height = h0;
         const float q = frame / 6.0f;
         if (!FitOpeningInFacet(&x, &y, &width, &height, q + 0.5f, xMin, xMax, yMin, yMax)) continue;
         const float h = height - q, w = width - q;
-        if (!(h > 0.01f && w > 0.01f) || glass < 0 || glass > 2 || !shell.windowGlassUsed[glass]) continue;
+        if (!(h > 0.01f && w > 0.01f)) continue;
+        if (glass < 0 || glass > 2 || !shell.windowGlassUsed[glass]) {
+            // A window the user placed is not dropped without a word.
+            AddConversionMessage(collect, messages,
+                                 Printf("Warning:  A window placed on a facet of shell '%s' names window glass type "
+                                        "#%d, which the shell does not define; the window is not written.",
+                                        shell.name.c_str(), glass + 1));
+            continue;
+        }
         std::string name = isDoor ? Printf("%s Door%s.E%d.D%d)", direction, label.c_str(), wallNumber, ++doorNumber)
                                   : Printf("%s Win%s.E%d.W%d)", direction, label.c_str(), wallNumber, ++windowNumber);
         shell.affixes.Apply(&name, true, true);
@@ -488,19 +500,16 @@ int WritePlacedOpenings(CZqTextFile* file, int noRatings, const CVetraShellInfo&
 
 int ZoneHasGlazing(const orlimo::ZonePolygon& zone, const CWizFloorGroup& floorGroup, int checkPlaced, int topFloor,
                    int zoneNumber, const CZqWizFacetList* facets, const CSkylightData& skylights,
-                   const CVetraShellInfo& shell, const orlimo::ZonePolygon* footprint) {
+                   const CVetraShellInfo& shell, const orlimo::ZonePolygon* /*footprint*/) {
     const int type = floorGroup.type;
     for (size_t k = 0; k < zone.segments.size(); ++k) {
         const orlimo::ZoneSegment& s = zone.segments[k];
         if (!(s.exterior && s.write) || type <= 1 || !facets) continue;
         const CZqWizFacet* facet = facets->GetFacet(zoneNumber - 1, static_cast<int>(k));
         if (!facet) continue;
-        int segment = 0;
-        if (footprint && !footprint->segments.empty()) {
-            const int edges = static_cast<int>(footprint->segments.size());
-            const int offset = std::max(zone.firstFloorVertex, 0);
-            segment = (offset + facet->m_segment) % edges;
-        }
+        // Customised facets are stored by zone and zone segment (see
+        // WriteOpenings in the envelope writer).
+        const int segment = facet->m_segment;
         int found = 0;
         const int kind = std::min(type, 4);
         if (FacetHasPlacedWindow(&found, facet, segment, kind)) {

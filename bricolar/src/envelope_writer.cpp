@@ -392,11 +392,10 @@ private:
         pr.finDist = shell_.finDist;
         std::copy(shell_.overhangPresent, shell_.overhangPresent + 3, pr.overhangPresent);
         std::copy(shell_.finsPresent, shell_.finsPresent + 3, pr.finsPresent);
-        int segment = 0;
-        const orlimo::ZonePolygon* outline = shell_.zoning.Outline();
-        if (outline && !outline->segments.empty())
-            segment = (std::max(zone_.firstFloorVertex, 0) + facet->m_segment) %
-                      static_cast<int>(outline->segments.size());
+        // The custom door and window dialog stores a customised facet under
+        // its zone and the zone segment it lies on (the facet's own numbers),
+        // so the placed openings are looked up by those.
+        const int segment = facet->m_segment;
         const int floorKind = std::min(std::max(group_.type, 2), 4);
         if (WritePlacedOpenings(f_, Compliance() ? 0 : 1, shell_, facet, segment, floorKind, wallNumber, o, pr, 1,
                                 in_.suffix, xMin, xMax, yMin, yMax, in_.collect, in_.messages))
@@ -609,7 +608,23 @@ private:
             WriteSkylights();
             return;
         }
-        if (!in_.aboveName.empty()) {
+        // Under a sloped roof: the top of the space faces the first roof
+        // space (the occupied space itself only without attic or plenum).
+        const bool underRoof = shell_.hasExposedRoof && shell_.roofZones.size() > 1 &&
+                               (in_.topFloor || mlPlenum || mlSpace) && !in_.aboveName.empty() &&
+                               (plenum || !(shell_.hasAttic || shell_.plenumHeight >= 0.01f));
+        if (underRoof) {
+            const bool floorKind = !mlPlenum && (in_.occupied || !shell_.hasAttic) && ShellConstructionWritten(7);
+            // The air wall's construction is written (once) before the wall.
+            const std::string construction =
+                floorKind ? shell_.consNames[7][2] : AirWallConstruction(f_, in_.collect, in_.messages);
+            Head("INTERIOR-WALL", Pattern("UnderRf%s.I%d)", in_.suffix, c_.interior++));
+            Construction(construction);
+            if (!floorKind) WriteRawKeyword(f_, "INT-WALL-TYPE", "AIR");
+            WriteRawKeyword(f_, "LOCATION", "TOP");
+            WriteStringKeyword(f_, "NEXT-TO", in_.aboveName.c_str(), kDoubleQuote);
+            WriteCommandEnd(f_);
+        } else if (!in_.aboveName.empty()) {
             const bool attic = in_.topFloor && shell_.hasAttic;
             const int kind = attic ? 7 : 2;
             if (!(in_.topFloor && zone_.ceilingPercent == 100.0) && ShellConstructionWritten(kind)) {

@@ -104,11 +104,6 @@ public:
                                       static_cast<double>(shell_.flrToFlr)));
             return false;
         }
-        // The attics under sloped roof zones and their gables and soffits are
-        // not written yet: the top floor keeps flat roofs, which is said.
-        if (shell_.hasExposedRoof && shell_.roofZones.size() > 1)
-            state_.Message("Warning:  The roof zones of shell '" + shell_.name +
-                           "' are not converted yet: its top floor is written with flat roofs.");
         BuildingTotals& totals = ConversionBuildingTotals();
         std::fill(totals.activityArea, totals.activityArea + kAreaTypes, 0.0);
         totals.shellArea = 0;
@@ -208,6 +203,93 @@ private:
         }
         for (int k = 0; k < zones; ++k)
             if (ZoneHasPlenum(g, k)) WritePlenum(g, k);
+        // The spaces under the sloped roof, over the top floor group.
+        if (shell_.IsTopFloorGroup(g) && HasRoofSpaces())
+            for (size_t r = 1; r < shell_.roofZones.size(); ++r) WriteRoofSpace(g, static_cast<int>(r));
+    }
+
+    // A shell with an exposed roof and roof zones past the first (the roof
+    // floor) has spaces under its roof; the top floor's surfaces face the
+    // first of them.
+    bool HasRoofSpaces() const { return shell_.hasExposedRoof && shell_.roofZones.size() > 1; }
+    std::string FirstRoofSpace(int g) const { return SpaceName(shell_, g, 1, kLabelRoof); }
+
+    // A roof zone's space (roof zone r >= 1) and its roof surfaces: gables and
+    // soffits of the exterior-wall construction, roof planes of the roof's.
+    void WriteRoofSpace(int g, int r) {
+        CRoofZone& rz = *shell_.roofZones[static_cast<size_t>(r)];
+        std::string label;
+        const std::string name = SpaceName(shell_, g, r, kLabelRoof, &label);
+        if (name.empty()) return;
+        std::string polygon = rz.PolyName();
+        if (polygon.empty()) {
+            polygon = FormatText("Roof Polygon %d", r + 1);
+            shell_.affixes.Apply(&polygon, true, true);
+        }
+        const auto& S = Wiz().ShellWiz;
+        WriteCommandHead(f_, "SPACE", name.c_str(), state_.collect, state_.messages);
+        WriteRawKeyword(f_, "SHAPE", "POLYGON");
+        WriteStringKeyword(f_, "POLYGON", polygon.c_str(), kDoubleQuote);
+        WriteRawKeyword(f_, "LOCATION", "FLOOR-V1");
+        WriteFloatKeyword(f_, "X", 0);
+        WriteFloatKeyword(f_, "Y", 0);
+        // The roof space sits on the top floor's ceiling.
+        if (shell_.flrToFlr != 0) WriteFloatKeyword(f_, "Z", shell_.flrToFlr);
+        WriteFloatKeyword(f_, "AZIMUTH", 0);
+        WriteFloatKeyword(f_, "HEIGHT", static_cast<float>(rz.GetPeakHeight()));
+        WriteFloatKeyword(f_, "VOLUME", static_cast<float>(rz.GetVolumeUnderRoofZone()));
+        WriteRawKeyword(f_, "ZONE-TYPE", "UNCONDITIONED");
+        int method = -1;
+        float values[3] = {-1, -1, -1};
+        ZIV_SetDataInteger(S.RoofSpaceInfMeth, &method);
+        for (int i = 0; i < 3; ++i) ZIV_SetDataFloat(S.RoofSpaceInfil + i, &values[i]);
+        if (method == 3) {
+            WriteRawKeyword(f_, "INF-METHOD", "RESIDENTIAL");
+            WriteFloatListKeyword(f_, "RES-INF-COEF", values, 3, false, 4, kNoDefault);
+        } else if (method == 0 && values[0] >= 0) {
+            WriteRawKeyword(f_, "INF-METHOD", "AIR-CHANGE");
+            WriteFloatKeyword(f_, "AIR-CHANGES/HR", values[0]);
+        } else if (values[0] != -1) {
+            WriteSpaceInfiltration(f_, nullptr, shell_, nullptr, nullptr, rz.GetPolyArea(), rz.GetVolumeUnderRoofZone(),
+                                   rz.GetSumOfGableAreas(), std::string(), true, nullptr);
+        }
+        WriteCommandEnd(f_);
+        float emissivity = -1;
+        if (!ZIV_SetDataFloat(S.RoofEmiss, &emissivity)) emissivity = -1;
+        int number = 0;
+        for (int n = 0; n < rz.NumSurfaces(); ++n) {
+            CRoofSurface* surface = rz.GetSurface(n);
+            // A surface without an outline (or whose polygon was not
+            // written) has nothing to place.
+            if (!surface || surface->m_values.empty() || surface->NumPolyVertices() < 3 || surface->m_polyName.empty())
+                continue;
+            const double tilt = surface->m_values[0];
+            const bool gable = std::fabs(tilt - 90) <= 1e-6, soffit = std::fabs(tilt - 180) <= 1e-6;
+            std::string wall = FormatText(gable ? "Gable%s.E%d)" : soffit ? "Soffet%s.E%d)" : "Roof%s.E%d)",
+                                          label.c_str(), ++number);
+            shell_.affixes.Apply(&wall, true, true);
+            const int kind = gable || soffit ? 0 : 1;  // exterior wall, roof
+            WriteCommandHead(f_, "EXTERIOR-WALL", wall.c_str(), state_.collect, state_.messages);
+            if (ShellConstructionWritten(kind))
+                WriteStringKeyword(f_, "CONSTRUCTION", shell_.consNames[kind][2].c_str(), kDoubleQuote);
+            else
+                NoteMissingConstruction(shell_, kind, state_.collect, state_.messages);
+            WriteStringKeyword(f_, "POLYGON", surface->m_polyName.c_str(), kDoubleQuote);
+            WriteFloatKeyword(f_, "AZIMUTH", surface->Azimuth());
+            WriteFloatKeyword(f_, "TILT", static_cast<float>(tilt));
+            if (!soffit) WriteRawKeyword(f_, "SHADING-SURFACE", "YES");
+            // The plan point of the surface's first vertex (its eave or
+            // gable foot), in the roof space's coordinates.
+            const Roof3DPoint at = surface->NumVertices() > 0 ? surface->GetEdgePoint1()
+                                   : !surface->m_lines.empty() ? surface->m_lines[0].from
+                                                               : Roof3DPoint();
+            WriteFloatKeyword(f_, "X", static_cast<float>(at.x));
+            WriteFloatKeyword(f_, "Y", static_cast<float>(at.y));
+            WriteFloatKeyword(f_, "Z", 0);
+            if (!gable && !soffit && emissivity >= 0 && std::fabs(emissivity - 0.9f) > 0.001f)
+                WriteFloatKeyword(f_, "OUTSIDE-EMISS", emissivity);
+            WriteCommandEnd(f_);
+        }
     }
 
     // The activity-area comment lines and the description of the largest share.
@@ -240,6 +322,11 @@ private:
         return best > 0.95 ? text : FormatText("%s (%.0f%%)", text.c_str(), best * 100.0);
     }
 
+    // A schedule name, or the fallback when it is empty.
+    static const std::string& OrElse(const std::string& name, const std::string& fallback) {
+        return name.empty() ? fallback : name;
+    }
+
     // The operating-hours schedule of the record (simple mode), "" when none.
     static std::string Operating(CZqWizAASpace* record, int which) {
         if (!record) return std::string();
@@ -260,12 +347,16 @@ private:
             if (!s.empty()) WriteStringKeyword(f_, keyword, s.c_str(), kDoubleQuote);
         };
         if (state_.enduseDetails > 0) {
-            if (perPerson > 1) schedule("PEOPLE-SCHEDULE", record->m_mix[0].m_scheduleName);
+            const std::string* building = shell_.buildingLoadSchedules;
+            if (perPerson > 1) schedule("PEOPLE-SCHEDULE", OrElse(record->m_mix[0].m_scheduleName, building[0]));
             WriteDetailedEquipment(record, area, lf);
             WriteEndUseLine(record, area, name);
             WriteFloatKeyword(f_, "LIGHTING-W/AREA", static_cast<float>(W(14) * lf.lighting));
-            schedule("LIGHTING-SCHEDUL", record->m_mix[1].m_scheduleName);
-            if (W(19) > 0) WriteFloatKeyword(f_, "TASK-LT-W/AREA", static_cast<float>(W(19)));
+            schedule("LIGHTING-SCHEDUL", OrElse(record->m_mix[1].m_scheduleName, building[1]));
+            if (W(19) > 0) {
+                WriteFloatKeyword(f_, "TASK-LT-W/AREA", static_cast<float>(W(19)));
+                schedule("TASK-LIGHT-SCH", building[4]);
+            }
             return;
         }
         if (perPerson > 1) schedule("PEOPLE-SCHEDULE", Operating(record, kZoneOccupancy));
@@ -291,16 +382,26 @@ private:
             const double sens[5] = {W(29), W(15), 1.0, W(33), processSensible};
             const double lat[5] = {W(31), W(17), 0.0, 0.0, process > 0 ? W(22) * W(26) / process : 0.0};
             StringList schedules;
-            const std::string* names[5] = {&record->m_mix[2].m_scheduleName, &record->m_mix[3].m_scheduleName,
-                                           &record->m_mix[2].m_scheduleName, &record->m_mix[2].m_scheduleName,
-                                           &record->m_elecProcessSchedule};
+            // The zone group's schedule of each entry, else the building's
+            // (misc, cooking, office equipment, self-contained refrigeration,
+            // process).
+            const std::string* load = shell_.buildingLoadSchedules;
+            const std::string* process = shell_.buildingProcessSchedules;
+            const std::string* names[5] = {&OrElse(record->m_mix[2].m_scheduleName, process[1]),
+                                           &OrElse(record->m_mix[3].m_scheduleName, process[0]),
+                                           &OrElse(record->m_mix[2].m_scheduleName, load[2]),
+                                           &OrElse(record->m_mix[2].m_scheduleName, load[3]),
+                                           &OrElse(record->m_elecProcessSchedule, process[4])};
+            // An entry without load and without a schedule borrows the
+            // schedule of the last entry (which has a load): it scales 0.
+            const std::string& filler = *names[n - 1];
             bool allNamed = true, fractionsOk = true;
             for (int i = 0; i < n; ++i) {
                 values[i] = static_cast<float>(loads[i] * lf.equipment);
                 sensible[i] = static_cast<float>(sens[i]);
                 latent[i] = static_cast<float>(lat[i]);
-                schedules.push_back(*names[i]);
-                allNamed = allNamed && !names[i]->empty();
+                schedules.push_back(names[i]->empty() && !(values[i] > 0) ? filler : *names[i]);
+                allNamed = allNamed && !schedules.back().empty();
                 fractionsOk = fractionsOk && sens[i] >= -0.0001 && sens[i] <= 1.0001 && lat[i] >= -0.0001 &&
                               lat[i] <= 1.0001;
             }
@@ -402,14 +503,21 @@ private:
         WriteCommandHead(f_, "SPACE", name.c_str(), state_.collect, state_.messages);
         WriteRawKeyword(f_, "SHAPE", "POLYGON");
         WriteStringKeyword(f_, "POLYGON", SpacePolygonName(shell_, k).c_str(), kDoubleQuote);
+        bool conditioned = true;  // a SPACE without ZONE-TYPE is conditioned
         if (kind == kMultiLevelPlenum) {
             WriteRawKeyword(f_, "ZONE-TYPE", "PLENUM");
+            conditioned = false;
         } else if (kind == kMultiLevelSpace) {
-            WriteRawKeyword(f_, "ZONE-TYPE", zone.kind == orlimo::kZoneUnconditioned ? "UNCONDITIONED" : "CONDITIONED");
+            conditioned = zone.kind != orlimo::kZoneUnconditioned;
+            WriteRawKeyword(f_, "ZONE-TYPE", conditioned ? "CONDITIONED" : "UNCONDITIONED");
         } else if (record) {
             const std::string& t = record->m_occZoneType;
             if (t == "CONDITIONED" || t == "UNCONDITIONED" || t == "PLENUM") WriteRawKeyword(f_, "ZONE-TYPE", t.c_str());
+            conditioned = t != "UNCONDITIONED" && t != "PLENUM";
         }
+        // The water heaters stand in the first conditioned space written (the
+        // wizard data names no room for them): every location code finds it.
+        if (conditioned && state_.heaterSpaces[0].empty()) state_.heaterSpaces[0] = name;
         if (record && std::fabs(record->m_temperature + 99.0f) > 0.01f)
             WriteFloatKeyword(f_, "TEMPERATURE", record->m_temperature);
         if (!description.empty() && description.size() <= 32 && state_.kelvoVersion == 0)
@@ -435,6 +543,8 @@ private:
         const CWizHVACSystem* system = record ? ConversionSystems().FindByZoneGroup(record->m_zoneGroup) : nullptr;
         std::string infSchedule;
         if (system && record) system->GetZoneGroupInfSchedule(&infSchedule, record->m_zoneGroup, perimeter);
+        // Simple mode: the zone group's own infiltration multipliers.
+        if (infSchedule.empty() && state_.enduseDetails <= 0) infSchedule = Operating(record, kZoneInfiltration);
         WriteSpaceInfiltration(f_, &zone, shell_, record, system, area, area * height,
                                ExteriorPerimeterLength(zone) * height, infSchedule, perimeter, &fan);
         if (kind != kMultiLevelPlenum) WriteComplianceAreas(record, area);
@@ -464,6 +574,7 @@ private:
         if (kind == kOtherSpace) {
             in.belowName = BelowName(g, k);
             if (ZoneHasPlenum(g, k)) in.aboveName = SpaceName(shell_, g, k, PlenumLabel(g));
+            else if (shell_.IsTopFloorGroup(g) && HasRoofSpaces()) in.aboveName = FirstRoofSpace(g);
         } else if (kind == kMultiLevelSpace) {
             if (zone.plenumHeight > 0.1) in.aboveName = SpaceName(shell_, g, k, kLabelMultiLevelPlenum);
         } else {
@@ -554,6 +665,7 @@ private:
         // are measured from.
         in.baseOffset = static_cast<float>(SpaceHeight());
         in.belowName = SpaceName(shell_, g, k, kLabelSpace);
+        if (shell_.IsTopFloorGroup(g) && HasRoofSpaces()) in.aboveName = FirstRoofSpace(g);
         SurfaceCounters counters;
         WriteSpaceEnvelope(in, counters);
     }

@@ -258,6 +258,10 @@ private:
         return std::string();
     }
 
+    // An attic or roof space's design temperature; a shell that gives none
+    // (0 or less, which no zone may take) leaves it to the system's (-1).
+    static float AtticDesignTemperature(float t) { return t > 0 ? t : -1.0f; }
+
     std::string RoofZoneName(const CVetraShellInfo& shell, int k) const {
         std::string name = Printf("Roof Zone %d", k + 1, "");
         shell.affixes.Apply(&name, true, true);
@@ -534,8 +538,8 @@ private:
             call.name = RoofZoneName(shell, static_cast<int>(k));
             call.space = space;
             call.typeText = "UNCONDITIONED";
-            call.designCool = shell.atticDesCoolTemp;
-            call.designHeat = shell.atticDesHeatTemp;
+            call.designCool = AtticDesignTemperature(shell.atticDesCoolTemp);
+            call.designHeat = AtticDesignTemperature(shell.atticDesHeatTemp);
             call.typeNumber = type_;
             WriteZone(plant_, r, call);
         }
@@ -554,8 +558,8 @@ private:
         call.space = space;
         call.typeText = attic ? "UNCONDITIONED" : z && !z->m_plenumZoneType.empty() ? z->m_plenumZoneType : "PLENUM";
         if (attic) {
-            call.designCool = shell.atticDesCoolTemp;
-            call.designHeat = shell.atticDesHeatTemp;
+            call.designCool = AtticDesignTemperature(shell.atticDesCoolTemp);
+            call.designHeat = AtticDesignTemperature(shell.atticDesHeatTemp);
         }
         call.zoneRecord = nullptr;
         call.heaterSpaces = state_.heaterSpaces;

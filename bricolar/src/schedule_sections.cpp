@@ -101,6 +101,10 @@ void WriteShellSchedulesDetailed(CVetraShellInfo& shell, ShellZoneLists* lists, 
     if (!ok) return;
     loadsA.WriteSchedules(file, &shell.affixes, collect, messages);
     loadsB.WriteSchedules(file, &shell.affixes, collect, messages);
+    for (int k = 0; k < 5; ++k) {
+        shell.buildingLoadSchedules[k] = loadsA.m_written[k] ? loadsA.m_profiles[k].m_scheduleName : std::string();
+        shell.buildingProcessSchedules[k] = loadsB.m_written[k] ? loadsB.m_profiles[k].m_scheduleName : std::string();
+    }
     AddShellZones(lists, shell);
     const int shellIndex = static_cast<int>(lists->size()) - 1;
     for (size_t z = 0; z < shell.zoneRecords.size(); ++z) {
@@ -261,6 +265,32 @@ bool PumpCoupledToSystem(bool residential, const CWizHVACSystem& system, bool al
     return residential ? fuel > 0 : fuel >= 1;
 }
 
+// Simple mode: the infiltration multipliers of every zone group the system
+// serves, from the group's occupancy and the system's fan schedule (half
+// while the fan runs), written before the spaces that name them.
+void WriteZoneInfiltrationSchedules(ConversionState& state, CWizHVACSystem& system,
+                                    const CWizOperAnnualSchedule& fans) {
+    CVetraShellInfoArray& shells = ConversionShells();
+    for (int s = 0; s < shells.NumShells(); ++s) {
+        CVetraShellInfo* shell = shells.GetShell(s);
+        if (!shell) continue;
+        shell->Activate();
+        system.Activate();
+        for (const auto& record : shell->zoneRecords) {
+            CZqWizAASpace* z = record.get();
+            if (!(z->m_floorArea > 0) || !SystemServesZoneGroup(&system, z->m_zoneGroup)) continue;
+            const CWizOperAnnualSchedule* occupancy = ZoneOperatingSchedules(z, kZoneOccupancy);
+            CWizOperAnnualSchedule* infiltration = ZoneOperatingSchedules(z, kZoneInfiltration);
+            if (!occupancy || !infiltration || occupancy->PeriodCount() == 0 || infiltration->PeriodCount() > 0)
+                continue;
+            if (infiltration->BuildInfiltration(&shell->affixes, z, nullptr, std::max(system.m_subSystem, 0),
+                                                occupancy, &fans, 0.0f))
+                infiltration->Write(state.file, state.collect, state.messages);
+        }
+    }
+    system.Activate();
+}
+
 void WriteSystemSchedules(ConversionState& state, CWizHVACSystemArray& systems, std::string* pumpSchedules) {
     const bool detailed = state.enduseDetails > 0;
     bool pumpGiven[2] = {!pumpSchedules[0].empty(), !pumpSchedules[1].empty()};
@@ -316,8 +346,10 @@ void WriteSystemSchedules(ConversionState& state, CWizHVACSystemArray& systems, 
             const int slot = std::clamp(system->m_subSystem, 0, kOperatingSlots - 1);
             if (schedule.BuildEquipment(&system->m_affixes, &hours, slot, system->m_name.c_str(),
                                         CWizOperAnnualSchedule::kFans, 1.0f, 0.0f, 0.0f) &&
-                schedule.Write(state.file, state.collect, state.messages))
+                schedule.Write(state.file, state.collect, state.messages)) {
                 system->m_fanScheduleName = schedule.m_name;
+                WriteZoneInfiltrationSchedules(state, *system, schedule);
+            }
         }
     }
 }

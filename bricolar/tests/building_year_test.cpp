@@ -12,8 +12,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "cli_shell.h"
 
@@ -99,6 +102,46 @@ std::vector<double> MonthlyElectricity(const std::string& listing) {
     return kwh;
 }
 
+// The hourly values of the file's schedules over 2006 by the independent
+// expansion (schedule_expand.py) of its schedule sections.
+class ScheduleHours {
+public:
+    ScheduleHours(const std::string& text, const RunFolder& folder) : path_(folder.root / "schedules.inp") {
+        const size_t from = text.find("$ SCHEDULE (space & zone)"), to = text.find("$ FLOOR, SPACE");
+        const bool found = from != std::string::npos && to != std::string::npos && from < to;
+        EXPECT_TRUE(found);
+        std::ofstream(path_, std::ios::binary) << (found ? text.substr(from, to - from) : std::string());
+    }
+    std::vector<double> operator()(const std::string& name) const {
+        std::vector<double> v;
+        std::istringstream in(Python("schedule_expand.py", path_.string() + " --schedule \"" + name + "\" --year 2006"));
+        for (double x; in >> x;) v.push_back(x);
+        EXPECT_EQ(v.size(), 8760u) << name;
+        return v;
+    }
+
+private:
+    fs::path path_;
+};
+
+// The loads summary's monthly electricity against the given kWh of each
+// hour, within 0.5 %, in the months without a US holiday in 2006 (March,
+// April, June and August).
+void ExpectMonthlyElectricity(const std::string& listing, const std::function<double(int)>& kwhOfHour) {
+    const std::vector<double> kwh = MonthlyElectricity(listing);
+    ASSERT_EQ(kwh.size(), 12u);
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int first = 0;
+    for (int m = 0; m < 12; ++m) {
+        double expectedKwh = 0;
+        for (int h = first * 24; h < (first + days[m]) * 24; ++h) expectedKwh += kwhOfHour(h);
+        if (m == 2 || m == 3 || m == 5 || m == 7) {
+            EXPECT_NEAR(kwh[m], expectedKwh, 0.005 * expectedKwh) << m + 1;
+        }
+        first += days[m];
+    }
+}
+
 // The envelope checker's areas per orientation: N, E, S, W -> (gross, windows).
 std::map<std::string, std::pair<double, double>> CheckerAreas(const std::string& json) {
     std::map<std::string, std::pair<double, double>> m;
@@ -170,38 +213,98 @@ TEST(BuildingYear, TheBoxConvertsReadsBackAndRunsWithItsAreasAndLoads) {
     }
     EXPECT_NEAR(occupied, 6000, 1);
     EXPECT_TRUE(spaces.count("South Perim Plnm (G.S6)"));
+    // The perimeter spaces' infiltration, INF-FLOW/AREA 0.038 cfm/ft2 with
+    // INF-METHOD = AIR-CHANGE, is taken by the engine: 0.038 x 60 / 9 ft air
+    // changes an hour (LV-B's ACH column, two decimals).
+    for (const char* name : {"South Perim Spc (G.S1)", "East Perim Spc (G.E2)"}) {
+        const size_t at = listing.find(std::string("\n") + name, listing.find("REPORT- LV-B"));
+        ASSERT_NE(at, std::string::npos) << name;
+        const std::string row = listing.substr(at + 1, listing.find('\n', at + 1) - at - 1);
+        EXPECT_NE(row.find("AIR-CHANGE"), std::string::npos) << row;
+        const std::vector<double> v = clitest::numbersOf(row.substr(row.find("AIR-CHANGE")));
+        ASSERT_GE(v.size(), 3u) << row;
+        EXPECT_NEAR(v[0], 0.038 * 60 / 9, 0.006) << row;
+    }
 
     // The loads summary: 1.1 W/ft2 of lights and 0.75 W/ft2 of equipment on
     // 6,000 ft2, each hour times its schedule's fraction. March, April, June
     // and August hold no US holiday in 2006.
     const std::string text = slurp(input);
-    const size_t from = text.find("$ SCHEDULE (space & zone)"), to = text.find("$ FLOOR, SPACE");
-    ASSERT_NE(from, std::string::npos);
-    ASSERT_NE(to, std::string::npos);
-    const fs::path schedules = folder.root / "schedules.inp";
-    std::ofstream(schedules, std::ios::binary) << text.substr(from, to - from);
-    const auto hours = [&](const char* name) {
-        std::vector<double> v;
-        std::istringstream in(Python("schedule_expand.py", schedules.string() + " --schedule \"" + name + "\" --year 2006"));
-        for (double x; in >> x;) v.push_back(x);
-        return v;
-    };
+    const ScheduleHours hours(text, folder);
     const std::vector<double> lights = hours("Dmil-ZG1 Ltg Sch"), equipment = hours("Dmil-ZG1 Eqp Sch");
     ASSERT_EQ(lights.size(), 8760u);
     ASSERT_EQ(equipment.size(), 8760u);
-    const std::vector<double> kwh = MonthlyElectricity(listing);
-    ASSERT_EQ(kwh.size(), 12u);
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int first = 0;
-    for (int m = 0; m < 12; ++m) {
-        double expectedKwh = 0;
-        for (int h = first * 24; h < (first + days[m]) * 24; ++h)
-            expectedKwh += (1.1 * 6000 * lights[h] + 0.75 * 6000 * equipment[h]) / 1000.0;
-        if (m == 2 || m == 3 || m == 5 || m == 7) {
-            EXPECT_NEAR(kwh[m], expectedKwh, 0.005 * expectedKwh) << m + 1;
-        }
-        first += days[m];
+    // The zone group's infiltration multipliers, which the spaces with
+    // infiltration name: 1 with the fan off, half while it runs, 1.25 on both
+    // hours around a change of occupancy (hour 23 against hour 0 of the day).
+    const std::vector<double> occupancy = hours("Dmil-ZG1 Occ Sch"), fan = hours("Sys1 (PSZ) Fan Sch"),
+                              infiltration = hours("Dmil-ZG1 Sys1 Infil Sch");
+    ASSERT_EQ(infiltration.size(), 8760u);
+    ASSERT_EQ(fan.size(), 8760u);
+    int wrongHours = 0;
+    for (int d = 0; d < 365; ++d) {
+        double expectedDay[24];
+        for (int j = 0; j < 24; ++j) expectedDay[j] = fan[d * 24 + j] > 0 ? 0.5 : 1.0;
+        for (int j = 0; j < 24; ++j)
+            if (occupancy[d * 24 + j] != occupancy[d * 24 + (j + 1) % 24]) expectedDay[j] = expectedDay[(j + 1) % 24] = 1.25;
+        for (int j = 0; j < 24; ++j)
+            if (std::fabs(infiltration[d * 24 + j] - expectedDay[j]) > 1e-6 && ++wrongHours <= 3)
+                ADD_FAILURE() << "day " << d << " hour " << j << ": " << infiltration[d * 24 + j] << ", by hand "
+                              << expectedDay[j];
     }
+    EXPECT_EQ(wrongHours, 0);
+    for (const char* space : {"South Perim Spc (G.S1)", "North Perim Spc (G.N3)"}) {
+        const size_t at = text.find(std::string("\"") + space + "\" = SPACE");
+        ASSERT_NE(at, std::string::npos) << space;
+        EXPECT_NE(text.substr(at, text.find("..\r\n", at) - at).find("   INF-SCHEDULE     = \"Dmil-ZG1 Sys1 Infil Sch\"\r\n"),
+                  std::string::npos)
+            << space;
+    }
+    ExpectMonthlyElectricity(listing, [&](int h) { return (1.1 * 6000 * lights[h] + 0.75 * 6000 * equipment[h]) / 1000.0; });
+}
+
+// The campus in detailed mode: its zone groups have no schedules of their
+// own, so every occupied space names its shell's building schedules for its
+// people, lights and office equipment; the loads summary's electricity is
+// 1.1 W/ft2 of lights and 0.75 W/ft2 of equipment on the annex's 6,000 ft2
+// and the main building's 16,000 ft2 (three office floors and the basement
+// of 4,000 ft2 each), each hour times its schedule.
+TEST(BuildingYear, TheCampusSpacesRunOnTheirShellsLoadSchedules) {
+    RunFolder folder("building_campus");
+    const fs::path input = Convert(slurp(kSource + "/examples/wizard/dd-campus.zqt"), folder, "campus");
+    const std::string text = slurp(input);
+    int occupied = 0;
+    for (size_t at = 0; (at = text.find("\" = SPACE\r\n", at)) != std::string::npos; ++at) {
+        const size_t head = text.rfind("\r\n\"", at) + 3;
+        const std::string shell = text.substr(head, 1) + "Bldg ";
+        const std::string block = text.substr(at, text.find("..\r\n", at) - at);
+        if (block.find("AREA/PERSON") == std::string::npos) continue;
+        ++occupied;
+        EXPECT_NE(block.find("   PEOPLE-SCHEDULE  = \"" + shell + "Occup Sch\"\r\n"), std::string::npos) << block;
+        EXPECT_NE(block.find("   LIGHTING-W/AREA  = 1.1\r\n   LIGHTING-SCHEDUL = \"" + shell + "InsLt Sch\"\r\n"),
+                  std::string::npos)
+            << block;
+        EXPECT_NE(block.find("   EQUIPMENT-W/AREA = ( 0, 0, 0.75 )\r\n   EQUIP-SCHEDULE   = ( \"" + shell + "OffEq Sch\", \"" +
+                             shell + "OffEq Sch\",\r\n                        \"" + shell + "OffEq Sch\" )\r\n"),
+                  std::string::npos)
+            << block;
+    }
+    EXPECT_EQ(occupied, 5 + 4 * 7);
+    int rc = -1;
+    const std::string check = Python("check_inp.py", "--known US --known EM1 --known FM1 " + input.string(), &rc);
+    EXPECT_EQ(rc, 0) << check;
+    const std::string listing = RunListing(input);
+    ASSERT_FALSE(listing.empty());
+    const ScheduleHours hours(text, folder);
+    const std::vector<double> annexLights = hours("ABldg InsLt Sch"), annexEquipment = hours("ABldg OffEq Sch"),
+                              mainLights = hours("BBldg InsLt Sch"), mainEquipment = hours("BBldg OffEq Sch");
+    ASSERT_EQ(mainEquipment.size(), 8760u);
+    ASSERT_EQ(annexEquipment.size(), 8760u);
+    ExpectMonthlyElectricity(listing, [&](int h) {
+        return (6000 * (1.1 * annexLights[h] + 0.75 * annexEquipment[h]) +
+                16000 * (1.1 * mainLights[h] + 0.75 * mainEquipment[h])) /
+               1000.0;
+    });
 }
 
 TEST(BuildingYear, TheRotatedBoxTurnsItsOrientations) {
@@ -256,6 +359,121 @@ TEST(BuildingYear, ThreeStoreysStackTheirSpacesAndPlenums) {
     EXPECT_NEAR(lvd.at("NORTH").second, 100 * 39, 0.5);
     EXPECT_NEAR(lvd.at("WEST").second, 60 * 39, 0.5);
     EXPECT_NEAR(lvd.at("ROOF").second, 6000, 0.5);
+}
+
+// A gable roof over the box: two roof planes rising from the long (south
+// and north) eaves at atan(8 / 30) to a ridge 8 ft up along the middle, and
+// two triangular gables east and west, over the roof space "Roof Space 1"
+// (the wizard's second roof zone; the first is the roof floor itself).
+std::string GableRoof() {
+    const double tilt = std::atan(8.0 / 30.0) * 180 / M_PI, slope = std::sqrt(30.0 * 30 + 8 * 8);
+    auto num = [](double v) {
+        std::ostringstream o;
+        o.precision(10);
+        o << v;
+        return o.str();
+    };
+    auto points = [&](const char* px, const char* py, const std::vector<std::pair<double, double>>& v) {
+        std::string t;
+        for (size_t i = 0; i < v.size(); ++i)
+            t += std::string("   ") + px + "[" + std::to_string(i) + "] = " + num(v[i].first) + "\n   " + py + "[" +
+                 std::to_string(i) + "] = " + num(v[i].second) + "\n";
+        return t;
+    };
+    const std::vector<std::pair<double, double>> outline = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+    const std::vector<std::pair<double, double>> plane = {{0, 0}, {100, 0}, {100, slope}, {0, slope}};
+    const std::vector<std::pair<double, double>> gable = {{0, 0}, {60, 0}, {30, 8}};
+    struct Wall {
+        int vert;
+        double tilt, azimuth;
+        std::vector<std::pair<double, double>> shape, plan;
+    };
+    const Wall walls[4] = {{0, tilt, 180, plane, {{0, 0}, {100, 0}, {100, 30}, {0, 30}}},
+                           {1, 90, 90, gable, {{100, 0}, {100, 60}, {100, 30}}},
+                           {2, tilt, 0, plane, {{100, 60}, {0, 60}, {0, 30}, {100, 30}}},
+                           {3, 90, 270, gable, {{0, 60}, {0, 0}, {0, 30}}}};
+    std::string t;
+    for (const char* zone : {"Box Roof", "Box Roof Space"})
+        t += std::string("object RoofZone \"") + zone + "\" parent ShellWiz \"Shell 1\"\n   NumVerts[0] = 4\n" +
+             points("X", "Y", outline) + "end\n";
+    for (int k = 0; k < 4; ++k) {
+        const Wall& w = walls[k];
+        t += "object RoofWall \"Box Roof Space W" + std::to_string(k) + "\" parent RoofZone \"Box Roof Space\"\n" +
+             "   RoofZoneVert[0] = " + std::to_string(w.vert) + "\n   Tilt[0] = " + num(w.tilt) +
+             "\n   Azimuth[0] = " + num(w.azimuth) + "\n   NumVerts[0] = " + std::to_string(w.shape.size()) + "\n" +
+             points("X", "Y", w.shape) + points("XHorz", "YHorz", w.plan) + "end\n";
+    }
+    return t;
+}
+
+TEST(BuildingYear, AGableRoofCoversTheBoxWithItsRoofSpace) {
+    RunFolder folder("building_gable");
+    std::string project = slurp(kSource + "/examples/wizard/sd-box.zqt");
+    // Half an air change an hour in the roof space.
+    project = clitest::replaced(project, "   RoofEmiss[0] = 0.9\n",
+                                "   RoofEmiss[0] = 0.9\n   RoofSpaceInfMeth[0] = 0\n   RoofSpaceInfil[0] = 0.5\n");
+    project += GableRoof();
+    const fs::path input = Convert(project, folder, "gable");
+    const std::string text = slurp(input);
+    // The roof space over the top floor: 6,000 ft2, 8 ft to the ridge, half
+    // of 6,000 x 8 under the roof; the plenums' tops face it.
+    EXPECT_NE(text.find("\"Roof Space 1\" = SPACE\r\n   SHAPE            = POLYGON\r\n"
+                        "   POLYGON          = \"Roof Polygon 2\"\r\n   LOCATION         = FLOOR-V1\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("   HEIGHT           = 8\r\n   VOLUME           = 24000\r\n   ZONE-TYPE        = UNCONDITIONED\r\n"
+                        "   INF-METHOD       = AIR-CHANGE\r\n   AIR-CHANGES/HR   = 0.5\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\"UnderRf (G.C10.I"), std::string::npos);
+    EXPECT_NE(text.find("   NEXT-TO          = \"Roof Space 1\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\"Gable (Roof Space 1.E2)\" = EXTERIOR-WALL\r\n   CONSTRUCTION     = \"EWall Construction\"\r\n"
+                        "   POLYGON          = \"Roof Polygon 2 Wall 2\"\r\n   AZIMUTH          = 90\r\n"
+                        "   TILT             = 90\r\n   SHADING-SURFACE  = YES\r\n   X                = 100\r\n"),
+              std::string::npos)
+        << text;
+    // No flat roof is left on the top floor.
+    EXPECT_EQ(text.find(" (G.S6.E2)\" = EXTERIOR-WALL\r\n   CONSTRUCTION     = \"Roof Construction\"\r\n   LOCATION"),
+              std::string::npos);
+    int rc = -1;
+    const std::string check = Python("check_inp.py", "--known US --known EM1 --known FM1 " + input.string(), &rc);
+    EXPECT_EQ(rc, 0) << check;
+    const std::string listing = RunListing(input);
+    ASSERT_FALSE(listing.empty());
+    // LV-D by hand: the two roof planes 100 ft x sqrt(30^2 + 8^2) each; the
+    // gables add 60 x 8 / 2 = 240 ft2 east and west; the box's walls stay.
+    const auto lvd = Orientations(listing);
+    EXPECT_NEAR(lvd.at("ROOF").second, 2 * 100 * std::sqrt(964.0), 1);
+    EXPECT_NEAR(lvd.at("EAST").second, 780 + 240, 0.5);
+    EXPECT_NEAR(lvd.at("WEST").second, 780 + 240, 0.5);
+    EXPECT_NEAR(lvd.at("NORTH").second, 1300, 0.5);
+    EXPECT_NEAR(lvd.at("SOUTH").second, 1300, 0.5);
+    // LV-B: the roof space's area and volume.
+    const size_t at = listing.find("REPORT- LV-B");
+    ASSERT_NE(at, std::string::npos);
+    const size_t line = listing.find("\nRoof Space 1 ", at);
+    ASSERT_NE(line, std::string::npos);
+    const std::vector<double> v = clitest::numbersOf(listing.substr(line + 13, listing.find('\n', line + 1) - line - 13));
+    ASSERT_GE(v.size(), 2u);
+    EXPECT_NEAR(v[v.size() - 2], 6000, 0.5);
+    EXPECT_NEAR(v[v.size() - 1], 24000, 1);
+    // The unconditioned roof space's zone floats between the Chicago year's
+    // outdoor extremes and the building's: every month within -20 to 130 F.
+    const size_t ssf = listing.find("REPORT- SS-F Zone Demand Summary for        Roof Zone 2");
+    ASSERT_NE(ssf, std::string::npos);
+    std::istringstream in(listing.substr(ssf));
+    std::string row;
+    int months = 0;
+    static const char* names[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    while (std::getline(in, row) && months < 12) {
+        if (row.rfind(names[months], 0) != 0) continue;
+        const std::vector<double> t = clitest::numbersOf(row.substr(3));
+        ASSERT_GE(t.size(), 6u) << row;
+        EXPECT_GT(t[5], -20) << row;
+        EXPECT_LT(t[4], 130) << row;
+        EXPECT_GE(t[4], t[5]) << row;
+        ++months;
+    }
+    EXPECT_EQ(months, 12);
 }
 
 TEST(BuildingYear, TwoShellsShareTheirWallAndRun) {

@@ -18,8 +18,8 @@ def check(cond, what):
         failures.append(what)
 
 
-def run(command, *args):
-    p = subprocess.run([command] + list(args), capture_output=True, text=True, timeout=120)
+def run(command, *args, cwd=None):
+    p = subprocess.run([command] + list(args), capture_output=True, text=True, timeout=120, cwd=cwd)
     return p.returncode, p.stdout, p.stderr
 
 
@@ -74,6 +74,19 @@ def main(command, source, office):
         check(whole.endswith("STOP ..\r\n"), "ends with STOP")
         check(not os.path.exists(output + ".partial"), "no partial file")
         check(not [n for n in os.listdir(work) if ".writing" in n], "no temporary file left")
+        # An output folder that does not exist yet is made; one that cannot be
+        # made (a plain file stands in its way) is named, nothing is written.
+        fresh = os.path.join(work, "fresh", "deeper", "box.inp")
+        status, out, err = run(command, "--quiet", sd_box, fresh)
+        check(status == 0 and os.path.isfile(fresh), "fresh folder: status %d: %s" % (status, err))
+        check(open(fresh, newline="").read() == whole, "fresh folder: the same text")
+        blocker = os.path.join(work, "blocker")
+        with open(blocker, "w") as f:
+            f.write("a file\n")
+        status, out, err = run(command, "--quiet", sd_box, os.path.join(blocker, "box.inp"))
+        check(status == 1, "blocked folder: status %d" % status)
+        check(blocker in err and "output folder cannot be made" in err, "blocked folder: named in %r" % err)
+        check(not os.path.exists(os.path.join(blocker, "box.inp.partial")), "blocked folder: nothing written")
         # A conversion that cannot finish (a plenum higher than the floor-to-
         # floor height leaves the shell's spaces unwritten): status 1, the
         # previous output kept, the text in the partial file, the messages
@@ -97,6 +110,135 @@ def main(command, source, office):
         check(not [n for n in os.listdir(work) if ".writing" in n], "no temporary file left")
         status, out, err = run(command, "--quiet", "--rates", work, "--include-dir", work, tall, output)
         check(status == 1 and "Messages" not in err, "--quiet: %d %r" % (status, err))
+
+        # Openings the user placed in the custom door and window dialog, stored
+        # as the dialog stores them (no ground-floor flag, which the dialog
+        # does not write, since it places openings level by level): a FacetWiz
+        # per customised facet named by
+        # its zone (east zone 1, north zone 2) and the zone's own segment (0,
+        # the outer wall of each perimeter zone), listed for the ground floor.
+        # The east wall gets a 5 x 4 ft window with a 2-inch frame at 10 ft on a
+        # 3-ft sill and a 3 x 7 ft opaque door at 20 ft; the north wall one 6 x
+        # 4 ft window in place of its nine generated ones. By hand: X 10 + 2/12,
+        # Y 3 + 2/12, width 5 - 4/12, height 4 - 4/12, frame 2/12 ft.
+        shell_end = "   RoofEmiss[0] = 0.9\n"
+        check(box_text.count(shell_end) == 1, "the box's shell block")
+        placed = box_text.replace(shell_end, shell_end + '   GroundExtFacets[0] = "Facet-0-1"\n'
+                                  '   GroundExtFacets[1] = "Facet-0-2"\n')
+        placed += ('object FacetWiz "Facet-0-1" parent ShellWiz "Shell 1"\n   ParentZoneIdx[0] = 1\n'
+                   '   SegmentNumber[0] = 0\nend\n'
+                   'object WinWiz "Window1" parent FacetWiz "Facet-0-1"\n   X[0] = 10\n   Y[0] = 3\n'
+                   '   Width[0] = 5\n   Height[0] = 4\n   FrameWidth[0] = 2\n   IsDoor[0] = 0\n'
+                   '   GlassTypeIdx[0] = 0\nend\n'
+                   'object DoorWiz "Door1" parent FacetWiz "Facet-0-1"\n   X[0] = 20\n   Y[0] = 0\n'
+                   '   Width[0] = 3\n   Height[0] = 7\n   FrameWidth[0] = 0\n   DoorTypeIdx[0] = 0\n'
+                   'end\n'
+                   'object FacetWiz "Facet-0-2" parent ShellWiz "Shell 1"\n   ParentZoneIdx[0] = 2\n'
+                   '   SegmentNumber[0] = 0\nend\n'
+                   'object WinWiz "Window2" parent FacetWiz "Facet-0-2"\n   X[0] = 40\n   Y[0] = 3\n'
+                   '   Width[0] = 6\n   Height[0] = 4\n   FrameWidth[0] = 0\n   IsDoor[0] = 0\n'
+                   '   GlassTypeIdx[0] = 0\nend\n')
+        placed_project = os.path.join(work, "placed.zqt")
+        with open(placed_project, "w", newline="") as f:
+            f.write(placed)
+        placed_out = os.path.join(work, "placed", "placed.inp")
+        status, out, err = run(command, "--quiet", placed_project, placed_out)
+        check(status == 0, "placed openings: status %d: %s" % (status, err))
+        placed_text = open(placed_out, newline="").read() if os.path.exists(placed_out) else ""
+
+        def command_of(name, text=None):
+            text = placed_text if text is None else text
+            at = text.find('"%s" = ' % name)
+            return text[at:text.find("..\r\n", at)] if at >= 0 else ""
+
+        def number(block, keyword):
+            for line in block.split("\r\n"):
+                if line.strip().startswith(keyword + " "):
+                    return float(line.split("=")[1])
+            return None
+
+        east = command_of("East Win (G.E2.E1.W1)")
+        check(east.startswith('"East Win (G.E2.E1.W1)" = WINDOW'), "the east window written: %r" % east[:60])
+        for keyword, value in (("X", 10 + 2 / 12), ("Y", 3 + 2 / 12), ("WIDTH", 5 - 4 / 12), ("HEIGHT", 4 - 4 / 12),
+                               ("FRAME-WIDTH", 2 / 12)):
+            got = number(east, keyword)
+            check(got is not None and abs(got - value) < 1e-4, "east window %s %r, by hand %.5f" % (keyword, got, value))
+        door = command_of("East Door (G.E2.E1.D1)")
+        check(door.startswith('"East Door (G.E2.E1.D1)" = DOOR'), "the east door written: %r" % door[:60])
+        check(number(door, "X") == 20 and number(door, "WIDTH") == 3 and number(door, "HEIGHT") == 7,
+              "east door at 20 ft, 3 x 7 ft: %r" % door)
+        north = [line for line in placed_text.split("\r\n") if line.startswith('"North Win (G.N3.')]
+        check(north == ['"North Win (G.N3.E1.W1)" = WINDOW'], "the north wall holds only its placed window: %r" % north)
+        north_window = command_of("North Win (G.N3.E1.W1)")
+        check(number(north_window, "X") == 40 and number(north_window, "WIDTH") == 6, "north window: %r" % north_window)
+        # The south and west walls keep what the wizard placed (no glass).
+        check('"South Win (' not in placed_text and '"West Win (' not in placed_text, "no glass south or west")
+
+        # The end-use side file: only in detailed mode, beside the input file
+        # under its name with ".xeu", one line per occupied space of the file
+        # (the campus: 5 annex spaces and 4 floors of 7 main spaces; plenums
+        # and attics hold no activity areas), each naming a SPACE written.
+        check(not os.path.exists(os.path.join(work, "sd box.xeu")), "simple mode: no end-use file")
+        campus = os.path.join(source, "examples", "wizard", "dd-campus.zqt")
+        campus_out = os.path.join(work, "campus", "plant.inp")
+        status, out, err = run(command, "--quiet", campus, campus_out)
+        check(status == 0, "campus: status %d: %s" % (status, err))
+        xeu_path = os.path.join(work, "campus", "plant.xeu")
+        lines = open(xeu_path, newline="").read().split("\r\n") if os.path.exists(xeu_path) else []
+        check(lines[:1] == ["; Format:"] and lines[1:2] and lines[1].startswith(";   SPACE,   <space name>,   AirCompElec"),
+              "end-use file head: %r" % lines[:2])
+        check(lines[-2:] == ["END-OF-FILE", ""], "end-use file ends with END-OF-FILE: %r" % lines[-2:])
+        rows = [line for line in lines if line.startswith("SPACE,")]
+        check(len(rows) == 5 + 4 * 7, "one line per occupied space: %d" % len(rows))
+        campus_text = open(campus_out, newline="").read() if os.path.exists(campus_out) else ""
+        for row in rows:
+            fields = [f.strip() for f in row.split(",")]
+            check(len(fields) == 14 and '%s = SPACE' % fields[1] in campus_text, "end-use line names a space: %r" % row)
+        check(sorted(os.listdir(os.path.join(work, "campus"))) == ["plant.inp", "plant.xeu"] if os.path.isdir(
+            os.path.join(work, "campus")) else False, "nothing else beside the campus file")
+
+        # An opening placed on the top storey of the two-storey wing (its top
+        # list, zone 0, segment 0: the south wall of "BSouth Perim Spc
+        # (T.S1)") stands on that wall and not on the ground floor's; one
+        # naming a glass type the shell does not define (index 3) is left out
+        # with a warning naming the shell.
+        two_text = open(os.path.join(source, "examples", "wizard", "two-shells.zqt"), newline="").read()
+        wing_head = 'object ShellWiz "Wing" parent MainWiz "Wizard"\n'
+        check(two_text.count(wing_head) == 1, "the wing's shell block")
+        top = two_text.replace(wing_head, wing_head + '   TopAboveExtFacets[0] = "Facet-T-0"\n')
+        top += ('object FacetWiz "Facet-T-0" parent ShellWiz "Wing"\n   ParentZoneIdx[0] = 0\n   SegmentNumber[0] = 0\n'
+                'end\n')
+        for name, x, glass in (("TopWindow", 10, 1), ("NoGlass", 30, 3)):
+            top += ('object WinWiz "%s" parent FacetWiz "Facet-T-0"\n   X[0] = %d\n   Y[0] = 3\n   Width[0] = 5\n'
+                    '   Height[0] = 4\n   FrameWidth[0] = 0\n   IsDoor[0] = 0\n   GlassTypeIdx[0] = %d\nend\n'
+                    % (name, x, glass))
+        top_project = os.path.join(work, "top.zqt")
+        with open(top_project, "w", newline="") as f:
+            f.write(top)
+        top_out = os.path.join(work, "top", "top.inp")
+        status, out, err = run(command, top_project, top_out)
+        check(status == 0, "top storey opening: status %d: %s" % (status, err))
+        top_text = open(top_out, newline="").read() if os.path.exists(top_out) else ""
+        window = command_of("BSouth Win (T.S1.E1.W1)", top_text)
+        check(window.startswith('"BSouth Win (T.S1.E1.W1)" = WINDOW'), "the top window written: %r" % window[:60])
+        check(number(window, "X") == 10 and number(window, "Y") == 3 and number(window, "WIDTH") == 5 and
+              number(window, "HEIGHT") == 4, "the top window as placed: %r" % window)
+        check('"BSouth Win (T.S1.E1.W2)"' not in top_text and '"BSouth Win (G.' not in top_text,
+              "only the top window, on the top storey")
+        check("Warning:  A window placed on a facet of shell 'Wing' names window glass type #4" in err,
+              "the window without glass named: %r" % err)
+
+        # An output named without a folder lies in the current one, which is
+        # then the project folder: the wing's glazing report is imported and
+        # its include written there.
+        here = os.path.join(work, "here")
+        os.makedirs(here)
+        status, out, err = run(command, "--window-reports", os.path.join(source, "examples", "wizard") + os.sep,
+                               os.path.join(source, "examples", "wizard", "two-shells.zqt"), "two.inp", cwd=here)
+        check(status == 0 and "Paneview" not in err, "relative output: status %d: %s" % (status, err))
+        check(sorted(n for n in os.listdir(here) if not n.startswith("WG-")) == ["two.inp"] and
+              len([n for n in os.listdir(here) if n.startswith("WG-2-1_") and n.endswith(".inc")]) == 1,
+              "relative output: the file and the report's include: %r" % os.listdir(here))
 
         # --placement: the box's facets, doors and windows for review. By hand:
         # four perimeter facets 100, 60, 100, 60 ft, 9 ft high; one 3-ft door

@@ -901,6 +901,21 @@ TEST_F(HvacConversion, TheCampusHvacSectionChecksAndReadsBack) {
     EXPECT_EQ(heater->Get("TYPE"), "GAS");
     EXPECT_NEAR(heater->Number("CAPACITY"), 0.04, 1e-6);  // 40 kBtu/h as MBtu/h
     EXPECT_EQ(heater->Get("DHW-LOOP"), "Domestic Hot Water Loop");
+    // The heater (location code 1) stands in the zone of the first
+    // conditioned SPACE of the file: Main's first zone, written first.
+    const Command* firstSpace = nullptr;
+    for (const Command& c : whole)
+        if (c.command == "SPACE" && c.Get("ZONE-TYPE") != "PLENUM" && c.Get("ZONE-TYPE") != "UNCONDITIONED") {
+            firstSpace = &c;
+            break;
+        }
+    ASSERT_NE(firstSpace, nullptr);
+    const std::string zoneName = heater->Has("ZONE-NAME") ? heater->Get("ZONE-NAME") : heater->Get("ZONE");
+    const Command* heaterZone = Find(commands, "ZONE", zoneName);
+    ASSERT_NE(heaterZone, nullptr) << zoneName;
+    EXPECT_EQ(heater->Get("LOCATION"), "ZONE");
+    EXPECT_EQ(heaterZone->Get("SPACE"), firstSpace->name);
+    EXPECT_EQ(heaterZone->Get("TYPE"), "CONDITIONED");
     // The whole file passes the checker and reads back without an error.
     const std::string path = btest::FreshDir("campus-read-back") + "/campus.inp";
     btest::WriteFile(path, all);
@@ -1382,7 +1397,9 @@ TEST_P(WizardExampleYear, ConvertsWholeAndRunsTheChicagoYear) {
         if (c.command == "ZONE") ++zonesOfSpace[c.Get("SPACE")];
     for (const auto& z : zonesOfSpace) EXPECT_NE(Find(commands, "SPACE", z.first), nullptr) << z.first;
     for (const Command& c : commands)
-        if (c.command == "SPACE") EXPECT_EQ(zonesOfSpace[c.name], 1) << c.name;
+        if (c.command == "SPACE") {
+            EXPECT_EQ(zonesOfSpace[c.name], 1) << c.name;
+        }
     const EngineRun run = Runnagate(out);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.listing.find("***ERROR***"), std::string::npos);
@@ -1641,16 +1658,23 @@ TEST_P(ZonesHoldTheirSetPoints, WhileTheFansRun) {
     EXPECT_GT(checked, 10000);
 }
 
-// Disabled while the examples do not hold their set points over the year:
-// the box's core rises to 78.7 F (cooling set point 75) on about 3,700 fan
-// hours, the campus's zones stay near 45 F through winter days (its PSZ per
-// floor group keeps only its control zone, the variable-volume reheat is too
-// small). Run them with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Examples, ZonesHoldTheirSetPoints, ::testing::Values("sd-box", "dd-campus"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+// The box holds its set points with its systems sized 25 % above the design
+// peak (the wizard's sizing ratio): sized to the peak hour alone, its core's
+// supply air removes 10.6 kBtu/h against an 11.0 kBtu/h peak, floats above 75 F
+// while the fans are off and never comes back (78 to 81 F on every fan hour).
+// The campus stays disabled: its fans stop at night without night cycling
+// (the main building's zones fall to about 50 F by 7 AM), its variable-volume
+// boxes reheat only at the 0.3 minimum flow with a 30 F rise (hundreds of
+// hours under heating even with night cycling and 25 % larger systems), and
+// its PSZ per floor group follows one zone's thermostat (the annex core and
+// east zone too cold or too warm for thousands of hours). Run it with
+// --gtest_also_run_disabled_tests.
+std::string FixtureTestName(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name = info.param;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+INSTANTIATE_TEST_SUITE_P(Examples, ZonesHoldTheirSetPoints, ::testing::Values("sd-box"), FixtureTestName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Examples, ZonesHoldTheirSetPoints, ::testing::Values("dd-campus"), FixtureTestName);
 
 }  // namespace

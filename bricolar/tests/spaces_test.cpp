@@ -126,7 +126,7 @@ TEST_F(SpacesOnTheBox, TheFloorAndASpaceAsWritten) {
               "   PEOPLE-SCHEDULE  = \"Dmil-ZG1 Occ Sch\"\r\n   LIGHTING-W/AREA  = 1.1\r\n"
               "   EQUIPMENT-W/AREA = 0.75\r\n   LIGHTING-SCHEDUL = \"Dmil-ZG1 Ltg Sch\"\r\n"
               "   EQUIP-SCHEDULE   = \"Dmil-ZG1 Eqp Sch\"\r\n   INF-FLOW/AREA    = 0.038\r\n"
-              "   INF-METHOD       = AIR-CHANGE\r\n   ..");
+              "   INF-METHOD       = AIR-CHANGE\r\n   INF-SCHEDULE     = \"Dmil-ZG1 Sys1 Infil Sch\"\r\n   ..");
     // The core has no floor vertex: placed by its own position (0, 0), nothing written.
     const std::string core = Command(text, "\"Core Spc (G.C5)\" = SPACE");
     EXPECT_EQ(core.find("LOCATION"), std::string::npos) << core;

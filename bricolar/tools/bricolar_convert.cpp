@@ -141,6 +141,20 @@ int main(int argc, char** argv) {
     }
     cindrel::InstallModel(std::move(model));
 
+    // The output's folder is made when it does not exist yet, so a conversion
+    // into a fresh folder needs no separate step.
+    const std::filesystem::path outFolder = std::filesystem::path(output).parent_path();
+    if (!outFolder.empty() && !std::filesystem::is_directory(outFolder, ec)) {
+        std::filesystem::create_directories(outFolder, ec);
+        std::error_code isDirError;
+        if (ec || !std::filesystem::is_directory(outFolder, isDirError)) {
+            std::fprintf(stderr, "bricolar-convert: %s: the output folder cannot be made (%s)\n",
+                         outFolder.string().c_str(), ec ? ec.message().c_str() : "not a folder");
+            ZIV_CloseOrlimo();
+            return 1;
+        }
+    }
+
     std::string messages;
     Dmil_SetPlacementFile(placement.c_str());
     const int result = Dmil_WizardToVetraFile(output.c_str(), rates.c_str(), &messages, 1, windows.c_str(),

@@ -50,6 +50,10 @@ bool CZqCtrlFloorPlan::CreateFromDefinition(QWidget* parent, const FloorPlanDefi
     m_level = std::clamp(def.kind - 11, 0, 2);
     m_background = background;
     m_largeFont = largeFont;
+    // Texts of the control itself: the shared Verdana with the large-font
+    // flag, the application's dialog font without it.
+    if (const QFont* shared = util::GetSharedFont(1); largeFont && shared) setFont(*shared);
+    else setFont(QApplication::font());
     if (m_dataId > 0) {
         m_dataType = ZIV_GetBDDataType(m_dataId);
         m_itemHelpId = ZIV_GetItemHelpID(m_dataId);

@@ -5,7 +5,9 @@
 #include "geometry/dlg_custom_door_win.h"
 #include "orlimo/orlimo.h"
 
+#include <QAction>
 #include <QCursor>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -13,6 +15,7 @@
 namespace view2d {
 
 namespace {
+constexpr int kSaveAsCommand = 57604;
 const QColor kWall(163, 153, 148);
 const QColor kGlass(51, 189, 255);
 const QColor kDoor(178, 124, 0);
@@ -27,6 +30,29 @@ CViewDoorWinPlacement::CViewDoorWinPlacement(QWidget* parent) : QAbstractScrollA
     setObjectName(QStringLiteral("CViewDoorWinPlacement"));
     viewport()->setMouseTracking(true);
     setFrameShape(QFrame::Box);
+    setFocusPolicy(Qt::StrongFocus);
+    auto* saveAs = new QAction(this);
+    saveAs->setShortcut(QKeySequence::SaveAs);
+    saveAs->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveAs, &QAction::triggered, this, [this] { OnCommand(kSaveAsCommand); });
+    addAction(saveAs);
+}
+
+bool CViewDoorWinPlacement::OnCommand(int id) {
+    if (id != kSaveAsCommand) return false;
+    // The frame's own command, looked up by its id among the actions of the
+    // windows that own the view's window (never the view's own window, whose
+    // action would only come back here).
+    const QString name = QString::number(id);
+    for (QWidget* w = window()->parentWidget(); w; w = w->window()->parentWidget()) {
+        QWidget* top = w->window();
+        for (QAction* a : top->findChildren<QAction*>(name))
+            if (a->isEnabled()) {
+                a->trigger();
+                return true;
+            }
+    }
+    return false;
 }
 
 void CViewDoorWinPlacement::OnInitialUpdate() {

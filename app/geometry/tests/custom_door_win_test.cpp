@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -719,6 +720,76 @@ TEST_F(Placement, PendingOpeningOnlyWhileOnTheFacet) {
     EXPECT_TRUE(PendingShown(2.5, 5, 20));
     EXPECT_TRUE(PendingShown(17.5, 5, 20));
     EXPECT_FALSE(PendingShown(18, 5, 20));
+}
+
+TEST_F(Dialog, SaveAsGoesToTheOwningFrameAndAPressActivatesTheView) {
+    // The frame that owns the dialog, with its Save As command.
+    QMainWindow frame;
+    auto* frameSaveAs = new QAction(&frame);
+    frameSaveAs->setObjectName(QStringLiteral("57604"));
+    int saved = 0;
+    QObject::connect(frameSaveAs, &QAction::triggered, [&saved] { ++saved; });
+    frame.addAction(frameSaveAs);
+    auto owned = std::make_unique<CDlgCustomDoorWin>(nullptr, QStringLiteral("Custom Window/Door Placement View Test"),
+                                                     &frame);
+    owned->resize(1000, 700);
+    owned->show();
+    QTest::qWaitForWindowExposed(owned.get());
+    QApplication::processEvents();
+    CViewDoorWinPlacement* view = owned->View();
+    EXPECT_TRUE(view->OnCommand(57604));
+    EXPECT_EQ(saved, 1);
+    EXPECT_FALSE(view->OnCommand(57603));  // only Save As is passed on
+    // The view's own key for it (the standard Save As sequence) does the same.
+    QAction* key = nullptr;
+    for (QAction* a : view->actions())
+        if (a->shortcut() == QKeySequence(QKeySequence::SaveAs)) key = a;
+    ASSERT_NE(key, nullptr);
+    key->trigger();
+    EXPECT_EQ(saved, 2);
+
+    // A press in the view while the window's width is being typed activates
+    // the view: it takes the focus, so the typed width is taken, and the
+    // press goes on (nothing under it: the selection stays).
+    stExteriorDoorWindow* window = owned->Selected();
+    ASSERT_NE(window, nullptr);
+    QLineEdit* width = owned->Field(1192);
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, "6");
+    EXPECT_NE(window->width, 6.0f);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(3, 3));
+    QApplication::processEvents();
+    EXPECT_TRUE(view->hasFocus());
+    EXPECT_FLOAT_EQ(window->width, 6.0f);
+    EXPECT_EQ(owned->Selected(), window);
+    owned.reset();
+
+    // A dialog without a frame passes nothing on.
+    Open();
+    EXPECT_FALSE(dialog->View()->OnCommand(57604));
+}
+
+TEST_F(Openings, TheLargeFontFlagChoosesTheControlsFont) {
+    const QFont* shared = util::GetSharedFont(1);
+    ASSERT_NE(shared, nullptr);
+    for (int large : {1, 0}) {
+        Parent parent;
+        auto* c = new CZqCtrlFloorPlan(&parent);
+        FloorPlanDefinition def;
+        def.dataId = bricolar::Wiz().ShellWiz.Footprint;
+        ASSERT_TRUE(c->CreateFromDefinition(&parent, def, QColor(240, 240, 240), large));
+        const auto same = [](const QFont& a, const QFont& b) {
+            return a.family() == b.family() && a.weight() == b.weight() && a.pixelSize() == b.pixelSize() &&
+                   a.pointSize() == b.pointSize();
+        };
+        EXPECT_TRUE(same(c->font(), large ? *shared : QApplication::font())) << large;
+        if (!large) EXPECT_FALSE(same(c->font(), *shared));
+        // Its buttons take the shared font either way.
+        ASSERT_NE(c->NextButton(), nullptr);
+        EXPECT_TRUE(same(c->NextButton()->font(), *shared)) << large;
+    }
 }
 
 }  // namespace

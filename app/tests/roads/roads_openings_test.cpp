@@ -29,7 +29,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace road {
 namespace {
@@ -200,6 +202,37 @@ TEST_F(OpeningsRoad, CustomDoorWindowPlacementOfAWizardProject) {
     ZIV_SetDataStringAndStatus(ZIV_GetDatabaseID("Project:DetailedModelEdits"), text, &status);
     EXPECT_LE(status, 1);
     EXPECT_EQ(boxLog_.size(), converts ? 0u : 1u) << boxLog_.front();
+
+    // The regenerated input holds the openings as placed, not the wizard's
+    // own: on the ground floor's south wall the 8-ft window at 10 ft and the
+    // new one at 70 ft (X plus half the frame, widths less the frame: the
+    // fixture's window has a 1.5-inch frame) and the glass door at the end.
+    ASSERT_TRUE(converts) << "the fixture's project converts";
+    std::ifstream in(input, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto block = [&](const std::string& name) {
+        const size_t at = written.find("\"" + name + "\" = ");
+        return at == std::string::npos ? std::string() : written.substr(at, written.find("..", at) - at);
+    };
+    auto number = [&](const std::string& b, const std::string& keyword) {
+        const size_t at = b.find("   " + keyword + " ");
+        return at == std::string::npos ? -1.0 : std::atof(b.c_str() + b.find('=', at) + 1);
+    };
+    int southWindows = 0;
+    for (size_t at = 0; (at = written.find("\"South Win (G.S1.E1.W", at)) != std::string::npos; ++at) ++southWindows;
+    EXPECT_EQ(southWindows, 2);
+    const std::string first = block("South Win (G.S1.E1.W1)"), added = block("South Win (G.S1.E1.W2)");
+    const std::string door = block("South Door (G.S1.E1.D1)");
+    EXPECT_NEAR(number(first, "X"), 10 + 1.5 / 12, 1e-4) << first;
+    EXPECT_NEAR(number(first, "WIDTH"), 8 - 1.5 / 6, 1e-4) << first;
+    EXPECT_NEAR(number(first, "Y"), 3 + 1.5 / 12, 1e-4) << first;
+    EXPECT_NE(added.find("= WINDOW"), std::string::npos) << added;
+    EXPECT_NEAR(number(added, "X") - number(added, "FRAME-WIDTH"), 70, 1e-3) << added;
+    EXPECT_NE(door.find("= WINDOW"), std::string::npos) << door;
+    EXPECT_NEAR(number(door, "X") - number(door, "FRAME-WIDTH") + number(door, "WIDTH") +
+                    2 * number(door, "FRAME-WIDTH"),
+                100, 1e-3)
+        << door;
 }
 
 }  // namespace

@@ -210,6 +210,13 @@ public:
     std::vector<float> zoneResidential;              // per record: 1 or 0
     std::vector<CWizSpecialZone> specialZones;
     std::string dhwProcessSchedule;
+    // Detailed mode: the building's load schedules written for the shell
+    // (occupancy, interior lights, office equipment, self-contained
+    // refrigeration, task lights; cooking, misc, air compressors, motors,
+    // process), which a space names when its zone group has no schedule of
+    // its own. Empty where none was written.
+    std::string buildingLoadSchedules[5];
+    std::string buildingProcessSchedules[5];
 };
 
 class CVetraShellInfoArray {

@@ -214,6 +214,13 @@ void Builder::space(int s, int f, std::vector<Vec3>& footprint) {
         const float flx = static_cast<float>(lx), fly = static_cast<float>(ly), flz = static_cast<float>(lz);
         const auto [bx, by] = place::toBuilding(flx, fly, ox, oy, sa);
         az = static_cast<float>(az) + faz + spaceAz;
+        // A surface outlined by a POLYGON in its own plane, as the standard
+        // file places it.
+        if (const int poly = loc < 11 ? target(w, "POLYGON") : 0) {
+            const Outline shape = outlineOf(poly);
+            if (shape.size() < 3) return corners;
+            return place::placed(Vec3{bx, by, oz + flz}, az, static_cast<float>(tilt), shape);
+        }
         if (fw <= 0 || fh <= 0) return corners;
         return place::rectangle(Vec3{bx, by, oz + flz}, az, static_cast<float>(tilt), fw, fh);
     };

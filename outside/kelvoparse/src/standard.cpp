@@ -1007,8 +1007,32 @@ void Writer::geometry() {
                 const auto [bx, by] = toBuilding(lx, ly, ox, oy, sa);
                 o = Vec3{bx, by, oz + lz};
                 const double totalAz = az + faz + Rv(lr::space::kAzimuth);
-                corners = rectangle(o, totalAz, tilt, width, ht);
-                gross = static_cast<double>(width) * ht;
+                const int shapePoly = !underground && loc < 11 ? target(w, "POLYGON") : 0;
+                if (shapePoly) {
+                    // A surface outlined by a POLYGON in its own plane (a
+                    // gable, a sloped roof): each (p, q) lies p to the right
+                    // and q up from the origin, seen from outside. Width and
+                    // height are the outline's extents.
+                    const auto shapeOf = outlineOf(shapePoly);
+                    if (shapeOf.size() < 3) error(w, "POLYGON", "a surface POLYGON needs at least three vertices");
+                    corners = placed(o, totalAz, tilt, shapeOf);
+                    double twice = 0, p0 = 0, p1 = 0, q0 = 0, q1 = 0;
+                    for (std::size_t k = 0; k < shapeOf.size(); ++k) {
+                        const auto& a = shapeOf[k];
+                        const auto& b = shapeOf[(k + 1) % shapeOf.size()];
+                        twice += a.first * b.second - b.first * a.second;
+                        p0 = k ? std::min(p0, a.first) : a.first;
+                        p1 = k ? std::max(p1, a.first) : a.first;
+                        q0 = k ? std::min(q0, a.second) : a.second;
+                        q1 = k ? std::max(q1, a.second) : a.second;
+                    }
+                    gross = std::fabs(twice) / 2;
+                    width = static_cast<float>(p1 - p0);
+                    ht = static_cast<float>(q1 - q0);
+                } else {
+                    corners = rectangle(o, totalAz, tilt, width, ht);
+                    gross = static_cast<double>(width) * ht;
+                }
             }
             if (gross <= 0) error(w, "WIDTH", "the surface has no area");
             WR(underground ? lr::ugwall::kHeight : ew::kHeight, ht);

@@ -231,14 +231,19 @@ TEST(StandardFileBad, ReportBlockOnASpaceGetsTheSpaceBuffer) {
 
 namespace {
 
+// The box's text with its floors and spaces replaced by the given commands.
+std::string BoxWithBuilding(const std::string& building) {
+    const std::string t = stdtest::boxText();
+    const size_t from = t.find("\"F1\" = FLOOR"), to = t.find("LOADS-REPORT");
+    return t.substr(0, from) + building + t.substr(to);
+}
+
 // An L-shaped floor of six vertices at (100, 50) turned 30 degrees; space A
 // is the square (20, 0)-(40, 20) of the floor placed at its origin, space B
 // the same square shifted to start at (0, 0) and placed at FLOOR-V3 =
 // (40, 20), with a piece of wall given by WIDTH, HEIGHT and Z at its vertex.
 std::string FloorVertexText(const std::string& location) {
-    std::string t = stdtest::boxText();
-    const size_t from = t.find("\"F1\" = FLOOR"), to = t.find("LOADS-REPORT");
-    return t.substr(0, from) +
+    return BoxWithBuilding(
            "\"L\" = POLYGON V1 = ( 0, 0 ) V2 = ( 40, 0 ) V3 = ( 40, 20 ) V4 = ( 20, 20 ) V5 = ( 20, 40 )\n"
            "   V6 = ( 0, 40 ) ..\n"
            "\"PA\" = POLYGON V1 = ( 20, 0 ) V2 = ( 40, 0 ) V3 = ( 40, 20 ) V4 = ( 20, 20 ) ..\n"
@@ -250,8 +255,20 @@ std::string FloorVertexText(const std::string& location) {
            location +
            " ..\n"
            "\"WB\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V1 ..\n"
-           "\"PieceB\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V1 WIDTH = 5 HEIGHT = 4 Z = 6 ..\n" +
-           t.substr(to);
+           "\"PieceB\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V1 WIDTH = 5 HEIGHT = 4 Z = 6 ..\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The x, y, z corners of the k-th exterior wall as the writer placed them.
+std::vector<float> WallCorners(BoxRun& r, int k) {
+    auto& a = r.rs->aa;
+    const std::int64_t g = a.i(r.rs->lds.ptrbgn.i(ptrbgn::kIewb) + 140 * k + lr::extwall::kPolygon);
+    std::vector<float> v;
+    for (int c = 0; c < 3 * a.i(g); ++c) v.push_back(a.r(g + 1 + c));
+    return v;
 }
 
 }  // namespace
@@ -264,12 +281,7 @@ TEST(StandardFileBad, ASpaceAtAFloorVertexHasTheVerticesOfItsUnshiftedTwin) {
     auto& a = r.rs->aa;
     const std::int64_t walls = r.rs->lds.ptrbgn.i(ptrbgn::kIewb);
     namespace w = lr::extwall;
-    const auto corners = [&](int k) {
-        const std::int64_t g = a.i(walls + 140 * k + w::kPolygon);
-        std::vector<float> v;
-        for (int c = 0; c < 3 * a.i(g); ++c) v.push_back(a.r(g + 1 + c));
-        return v;
-    };
+    const auto corners = [&](int k) { return WallCorners(r, k); };
     const std::vector<float> wa = corners(0), wb = corners(1), piece = corners(2);
     ASSERT_EQ(wa.size(), 12u);
     ASSERT_EQ(wb.size(), 12u);
@@ -296,4 +308,65 @@ TEST(StandardFileBad, AFloorVertexPastTheFloorsPolygonIsNamed) {
     std::string all;
     EXPECT_TRUE(r.writerNames("B", "LOCATION", &all)) << all;
     EXPECT_NE(all.find("FLOOR-V9 names no vertex of the floor's polygon (6 vertices)"), std::string::npos) << all;
+}
+
+namespace {
+
+// Surfaces outlined by a POLYGON in their own plane: a gable triangle 10 ft
+// wide and 4 ft high standing on the east side of a 20 x 10 ft space, and a
+// south roof plane of 20 x 5 ft at a tilt of 60 degrees on its 5-ft top.
+std::string PolygonSurfacesText() {
+    return BoxWithBuilding(
+           "\"PR\" = POLYGON V1 = ( 0, 0 ) V2 = ( 20, 0 ) V3 = ( 20, 10 ) V4 = ( 0, 10 ) ..\n"
+           "\"G\" = POLYGON V1 = ( 0, 0 ) V2 = ( 10, 0 ) V3 = ( 5, 4 ) ..\n"
+           "\"S\" = POLYGON V1 = ( 0, 0 ) V2 = ( 20, 0 ) V3 = ( 20, 5 ) V4 = ( 0, 5 ) ..\n"
+           "\"F1\" = FLOOR SHAPE = POLYGON POLYGON = \"PR\" FLOOR-HEIGHT = 12 ..\n"
+           "\"R\" = SPACE SHAPE = POLYGON POLYGON = \"PR\" HEIGHT = 5 ..\n"
+           "\"Gable\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" POLYGON = \"G\" X = 20 Y = 0 Z = 0 AZIMUTH = 90\n"
+           "   TILT = 90 ..\n"
+           "\"Slope\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" POLYGON = \"S\" X = 0 Y = 0 Z = 5 AZIMUTH = 180\n"
+           "   TILT = 60 ..\n");
+}
+
+}  // namespace
+
+TEST(StandardFileBad, SurfacesOutlinedByAPolygonKeepTheirShapeAndArea) {
+    BoxRun r(PolygonSurfacesText());
+    ASSERT_EQ(r.readErrors, 0) << r.readMessages;
+    ASSERT_EQ(r.writeResult, 0);
+    ASSERT_EQ(r.status, 0);
+    auto& a = r.rs->aa;
+    const std::int64_t walls = r.rs->lds.ptrbgn.i(ptrbgn::kIewb);
+    namespace w = lr::extwall;
+    const auto corners = [&](int k) { return WallCorners(r, k); };
+    // The gable by hand: seen from the east its right runs north (+y), so
+    // (20, 0, 0), (20, 10, 0), (20, 5, 4); half of 10 x 4.
+    const std::vector<float> gable = corners(0);
+    const std::vector<float> expectedGable = {20, 0, 0, 20, 10, 0, 20, 5, 4};
+    ASSERT_EQ(gable.size(), expectedGable.size());
+    for (size_t c = 0; c < gable.size(); ++c) EXPECT_NEAR(gable[c], expectedGable[c], 1e-4) << c;
+    EXPECT_FLOAT_EQ(a.r(walls + w::kGrossArea), 20.0f);
+    EXPECT_FLOAT_EQ(a.r(walls + w::kWidth), 10.0f);
+    EXPECT_FLOAT_EQ(a.r(walls + w::kHeight), 4.0f);
+    // The roof plane: facing south its right runs east (+x) and its up
+    // north and up at 60 degrees: 5 ft up the slope is 2.5 ft north, 4.330 up.
+    const std::vector<float> slope = corners(1);
+    const float up = 5 * std::sin(static_cast<float>(M_PI) / 3);
+    const std::vector<float> expectedSlope = {0, 0, 5, 20, 0, 5, 20, 2.5f, 5 + up, 0, 2.5f, 5 + up};
+    ASSERT_EQ(slope.size(), expectedSlope.size());
+    for (size_t c = 0; c < slope.size(); ++c) EXPECT_NEAR(slope[c], expectedSlope[c], 1e-3) << c;
+    EXPECT_FLOAT_EQ(a.r(walls + 140 + w::kGrossArea), 100.0f);
+    EXPECT_FLOAT_EQ(a.r(walls + 140 + w::kTilt), 60.0f);
+}
+
+TEST(StandardFileBad, ASurfacePolygonOfTwoVerticesIsNamed) {
+    std::string text = PolygonSurfacesText();
+    const std::string three = "\"G\" = POLYGON V1 = ( 0, 0 ) V2 = ( 10, 0 ) V3 = ( 5, 4 ) ..";
+    ASSERT_NE(text.find(three), std::string::npos);
+    text.replace(text.find(three), three.size(), "\"G\" = POLYGON V1 = ( 0, 0 ) V2 = ( 10, 0 ) ..");
+    BoxRun r(text, false);
+    EXPECT_NE(r.writeResult, 0);
+    std::string all;
+    EXPECT_TRUE(r.writerNames("Gable", "POLYGON", &all)) << all;
+    EXPECT_NE(all.find("a surface POLYGON needs at least three vertices"), std::string::npos) << all;
 }

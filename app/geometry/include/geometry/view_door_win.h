@@ -47,6 +47,13 @@ public:
     // Where a clamped drag puts the screen pointer (tests record it).
     static std::function<void(const QPoint&)>& SetCursorPos();
 
+    // The view's commands. Save As (57604, also its standard key) is passed
+    // on to the frame that owns the dialog, as the program's other views do;
+    // true when a frame took it. A press activates the view (it takes the
+    // keyboard focus by its strong focus policy, so a field being edited is
+    // left and its value taken) before it selects or drags.
+    bool OnCommand(int id);
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
