@@ -102,9 +102,10 @@ TEST_F(PageColors, TheContextMenuOffersColoursLightingAndAxis) {
         for (QAction* a : menu.actions()) titles << a->text();
         return 0;
     };
-    // A right click: offscreen on the page itself, on a display on the surface.
+    // A right click off the building: offscreen on the page itself, on a
+    // display on the surface.
     QWidget* surface = page.HasRenderWindow() ? page.findChild<QWidget*>() : &page;
-    QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(200, 200));
+    QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(3, 3));
     EXPECT_EQ(titles, (QStringList{"Reset Camera", "Opaque Surfaces", "Windows", "Lighting", "Axis"}));
 
     // "Construction", then the light set "Bright", then "Building Origin".

@@ -37,6 +37,32 @@ class C3DColorLegendBar;
 void BuildContextMenu(QMenu& menu, const std::vector<std::string>& pickedNames,
                       const std::vector<std::vector<util::CMenuItem>>& pickedItems);
 
+// The menu items of a component command, as its picked pieces offer them:
+// "Properties..." (grayed without a properties dialog or on a small
+// screen), a separator, "Select", "Help" (grayed without a help topic); the
+// dialog id, tab and help topic they act on.
+struct ComponentMenu {
+    std::vector<util::CMenuItem> items;
+    int dialogId = 0, dialogTab = -1, helpId = 0;
+};
+ComponentMenu ComponentMenuOf(int command);
+// Runs item entry of a component's menu for the component (command,
+// reference), with window told of the new active object: Select makes it
+// the active data object (code 3); Help opens its topic; Properties makes
+// it active and opens its tabbed dialog, or says "Present Modal
+// (non-tabbed) Dialog." for a non-tabbed one. False when nothing ran.
+bool ExecuteComponentMenuItem(int command, int reference, int entry, QObject* window);
+
+// Which outlines and fills show for a render mode (Manip3DMethod's rule):
+// wire hides every fill; with method 0 a camera move shows only the
+// outlines of exterior walls and roofs (kinds 4 and 7, also those of
+// outline-only objects), and the other outlines return when it ends.
+// Method 1 only hides the fills while the camera moves, 2 changes nothing
+// (the caller does not switch then). tube/fill: the piece's current
+// visibility, changed in place.
+void RenderModeVisibility(bool wire, bool moving, int manip3DMethod, int kind, bool outlineOnly, bool& tube,
+                          bool& fill);
+
 // The notice painted where no render window can be made.
 const char* NoRenderWindowNotice();
 
@@ -60,8 +86,37 @@ public:
     // high, from px / 4 down) while the legend shows. px, py: pixels per inch.
     void PrintView(QPainter& painter, int px, int py, const QRect& printable);
     // WM_ZQ_PRINT: the printer chosen (tests answer it), one page printed.
+    // A physical printer without a default printer on the system says "No
+    // Default printer has been assigned. Aborting Print..." and prints
+    // nothing.
     bool Print();
     static std::function<bool(QPrinter&)>& PreparePrinter();
+    // Whether the system has a default printer (tests replace it).
+    static std::function<bool()>& HasDefaultPrinter();
+    // WM_ZQ_PRINTPREVIEW: the page's print in a preview window (replaceable:
+    // the printer, what paints it, the parent); the project tabs refresh at
+    // the next draw.
+    bool PrintPreview();
+    static std::function<void(QPrinter&, const std::function<void(QPrinter*)>&, QWidget*)>& ShowPreview();
+    bool PreviewShown() const { return m_previewShown; }
+    // Edit Copy: the rendered picture to the clipboard as an image.
+    Q_INVOKABLE void OnEditCopy();
+    // Shows fills (false) or only outlines (true) for every piece, by the
+    // project's Manip3DMethod while the camera moves.
+    void SetRenderMode(bool wire);
+    bool Wireframe() const;
+    bool Moving() const;
+    // Whether a piece's outline and fill show (false without a render window).
+    bool TubeShown(int piece) const;
+    bool FillShown(int piece) const;
+    bool PieceHighlighted(int piece) const;
+    // The context menu of a right click at a window point: the picked
+    // components' submenus, then the page's own entries.
+    void BuildPickContextMenu(QMenu& menu, int x, int y);
+    // WM_ZQ_ACTIVEOBJECTCHANGED: the document selects the piece of the
+    // active data object, which the page then highlights (or, when the
+    // object has no piece, the highlight goes).
+    void OnActiveObjectChanged();
     // The pieces under a window point (x, y from the top left), nearest
     // first: their references, kinds and names.
     struct Picked {
@@ -119,6 +174,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -131,8 +188,16 @@ private:
     // A child of the main frame, which may go first when the program closes.
     QPointer<C3DColorLegendBar> m_legend;
     bool m_legendWanted = true, m_legendRemembered = false, m_legendPlaced = false;
+    bool m_previewShown = false;
+    // The drag: rotating from Ctrl+left press to release, zooming from
+    // Ctrl+right press to release; the last pointer position.
+    bool m_rotating = false, m_zooming = false, m_wireframe = false;
+    int m_lastX = 0, m_lastY = 0;
     bool HandleMouse(QEvent* event);
-    void ShowContextMenu(const QPoint& globalPos);
+    void SyncHighlight();
+    std::vector<Picked> PickInto(int x, int y);
+    QObject* NotifyWindow();
+    void ShowContextMenu(const QPoint& globalPos, int x, int y);
     void Render();
     void PlaceLights();
     void BuildCompassActors();
