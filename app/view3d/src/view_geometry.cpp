@@ -854,6 +854,32 @@ bool CViewGeometry::FillShown(int piece) const {
     return fill && fill->GetVisibility() != 0;
 }
 
+void DocumentBounds(const shell::CZq2Doc& document, double bounds[6]) {
+    bool any = false;
+    for (int pass = 0; pass < 2 && !any; ++pass)
+        for (const auto& object : document.m_3DObjects) {
+            // The shown objects first; outline-only ones when nothing else shows.
+            if (object->hidden != (pass == 1)) continue;
+            std::vector<std::int32_t> refs;
+            std::vector<const std::int32_t*> records;
+            std::vector<unsigned> flags;
+            const int n = shell::CollectCommandGeometry(object->kind, refs, records, flags, true);
+            for (int i = 0; i < n; ++i)
+                for (const Point3& p : RecordVertices(records[static_cast<std::size_t>(i)]))
+                    for (int c = 0; c < 3; ++c) {
+                        const double v = p[static_cast<std::size_t>(c)];
+                        if (!any || v < bounds[2 * c]) bounds[2 * c] = v;
+                        if (!any || v > bounds[2 * c + 1]) bounds[2 * c + 1] = v;
+                        if (c == 2) any = true;
+                    }
+        }
+    if (!any)
+        for (int c = 0; c < 3; ++c) {
+            bounds[2 * c] = -1;
+            bounds[2 * c + 1] = 1;
+        }
+}
+
 bool CViewGeometry::PieceHighlighted(int piece) const {
     if (!m_scene || piece < 0 || piece >= static_cast<int>(m_scene->pieces.size())) return false;
     return m_scene->pieces[static_cast<std::size_t>(piece)]->Highlighted();
@@ -1102,6 +1128,11 @@ void CViewGeometry::OnContextMenuId(int id) {
         if (m_scene && m_document) {
             ResetToFittedCamera(*m_document, m_scene->bounds);
             Render();
+        } else if (m_document) {
+            // No render window: fitted to the shown pieces' records.
+            double bounds[6];
+            DocumentBounds(*m_document, bounds);
+            ResetToFittedCamera(*m_document, bounds);
         }
         return;
     }

@@ -304,6 +304,9 @@ TEST_F(PagePicking, PrintingWithoutAPrinterThePreviewAndCopy) {
     }
     // A physical printer with no default printer on the system: the notice,
     // nothing printed.
+    const auto prepare = CViewGeometry::PreparePrinter();
+    const auto hasDefault = CViewGeometry::HasDefaultPrinter();
+    const auto preview = CViewGeometry::ShowPreview();
     bool asked = false;
     CViewGeometry::PreparePrinter() = [&asked](QPrinter&) { return asked = true; };
     CViewGeometry::HasDefaultPrinter() = [] { return false; };
@@ -341,6 +344,9 @@ TEST_F(PagePicking, PrintingWithoutAPrinterThePreviewAndCopy) {
     const QImage rendered = page.RenderedImage();
     EXPECT_EQ(copied.size(), rendered.size());
     EXPECT_FALSE(copied.isNull());
+    CViewGeometry::PreparePrinter() = prepare;
+    CViewGeometry::HasDefaultPrinter() = hasDefault;
+    CViewGeometry::ShowPreview() = preview;
 }
 
 }  // namespace

@@ -63,6 +63,11 @@ bool ExecuteComponentMenuItem(int command, int reference, int entry, QObject* wi
 void RenderModeVisibility(bool wire, bool moving, int manip3DMethod, int kind, bool outlineOnly, bool& tube,
                           bool& fill);
 
+// The bounds (xmin, xmax, ymin, ymax, zmin, zmax) of the geometry records
+// of the document's shown 3-D objects (of the outline-only ones when none
+// shows; -1..1 without any), as the scene would have them.
+void DocumentBounds(const shell::CZq2Doc& document, double bounds[6]);
+
 // The notice painted where no render window can be made.
 const char* NoRenderWindowNotice();
 
