@@ -20,8 +20,6 @@
 #include <vtkJPEGWriter.h>
 #include <vtkNew.h>
 #include <vtkProperty.h>
-#include <vtkActorCollection.h>
-#include <vtkPicker.h>
 #include <vtkPoints.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
@@ -96,7 +94,6 @@ struct CViewGeometry::Scene {
     };
     std::vector<Entry> entries;  // parallel to pieces
     std::vector<std::vector<std::vector<Point3>>> geometry;  // each piece's polygons, as drawn
-    vtkNew<vtkPicker> picker;
     int highlighted = -1;
     double bounds[6] = {0, 1, 0, 1, 0, 1};
     bool fitted = false;
@@ -523,38 +520,10 @@ std::vector<CViewGeometry::Picked> CViewGeometry::PickAt(int x, int y) {
     if (!m_scene) return out;
     Scene& s = *m_scene;
     const int height = s.window->GetSize()[1];
-    s.picker->SetTolerance(0.001);
-    if (!s.picker->Pick(x, height - y - 1, 0, s.renderer)) return out;
-    vtkActorCollection* actors = s.picker->GetActors();
-    // The ray through the point, from the near to the far clipping plane.
-    Point3 ends[2];
-    for (int k = 0; k < 2; ++k) {
-        s.renderer->SetDisplayPoint(x, height - y - 1, k);
-        s.renderer->DisplayToWorld();
-        double w[4];
-        s.renderer->GetWorldPoint(w);
-        for (int c = 0; c < 3; ++c) ends[k][static_cast<std::size_t>(c)] = w[3] != 0 ? w[c] / w[3] : w[c];
-    }
-    const Point3 direction{ends[1][0] - ends[0][0], ends[1][1] - ends[0][1], ends[1][2] - ends[0][2]};
-    std::vector<std::pair<double, int>> hits;
-    actors->InitTraversal();
-    for (vtkIdType a = 0; a < actors->GetNumberOfItems(); ++a) {
-        vtkActor* actor = actors->GetNextActor();
-        for (std::size_t i = 0; i < s.pieces.size(); ++i) {
-            if (!(s.entries[i].flags & shell::GEOFLAG_PRIMARY)) continue;
-            if (s.pieces[i]->FillActor() != actor && s.pieces[i]->TubeActor() != actor) continue;
-            if (std::any_of(hits.begin(), hits.end(), [i](const auto& h) { return h.second == static_cast<int>(i); }))
-                continue;
-            // The nearest face drawn (a two-sided piece has two).
-            double t = -1;
-            for (const auto& polygon : s.geometry[i]) {
-                const double h = RayPolygonHit(ends[0], direction, polygon);
-                if (h >= 0 && (t < 0 || h < t)) t = h;
-            }
-            if (t >= 0) hits.push_back({t, static_cast<int>(i)});
-        }
-    }
-    std::stable_sort(hits.begin(), hits.end());
+    std::vector<PickablePiece> pickable(s.pieces.size());
+    for (std::size_t i = 0; i < s.pieces.size(); ++i)
+        pickable[i] = {s.pieces[i].get(), (s.entries[i].flags & shell::GEOFLAG_PRIMARY) != 0, &s.geometry[i]};
+    const std::vector<std::pair<double, int>> hits = PickPieces(s.renderer, x, height - y - 1, pickable);
     for (const auto& h : hits) {
         const auto& e = s.entries[static_cast<std::size_t>(h.second)];
         const cindrel::Model* m = cindrel::CurrentModel();
