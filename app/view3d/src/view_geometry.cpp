@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinterInfo>
+#include <QSurfaceFormat>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QMenu>
@@ -295,6 +296,18 @@ std::vector<double> CViewGeometry::LightIntensities() const {
     std::vector<double> out;
     if (m_scene)
         for (const auto& light : m_scene->lights) out.push_back(light->GetIntensity());
+    return out;
+}
+
+std::vector<Point3> CViewGeometry::LightPositions() const {
+    std::vector<Point3> out;
+    if (!m_scene) return out;
+    vtkLightCollection* lights = m_scene->renderer->GetLights();
+    lights->InitTraversal();
+    while (vtkLight* light = lights->GetNextItem()) {
+        const double* p = light->GetPosition();
+        out.push_back({p[0], p[1], p[2]});
+    }
     return out;
 }
 
@@ -1156,6 +1169,8 @@ void CViewGeometry::OnContextMenuId(int id) {
     }
     update();
 }
+
+void SetDefaultSurfaceFormat() { QSurfaceFormat::setDefaultFormat(QVTKOpenGLNativeWidget::defaultFormat()); }
 
 void RegisterGeometryPage() {
     // The colour tables' INI overrides are read with the shared drawing

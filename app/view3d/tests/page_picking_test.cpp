@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QTest>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "cindrel/model.h"
@@ -269,6 +270,48 @@ TEST_F(PagePicking, OnlyWallAndRoofOutlinesWhileTheCameraTurns) {
         }
     };
     check(false);
+    // The five lights on the window, in the order camera, top, bottom, left,
+    // right: the camera light at the camera; the side lights as far from the
+    // focal point as the camera, a quarter turn off its direction, the top
+    // one above (along the view-up), the bottom one opposite, the right one
+    // along the camera's right axis, the left one opposite.
+    auto lightsFollowTheCamera = [&page, this] {
+        const std::vector<Point3> lights = page.LightPositions();
+        ASSERT_EQ(lights.size(), 5u);
+        const shell::DocCamera& cam = doc->m_camera;
+        auto offset = [&cam](const Point3& p) {
+            return Point3{p[0] - cam.focalPoint[0], p[1] - cam.focalPoint[1], p[2] - cam.focalPoint[2]};
+        };
+        auto dot = [](const Point3& a, const Point3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+        const Point3 eye = offset({cam.position[0], cam.position[1], cam.position[2]});
+        const double r2 = dot(eye, eye);
+        const double n = std::sqrt(cam.viewUp[0] * cam.viewUp[0] + cam.viewUp[1] * cam.viewUp[1] + cam.viewUp[2] * cam.viewUp[2]);
+        const Point3 up{cam.viewUp[0] / n, cam.viewUp[1] / n, cam.viewUp[2] / n};
+        auto across = [&up, &dot](const Point3& v) {  // v less its part along the view-up
+            const double a = dot(v, up);
+            return Point3{v[0] - a * up[0], v[1] - a * up[1], v[2] - a * up[2]};
+        };
+        const Point3 right{-eye[1] * up[2] + eye[2] * up[1], -eye[2] * up[0] + eye[0] * up[2], -eye[0] * up[1] + eye[1] * up[0]};
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(lights[0][static_cast<std::size_t>(c)], cam.position[c], 1e-6);
+        for (int i = 1; i < 5; ++i) {
+            const Point3 o = offset(lights[static_cast<std::size_t>(i)]);
+            EXPECT_NEAR(dot(o, o), r2, 1e-6 * r2) << i;
+            if (i <= 2) {
+                // Top and bottom: a quarter turn about the right axis.
+                EXPECT_NEAR(dot(o, eye), 0, 1e-6 * r2) << i;
+            } else {
+                // Left and right: a quarter turn about the view-up, which
+                // keeps the height along it.
+                EXPECT_NEAR(dot(o, up), dot(eye, up), 1e-6 * std::sqrt(r2)) << i;
+                EXPECT_NEAR(dot(across(o), across(eye)), 0, 1e-6 * r2) << i;
+            }
+        }
+        EXPECT_GT(dot(offset(lights[1]), up), 0) << "top";
+        EXPECT_LT(dot(offset(lights[2]), up), 0) << "bottom";
+        EXPECT_LT(dot(offset(lights[3]), right), 0) << "left";
+        EXPECT_GT(dot(offset(lights[4]), right), 0) << "right";
+    };
+    lightsFollowTheCamera();
     QTest::mousePress(surface, Qt::LeftButton, Qt::ControlModifier, {100, 100});
     QMouseEvent move(QEvent::MouseMove, QPointF(110, 105), Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
     QApplication::sendEvent(surface, &move);
@@ -279,6 +322,7 @@ TEST_F(PagePicking, OnlyWallAndRoofOutlinesWhileTheCameraTurns) {
     EXPECT_FALSE(page.Moving());
     check(false);
     EXPECT_FALSE(doc->m_cameraIsDefault);
+    lightsFollowTheCamera();
 
     // Wireframe (W), then a zoom drag in it: outlines only, before and after.
     QTest::keyClick(surface, Qt::Key_W);

@@ -158,6 +158,8 @@ public:
     // The renderer's five lights (camera, top, bottom, left, right); empty
     // without a render window.
     std::vector<double> LightIntensities() const;
+    // The renderer's lights' positions, in the renderer's order.
+    std::vector<Point3> LightPositions() const;
     // The compass as built, whether it shows, and its labels N, S, E, W:
     // position, scale and visibility (false without a render window).
     const Compass& CompassState() const { return m_compass; }
@@ -209,6 +211,10 @@ private:
     void PlaceCompassLabels();
     void RefillLegend(bool refill);
 };
+
+// The default OpenGL surface format the VTK widget needs; set by the
+// program before its application object is made.
+void SetDefaultSurfaceFormat();
 
 // Makes the main view's "3-D Geometry" page this view.
 void RegisterGeometryPage();
