@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
 
@@ -26,6 +25,7 @@
 #include "shell/type_strings.h"
 #include "util/active_object.h"
 #include "util/ini_settings.h"
+#include "util/print_preview.h"
 #include "util/zq_messages.h"
 
 namespace diagrams {
@@ -133,12 +133,7 @@ void CDiagramPage::PrintOnto(QPainter& painter, const QRect& page) {
 }
 
 std::function<void(QPrinter&, const std::function<void(QPrinter*)>&, QWidget*)>& CDiagramPage::ShowPreview() {
-    static std::function<void(QPrinter&, const std::function<void(QPrinter*)>&, QWidget*)> show =
-        [](QPrinter& printer, const std::function<void(QPrinter*)>& paint, QWidget* parent) {
-            QPrintPreviewDialog dialog(&printer, parent);
-            QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&paint](QPrinter* p) { paint(p); });
-            dialog.exec();
-        };
+    static std::function<void(QPrinter&, const std::function<void(QPrinter*)>&, QWidget*)> show = util::ShowPrintPreview;
     return show;
 }
 

@@ -36,14 +36,6 @@ namespace {
 
 class DiagramRoad : public ProgramRoad {
 protected:
-    views::CTreeViewProject* Tree() const {
-        return qobject_cast<views::CTreeViewProject*>(Frame()->ProjectTreeView());
-    }
-    void OpenModule(int module) {
-        QTest::mouseClick(Frame()->ModuleButton(module), Qt::LeftButton);
-        ASSERT_TRUE(WaitUntil([this, module] { return Tree()->CurrentModule() == module && Tree()->IsBuilt(); }));
-        Settle();
-    }
     // Module 3's "Water-Side Schematic" page, chosen by its tab.
     diagrams::CViewCompDiagram* WaterSidePage() {
         auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
@@ -70,31 +62,11 @@ protected:
         }
         return out;
     }
-    // The combo box of the dialog bound to a keyword of a command.
-    static screens::CZqCtrlComboBox* ComboOf(QWidget& dialog, const char* command, const char* keyword) {
-        const int c = KLOOMGetVetraCommandIndex(command, 0);
-        const int dbid = Extora_ComKeyArrToDBID(c, KLOOMGetVetraKeywordIndex(keyword, c, 1), 0);
-        for (auto* combo : dialog.findChildren<screens::CZqCtrlComboBox*>())
-            if (combo->Bound().dbid == dbid) return combo;
-        return nullptr;
-    }
-    static screens::CZqCtrlEdit* EditOf(QWidget& dialog, const char* command, const char* keyword) {
-        const int c = KLOOMGetVetraCommandIndex(command, 0);
-        const int dbid = Extora_ComKeyArrToDBID(c, KLOOMGetVetraKeywordIndex(keyword, c, 1), 0);
-        for (screens::CZqCtrlEdit* e : dialog.findChildren<screens::CZqCtrlEdit*>())
-            if (e->Bound().dbid == dbid && e->isVisible()) return e;
-        return nullptr;
-    }
-    static QPushButton* ButtonOf(QWidget& dialog, int id) {
-        for (QPushButton* b : dialog.findChildren<QPushButton*>())
-            if (b->property("zqControlId").toInt() == id || b->objectName() == QString::number(id)) return b;
-        return nullptr;
-    }
     // The dialog's HW-LOOP set to a loop by name, then OK.
     void MoveTheBoilerInItsDialog(const char* loop) {
         OnDialog("screens::CZqTabDialog", [this, loop](QDialog& d) {
             Grab(&d, "boiler-properties");
-            screens::CZqCtrlComboBox* combo = ComboOf(d, "BOILER", "HW-LOOP");
+            screens::CZqCtrlComboBox* combo = KeywordCombo(d, "BOILER", "HW-LOOP");
             ASSERT_NE(combo, nullptr) << "the dialog shows no HW-LOOP";
             EXPECT_EQ(combo->currentText(), "Hw");
             const int at = combo->findText(QString::fromLatin1(loop));
@@ -156,7 +128,7 @@ TEST_F(DiagramRoad, APlantEditInTheBoilersDialogRedrawsTheDiagram) {
     const QPoint heaterAt = view->DeviceRect(*heater).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, heaterAt);
     OnDialog("screens::CZqTabDialog", [this](QDialog& d) {
-        screens::CZqCtrlEdit* edit = EditOf(d, "DW-HEATER", "TANK-VOLUME");
+        screens::CZqCtrlEdit* edit = KeywordEdit(d, "DW-HEATER", "TANK-VOLUME");
         ASSERT_NE(edit, nullptr) << "the dialog shows no TANK-VOLUME";
         EXPECT_FLOAT_EQ(edit->text().toFloat(), 80.0f);
         edit->setFocus();

@@ -36,14 +36,6 @@ namespace {
 
 class View3dRoad : public ProgramRoad {
 protected:
-    views::CTreeViewProject* Tree() const {
-        return qobject_cast<views::CTreeViewProject*>(Frame()->ProjectTreeView());
-    }
-    void OpenModule(int module) {
-        QTest::mouseClick(Frame()->ModuleButton(module), Qt::LeftButton);
-        ASSERT_TRUE(WaitUntil([this, module] { return Tree()->CurrentModule() == module && Tree()->IsBuilt(); }));
-        Settle();
-    }
     // Module 1's "3-D Geometry" page chosen by its tab; null when the page
     // is not the 3-D view.
     view3d::CViewGeometry* ThreeDPage() {

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPrintPreviewDialog>
 #include <QPrinterInfo>
 #include <QSurfaceFormat>
 #include <QTimer>
@@ -45,6 +44,7 @@
 #include "util/active_object.h"
 #include "util/shared_gdi.h"
 #include "util/value_helpers.h"
+#include "util/print_preview.h"
 #include "util/zq_messages.h"
 #include "cindrel/model.h"
 #include "shell/main_frame.h"
@@ -677,12 +677,7 @@ bool CViewGeometry::Print() {
 }
 
 std::function<void(QPrinter&, const std::function<void(QPrinter*)>&, QWidget*)>& CViewGeometry::ShowPreview() {
-    static std::function<void(QPrinter&, const std::function<void(QPrinter*)>&, QWidget*)> show =
-        [](QPrinter& printer, const std::function<void(QPrinter*)>& paint, QWidget* parent) {
-            QPrintPreviewDialog dialog(&printer, parent);
-            QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&paint](QPrinter* p) { paint(p); });
-            dialog.exec();
-        };
+    static std::function<void(QPrinter&, const std::function<void(QPrinter*)>&, QWidget*)> show = util::ShowPrintPreview;
     return show;
 }
 
