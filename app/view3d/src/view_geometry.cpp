@@ -126,7 +126,8 @@ void ToVtk(const shell::DocCamera& c, vtkCamera* v) {
 }
 }  // namespace
 
-CViewGeometry::CViewGeometry(shell::CZq2Doc* document, QWidget* parent) : QWidget(parent), m_document(document) {
+CViewGeometry::CViewGeometry(shell::CZq2Doc* document, QWidget* parent)
+    : QWidget(parent), m_document(document), m_documentAlive(document) {
     setObjectName(QStringLiteral("CViewGeometry"));
     setProperty("viewClass", QStringLiteral("CViewGeometry"));
     setFocusPolicy(Qt::StrongFocus);
@@ -155,7 +156,7 @@ CViewGeometry::CViewGeometry(shell::CZq2Doc* document, QWidget* parent) : QWidge
 
 CViewGeometry::~CViewGeometry() {
     delete m_legend.data();
-    if (m_document) m_document->m_services.executeMenuItem = nullptr;
+    if (m_documentAlive) m_documentAlive->m_services.executeMenuItem = nullptr;
 }
 
 bool CViewGeometry::HasRenderWindow() const { return m_scene != nullptr; }

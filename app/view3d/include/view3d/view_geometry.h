@@ -188,6 +188,8 @@ protected:
 private:
     struct Scene;
     shell::CZq2Doc* m_document;
+    // Tells whether the document still exists when the page goes.
+    QPointer<shell::CZq2Doc> m_documentAlive;
     std::unique_ptr<Scene> m_scene;
     FacetState m_state;
     std::vector<PieceColor> m_colors;
