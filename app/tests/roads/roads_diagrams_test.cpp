@@ -22,6 +22,7 @@
 #include "views/view_main_tab.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabBar>

@@ -907,7 +907,8 @@ bool CViewGeometry::HandleMouse(QEvent* event) {
                 const QPixmap bitmap = shell::GetComponentTypeBitmap(shell::GeometryKindCommand(piece.kind));
                 if (!bitmap.isNull()) a->setIcon(QIcon(bitmap));
             }
-            const int id = execMenu(menu, e->globalPos());
+            // An empty pick has an empty menu, which is not shown.
+            const int id = n > 0 ? execMenu(menu, e->globalPos()) : 0;
             if (id >= 1 && id <= n) {
                 m_document->SelectPickedComponent(id - 1);
                 const Picked& chosen = picked[static_cast<std::size_t>(id - 1)];

@@ -327,6 +327,14 @@ TEST_F(PagePicking, OnlyWallAndRoofOutlinesWhileTheCameraTurns) {
     // Wireframe (W), then a zoom drag in it: outlines only, before and after.
     QTest::keyClick(surface, Qt::Key_W);
     for (std::size_t i = 0; i < pieces.size(); ++i) EXPECT_FALSE(page.FillShown(static_cast<int>(i)));
+    SaveImage(page.RenderedImage(), "wireframe.png");
+    // P: parallel projection, and back.
+    ASSERT_TRUE(doc->m_camera.perspective);
+    QTest::keyClick(surface, Qt::Key_P);
+    EXPECT_FALSE(doc->m_camera.perspective);
+    SaveImage(page.RenderedImage(), "parallel.png");
+    QTest::keyClick(surface, Qt::Key_P);
+    EXPECT_TRUE(doc->m_camera.perspective);
     QTest::mousePress(surface, Qt::RightButton, Qt::ControlModifier, {100, 100});
     QTest::mouseRelease(surface, Qt::RightButton, Qt::ControlModifier, {100, 100});
     for (std::size_t i = 0; i < pieces.size(); ++i) {
