@@ -201,7 +201,10 @@ void ProgramRoad::StartWithTheExampleOffice() { StartWithTheInput(Source() + "/e
 
 void ProgramRoad::StartWithTheInput(const std::string& input) {
     OnDialog("CDlgStartLoad", [](QDialog& d) {
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
+        // On the radio button's circle: a button takes clicks only on its
+        // circle and text, whose width follows the platform's font.
+        auto* open = static_cast<QAbstractButton*>(Child(&d, "1007"));
+        QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(open->height() / 2, open->height() / 2));
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
     });
     AnswerFile(input);

@@ -6,30 +6,38 @@
 //
 // The roads run on Qt's offscreen platform, where this build of VTK (X
 // only: no OSMesa, no EGL) can make no render window, so the page shows its
-// notice and no pixels are checked here; the page keeps the document's
-// camera and its menus all the same. The rendered page (pieces, picking,
-// highlight, snapshots, printing) is checked by app_view3d_page_render_tests
-// under Xvfb.
+// notice; the page keeps the document's camera and its menus all the same.
+// The second road runs the program under Xvfb (xcb, Mesa) and checks the
+// drawn page: picking through the pick menu, the highlight, a snapshot, a
+// turn and the wireframe.
 #include "road_driver.h"
 
 #include "document/zq2_doc.h"
+#include "orlimo/orlimo.h"
 #include "shell/frame_commands.h"
+#include "shell/global_ids.h"
 #include "shell/main_frame.h"
 #include "shell/nav_bar.h"
 #include "shell/zq2_app.h"
 #include "util/ui_strings.h"
 #include "view3d/view_geometry.h"
+#include "cindrel/model.h"
+#include "util/active_object.h"
 #include "views/tree_view_project.h"
 #include "views/view_main_tab.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTreeWidgetItem>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
 
 #include <cmath>
+#include <cstdio>
 
 namespace road {
 namespace {
@@ -53,6 +61,23 @@ protected:
     static QWidget* Surface(view3d::CViewGeometry* page) {
         return page->HasRenderWindow() ? page->findChild<QWidget*>() : page;
     }
+    // Pixels of a picture that are not the black background, and those
+    // of the highlight's red.
+    static int Lit(const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) != qRgb(0, 0, 0);
+        return n;
+    }
+    static int Red(const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+            }
+        return n;
+    }
 };
 
 TEST_F(View3dRoad, ThreeDPageMenusAndTheCameraKeptWithTheProject) {
@@ -64,7 +89,9 @@ TEST_F(View3dRoad, ThreeDPageMenusAndTheCameraKeptWithTheProject) {
     Settle(100);
     view3d::CViewGeometry* page = ThreeDPage();
     ASSERT_NE(page, nullptr) << "the 3-D page is the 3-D view";
-    if (QGuiApplication::platformName() == "offscreen") EXPECT_FALSE(page->HasRenderWindow());
+    if (QGuiApplication::platformName() == "offscreen") {
+        EXPECT_FALSE(page->HasRenderWindow());
+    }
     shell::CZq2Doc* doc = App().m_document.get();
     // The office's 3-D objects: floors, spaces, walls, roofs, windows.
     // A new project marks no kind: the walls and roofs are there as outlines.
@@ -149,6 +176,106 @@ TEST_F(View3dRoad, ThreeDPageMenusAndTheCameraKeptWithTheProject) {
     ASSERT_NE(page, nullptr);
     for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(static_cast<float>(doc->m_camera.position[i]), saved[i]) << i;
     Grab(Frame(), "office-3d-page-reopened");
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// The same page on a display (the road runs under Xvfb with Mesa on the
+// xcb platform): the office drawn, its north window picked with a plain
+// left click and chosen from the pick menu, the tree and the page
+// following; "j" writing a snapshot beside the project; a Ctrl+drag
+// turning the picture; "W" leaving only outlines.
+TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
+    if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    UserSetting("preferences", "DisplayShell3DGeometryTab", "1");
+    StartWithTheExampleOffice();
+    OpenModule(1);
+    Frame()->showNormal();
+    Frame()->resize(1024, 700);
+    Settle(100);
+    // The project shows floors, spaces, walls, roofs and windows in 3-D
+    // (the Project's kinds set as its data form stores them); the 3-D
+    // objects are built again when the page next draws.
+    shell::CZq2Doc* doc = App().m_document.get();
+    const int on = 1;
+    for (int kind : {0, 1, 4, 7, 12})
+        ASSERT_EQ(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "Render3DObjtype") + kind, 0, &on, 0, -1, 7), 0);
+    doc->m_3DLoaded = false;
+    QElapsedTimer firstFrame;
+    firstFrame.start();
+    view3d::CViewGeometry* page = ThreeDPage();
+    ASSERT_NE(page, nullptr) << "the 3-D page is the 3-D view";
+    ASSERT_TRUE(page->HasRenderWindow()) << "no render window on " << QGuiApplication::platformName().toStdString();
+    QImage picture = page->RenderedImage();
+    std::printf("first frame of the office's 3-D page: %lld ms (tab chosen, scene built, drawn)\n",
+                static_cast<long long>(firstFrame.elapsed()));
+    ASSERT_FALSE(picture.isNull());
+    Grab(Frame(), "office-3d-on-a-display");
+    // One piece per floor (1), space (5), wall (8), roof (5) and window (4:
+    // no SETBACK, so no second piece in the wall's plane).
+    EXPECT_EQ(page->PieceCount(), 1 + 5 + 8 + 5 + 4);
+
+    // The north window of the office's north space (box y 45..60, 100 wide,
+    // 10 high): 90 wide and 5 high, 5 in from each end and 3 up, so its
+    // centre is at (50, 60, 5.5). The reset camera looks from the
+    // north-east, above: that window is in front, drawn over the black.
+    const int north = cindrel::CurrentModel()->NameToReference("North-V3-Win");
+    ASSERT_GT(north, 0);
+    const QPoint at = page->DisplayPosition(50, 60, 5.5);
+    ASSERT_TRUE(QRect(QPoint(0, 0), picture.size()).contains(at)) << at.x() << "," << at.y();
+    EXPECT_EQ(picture.pixel(1, 1), qRgb(0, 0, 0)) << "the background";
+    EXPECT_NE(picture.pixel(at), qRgb(0, 0, 0)) << "the window's fill";
+    const int redBefore = Red(picture);
+
+    // A plain left click there: the pick menu lists the window first; it
+    // is chosen. The window becomes the active component, the project tree
+    // selects it and the page draws it highlighted in red.
+    QWidget* surface = Surface(page);
+    OnMenu("North-V3-Win");
+    QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle(100);
+    EXPECT_EQ(util::GetActiveDataObject().index, north);
+    EXPECT_EQ(page->HighlightedReference(), north);
+    ASSERT_NE(Tree()->currentItem(), nullptr);
+    EXPECT_EQ(Tree()->currentItem()->text(0).toStdString().find("North-V3-Win") != std::string::npos, true)
+        << Tree()->currentItem()->text(0).toStdString();
+    picture = page->RenderedImage();
+    EXPECT_GT(Red(picture), redBefore + 50) << "the highlight is not drawn";
+    Grab(Frame(), "north-window-picked");
+
+    // "j": a JPEG of the render window's size beside the project file.
+    const fs::path project = doc->PathName();
+    const fs::path jpeg = project.parent_path() / (project.stem().string() + " - 3d-1.jpg");
+    fs::remove(jpeg);
+    surface->setFocus();
+    QTest::keyClick(surface, Qt::Key_J);
+    Settle();
+    ASSERT_TRUE(fs::exists(jpeg)) << jpeg;
+    const QImage written(QString::fromStdString(jpeg.string()));
+    EXPECT_EQ(written.size(), picture.size());
+    EXPECT_EQ(Lit(written) > 0, true);
+
+    // A Ctrl+left drag turns the picture: the window moves on the screen.
+    const QImage beforeDrag = page->RenderedImage();
+    QTest::mousePress(surface, Qt::LeftButton, Qt::ControlModifier, {300, 300});
+    QMouseEvent move(QEvent::MouseMove, QPointF(330, 310), Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(surface, &move);
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::ControlModifier, {330, 310});
+    Settle();
+    EXPECT_NE(page->DisplayPosition(50, 60, 5.5), at);
+    EXPECT_NE(page->RenderedImage(), beforeDrag);
+    EXPECT_TRUE(doc->IsModified());
+
+    // "W": outlines only, far fewer pixels lit; "S" brings the fills back.
+    const int surfaces = Lit(page->RenderedImage());
+    QTest::keyClick(surface, Qt::Key_W);
+    Settle();
+    const int outlines = Lit(page->RenderedImage());
+    EXPECT_LT(outlines, surfaces / 2) << outlines << " of " << surfaces;
+    Grab(Frame(), "wireframe");
+    QTest::keyClick(surface, Qt::Key_S);
+    Settle();
+    EXPECT_EQ(Lit(page->RenderedImage()), surfaces);
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 

@@ -97,7 +97,10 @@ struct CViewGeometry::Scene {
     std::vector<std::vector<std::vector<Point3>>> geometry;  // each piece's polygons, as drawn
     int highlighted = -1;
     double bounds[6] = {0, 1, 0, 1, 0, 1};
+    // The camera is fitted once per project, to a scene with pieces; the
+    // scene is of the document's objects of that build.
     bool fitted = false;
+    unsigned cameraGeneration = 0, generation = 0;
     std::vector<bool> outlineOnly;  // parallel to pieces: the object is outline-only
     // The five lights: camera, top, bottom, left, right.
     vtkNew<vtkLight> lights[5];
@@ -224,8 +227,17 @@ void CViewGeometry::RebuildScene() {
     }
     m_scene->renderer->SetBackground(white ? 1 : 0, white ? 1 : 0, white ? 1 : 0);
     m_scene->renderer->ComputeVisiblePropBounds(m_scene->bounds);
-    if (!m_scene->fitted) {
-        m_scene->fitted = true;
+    // Nothing shown (only outline-only walls and roofs, drawn while the
+    // camera moves): the bounds of what there is.
+    const bool shown = m_scene->bounds[0] <= m_scene->bounds[1];
+    if (!shown) DocumentBounds(*m_document, m_scene->bounds);
+    m_scene->generation = m_document->m_3DGeneration;
+    // Fitted at the first scene with pieces, and again when another project
+    // (with its own camera) was opened; a rebuild of the same project's
+    // pieces keeps the camera.
+    if (!m_scene->fitted || m_scene->cameraGeneration != m_document->m_cameraGeneration) {
+        m_scene->fitted = !m_scene->pieces.empty() && shown;
+        m_scene->cameraGeneration = m_document->m_cameraGeneration;
         if (m_document->m_cameraIsDefault) {
             m_document->ResetCamera();
             FitCamera(m_document->m_camera, m_scene->bounds);
@@ -499,6 +511,7 @@ void CViewGeometry::RememberAndHideLegend() {
 
 void CViewGeometry::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    UpdateScene();
     if (!m_legend) {
         m_legend = new C3DColorLegendBar(window());
         m_legend->setFloating(true);
@@ -518,9 +531,22 @@ void CViewGeometry::showEvent(QShowEvent* event) {
     if (m_legendWanted && m_legendRemembered) ShowColorLegend(true);
 }
 
+void CViewGeometry::UpdateScene() {
+    if (!m_scene || !m_document || m_updatingScene) return;
+    m_updatingScene = true;
+    // Objects an edit unloaded are built again; objects built since the
+    // scene was (a project opened after the page was made) are drawn anew.
+    const bool built = m_document->Load3DGeometry(true);
+    if (built || m_scene->generation != m_document->m_3DGeneration ||
+        m_scene->cameraGeneration != m_document->m_cameraGeneration)
+        RebuildScene();
+    m_updatingScene = false;
+}
+
 void CViewGeometry::Render() {
     // A batch suspends the views: the scene is drawn again after it.
     if (!m_scene || !m_document || shell::ViewDrawingSuspended(this)) return;
+    UpdateScene();
     ToVtk(m_document->m_camera, m_scene->renderer->GetActiveCamera());
     m_scene->renderer->ResetCameraClippingRange(m_scene->bounds);
     PlaceLights();
@@ -774,6 +800,17 @@ bool CViewGeometry::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress:
             keyPressEvent(static_cast<QKeyEvent*>(event));
             return true;
+        case QEvent::Paint:
+            // Drawn while it shows (a project opened on this page): the
+            // scene is brought up to date first, outside the paint.
+            if (m_document && (!m_document->m_3DLoaded || m_scene->generation != m_document->m_3DGeneration ||
+                               m_scene->cameraGeneration != m_document->m_cameraGeneration)) {
+                QPointer<CViewGeometry> self(this);
+                QTimer::singleShot(0, this, [self] {
+                    if (self) self->Render();
+                });
+            }
+            break;
         default:
             break;
         }

@@ -202,6 +202,10 @@ private:
     // Ctrl+right press to release; the last pointer position.
     bool m_rotating = false, m_zooming = false, m_wireframe = false;
     int m_lastX = 0, m_lastY = 0;
+    bool m_updatingScene = false;
+    // Builds the document's 3-D objects when they are not loaded and
+    // rebuilds the pieces when they are not those of the scene.
+    void UpdateScene();
     bool HandleMouse(QEvent* event);
     void SyncHighlight();
     std::vector<Picked> PickInto(int x, int y);
