@@ -345,6 +345,46 @@ TEST_F(PagePicking, OnlyWallAndRoofOutlinesWhileTheCameraTurns) {
     check(false);
 }
 
+// The page is made with the program, before a project opens: the 3-D
+// objects built later (a project read, its camera read) are drawn when the
+// page shows, fitted to the office (100 by 60 feet, 10 high: centre
+// (50, 30, 5); the walls' tubes widen x and y alike, while the floor's and the
+// roofs' tubes, of their kinds' own radii below 0.2, may move z a little);
+// objects built again for the same project keep the camera the user left.
+TEST_F(PagePicking, APageMadeBeforeTheProjectDrawsItsObjectsWhenShown) {
+    shell::CZq2Doc later;
+    later.m_3DLoaded = true;
+    CViewGeometry page(&later);
+    page.resize(400, 300);
+    EXPECT_EQ(page.PieceCount(), 0);
+    if (!Rendering()) return;
+    // The project opens: its objects built, its (default) camera read.
+    view3dtest::AddOffice3DObjects(later);
+    ++later.m_3DGeneration;
+    ++later.m_cameraGeneration;
+    later.ResetCamera();
+    page.show();
+    QTest::qWait(30);
+    EXPECT_EQ(page.PieceCount(), 1 + 5 + 8 + 5 + 4);
+    EXPECT_NEAR(later.m_camera.focalPoint[0], 50, 1e-3);
+    EXPECT_NEAR(later.m_camera.focalPoint[1], 30, 1e-3);
+    EXPECT_NEAR(later.m_camera.focalPoint[2], 5, 0.1);
+    // The user turns the camera; an edit has the objects built again.
+    QWidget* surface = page.findChild<QWidget*>();
+    ASSERT_NE(surface, nullptr);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::ControlModifier, {100, 100});
+    QMouseEvent move(QEvent::MouseMove, QPointF(120, 100), Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(surface, &move);
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::ControlModifier, {120, 100});
+    const shell::DocCamera turned = later.m_camera;
+    ++later.m_3DGeneration;
+    page.update();
+    QTest::qWait(30);
+    (void)page.RenderedImage();
+    EXPECT_EQ(page.PieceCount(), 23);
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(later.m_camera.position[i], turned.position[i]) << i;
+}
+
 TEST_F(PagePicking, PrintingWithoutAPrinterThePreviewAndCopy) {
     CViewGeometry page(doc.get());
     page.resize(320, 240);
