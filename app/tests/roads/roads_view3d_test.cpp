@@ -14,6 +14,7 @@
 
 #include "document/zq2_doc.h"
 #include "orlimo/orlimo.h"
+#include "screens/bound_controls.h"
 #include "shell/frame_commands.h"
 #include "shell/global_ids.h"
 #include "shell/main_frame.h"
@@ -27,6 +28,8 @@
 #include "views/view_main_tab.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QPushButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -258,9 +261,9 @@ TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
     // A Ctrl+left drag turns the picture: the window moves on the screen.
     const QImage beforeDrag = page->RenderedImage();
     QTest::mousePress(surface, Qt::LeftButton, Qt::ControlModifier, {300, 300});
-    QMouseEvent move(QEvent::MouseMove, QPointF(330, 310), Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(310, 305), Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
     QApplication::sendEvent(surface, &move);
-    QTest::mouseRelease(surface, Qt::LeftButton, Qt::ControlModifier, {330, 310});
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::ControlModifier, {310, 305});
     Settle();
     EXPECT_NE(page->DisplayPosition(50, 60, 5.5), at);
     EXPECT_NE(page->RenderedImage(), beforeDrag);
@@ -276,6 +279,41 @@ TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
     QTest::keyClick(surface, Qt::Key_S);
     Settle();
     EXPECT_EQ(Lit(page->RenderedImage()), surfaces);
+
+    // The window made narrower in its properties dialog, reached from its
+    // submenu in the right-click menu: WIDTH 90 to 40. It then spans x 95
+    // to 55 (5 in from the wall's start at x 100): its centre is (75, 60,
+    // 5.5), and where its old centre was the wall is the nearest piece. The
+    // camera stays as the user turned it; the window stays highlighted.
+    const shell::DocCamera turned = doc->m_camera;
+    OnMenu("North-V3-Win");
+    OnMenu("Properties...");
+    OnDialog("screens::CZqTabDialog", [this](QDialog& d) {
+        screens::CZqCtrlEdit* edit = KeywordEdit(d, "WINDOW", "WIDTH");
+        ASSERT_NE(edit, nullptr) << "the dialog shows no WIDTH";
+        EXPECT_FLOAT_EQ(edit->text().toFloat(), 90.0f);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "40");
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QPushButton* ok = ButtonOf(d, 1);
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    const QPoint old = page->DisplayPosition(50, 60, 5.5);
+    QTest::mouseClick(surface, Qt::RightButton, {}, old);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle(200);
+    std::vector<view3d::CViewGeometry::Picked> picked = page->PickAt(old.x(), old.y());
+    ASSERT_FALSE(picked.empty());
+    EXPECT_EQ(picked[0].name, "North-V3");
+    const QPoint centre = page->DisplayPosition(75, 60, 5.5);
+    picked = page->PickAt(centre.x(), centre.y());
+    ASSERT_FALSE(picked.empty());
+    EXPECT_EQ(picked[0].name, "North-V3-Win");
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(doc->m_camera.position[i], turned.position[i]) << i;
+    EXPECT_EQ(page->HighlightedReference(), north);
+    Grab(Frame(), "north-window-narrowed");
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 

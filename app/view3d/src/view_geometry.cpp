@@ -175,7 +175,8 @@ void CViewGeometry::RebuildScene() {
     m_scene->outlineOnly.clear();
     // The document's pieces are made again with the scene's, one per drawn
     // piece; its selection is found again by component.
-    int selectedReference = 0, selectedKind = -1;
+    int selectedReference = m_keptSelection.first, selectedKind = m_keptSelection.second;
+    m_keptSelection = {0, -1};
     if (m_document->m_selectedComponent) {
         selectedReference = m_document->m_selectedComponent->reference;
         selectedKind = m_document->m_selectedComponent->kind;
@@ -531,16 +532,21 @@ void CViewGeometry::showEvent(QShowEvent* event) {
     if (m_legendWanted && m_legendRemembered) ShowColorLegend(true);
 }
 
-void CViewGeometry::UpdateScene() {
-    if (!m_scene || !m_document || m_updatingScene) return;
+bool CViewGeometry::UpdateScene() {
+    if (!m_scene || !m_document || m_updatingScene) return false;
     m_updatingScene = true;
-    // Objects an edit unloaded are built again; objects built since the
-    // scene was (a project opened after the page was made) are drawn anew.
+    // Objects an edit unloaded are built again (the selected component stays
+    // selected); objects built since the scene was (a project opened after
+    // the page was made) are drawn anew.
+    if (!m_document->m_3DLoaded && m_document->m_selectedComponent)
+        m_keptSelection = {m_document->m_selectedComponent->reference, m_document->m_selectedComponent->kind};
     const bool built = m_document->Load3DGeometry(true);
-    if (built || m_scene->generation != m_document->m_3DGeneration ||
-        m_scene->cameraGeneration != m_document->m_cameraGeneration)
-        RebuildScene();
+    const bool rebuild = built || m_scene->generation != m_document->m_3DGeneration ||
+                         m_scene->cameraGeneration != m_document->m_cameraGeneration;
+    if (rebuild) RebuildScene();
+    m_keptSelection = {0, -1};
     m_updatingScene = false;
+    return rebuild;
 }
 
 void CViewGeometry::Render() {
@@ -604,7 +610,7 @@ bool CViewGeometry::event(QEvent* event) {
             return true;
         }
         if (m->type() == util::WM_ZQ_GEOMETRYCHANGED) {
-            RebuildScene();
+            if (!UpdateScene()) RebuildScene();
             update();
             m->setAnswer(1);
             return true;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "util/menu_item.h"
@@ -203,9 +204,13 @@ private:
     bool m_rotating = false, m_zooming = false, m_wireframe = false;
     int m_lastX = 0, m_lastY = 0;
     bool m_updatingScene = false;
+    // The selected component (reference, kind) across a build of the
+    // document's objects, which drops the selection.
+    std::pair<int, int> m_keptSelection{0, -1};
     // Builds the document's 3-D objects when they are not loaded and
-    // rebuilds the pieces when they are not those of the scene.
-    void UpdateScene();
+    // rebuilds the pieces when they are not those of the scene; true when
+    // it rebuilt them.
+    bool UpdateScene();
     bool HandleMouse(QEvent* event);
     void SyncHighlight();
     std::vector<Picked> PickInto(int x, int y);
