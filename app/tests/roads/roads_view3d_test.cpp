@@ -59,6 +59,16 @@ protected:
         Settle(100);
         return qobject_cast<view3d::CViewGeometry*>(view->Tabs()->currentWidget());
     }
+    // The office opened with the 3-D page's tab shown, module 1 chosen, the
+    // window at 1024 x 700.
+    void StartOnTheBuildingModule() {
+        UserSetting("preferences", "DisplayShell3DGeometryTab", "1");
+        StartWithTheExampleOffice();
+        OpenModule(1);
+        Frame()->showNormal();
+        Frame()->resize(1024, 700);
+        Settle(100);
+    }
     // What the user's mouse reaches: the render surface, or the page itself
     // where it has none.
     static QWidget* Surface(view3d::CViewGeometry* page) {
@@ -84,12 +94,7 @@ protected:
 };
 
 TEST_F(View3dRoad, ThreeDPageMenusAndTheCameraKeptWithTheProject) {
-    UserSetting("preferences", "DisplayShell3DGeometryTab", "1");
-    StartWithTheExampleOffice();
-    OpenModule(1);
-    Frame()->showNormal();
-    Frame()->resize(1024, 700);
-    Settle(100);
+    StartOnTheBuildingModule();
     view3d::CViewGeometry* page = ThreeDPage();
     ASSERT_NE(page, nullptr) << "the 3-D page is the 3-D view";
     if (QGuiApplication::platformName() == "offscreen") {
@@ -189,12 +194,7 @@ TEST_F(View3dRoad, ThreeDPageMenusAndTheCameraKeptWithTheProject) {
 // turning the picture; "W" leaving only outlines.
 TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
     if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    UserSetting("preferences", "DisplayShell3DGeometryTab", "1");
-    StartWithTheExampleOffice();
-    OpenModule(1);
-    Frame()->showNormal();
-    Frame()->resize(1024, 700);
-    Settle(100);
+    StartOnTheBuildingModule();
     // The project shows floors, spaces, walls, roofs and windows in 3-D
     // (the Project's kinds set as its data form stores them); the 3-D
     // objects are built again when the page next draws.
