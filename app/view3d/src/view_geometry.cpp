@@ -650,12 +650,13 @@ std::string CViewGeometry::WriteSnapshotJpeg() {
     return WriteImage(m_scene->window, writer, path);
 }
 
-QImage CViewGeometry::RenderedImage() {
+QImage CViewGeometry::RenderedImage(int scale) {
     if (!m_scene) return {};
     Render();
     vtkNew<vtkWindowToImageFilter> grab;
     grab->SetInput(m_scene->window);
     grab->ReadFrontBufferOff();
+    grab->SetScale(std::max(1, scale));
     grab->Update();
     vtkImageData* image = grab->GetOutput();
     int dims[3];
@@ -753,7 +754,13 @@ void CViewGeometry::PrintView(QPainter& painter, int px, int py, const QRect& pr
         m_scene->renderer->SetBackground(1, 1, 1);
         if (m_legend) m_legend->SetPrintColors(true, m_document->m_background3D);
     }
-    const QImage picture = RenderedImage();
+    // Drawn in memory at the picture's size / s, then stretched on the page.
+    const int wanted[2] = {std::max(1, r.renderWidth), std::max(1, r.renderHeight)};
+    QImage picture = RenderedImage(PrintRenderScale(wanted[0], wanted[1], size[0], size[1]));
+    if (!picture.isNull() && (picture.width() != wanted[0] || picture.height() != wanted[1]))
+        picture = picture.scaled(wanted[0], wanted[1], Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_lastPrintPicture = picture.size();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRect(printable.x() + r.x, printable.y() + r.y, r.width, r.height), picture);
     if (legend) {
         const int rowHeight = std::max(1, py / 4);

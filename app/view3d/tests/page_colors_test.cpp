@@ -266,6 +266,9 @@ TEST_F(PageColors, ThePrintedPageHoldsThePictureBesideTheLegend) {
     EXPECT_EQ(r.x, 150);
     EXPECT_EQ(r.width, 700);
     EXPECT_EQ(r.height, 525);
+    // At 100 pixels per inch (s = 1) the scene is drawn in memory at the
+    // picture's own 700 x 525, past the 640 x 480 window.
+    EXPECT_EQ(page.LastPrintPictureSize(), QSize(700, 525));
     auto inked = [&sheet](int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0; y < y1; ++y)

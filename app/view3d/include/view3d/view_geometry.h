@@ -86,11 +86,17 @@ public:
     std::string WriteSnapshotJpeg();
     std::string WriteBitmap();
     // The rendered picture (null without a render window).
-    QImage RenderedImage();
+    // scale: the whole magnification of the window's size it is drawn at
+    // in memory (a print's picture).
+    QImage RenderedImage(int scale = 1);
     // The printed page: the picture (on white) in the printable rectangle,
     // narrowed by a 1.5-inch margin holding the legend grid (rows py / 4
     // high, from px / 4 down) while the legend shows. px, py: pixels per inch.
+    // The picture is the scene drawn in memory at the picture's size / s
+    // (the window's render magnified as needed, then fitted to that size).
     void PrintView(QPainter& painter, int px, int py, const QRect& printable);
+    // The size of the last printed picture before it was stretched on the page.
+    QSize LastPrintPictureSize() const { return m_lastPrintPicture; }
     // WM_ZQ_PRINT: the printer chosen (tests answer it), one page printed.
     // A physical printer without a default printer on the system says "No
     // Default printer has been assigned. Aborting Print..." and prints
@@ -204,6 +210,7 @@ private:
     bool m_rotating = false, m_zooming = false, m_wireframe = false;
     int m_lastX = 0, m_lastY = 0;
     bool m_updatingScene = false;
+    QSize m_lastPrintPicture;
     // The selected component (reference, kind) across a build of the
     // document's objects, which drops the selection.
     std::pair<int, int> m_keptSelection{0, -1};
