@@ -268,6 +268,13 @@ TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
     EXPECT_NE(page->DisplayPosition(50, 60, 5.5), at);
     EXPECT_NE(page->RenderedImage(), beforeDrag);
     EXPECT_TRUE(doc->IsModified());
+    Grab(Frame(), "turned");
+    // "P" twice: parallel projection, then perspective again.
+    QTest::keyClick(surface, Qt::Key_P);
+    EXPECT_FALSE(doc->m_camera.perspective);
+    Grab(Frame(), "parallel");
+    QTest::keyClick(surface, Qt::Key_P);
+    EXPECT_TRUE(doc->m_camera.perspective);
 
     // "W": outlines only, far fewer pixels lit; "S" brings the fills back.
     const int surfaces = Lit(page->RenderedImage());
