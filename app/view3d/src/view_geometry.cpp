@@ -448,10 +448,15 @@ void CViewGeometry::PlaceCompassLabels() {
                 r->GetWorldPoint(w);
                 if (w[3] != 0)
                     for (int k = 0; k < 3; ++k) w[k] /= w[3];
+                // In a parallel projection the view rays are parallel (along
+                // the camera's direction), not through the camera position.
+                double along[3];
+                for (int k = 0; k < 3; ++k)
+                    along[k] = camera->GetParallelProjection() ? eye[k] - cam.focalPoint[k] : eye[k] - w[k];
                 const double z = label->GetPosition()[2];
-                const double dz = eye[2] - w[2];
+                const double dz = along[2];
                 double t = std::fabs(dz) > 1e-12 ? (z - w[2]) / dz : 0;
-                label->SetPosition(w[0] + t * (eye[0] - w[0]), w[1] + t * (eye[1] - w[1]), z);
+                label->SetPosition(w[0] + t * along[0], w[1] + t * along[1], z);
             }
             label->SetVisibility(cr.visible);
         }

@@ -332,6 +332,28 @@ TEST_F(PageColors, TheCompassFollowsTheAxisModeAndItsLabelsKeepTheirSize) {
     const double after = screenHeight();
     EXPECT_NEAR(after / before, 1, 0.1);
 
+    // Every label shown lies in the window: at its end, or pulled back to
+    // the 5 % / 95 % band where the end is off screen; so too in a parallel
+    // projection (P), where the view rays do not meet at the camera.
+    for (bool perspective : {true, false}) {
+        doc->m_camera.perspective = perspective;
+        page.DisplayPosition(0, 0, 0);  // renders: the labels are placed
+        int shown = 0;
+        for (int label = 0; label < 4; ++label) {
+            Point3 at;
+            double scale = 0;
+            bool visible = false;
+            ASSERT_TRUE(page.CompassLabel(label, at, scale, visible));
+            if (!visible) continue;
+            ++shown;
+            const QPoint d = page.DisplayPosition(at[0], at[1], at[2]);
+            EXPECT_TRUE(QRect(0, 0, 640, 480).contains(d))
+                << "label " << label << (perspective ? " perspective" : " parallel") << " at " << d.x() << "," << d.y();
+        }
+        EXPECT_GE(shown, 2);
+    }
+    doc->m_camera.perspective = true;
+
     page.OnContextMenuId(2002);
     const Compass mode2 = page.CompassState();
     EXPECT_EQ(mode2.center[0], 0);
