@@ -31,6 +31,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTreeWidgetItem>
@@ -245,6 +246,14 @@ TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
     picture = page->RenderedImage();
     EXPECT_GT(Red(picture), redBefore + 50) << "the highlight is not drawn";
     Grab(Frame(), "north-window-picked");
+
+    // Edit > Copy: the drawn picture on the clipboard, highlight and all.
+    QApplication::clipboard()->clear();
+    ChooseMenu("Edit", "Copy");
+    ASSERT_TRUE(WaitUntil([] { return !QApplication::clipboard()->image().isNull(); }, 3000)) << "nothing copied";
+    const QImage copied = QApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), picture.size());
+    EXPECT_GT(Red(copied), redBefore + 50);
 
     // "j": a JPEG of the render window's size beside the project file.
     const fs::path project = doc->PathName();
