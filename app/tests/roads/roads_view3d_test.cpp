@@ -197,13 +197,15 @@ TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
     if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs a display (run under xvfb-run)";
     StartOnTheBuildingModule();
     // The project shows floors, spaces, walls, roofs and windows in 3-D
-    // (the Project's kinds set as its data form stores them); the 3-D
-    // objects are built again when the page next draws.
+    // (the Project's kinds stored as its data form stores them, and the
+    // frame told as after that edit); the 3-D objects are built again when
+    // the page next draws.
     shell::CZq2Doc* doc = App().m_document.get();
     const int on = 1;
     for (int kind : {0, 1, 4, 7, 12})
         ASSERT_EQ(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "Render3DObjtype") + kind, 0, &on, 0, -1, 7), 0);
-    doc->m_3DLoaded = false;
+    Frame()->InvalidateGeometry(nullptr, false);
+    EXPECT_FALSE(doc->m_3DLoaded);
     QElapsedTimer firstFrame;
     firstFrame.start();
     view3d::CViewGeometry* page = ThreeDPage();
@@ -241,7 +243,7 @@ TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
     EXPECT_EQ(util::GetActiveDataObject().index, north);
     EXPECT_EQ(page->HighlightedReference(), north);
     ASSERT_NE(Tree()->currentItem(), nullptr);
-    EXPECT_EQ(Tree()->currentItem()->text(0).toStdString().find("North-V3-Win") != std::string::npos, true)
+    EXPECT_NE(Tree()->currentItem()->text(0).toStdString().find("North-V3-Win"), std::string::npos)
         << Tree()->currentItem()->text(0).toStdString();
     picture = page->RenderedImage();
     EXPECT_GT(Red(picture), redBefore + 50) << "the highlight is not drawn";
@@ -265,7 +267,7 @@ TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
     ASSERT_TRUE(fs::exists(jpeg)) << jpeg;
     const QImage written(QString::fromStdString(jpeg.string()));
     EXPECT_EQ(written.size(), picture.size());
-    EXPECT_EQ(Lit(written) > 0, true);
+    EXPECT_GT(Lit(written), 0);
 
     // A Ctrl+left drag turns the picture: the window moves on the screen.
     const QImage beforeDrag = page->RenderedImage();
