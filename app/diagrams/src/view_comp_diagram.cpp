@@ -25,6 +25,7 @@
 #include "shell/type_strings.h"
 #include "util/active_object.h"
 #include "util/ini_settings.h"
+#include "util/print_preview.h"
 #include "util/zq_messages.h"
 
 namespace diagrams {
@@ -131,8 +132,33 @@ void CDiagramPage::PrintOnto(QPainter& painter, const QRect& page) {
     painter.restore();
 }
 
+std::function<void(QPrinter&, const std::function<void(QPrinter*)>&, QWidget*)>& CDiagramPage::ShowPreview() {
+    static std::function<void(QPrinter&, const std::function<void(QPrinter*)>&, QWidget*)> show = util::ShowPrintPreview;
+    return show;
+}
+
+bool CDiagramPage::PrintPreview() {
+    if (!ShowPreview()) return false;
+    m_previewShown = true;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QString::fromLatin1(PrintTitle()));
+    const std::function<void(QPrinter*)> paint = [this](QPrinter* p) {
+        QPainter painter;
+        if (!p || !painter.begin(p)) return;
+        PrintOnto(painter, painter.viewport());
+        painter.end();
+    };
+    ShowPreview()(printer, paint, this);
+    viewport()->update();
+    return true;
+}
+
 bool CDiagramPage::event(QEvent* e) {
     if (util::ZqMessageEvent* m = util::AsZqMessage(e)) {
+        if (m->type() == util::WM_ZQ_PRINTPREVIEW) {
+            m->setAnswer(PrintPreview() ? 1 : 0);
+            return true;
+        }
         if (m->type() == util::WM_ZQ_PRINT || m->type() == util::WM_ZQ_PRINT2) {
             m->setAnswer(Print() ? 1 : 0);
             return true;
@@ -147,6 +173,11 @@ bool CDiagramPage::event(QEvent* e) {
 
 void CDiagramPage::paintEvent(QPaintEvent*) {
     if (shell::ViewDrawingSuspended(this)) return;
+    if (m_previewShown) {
+        // Back from the preview: the project tabs are refreshed.
+        m_previewShown = false;
+        if (shell::CMainFrame* frame = shell::GetMainFrame()) frame->RefreshProjectTabs();
+    }
     if (m_firstPaint) {
         m_firstPaint = false;
         ZoomFull();
@@ -202,9 +233,18 @@ void CViewCompDiagram::Build() {
     LayoutDiagram(*m_plant, m_extent);
 }
 
+std::function<std::unique_ptr<CVetraPlant>()>& CViewCompDiagram::ReadPlant() {
+    static std::function<std::unique_ptr<CVetraPlant>()> read = []() -> std::unique_ptr<CVetraPlant> {
+        auto plant = std::make_unique<CVetraPlant>();
+        if (plant->Failed()) return nullptr;
+        return plant;
+    };
+    return read;
+}
+
 bool CViewCompDiagram::ReinitializePlant() {
-    auto fresh = std::make_unique<CVetraPlant>();
-    if (fresh->Failed()) {
+    std::unique_ptr<CVetraPlant> fresh = ReadPlant() ? ReadPlant()() : nullptr;
+    if (!fresh) {
         platform::MessageBox("Failed to re-initialize Vetra HVAC plant data.");
         return false;
     }

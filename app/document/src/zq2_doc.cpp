@@ -507,6 +507,7 @@ void CZq2Doc::ApplyCameraState() {
 }
 
 void CZq2Doc::ReadCameraData() {
+    ++m_cameraGeneration;
     m_cameraIsDefault = true;
     int use = 0;
     if (HasProject() && ReadProjectInt("UseCameraData", use) && use > 0) {
@@ -1414,6 +1415,7 @@ void CZq2Doc::Store3DColorAndLightSettings() {
 bool CZq2Doc::Load3DGeometry(bool showStatus) {
     if (m_3DLoaded) return false;
     m_3DLoaded = true;
+    ++m_3DGeneration;
     Delete3DGeometry();
     if (showStatus) Status(UI(12, 1));
     int v = 0;

@@ -10,6 +10,11 @@
 #include "shell/zq2_app.h"
 #include "util/shared_gdi.h"
 #include "views/program.h"
+#include "views/tree_view_project.h"
+#include "extora/extora.h"
+#include "keyloom/keyloom.h"
+#include "screens/bound_controls.h"
+#include "shell/nav_bar.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -19,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -104,6 +110,43 @@ shell::CZq2App& ProgramRoad::App() const { return *shell::GetZq2App(); }
 
 shell::CMainFrame* ProgramRoad::Frame() const { return App().m_mainFrame.get(); }
 
+views::CTreeViewProject* ProgramRoad::Tree() const {
+    return qobject_cast<views::CTreeViewProject*>(Frame()->ProjectTreeView());
+}
+
+void ProgramRoad::OpenModule(int module) {
+    QTest::mouseClick(Frame()->ModuleButton(module), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this, module] { return Tree()->CurrentModule() == module && Tree()->IsBuilt(); }));
+    Settle();
+}
+
+QPushButton* ProgramRoad::ButtonOf(QWidget& dialog, int id) {
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->property("zqControlId").toInt() == id || b->objectName() == QString::number(id)) return b;
+    return nullptr;
+}
+
+namespace {
+int KeywordDbid(const char* command, const char* keyword) {
+    const int c = KLOOMGetVetraCommandIndex(command, 0);
+    return Extora_ComKeyArrToDBID(c, KLOOMGetVetraKeywordIndex(keyword, c, 1), 0);
+}
+}  // namespace
+
+screens::CZqCtrlEdit* ProgramRoad::KeywordEdit(QWidget& dialog, const char* command, const char* keyword) {
+    const int dbid = KeywordDbid(command, keyword);
+    for (screens::CZqCtrlEdit* e : dialog.findChildren<screens::CZqCtrlEdit*>())
+        if (e->Bound().dbid == dbid && e->isVisible()) return e;
+    return nullptr;
+}
+
+screens::CZqCtrlComboBox* ProgramRoad::KeywordCombo(QWidget& dialog, const char* command, const char* keyword) {
+    const int dbid = KeywordDbid(command, keyword);
+    for (screens::CZqCtrlComboBox* c : dialog.findChildren<screens::CZqCtrlComboBox*>())
+        if (c->Bound().dbid == dbid) return c;
+    return nullptr;
+}
+
 bool ProgramRoad::Start(const QStringList& arguments) {
     // The offscreen platform's screen is 800 x 600; the roads run as on a
     // 1280 x 800 desktop, where the property dialogs fit, unless the road
@@ -158,7 +201,10 @@ void ProgramRoad::StartWithTheExampleOffice() { StartWithTheInput(Source() + "/e
 
 void ProgramRoad::StartWithTheInput(const std::string& input) {
     OnDialog("CDlgStartLoad", [](QDialog& d) {
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
+        // On the radio button's circle: a button takes clicks only on its
+        // circle and text, whose width follows the platform's font.
+        auto* open = static_cast<QAbstractButton*>(Child(&d, "1007"));
+        QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(open->height() / 2, open->height() / 2));
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
     });
     AnswerFile(input);

@@ -20,6 +20,7 @@
 
 class QDialog;
 class QMenu;
+class QPushButton;
 class QTimer;
 class QWidget;
 
@@ -27,6 +28,13 @@ namespace shell {
 class CMainFrame;
 class CZq2App;
 }  // namespace shell
+namespace screens {
+class CZqCtrlEdit;
+class CZqCtrlComboBox;
+}  // namespace screens
+namespace views {
+class CTreeViewProject;
+}  // namespace views
 
 namespace road {
 
@@ -58,6 +66,15 @@ protected:
     void Quit();
     bool Running() const { return running_; }
     shell::CMainFrame* Frame() const;
+    // The project tree, and a module chosen by its navigation button (the
+    // tree built for it).
+    views::CTreeViewProject* Tree() const;
+    void OpenModule(int module);
+    // A dialog's push button by control id, its shown edit and its combo box
+    // bound to a keyword of a command (null for none).
+    static QPushButton* ButtonOf(QWidget& dialog, int id);
+    static screens::CZqCtrlEdit* KeywordEdit(QWidget& dialog, const char* command, const char* keyword);
+    static screens::CZqCtrlComboBox* KeywordCombo(QWidget& dialog, const char* command, const char* keyword);
     shell::CZq2App& App() const;
 
     // The next message box whose text holds the words is answered so; any

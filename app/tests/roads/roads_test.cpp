@@ -1136,6 +1136,16 @@ TEST_F(Road, RefrigerationSchematicIsAnEmptyPage) {
     std::string title;
     EXPECT_EQ(PrintPageToPdf(view, "refrigeration.pdf", title), 1u);
     EXPECT_EQ(title, "Refrigeration Equipment");
+    // File > Print Preview: the same page in the preview.
+    std::string previewed;
+    const auto preview = diagrams::CDiagramPage::ShowPreview();
+    diagrams::CDiagramPage::ShowPreview() = [&previewed](QPrinter& printer, const std::function<void(QPrinter*)>&, QWidget*) {
+        previewed = printer.docName().toStdString();
+    };
+    ChooseMenu("File", "Print Preview");
+    EXPECT_TRUE(WaitUntil([&previewed] { return !previewed.empty(); }, 5000));
+    EXPECT_EQ(previewed, "Refrigeration Equipment");
+    diagrams::CDiagramPage::ShowPreview() = preview;
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 

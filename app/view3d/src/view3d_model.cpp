@@ -290,6 +290,12 @@ PrintRect PrintViewRect(int px, int py, int W, int H, int w, int h, bool legendV
     return r;
 }
 
+int PrintRenderScale(int renderWidth, int renderHeight, int w, int h) {
+    if (w <= 0 || h <= 0) return 1;
+    const int sx = (renderWidth + w - 1) / w, sy = (renderHeight + h - 1) / h;
+    return std::min(4, std::max({1, sx, sy}));
+}
+
 // --- snapshots ----------------------------------------------------------------
 
 namespace {

@@ -1,7 +1,12 @@
 // The "3-D Geometry" page (view3d/view_geometry.h).
 #include "view3d/view_geometry.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QPrinterInfo>
+#include <QSurfaceFormat>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -15,8 +20,6 @@
 #include <vtkJPEGWriter.h>
 #include <vtkNew.h>
 #include <vtkProperty.h>
-#include <vtkActorCollection.h>
-#include <vtkPicker.h>
 #include <vtkPoints.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
@@ -33,10 +36,15 @@
 #include <filesystem>
 
 #include "document/command_geometry.h"
+#include "formvane/formvane.h"
+#include "geometry/geo_data.h"
+#include "platform/msgbox.h"
+#include "shell/frame_services.h"
 #include "document/zq2_doc.h"
 #include "util/active_object.h"
 #include "util/shared_gdi.h"
 #include "util/value_helpers.h"
+#include "util/print_preview.h"
 #include "util/zq_messages.h"
 #include "cindrel/model.h"
 #include "shell/main_frame.h"
@@ -87,11 +95,13 @@ struct CViewGeometry::Scene {
     };
     std::vector<Entry> entries;  // parallel to pieces
     std::vector<std::vector<std::vector<Point3>>> geometry;  // each piece's polygons, as drawn
-    vtkNew<vtkPicker> picker;
     int highlighted = -1;
     double bounds[6] = {0, 1, 0, 1, 0, 1};
-    bool rotating = false, zooming = false, wireframe = false, fitted = false;
-    int lastX = 0, lastY = 0;
+    // The camera is fitted once per project, to a scene with pieces; the
+    // scene is of the document's objects of that build.
+    bool fitted = false;
+    unsigned cameraGeneration = 0, generation = 0;
+    std::vector<bool> outlineOnly;  // parallel to pieces: the object is outline-only
     // The five lights: camera, top, bottom, left, right.
     vtkNew<vtkLight> lights[5];
     bool lightsAdded = false;
@@ -119,7 +129,8 @@ void ToVtk(const shell::DocCamera& c, vtkCamera* v) {
 }
 }  // namespace
 
-CViewGeometry::CViewGeometry(shell::CZq2Doc* document, QWidget* parent) : QWidget(parent), m_document(document) {
+CViewGeometry::CViewGeometry(shell::CZq2Doc* document, QWidget* parent)
+    : QWidget(parent), m_document(document), m_documentAlive(document) {
     setObjectName(QStringLiteral("CViewGeometry"));
     setProperty("viewClass", QStringLiteral("CViewGeometry"));
     setFocusPolicy(Qt::StrongFocus);
@@ -128,6 +139,11 @@ CViewGeometry::CViewGeometry(shell::CZq2Doc* document, QWidget* parent) : QWidge
         return a ? a->data().toInt() : 0;
     };
     m_state = InitialFacetState();
+    // A picked component's menu item runs here for the document.
+    if (m_document)
+        m_document->m_services.executeMenuItem = [](shell::CVtkComponentData& piece, int entry, QObject* window) {
+            ExecuteComponentMenuItem(shell::GeometryKindCommand(piece.kind), piece.reference, entry, window);
+        };
     if (!OpenGLOffered()) return;
     m_scene = std::make_unique<Scene>();
     auto* layout = new QVBoxLayout(this);
@@ -141,7 +157,10 @@ CViewGeometry::CViewGeometry(shell::CZq2Doc* document, QWidget* parent) : QWidge
     RebuildScene();
 }
 
-CViewGeometry::~CViewGeometry() { delete m_legend.data(); }
+CViewGeometry::~CViewGeometry() {
+    delete m_legend.data();
+    if (m_documentAlive) m_documentAlive->m_services.executeMenuItem = nullptr;
+}
 
 bool CViewGeometry::HasRenderWindow() const { return m_scene != nullptr; }
 int CViewGeometry::PieceCount() const { return m_scene ? static_cast<int>(m_scene->pieces.size()) : 0; }
@@ -153,6 +172,17 @@ void CViewGeometry::RebuildScene() {
     m_scene->entries.clear();
     m_scene->geometry.clear();
     m_scene->highlighted = -1;
+    m_scene->outlineOnly.clear();
+    // The document's pieces are made again with the scene's, one per drawn
+    // piece; its selection is found again by component.
+    int selectedReference = m_keptSelection.first, selectedKind = m_keptSelection.second;
+    m_keptSelection = {0, -1};
+    if (m_document->m_selectedComponent) {
+        selectedReference = m_document->m_selectedComponent->reference;
+        selectedKind = m_document->m_selectedComponent->kind;
+    }
+    m_document->m_selectedComponent = nullptr;
+    m_document->m_pickedComponents.clear();
     const bool include = m_document->m_render3DMethod == 0;
     const bool white = m_document->m_background3D == 1;
     const shell::ColorTables& tables = shell::DefaultColorTables();
@@ -161,6 +191,8 @@ void CViewGeometry::RebuildScene() {
         std::vector<const std::int32_t*> records;
         std::vector<unsigned> flags;
         const int n = shell::CollectCommandGeometry(object->kind, refs, records, flags, include);
+        object->pieces.clear();
+        const cindrel::Model* model = cindrel::CurrentModel();
         for (int i = 0; i < n; ++i) {
             const PieceGeometry g = BuildPolygon(records[i], object->kind, flags[i]);
             const PieceColor c = DefaultPieceColor(object->kind, m_document->m_background3D);
@@ -181,12 +213,32 @@ void CViewGeometry::RebuildScene() {
                 m_scene->renderer->AddActor(piece->FillActor());
             m_scene->pieces.push_back(std::move(piece));
             m_scene->entries.push_back({object->kind, refs[i], flags[i]});
+            m_scene->outlineOnly.push_back(object->hidden);
+            auto record = std::make_unique<shell::CVtkComponentData>();
+            record->kind = object->kind;
+            record->reference = refs[i];
+            record->flags = static_cast<int>(flags[i]);
+            record->actor = m_scene->pieces.back()->TubeActor();
+            record->name = model ? model->Name(refs[i]) : std::string();
+            if (selectedReference && refs[i] == selectedReference && object->kind == selectedKind &&
+                !m_document->m_selectedComponent)
+                m_document->m_selectedComponent = record.get();
+            object->pieces.push_back(std::move(record));
         }
     }
     m_scene->renderer->SetBackground(white ? 1 : 0, white ? 1 : 0, white ? 1 : 0);
     m_scene->renderer->ComputeVisiblePropBounds(m_scene->bounds);
-    if (!m_scene->fitted) {
-        m_scene->fitted = true;
+    // Nothing shown (only outline-only walls and roofs, drawn while the
+    // camera moves): the bounds of what there is.
+    const bool shown = m_scene->bounds[0] <= m_scene->bounds[1];
+    if (!shown) DocumentBounds(*m_document, m_scene->bounds);
+    m_scene->generation = m_document->m_3DGeneration;
+    // Fitted at the first scene with pieces, and again when another project
+    // (with its own camera) was opened; a rebuild of the same project's
+    // pieces keeps the camera.
+    if (!m_scene->fitted || m_scene->cameraGeneration != m_document->m_cameraGeneration) {
+        m_scene->fitted = !m_scene->pieces.empty() && shown;
+        m_scene->cameraGeneration = m_document->m_cameraGeneration;
         if (m_document->m_cameraIsDefault) {
             m_document->ResetCamera();
             FitCamera(m_document->m_camera, m_scene->bounds);
@@ -258,6 +310,18 @@ std::vector<double> CViewGeometry::LightIntensities() const {
     std::vector<double> out;
     if (m_scene)
         for (const auto& light : m_scene->lights) out.push_back(light->GetIntensity());
+    return out;
+}
+
+std::vector<Point3> CViewGeometry::LightPositions() const {
+    std::vector<Point3> out;
+    if (!m_scene) return out;
+    vtkLightCollection* lights = m_scene->renderer->GetLights();
+    lights->InitTraversal();
+    while (vtkLight* light = lights->GetNextItem()) {
+        const double* p = light->GetPosition();
+        out.push_back({p[0], p[1], p[2]});
+    }
     return out;
 }
 
@@ -384,10 +448,15 @@ void CViewGeometry::PlaceCompassLabels() {
                 r->GetWorldPoint(w);
                 if (w[3] != 0)
                     for (int k = 0; k < 3; ++k) w[k] /= w[3];
+                // In a parallel projection the view rays are parallel (along
+                // the camera's direction), not through the camera position.
+                double along[3];
+                for (int k = 0; k < 3; ++k)
+                    along[k] = camera->GetParallelProjection() ? eye[k] - cam.focalPoint[k] : eye[k] - w[k];
                 const double z = label->GetPosition()[2];
-                const double dz = eye[2] - w[2];
+                const double dz = along[2];
                 double t = std::fabs(dz) > 1e-12 ? (z - w[2]) / dz : 0;
-                label->SetPosition(w[0] + t * (eye[0] - w[0]), w[1] + t * (eye[1] - w[1]), z);
+                label->SetPosition(w[0] + t * along[0], w[1] + t * along[1], z);
             }
             label->SetVisibility(cr.visible);
         }
@@ -448,6 +517,7 @@ void CViewGeometry::RememberAndHideLegend() {
 
 void CViewGeometry::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    UpdateScene();
     if (!m_legend) {
         m_legend = new C3DColorLegendBar(window());
         m_legend->setFloating(true);
@@ -467,13 +537,32 @@ void CViewGeometry::showEvent(QShowEvent* event) {
     if (m_legendWanted && m_legendRemembered) ShowColorLegend(true);
 }
 
+bool CViewGeometry::UpdateScene() {
+    if (!m_scene || !m_document || m_updatingScene) return false;
+    m_updatingScene = true;
+    // Objects an edit unloaded are built again (the selected component stays
+    // selected); objects built since the scene was (a project opened after
+    // the page was made) are drawn anew.
+    if (!m_document->m_3DLoaded && m_document->m_selectedComponent)
+        m_keptSelection = {m_document->m_selectedComponent->reference, m_document->m_selectedComponent->kind};
+    const bool built = m_document->Load3DGeometry(true);
+    const bool rebuild = built || m_scene->generation != m_document->m_3DGeneration ||
+                         m_scene->cameraGeneration != m_document->m_cameraGeneration;
+    if (rebuild) RebuildScene();
+    m_keptSelection = {0, -1};
+    m_updatingScene = false;
+    return rebuild;
+}
+
 void CViewGeometry::Render() {
     // A batch suspends the views: the scene is drawn again after it.
     if (!m_scene || !m_document || shell::ViewDrawingSuspended(this)) return;
+    UpdateScene();
     ToVtk(m_document->m_camera, m_scene->renderer->GetActiveCamera());
     m_scene->renderer->ResetCameraClippingRange(m_scene->bounds);
     PlaceLights();
     PlaceCompassLabels();
+    SyncHighlight();
     m_scene->window->Render();
 }
 
@@ -482,38 +571,10 @@ std::vector<CViewGeometry::Picked> CViewGeometry::PickAt(int x, int y) {
     if (!m_scene) return out;
     Scene& s = *m_scene;
     const int height = s.window->GetSize()[1];
-    s.picker->SetTolerance(0.001);
-    if (!s.picker->Pick(x, height - y - 1, 0, s.renderer)) return out;
-    vtkActorCollection* actors = s.picker->GetActors();
-    // The ray through the point, from the near to the far clipping plane.
-    Point3 ends[2];
-    for (int k = 0; k < 2; ++k) {
-        s.renderer->SetDisplayPoint(x, height - y - 1, k);
-        s.renderer->DisplayToWorld();
-        double w[4];
-        s.renderer->GetWorldPoint(w);
-        for (int c = 0; c < 3; ++c) ends[k][static_cast<std::size_t>(c)] = w[3] != 0 ? w[c] / w[3] : w[c];
-    }
-    const Point3 direction{ends[1][0] - ends[0][0], ends[1][1] - ends[0][1], ends[1][2] - ends[0][2]};
-    std::vector<std::pair<double, int>> hits;
-    actors->InitTraversal();
-    for (vtkIdType a = 0; a < actors->GetNumberOfItems(); ++a) {
-        vtkActor* actor = actors->GetNextActor();
-        for (std::size_t i = 0; i < s.pieces.size(); ++i) {
-            if (!(s.entries[i].flags & shell::GEOFLAG_PRIMARY)) continue;
-            if (s.pieces[i]->FillActor() != actor && s.pieces[i]->TubeActor() != actor) continue;
-            if (std::any_of(hits.begin(), hits.end(), [i](const auto& h) { return h.second == static_cast<int>(i); }))
-                continue;
-            // The nearest face drawn (a two-sided piece has two).
-            double t = -1;
-            for (const auto& polygon : s.geometry[i]) {
-                const double h = RayPolygonHit(ends[0], direction, polygon);
-                if (h >= 0 && (t < 0 || h < t)) t = h;
-            }
-            if (t >= 0) hits.push_back({t, static_cast<int>(i)});
-        }
-    }
-    std::stable_sort(hits.begin(), hits.end());
+    std::vector<PickablePiece> pickable(s.pieces.size());
+    for (std::size_t i = 0; i < s.pieces.size(); ++i)
+        pickable[i] = {s.pieces[i].get(), (s.entries[i].flags & shell::GEOFLAG_PRIMARY) != 0, &s.geometry[i]};
+    const std::vector<std::pair<double, int>> hits = PickPieces(s.renderer, x, height - y - 1, pickable);
     for (const auto& h : hits) {
         const auto& e = s.entries[static_cast<std::size_t>(h.second)];
         const cindrel::Model* m = cindrel::CurrentModel();
@@ -544,8 +605,17 @@ bool CViewGeometry::event(QEvent* event) {
             m->setAnswer(Print() ? 1 : 0);
             return true;
         }
+        if (m->type() == util::WM_ZQ_PRINTPREVIEW) {
+            m->setAnswer(PrintPreview() ? 1 : 0);
+            return true;
+        }
+        if (m->type() == util::WM_ZQ_ACTIVEOBJECTCHANGED) {
+            OnActiveObjectChanged();
+            m->setAnswer(1);
+            return true;
+        }
         if (m->type() == util::WM_ZQ_GEOMETRYCHANGED) {
-            RebuildScene();
+            if (!UpdateScene()) RebuildScene();
             update();
             m->setAnswer(1);
             return true;
@@ -585,12 +655,13 @@ std::string CViewGeometry::WriteSnapshotJpeg() {
     return WriteImage(m_scene->window, writer, path);
 }
 
-QImage CViewGeometry::RenderedImage() {
+QImage CViewGeometry::RenderedImage(int scale) {
     if (!m_scene) return {};
     Render();
     vtkNew<vtkWindowToImageFilter> grab;
     grab->SetInput(m_scene->window);
     grab->ReadFrontBufferOff();
+    grab->SetScale(std::max(1, scale));
     grab->Update();
     vtkImageData* image = grab->GetOutput();
     int dims[3];
@@ -615,16 +686,64 @@ std::function<bool(QPrinter&)>& CViewGeometry::PreparePrinter() {
     return prepare;
 }
 
+std::function<bool()>& CViewGeometry::HasDefaultPrinter() {
+    static std::function<bool()> has = [] { return !QPrinterInfo::defaultPrinter().isNull(); };
+    return has;
+}
+
 bool CViewGeometry::Print() {
     if (!m_scene) return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("3-D Geometry"));
     if (!PreparePrinter() || !PreparePrinter()(printer)) return false;
+    // A print to a file needs no printer; a physical one needs the system's
+    // default.
+    if (printer.outputFileName().isEmpty() && !(HasDefaultPrinter() && HasDefaultPrinter()())) {
+        platform::MessageBox("No Default printer has been assigned. Aborting Print...");
+        return false;
+    }
+    // The document's title reads "3-D Geometry" while the page prints.
+    const QVariant title = m_document ? m_document->property("title") : QVariant();
+    if (m_document) m_document->setProperty("title", QStringLiteral("3-D Geometry"));
     QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    PrintView(painter, printer.logicalDpiX(), printer.logicalDpiY(), painter.viewport());
-    painter.end();
+    const bool ok = painter.begin(&printer);
+    if (ok) {
+        PrintView(painter, printer.logicalDpiX(), printer.logicalDpiY(), painter.viewport());
+        painter.end();
+    }
+    if (m_document) m_document->setProperty("title", title);
+    return ok;
+}
+
+std::function<void(QPrinter&, const std::function<void(QPrinter*)>&, QWidget*)>& CViewGeometry::ShowPreview() {
+    static std::function<void(QPrinter&, const std::function<void(QPrinter*)>&, QWidget*)> show = util::ShowPrintPreview;
+    return show;
+}
+
+bool CViewGeometry::PrintPreview() {
+    if (!m_scene || !ShowPreview()) return false;
+    m_previewShown = true;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("3-D Geometry"));
+    const std::function<void(QPrinter*)> paint = [this](QPrinter* p) {
+        QPainter painter;
+        if (!p || !painter.begin(p)) return;
+        PrintView(painter, p->logicalDpiX(), p->logicalDpiY(), painter.viewport());
+        painter.end();
+    };
+    ShowPreview()(printer, paint, this);
+    // The project tabs are refreshed at the next draw after the preview.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_previewShown) return;
+        m_previewShown = false;
+        if (shell::CMainFrame* frame = shell::GetMainFrame()) frame->RefreshProjectTabs();
+    });
     return true;
+}
+
+void CViewGeometry::OnEditCopy() {
+    const QImage picture = RenderedImage();
+    if (!picture.isNull()) QApplication::clipboard()->setImage(picture);
 }
 
 void CViewGeometry::PrintView(QPainter& painter, int px, int py, const QRect& printable) {
@@ -640,7 +759,13 @@ void CViewGeometry::PrintView(QPainter& painter, int px, int py, const QRect& pr
         m_scene->renderer->SetBackground(1, 1, 1);
         if (m_legend) m_legend->SetPrintColors(true, m_document->m_background3D);
     }
-    const QImage picture = RenderedImage();
+    // Drawn in memory at the picture's size / s, then stretched on the page.
+    const int wanted[2] = {std::max(1, r.renderWidth), std::max(1, r.renderHeight)};
+    QImage picture = RenderedImage(PrintRenderScale(wanted[0], wanted[1], size[0], size[1]));
+    if (!picture.isNull() && (picture.width() != wanted[0] || picture.height() != wanted[1]))
+        picture = picture.scaled(wanted[0], wanted[1], Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_lastPrintPicture = picture.size();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRect(printable.x() + r.x, printable.y() + r.y, r.width, r.height), picture);
     if (legend) {
         const int rowHeight = std::max(1, py / 4);
@@ -663,17 +788,17 @@ std::string CViewGeometry::WriteBitmap() {
 }
 
 void CViewGeometry::keyPressEvent(QKeyEvent* event) {
-    if (!m_scene || !m_document) return QWidget::keyPressEvent(event);
+    if (!m_document) return QWidget::keyPressEvent(event);
     const QString t = event->text();
     if (t.compare(QLatin1String("p"), Qt::CaseInsensitive) == 0) {
         m_document->m_camera.perspective = !m_document->m_camera.perspective;
         Render();
-    } else if (t.compare(QLatin1String("w"), Qt::CaseInsensitive) == 0 ||
-               t.compare(QLatin1String("s"), Qt::CaseInsensitive) == 0) {
-        m_scene->wireframe = t.toLower() == QLatin1String("w");
-        for (auto& piece : m_scene->pieces)
-            if (piece->FillActor()) piece->FillActor()->SetVisibility(!m_scene->wireframe);
-        Render();
+    } else if (t.compare(QLatin1String("w"), Qt::CaseInsensitive) == 0) {
+        SetRenderMode(true);
+        m_wireframe = true;
+    } else if (t.compare(QLatin1String("s"), Qt::CaseInsensitive) == 0) {
+        SetRenderMode(false);
+        m_wireframe = false;
     } else if (t == QLatin1String("j")) {
         WriteSnapshotJpeg();
     } else if (t == QLatin1String("b")) {
@@ -693,6 +818,17 @@ bool CViewGeometry::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress:
             keyPressEvent(static_cast<QKeyEvent*>(event));
             return true;
+        case QEvent::Paint:
+            // Drawn while it shows (a project opened on this page): the
+            // scene is brought up to date first, outside the paint.
+            if (m_document && (!m_document->m_3DLoaded || m_scene->generation != m_document->m_3DGeneration ||
+                               m_scene->cameraGeneration != m_document->m_cameraGeneration)) {
+                QPointer<CViewGeometry> self(this);
+                QTimer::singleShot(0, this, [self] {
+                    if (self) self->Render();
+                });
+            }
+            break;
         default:
             break;
         }
@@ -700,86 +836,337 @@ bool CViewGeometry::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void RenderModeVisibility(bool wire, bool moving, int manip3DMethod, int kind, bool outlineOnly, bool& tube,
+                          bool& fill) {
+    const bool wallOrRoof = kind == 4 || kind == 7;
+    if (wire) {
+        fill = false;
+        if (manip3DMethod == 0) {
+            if (outlineOnly)
+                tube = moving;
+            else if (!wallOrRoof)
+                tube = !moving;
+        }
+    } else {
+        fill = !outlineOnly;
+        if (manip3DMethod == 0 && moving) {
+            if (outlineOnly)
+                tube = false;
+            else if (!wallOrRoof)
+                tube = true;
+        }
+    }
+}
+
+void CViewGeometry::SetRenderMode(bool wire) {
+    if (!m_scene || !m_document) return;
+    const bool moving = m_rotating || m_zooming;
+    for (std::size_t i = 0; i < m_scene->pieces.size(); ++i) {
+        VtkPiece& piece = *m_scene->pieces[i];
+        bool tube = piece.TubeActor()->GetVisibility() != 0;
+        bool fill = piece.FillActor() && piece.FillActor()->GetVisibility() != 0;
+        RenderModeVisibility(wire, moving, m_document->m_manip3DMethod, m_scene->entries[i].kind,
+                             m_scene->outlineOnly[i], tube, fill);
+        piece.TubeActor()->SetVisibility(tube);
+        if (piece.FillActor()) piece.FillActor()->SetVisibility(fill);
+    }
+    Render();
+}
+
+bool CViewGeometry::Wireframe() const { return m_wireframe; }
+bool CViewGeometry::Moving() const { return m_rotating || m_zooming; }
+
+bool CViewGeometry::TubeShown(int piece) const {
+    if (!m_scene || piece < 0 || piece >= static_cast<int>(m_scene->pieces.size())) return false;
+    return m_scene->pieces[static_cast<std::size_t>(piece)]->TubeActor()->GetVisibility() != 0;
+}
+
+bool CViewGeometry::FillShown(int piece) const {
+    if (!m_scene || piece < 0 || piece >= static_cast<int>(m_scene->pieces.size())) return false;
+    vtkActor* fill = m_scene->pieces[static_cast<std::size_t>(piece)]->FillActor();
+    return fill && fill->GetVisibility() != 0;
+}
+
+void DocumentBounds(const shell::CZq2Doc& document, double bounds[6]) {
+    bool any = false;
+    for (int pass = 0; pass < 2 && !any; ++pass)
+        for (const auto& object : document.m_3DObjects) {
+            // The shown objects first; outline-only ones when nothing else shows.
+            if (object->hidden != (pass == 1)) continue;
+            std::vector<std::int32_t> refs;
+            std::vector<const std::int32_t*> records;
+            std::vector<unsigned> flags;
+            const int n = shell::CollectCommandGeometry(object->kind, refs, records, flags, true);
+            for (int i = 0; i < n; ++i)
+                for (const Point3& p : RecordVertices(records[static_cast<std::size_t>(i)]))
+                    for (int c = 0; c < 3; ++c) {
+                        const double v = p[static_cast<std::size_t>(c)];
+                        if (!any || v < bounds[2 * c]) bounds[2 * c] = v;
+                        if (!any || v > bounds[2 * c + 1]) bounds[2 * c + 1] = v;
+                        if (c == 2) any = true;
+                    }
+        }
+    if (!any)
+        for (int c = 0; c < 3; ++c) {
+            bounds[2 * c] = -1;
+            bounds[2 * c + 1] = 1;
+        }
+}
+
+bool CViewGeometry::PieceHighlighted(int piece) const {
+    if (!m_scene || piece < 0 || piece >= static_cast<int>(m_scene->pieces.size())) return false;
+    return m_scene->pieces[static_cast<std::size_t>(piece)]->Highlighted();
+}
+
+QObject* CViewGeometry::NotifyWindow() {
+    // The top-level frame when it is the main frame; the page's own window
+    // otherwise (a page shown on its own).
+    if (shell::CMainFrame* frame = shell::GetMainFrame())
+        if (window() == frame) return frame;
+    return window();
+}
+
+std::vector<CViewGeometry::Picked> CViewGeometry::PickInto(int x, int y) {
+    // The picked pieces become the document's picked list, nearest first.
+    std::vector<Picked> picked = PickAt(x, y);
+    if (m_document) {
+        m_document->m_pickedComponents.clear();
+        for (const Picked& p : picked)
+            if (shell::CVtkComponentData* piece =
+                    m_document->FindComponentPiece(shell::GeometryKindCommand(p.kind), p.reference))
+                m_document->m_pickedComponents.push_back(piece);
+    }
+    return picked;
+}
+
 bool CViewGeometry::HandleMouse(QEvent* event) {
     auto* e = static_cast<QMouseEvent*>(event);
-    Scene& s = *m_scene;
+    if (!m_document) return true;
     const int x = e->pos().x(), y = e->pos().y();
     if (event->type() == QEvent::MouseButtonPress) {
         const bool ctrl = e->modifiers() & Qt::ControlModifier;
         if (ctrl && (e->button() == Qt::LeftButton || e->button() == Qt::RightButton)) {
-            (e->button() == Qt::LeftButton ? s.rotating : s.zooming) = true;
-            s.lastX = x;
-            s.lastY = y;
+            (e->button() == Qt::LeftButton ? m_rotating : m_zooming) = true;
+            m_lastX = x;
+            m_lastY = y;
+            if (m_document->m_manip3DMethod != 2) SetRenderMode(true);
         } else if (e->button() == Qt::LeftButton) {
-            const std::vector<Picked> picked = PickAt(x, y);
+            const std::vector<Picked> picked = PickInto(x, y);
             QMenu menu(this);
-            const int n = PickedMenuCount(static_cast<int>(picked.size()));
-            for (int p = 0; p < n; ++p)
-                menu.addAction(QString::fromStdString(picked[static_cast<std::size_t>(p)].name))->setData(p + 1);
-            const int id = execMenu(menu, e->globalPos());
+            const int n = std::min(PickedMenuCount(static_cast<int>(picked.size())),
+                                   static_cast<int>(m_document->m_pickedComponents.size()));
+            for (int p = 0; p < n; ++p) {
+                const Picked& piece = picked[static_cast<std::size_t>(p)];
+                QAction* a = menu.addAction(QString::fromStdString(piece.name));
+                a->setData(p + 1);
+                const QPixmap bitmap = shell::GetComponentTypeBitmap(shell::GeometryKindCommand(piece.kind));
+                if (!bitmap.isNull()) a->setIcon(QIcon(bitmap));
+            }
+            // An empty pick has an empty menu, which is not shown.
+            const int id = n > 0 ? execMenu(menu, e->globalPos()) : 0;
             if (id >= 1 && id <= n) {
+                m_document->SelectPickedComponent(id - 1);
                 const Picked& chosen = picked[static_cast<std::size_t>(id - 1)];
-                for (std::size_t i = 0; i < s.pieces.size(); ++i) {
-                    if (s.entries[i].reference != chosen.reference) continue;
-                    if (s.entries[i].flags & shell::GEOFLAG_PRIMARY) s.highlighted = static_cast<int>(i);
-                }
-                for (std::size_t i = 0; i < s.pieces.size(); ++i) {
-                    if (s.entries[i].reference == chosen.reference) s.pieces[i]->Highlight();
-                    else if (s.pieces[i]->Highlighted()) s.pieces[i]->Unhighlight();
-                }
-                util::SetActiveDataObject(1, shell::GeometryKindCommand(chosen.kind), chosen.reference, window(), 3);
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                util::SetActiveDataObject(1, shell::GeometryKindCommand(chosen.kind), chosen.reference, NotifyWindow(), 3);
+                QApplication::restoreOverrideCursor();
                 Render();
             }
         } else if (e->button() == Qt::RightButton) {
-            ShowContextMenu(e->globalPos());
+            ShowContextMenu(e->globalPos(), x, y);
         }
         return true;
     }
     if (event->type() == QEvent::MouseMove) {
-        if (MovePasses(s.lastX, s.lastY, x, y)) {
-            if (s.rotating && (e->buttons() & Qt::LeftButton)) ApplyTurn(m_document->m_camera, RotateStep(s.lastX, s.lastY, x, y));
-            if (s.zooming && (e->buttons() & Qt::RightButton)) ApplyZoom(m_document->m_camera, ZoomStep(s.lastX, s.lastY, x, y));
-            if (s.rotating || s.zooming) Render();
+        if (MovePasses(m_lastX, m_lastY, x, y)) {
+            if (m_rotating && (e->buttons() & Qt::LeftButton))
+                ApplyTurn(m_document->m_camera, RotateStep(m_lastX, m_lastY, x, y));
+            if (m_zooming && (e->buttons() & Qt::RightButton))
+                ApplyZoom(m_document->m_camera, ZoomStep(m_lastX, m_lastY, x, y));
+            if (m_rotating || m_zooming) Render();
         }
-        s.lastX = x;
-        s.lastY = y;
+        m_lastX = x;
+        m_lastY = y;
         return true;
     }
-    if (s.rotating || s.zooming) {
-        s.rotating = s.zooming = false;
+    const bool ends = (m_rotating && e->button() == Qt::LeftButton) || (m_zooming && e->button() == Qt::RightButton);
+    if (ends) {
         m_document->SaveCameraState();
+        if (m_wireframe) m_rotating = m_zooming = false;
+        if (m_document->m_manip3DMethod != 2) SetRenderMode(m_wireframe);
+        m_rotating = m_zooming = false;
+        Render();
     }
     return true;
 }
 
 void CViewGeometry::mousePressEvent(QMouseEvent* event) {
-    // Without a render window the page still offers its menu.
-    if (!m_scene && event->button() == Qt::RightButton) {
-        ShowContextMenu(event->globalPos());
+    // Without a render window the page still turns the document's camera
+    // and offers its menus (nothing can be picked).
+    if (!m_scene) {
+        HandleMouse(event);
         return;
     }
     QWidget::mousePressEvent(event);
 }
 
+void CViewGeometry::mouseReleaseEvent(QMouseEvent* event) {
+    if (!m_scene) {
+        HandleMouse(event);
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CViewGeometry::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_scene) {
+        HandleMouse(event);
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+ComponentMenu ComponentMenuOf(int command) {
+    ComponentMenu m;
+    const shell::GeoServices& s = shell::GeometryServices();
+    int tab = -1;
+    m.dialogId = command > 0 ? (s.propertiesDialog ? s.propertiesDialog(command, &tab)
+                                                   : Formvane_GetPropertiesDialogID(&tab, command))
+                             : 0;
+    m.dialogTab = tab;
+    m.helpId = command > 0 && s.helpId ? s.helpId(command) : 0;
+    const bool large = s.largeScreen ? s.largeScreen() : util::GetLayoutMetrics().LargeScreenLayout;
+    m.items = BuildMenuItems(large, m.dialogId, m.helpId);
+    return m;
+}
+
+bool ExecuteComponentMenuItem(int command, int reference, int entry, QObject* window) {
+    const ComponentMenu m = ComponentMenuOf(command);
+    if (entry < 0 || entry >= static_cast<int>(m.items.size())) return false;
+    const util::CMenuItem& item = m.items[static_cast<std::size_t>(entry)];
+    if (item.message != 0) {
+        util::SendZqMessage(window, static_cast<QEvent::Type>(item.message), static_cast<util::ZqWParam>(reference), 0);
+        return true;
+    }
+    auto select = [&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        util::SetActiveDataObject(1, command, reference, window, 3);
+        QApplication::restoreOverrideCursor();
+    };
+    switch (item.type) {
+    case util::CMenuItem::kSelect:
+        select();
+        return true;
+    case util::CMenuItem::kHelp:
+        if (m.helpId == 0 || !shell::GeometryServices().showHelp) return false;
+        shell::GeometryServices().showHelp(static_cast<unsigned>(m.helpId));
+        return true;
+    case util::CMenuItem::kProperties:
+        if (m.dialogTab < 0) {
+            platform::MessageBox(NonTabbedDialogNotice());
+            return false;
+        }
+        select();
+        if (shell::GeometryServices().showTabDialog)
+            shell::GeometryServices().showTabDialog(m.dialogId, m.dialogTab, command, window);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CViewGeometry::BuildPickContextMenu(QMenu& menu, int x, int y) {
+    const std::vector<Picked> picked = PickInto(x, y);
+    std::vector<std::string> names;
+    std::vector<std::vector<util::CMenuItem>> items;
+    const std::size_t n = m_document ? std::min(picked.size(), m_document->m_pickedComponents.size()) : 0;
+    for (std::size_t p = 0; p < n; ++p) {
+        names.push_back(picked[p].name);
+        items.push_back(ComponentMenuOf(shell::GeometryKindCommand(picked[p].kind)).items);
+    }
+    BuildContextMenu(menu, names, items);
+    // The command's bitmap on each component's entry.
+    const QList<QAction*> top = menu.actions();
+    for (int p = 0; p < PickedMenuCount(static_cast<int>(n)) && p < top.size(); ++p) {
+        const QPixmap bitmap = shell::GetComponentTypeBitmap(shell::GeometryKindCommand(picked[static_cast<std::size_t>(p)].kind));
+        if (!bitmap.isNull()) top[p]->setIcon(QIcon(bitmap));
+    }
+    AppendFacetColorMenus(menu, m_state);
+    AppendLightingMenu(menu, m_state);
+    AppendAxisMenu(menu, m_state);
+}
+
+void CViewGeometry::OnActiveObjectChanged() {
+    if (!m_document) return;
+    const util::ActiveDataObject& a = util::GetActiveDataObject();
+    bool found = false;
+    if (a.kind == 1 && a.index > 0) {
+        // Only the pieces of a kind that shows this command.
+        for (const auto& object : m_document->m_3DObjects)
+            if (shell::GeometryKindCommand(object->kind) == a.objectClass &&
+                m_document->SelectGeometryObject(nullptr, a.index, object->kind)) {
+                found = true;
+                break;
+            }
+    }
+    if (!found && m_document->m_selectedComponent) {
+        m_document->m_selectedComponent->Unhighlight();
+        m_document->m_selectedComponent = nullptr;
+    }
+    SyncHighlight();
+    Render();
+    update();
+}
+
+void CViewGeometry::SyncHighlight() {
+    if (!m_scene || !m_document) return;
+    Scene& s = *m_scene;
+    const shell::CVtkComponentData* selected = m_document->m_selectedComponent;
+    s.highlighted = -1;
+    for (std::size_t i = 0; i < s.pieces.size(); ++i) {
+        // The selected piece with its linked pieces of the same object (a
+        // window's in-plane copy); recess faces are another kind's object.
+        const bool on = selected && s.entries[i].reference == selected->reference && s.entries[i].kind == selected->kind;
+        if (on && (s.entries[i].flags & shell::GEOFLAG_PRIMARY)) s.highlighted = static_cast<int>(i);
+        if (on && !s.pieces[i]->Highlighted())
+            s.pieces[i]->Highlight();
+        else if (!on && s.pieces[i]->Highlighted())
+            s.pieces[i]->Unhighlight();
+    }
+}
+
 void CViewGeometry::BuildPageContextMenu(QMenu& menu) {
+    if (m_document) m_document->m_pickedComponents.clear();
     BuildContextMenu(menu, {}, {});
     AppendFacetColorMenus(menu, m_state);
     AppendLightingMenu(menu, m_state);
     AppendAxisMenu(menu, m_state);
 }
 
-void CViewGeometry::ShowContextMenu(const QPoint& globalPos) {
+void CViewGeometry::ShowContextMenu(const QPoint& globalPos, int x, int y) {
     QMenu menu(this);
-    BuildPageContextMenu(menu);
+    BuildPickContextMenu(menu, x, y);
     const int id = execMenu(menu, globalPos);
     if (id > 0) OnContextMenuId(id);
 }
 
 void CViewGeometry::OnContextMenuId(int id) {
+    if (id > 0 && id < 1000) {
+        // A picked component's item: the document selects it and runs it.
+        if (m_document) m_document->DoPickedComponentCommand(id, NotifyWindow());
+        Render();
+        update();
+        return;
+    }
     if (id == kResetCameraId) {
         if (m_scene && m_document) {
             ResetToFittedCamera(*m_document, m_scene->bounds);
             Render();
+        } else if (m_document) {
+            // No render window: fitted to the shown pieces' records.
+            double bounds[6];
+            DocumentBounds(*m_document, bounds);
+            ResetToFittedCamera(*m_document, bounds);
         }
         return;
     }
@@ -834,6 +1221,8 @@ void CViewGeometry::OnContextMenuId(int id) {
     }
     update();
 }
+
+void SetDefaultSurfaceFormat() { QSurfaceFormat::setDefaultFormat(QVTKOpenGLNativeWidget::defaultFormat()); }
 
 void RegisterGeometryPage() {
     // The colour tables' INI overrides are read with the shared drawing

@@ -5,6 +5,9 @@
 #include <vtkPoints.h>
 #include <vtkProperty.h>
 #include <vtkTriangleFilter.h>
+#include <vtkRenderer.h>
+
+#include <algorithm>
 
 namespace view3d {
 
@@ -81,6 +84,38 @@ void VtkPiece::Unhighlight() {
     m_tubeMapper->SetInputConnection(m_tube->GetOutputPort());
     m_tubeActor->GetProperty()->SetColor(m_border.r, m_border.g, m_border.b);
     m_highlighted = false;
+}
+
+std::vector<std::pair<double, int>> PickPieces(vtkRenderer* renderer, int x, int y,
+                                               const std::vector<PickablePiece>& pieces) {
+    std::vector<std::pair<double, int>> hits;
+    // The ray through the point, from the near to the far clipping plane.
+    Point3 ends[2];
+    for (int k = 0; k < 2; ++k) {
+        renderer->SetDisplayPoint(x, y, k);
+        renderer->DisplayToWorld();
+        double w[4];
+        renderer->GetWorldPoint(w);
+        for (int c = 0; c < 3; ++c) ends[k][static_cast<std::size_t>(c)] = w[3] != 0 ? w[c] / w[3] : w[c];
+    }
+    const Point3 direction{ends[1][0] - ends[0][0], ends[1][1] - ends[0][1], ends[1][2] - ends[0][2]};
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const PickablePiece& p = pieces[i];
+        if (!p.pickable || !p.piece || !p.polygons) continue;
+        // Only what is drawn: the outline or the fill shows.
+        const bool shown = p.piece->TubeActor()->GetVisibility() ||
+                           (p.piece->FillActor() && p.piece->FillActor()->GetVisibility());
+        if (!shown) continue;
+        // The nearest face drawn (a two-sided piece has two).
+        double t = -1;
+        for (const auto& polygon : *p.polygons) {
+            const double h = RayPolygonHit(ends[0], direction, polygon);
+            if (h >= 0 && (t < 0 || h < t)) t = h;
+        }
+        if (t >= 0) hits.push_back({t, static_cast<int>(i)});
+    }
+    std::stable_sort(hits.begin(), hits.end());
+    return hits;
 }
 
 }  // namespace view3d

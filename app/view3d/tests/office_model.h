@@ -13,7 +13,9 @@
 #include "keyloom/keyloom.h"
 #include "orlimo/orlimo.h"
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace view3dtest {
 
@@ -56,6 +58,38 @@ inline void AddOffice3DObjects(shell::CZq2Doc& doc) {
         object->kind = kind;
         doc.m_3DObjects.push_back(std::move(object));
     }
+    // These are the document's loaded objects: a page drawing them does
+    // not build them again.
+    doc.m_3DLoaded = true;
+}
+
+// The centre of the office's window nearest the camera position (those on
+// the far side are behind the roofs) and its reference.
+inline int NearestWindow(const shell::DocCamera& camera, double centre[3]) {
+    std::vector<std::int32_t> refs;
+    std::vector<const std::int32_t*> records;
+    std::vector<unsigned> flags;
+    if (shell::CollectCommandGeometry(12, refs, records, flags, true) <= 0) return 0;
+    int best = 0;
+    double bestDistance = 1e300;
+    for (std::size_t w = 0; w < records.size(); ++w) {
+        const std::int32_t n = records[w][0];
+        double m[3] = {0, 0, 0};
+        for (std::int32_t v = 0; v < n; ++v)
+            for (int i = 0; i < 3; ++i) {
+                float f;
+                std::memcpy(&f, &records[w][1 + 3 * v + i], sizeof f);
+                m[i] += f / n;
+            }
+        double d = 0;
+        for (int i = 0; i < 3; ++i) d += (camera.position[i] - m[i]) * (camera.position[i] - m[i]);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = refs[w];
+            for (int i = 0; i < 3; ++i) centre[i] = m[i];
+        }
+    }
+    return best;
 }
 
 }  // namespace view3dtest

@@ -102,9 +102,10 @@ TEST_F(PageColors, TheContextMenuOffersColoursLightingAndAxis) {
         for (QAction* a : menu.actions()) titles << a->text();
         return 0;
     };
-    // A right click: offscreen on the page itself, on a display on the surface.
+    // A right click off the building: offscreen on the page itself, on a
+    // display on the surface.
     QWidget* surface = page.HasRenderWindow() ? page.findChild<QWidget*>() : &page;
-    QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(200, 200));
+    QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(3, 3));
     EXPECT_EQ(titles, (QStringList{"Reset Camera", "Opaque Surfaces", "Windows", "Lighting", "Axis"}));
 
     // "Construction", then the light set "Bright", then "Building Origin".
@@ -265,6 +266,9 @@ TEST_F(PageColors, ThePrintedPageHoldsThePictureBesideTheLegend) {
     EXPECT_EQ(r.x, 150);
     EXPECT_EQ(r.width, 700);
     EXPECT_EQ(r.height, 525);
+    // At 100 pixels per inch (s = 1) the scene is drawn in memory at the
+    // picture's own 700 x 525, past the 640 x 480 window.
+    EXPECT_EQ(page.LastPrintPictureSize(), QSize(700, 525));
     auto inked = [&sheet](int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
@@ -327,6 +331,28 @@ TEST_F(PageColors, TheCompassFollowsTheAxisModeAndItsLabelsKeepTheirSize) {
     Dolly(doc->m_camera, 1.4);
     const double after = screenHeight();
     EXPECT_NEAR(after / before, 1, 0.1);
+
+    // Every label shown lies in the window: at its end, or pulled back to
+    // the 5 % / 95 % band where the end is off screen; so too in a parallel
+    // projection (P), where the view rays do not meet at the camera.
+    for (bool perspective : {true, false}) {
+        doc->m_camera.perspective = perspective;
+        page.DisplayPosition(0, 0, 0);  // renders: the labels are placed
+        int shown = 0;
+        for (int label = 0; label < 4; ++label) {
+            Point3 at;
+            double scale = 0;
+            bool visible = false;
+            ASSERT_TRUE(page.CompassLabel(label, at, scale, visible));
+            if (!visible) continue;
+            ++shown;
+            const QPoint d = page.DisplayPosition(at[0], at[1], at[2]);
+            EXPECT_TRUE(QRect(0, 0, 640, 480).contains(d))
+                << "label " << label << (perspective ? " perspective" : " parallel") << " at " << d.x() << "," << d.y();
+        }
+        EXPECT_GE(shown, 2);
+    }
+    doc->m_camera.perspective = true;
 
     page.OnContextMenuId(2002);
     const Compass mode2 = page.CompassState();

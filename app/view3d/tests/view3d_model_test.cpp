@@ -259,6 +259,22 @@ TEST(View3dPrint, PictureRectangleByHand) {
     EXPECT_EQ(PrintViewRect(600, 600, 4800, 6600, 0, 300, false).width, 0);
 }
 
+// The magnification of the window's render for a print's picture: whole,
+// enough for the picture's size in both directions, 1 to 4.
+TEST(View3dPrinting, RenderScaleForThePicture) {
+    struct Case {
+        int rw, rh, w, h, scale;
+    } cases[] = {
+        {700, 525, 640, 480, 2},   // a little larger than the window
+        {640, 480, 640, 480, 1},   // the window's own size
+        {100, 75, 640, 480, 1},    // smaller: the window's render suffices
+        {640, 1000, 640, 480, 3},  // the height decides
+        {5000, 100, 640, 480, 4},  // at most 4
+        {700, 525, 0, 480, 1},     // no window size
+    };
+    for (const Case& c : cases) EXPECT_EQ(PrintRenderScale(c.rw, c.rh, c.w, c.h), c.scale) << c.rw << "x" << c.rh;
+}
+
 TEST(View3dSnapshots, NamesBesideTheProject) {
     std::set<std::string> present;
     auto exists = [&present](const std::string& p) { return present.count(p) > 0; };

@@ -116,31 +116,13 @@ TEST_F(OfficePage, OnePiecePerComponentOrANotice) {
 
     // A left click at the display position of a window's centre offers that
     // window first; choosing it highlights it.
-    std::vector<std::int32_t> refs;
-    std::vector<const std::int32_t*> records;
-    std::vector<unsigned> flags;
-    ASSERT_GT(shell::CollectCommandGeometry(12, refs, records, flags, true), 0);
-    // The window nearest the camera (those on the far side are behind the
-    // roofs).
-    std::size_t best = 0;
-    double bestDistance = 1e300, c[3] = {0, 0, 0};
-    for (std::size_t w = 0; w < records.size(); ++w) {
-        const auto vertices = RecordVertices(records[w]);
-        double m[3] = {0, 0, 0};
-        for (const auto& v : vertices)
-            for (int i = 0; i < 3; ++i) m[i] += v[static_cast<std::size_t>(i)] / vertices.size();
-        double d = 0;
-        for (int i = 0; i < 3; ++i) d += (doc->m_camera.position[i] - m[i]) * (doc->m_camera.position[i] - m[i]);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = w;
-            for (int i = 0; i < 3; ++i) c[i] = m[i];
-        }
-    }
+    double c[3] = {0, 0, 0};
+    const int window = view3dtest::NearestWindow(doc->m_camera, c);
+    ASSERT_GT(window, 0);
     const QPoint at = page.DisplayPosition(c[0], c[1], c[2]);
     const auto picked = page.PickAt(at.x(), at.y());
     ASSERT_FALSE(picked.empty());
-    EXPECT_EQ(picked[0].reference, refs[best]);
+    EXPECT_EQ(picked[0].reference, window);
     QString firstItem;
     page.execMenu = [&firstItem](QMenu& menu, const QPoint&) {
         if (menu.actions().isEmpty()) return 0;
@@ -150,8 +132,8 @@ TEST_F(OfficePage, OnePiecePerComponentOrANotice) {
     QWidget* surface = page.findChild<QWidget*>();
     ASSERT_NE(surface, nullptr);
     QTest::mouseClick(surface, Qt::LeftButton, {}, at);
-    EXPECT_EQ(firstItem.toStdString(), cindrel::CurrentModel()->Name(refs[best]));
-    EXPECT_EQ(page.HighlightedReference(), refs[best]);
+    EXPECT_EQ(firstItem.toStdString(), cindrel::CurrentModel()->Name(window));
+    EXPECT_EQ(page.HighlightedReference(), window);
 }
 
 }  // namespace

@@ -495,6 +495,10 @@ int RunProgram(int argc, char** argv) {
         if (std::string(argv[i]) == "--batch") return RunBatch(argc, argv, i);
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--collect-batch") return RunCollectBatch(argc, argv, i);
+#ifdef TERMOVA_HAVE_VIEW3D
+    // The 3-D page's OpenGL surface format, set before the application is made.
+    view3d::SetDefaultSurfaceFormat();
+#endif
     shell::CZq2App app(argc, argv);
     if (!StartProgram(app, app.arguments().mid(1))) {
         app.ExitInstance();

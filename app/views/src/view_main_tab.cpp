@@ -289,7 +289,7 @@ bool CViewMainTab::HandleMessage(QEvent* e) {
     }
     if (t == WM_ZQ_PRINT || t == WM_ZQ_PRINTPREVIEW) {
         if (kind == "CView2DGeometry" || kind == "CViewAirSystem" || kind == "CViewCompDiagram" || kind == "CViewBuildingReport" ||
-            kind == "CViewGeometry")
+            kind == "CViewGeometry" || kind == "CViewRefrigDiagram")
             PostZqMessage(page, t, m->wParam(), m->lParam());
         m->setAnswer(1);
         return true;

@@ -57,6 +57,12 @@ public:
     // Prepares the printer (its document title already set): the print
     // dialog by default; replaceable (tests print to a PDF file).
     static std::function<bool(QPrinter&)>& PreparePrinter();
+    // WM_ZQ_PRINTPREVIEW: the printed page in a preview window (replaceable:
+    // the printer, what paints a page, the parent); the next screen paint
+    // refreshes the project tabs.
+    bool PrintPreview();
+    static std::function<void(QPrinter&, const std::function<void(QPrinter*)>&, QWidget*)>& ShowPreview();
+    bool PreviewShown() const { return m_previewShown; }
 
 protected:
     bool event(QEvent* event) override;
@@ -68,6 +74,7 @@ protected:
     bool m_black = true;
     double m_zoom = 1.0;
     bool m_firstPaint = true;
+    bool m_previewShown = false;
     shell::CZq2Doc* m_document;
 };
 
@@ -90,6 +97,9 @@ public:
     // Rebuilds the diagram from the building model; false (and the old
     // diagram kept) when the plant model cannot be read again.
     bool ReinitializePlant();
+    // Reads the plant model afresh; null when it cannot be read (the
+    // default asks the model's own failure flag; tests replace it).
+    static std::function<std::unique_ptr<CVetraPlant>()>& ReadPlant();
 
     // The right-click menu for the hot spot (-1 none); entries' commands
     // and references are kept for the choice.

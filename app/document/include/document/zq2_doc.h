@@ -339,6 +339,10 @@ public:
     int m_wizardType = -1;
     std::string m_wizardProjectName;
     bool m_3DLoaded = false;
+    // Counts the builds of the 3-D objects (Load3DGeometry) and the camera
+    // reads of opened projects, so a view drawn earlier knows its scene or
+    // its fitted camera belongs to older objects or another project.
+    unsigned m_3DGeneration = 0, m_cameraGeneration = 0;
     bool m_2DLoaded = false;
     int m_runSettings[3] = {1, 0, 0};
     std::vector<VetraErrorStore> m_errorStore;

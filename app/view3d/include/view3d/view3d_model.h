@@ -155,6 +155,11 @@ struct PrintRect {
     int renderWidth = 0, renderHeight = 0;
 };
 PrintRect PrintViewRect(int px, int py, int W, int H, int w, int h, bool legendVisible);
+// The whole magnification at which a w x h render window is drawn in
+// memory so the picture holds at least renderWidth x renderHeight pixels
+// (1 when the window is large enough; at most 4, which bounds the memory a
+// print takes).
+int PrintRenderScale(int renderWidth, int renderHeight, int w, int h);
 
 // --- snapshots ----------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "util/menu_item.h"
@@ -37,6 +38,37 @@ class C3DColorLegendBar;
 void BuildContextMenu(QMenu& menu, const std::vector<std::string>& pickedNames,
                       const std::vector<std::vector<util::CMenuItem>>& pickedItems);
 
+// The menu items of a component command, as its picked pieces offer them:
+// "Properties..." (grayed without a properties dialog or on a small
+// screen), a separator, "Select", "Help" (grayed without a help topic); the
+// dialog id, tab and help topic they act on.
+struct ComponentMenu {
+    std::vector<util::CMenuItem> items;
+    int dialogId = 0, dialogTab = -1, helpId = 0;
+};
+ComponentMenu ComponentMenuOf(int command);
+// Runs item entry of a component's menu for the component (command,
+// reference), with window told of the new active object: Select makes it
+// the active data object (code 3); Help opens its topic; Properties makes
+// it active and opens its tabbed dialog, or says "Present Modal
+// (non-tabbed) Dialog." for a non-tabbed one. False when nothing ran.
+bool ExecuteComponentMenuItem(int command, int reference, int entry, QObject* window);
+
+// Which outlines and fills show for a render mode (Manip3DMethod's rule):
+// wire hides every fill; with method 0 a camera move shows only the
+// outlines of exterior walls and roofs (kinds 4 and 7, also those of
+// outline-only objects), and the other outlines return when it ends.
+// Method 1 only hides the fills while the camera moves, 2 changes nothing
+// (the caller does not switch then). tube/fill: the piece's current
+// visibility, changed in place.
+void RenderModeVisibility(bool wire, bool moving, int manip3DMethod, int kind, bool outlineOnly, bool& tube,
+                          bool& fill);
+
+// The bounds (xmin, xmax, ymin, ymax, zmin, zmax) of the geometry records
+// of the document's shown 3-D objects (of the outline-only ones when none
+// shows; -1..1 without any), as the scene would have them.
+void DocumentBounds(const shell::CZq2Doc& document, double bounds[6]);
+
 // The notice painted where no render window can be made.
 const char* NoRenderWindowNotice();
 
@@ -54,14 +86,49 @@ public:
     std::string WriteSnapshotJpeg();
     std::string WriteBitmap();
     // The rendered picture (null without a render window).
-    QImage RenderedImage();
+    // scale: the whole magnification of the window's size it is drawn at
+    // in memory (a print's picture).
+    QImage RenderedImage(int scale = 1);
     // The printed page: the picture (on white) in the printable rectangle,
     // narrowed by a 1.5-inch margin holding the legend grid (rows py / 4
     // high, from px / 4 down) while the legend shows. px, py: pixels per inch.
+    // The picture is the scene drawn in memory at the picture's size / s
+    // (the window's render magnified as needed, then fitted to that size).
     void PrintView(QPainter& painter, int px, int py, const QRect& printable);
+    // The size of the last printed picture before it was stretched on the page.
+    QSize LastPrintPictureSize() const { return m_lastPrintPicture; }
     // WM_ZQ_PRINT: the printer chosen (tests answer it), one page printed.
+    // A physical printer without a default printer on the system says "No
+    // Default printer has been assigned. Aborting Print..." and prints
+    // nothing.
     bool Print();
     static std::function<bool(QPrinter&)>& PreparePrinter();
+    // Whether the system has a default printer (tests replace it).
+    static std::function<bool()>& HasDefaultPrinter();
+    // WM_ZQ_PRINTPREVIEW: the page's print in a preview window (replaceable:
+    // the printer, what paints it, the parent); the project tabs refresh at
+    // the next draw.
+    bool PrintPreview();
+    static std::function<void(QPrinter&, const std::function<void(QPrinter*)>&, QWidget*)>& ShowPreview();
+    bool PreviewShown() const { return m_previewShown; }
+    // Edit Copy: the rendered picture to the clipboard as an image.
+    Q_INVOKABLE void OnEditCopy();
+    // Shows fills (false) or only outlines (true) for every piece, by the
+    // project's Manip3DMethod while the camera moves.
+    void SetRenderMode(bool wire);
+    bool Wireframe() const;
+    bool Moving() const;
+    // Whether a piece's outline and fill show (false without a render window).
+    bool TubeShown(int piece) const;
+    bool FillShown(int piece) const;
+    bool PieceHighlighted(int piece) const;
+    // The context menu of a right click at a window point: the picked
+    // components' submenus, then the page's own entries.
+    void BuildPickContextMenu(QMenu& menu, int x, int y);
+    // WM_ZQ_ACTIVEOBJECTCHANGED: the document selects the piece of the
+    // active data object, which the page then highlights (or, when the
+    // object has no piece, the highlight goes).
+    void OnActiveObjectChanged();
     // The pieces under a window point (x, y from the top left), nearest
     // first: their references, kinds and names.
     struct Picked {
@@ -98,6 +165,8 @@ public:
     // The renderer's five lights (camera, top, bottom, left, right); empty
     // without a render window.
     std::vector<double> LightIntensities() const;
+    // The renderer's lights' positions, in the renderer's order.
+    std::vector<Point3> LightPositions() const;
     // The compass as built, whether it shows, and its labels N, S, E, W:
     // position, scale and visibility (false without a render window).
     const Compass& CompassState() const { return m_compass; }
@@ -119,11 +188,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     struct Scene;
     shell::CZq2Doc* m_document;
+    // Tells whether the document still exists when the page goes.
+    QPointer<shell::CZq2Doc> m_documentAlive;
     std::unique_ptr<Scene> m_scene;
     FacetState m_state;
     std::vector<PieceColor> m_colors;
@@ -131,14 +204,35 @@ private:
     // A child of the main frame, which may go first when the program closes.
     QPointer<C3DColorLegendBar> m_legend;
     bool m_legendWanted = true, m_legendRemembered = false, m_legendPlaced = false;
+    bool m_previewShown = false;
+    // The drag: rotating from Ctrl+left press to release, zooming from
+    // Ctrl+right press to release; the last pointer position.
+    bool m_rotating = false, m_zooming = false, m_wireframe = false;
+    int m_lastX = 0, m_lastY = 0;
+    bool m_updatingScene = false;
+    QSize m_lastPrintPicture;
+    // The selected component (reference, kind) across a build of the
+    // document's objects, which drops the selection.
+    std::pair<int, int> m_keptSelection{0, -1};
+    // Builds the document's 3-D objects when they are not loaded and
+    // rebuilds the pieces when they are not those of the scene; true when
+    // it rebuilt them.
+    bool UpdateScene();
     bool HandleMouse(QEvent* event);
-    void ShowContextMenu(const QPoint& globalPos);
+    void SyncHighlight();
+    std::vector<Picked> PickInto(int x, int y);
+    QObject* NotifyWindow();
+    void ShowContextMenu(const QPoint& globalPos, int x, int y);
     void Render();
     void PlaceLights();
     void BuildCompassActors();
     void PlaceCompassLabels();
     void RefillLegend(bool refill);
 };
+
+// The default OpenGL surface format the VTK widget needs; set by the
+// program before its application object is made.
+void SetDefaultSurfaceFormat();
 
 // Makes the main view's "3-D Geometry" page this view.
 void RegisterGeometryPage();

@@ -13,6 +13,11 @@
 
 #include "view3d/view3d_model.h"
 
+#include <utility>
+#include <vector>
+
+class vtkRenderer;
+
 namespace view3d {
 
 struct RGB {
@@ -51,5 +56,18 @@ private:
     vtkNew<vtkActor> m_tubeActor, m_fillActor;
     vtkSmartPointer<vtkAlgorithm> m_triangles;
 };
+
+// The pieces under a display point (x, y from the bottom left): those whose
+// drawn polygons the ray through the point (from the near to the far
+// clipping plane) meets, the nearest hit first, as (ray parameter, piece
+// index). Only pickable pieces that show (outline or fill) count; the test
+// is exact on the polygons, not on bounding boxes.
+struct PickablePiece {
+    const VtkPiece* piece = nullptr;
+    bool pickable = true;
+    const std::vector<std::vector<Point3>>* polygons = nullptr;  // as drawn
+};
+std::vector<std::pair<double, int>> PickPieces(vtkRenderer* renderer, int x, int y,
+                                               const std::vector<PickablePiece>& pieces);
 
 }  // namespace view3d
