@@ -482,6 +482,7 @@ TEST(View, BadInputOpensWithoutHarm) {
         for (int i = 0; i < 70000; ++i) binary.put(char((i * 7919) % 256));
     }
     std::ofstream(folder / "line.sim", std::ios::binary) << std::string(5000, 'A');
+    unsigned bigPages = 0;
     {
         // 50 MB of engine-like pages.
         std::ofstream big(folder / "big.sim", std::ios::binary);
@@ -489,6 +490,8 @@ TEST(View, BadInputOpensWithoutHarm) {
         std::string page = "\fREPORT- LS-A Space Peak Loads Summary\r\n";
         for (int i = 0; i < 60; ++i) page += line;
         for (std::size_t written = 0; written < 50u << 20; written += page.size()) big << page;
+        // Pages of 40 + 60 x 122 bytes up to the first one that passes 50 MiB.
+        bigPages = static_cast<unsigned>(((50u << 20) + page.size() - 1) / page.size());
     }
     for (const char* name : {"empty.sim", "binary.sim", "line.sim", "big.sim"}) {
         const auto start = std::chrono::steady_clock::now();
@@ -498,6 +501,22 @@ TEST(View, BadInputOpensWithoutHarm) {
         PagePane(*frame);
         EXPECT_LT(seconds, 120.0) << name;
         std::printf("%s opened in %.2f s, %u pages\n", name, seconds, frame->View()->PageCount());
+        if (std::string(name) == "big.sim") {
+            // Every page of the large listing is there and reachable; only the
+            // lines shown were laid out.
+            CSimOutputView* view = frame->View();
+            EXPECT_EQ(view->PageCount(), bigPages);
+            EXPECT_EQ(view->LayoutPageCount(), int(bigPages));
+            view->SetHeadingScroll(0, 0);
+            view->SetScrollPositionTwips(view->PageStartTwips(int(bigPages) - 1));
+            EXPECT_EQ(PagePane(*frame), QStringLiteral("Page %1 of %1").arg(bigPages));
+            frame->repaint();
+            EXPECT_LT(view->Layout().LaidOutBlockCount(), 4000);
+            const CListingLayout& layout = view->Layout();
+            const QTextBlock top = view->document()->findBlockByNumber(layout.BlockAt((bigPages - 1) * layout.PageHeight()));
+            EXPECT_TRUE(top.text().startsWith("REPORT- LS-A")) << top.text().toStdString();
+            EXPECT_TRUE(top.next().text().startsWith("999"));
+        }
     }
     auto missing = OpenFrame(QString::fromStdString((folder / "missing.sim").string()));
     EXPECT_FALSE(missing->View()->Loaded());
