@@ -806,8 +806,8 @@ void CResultsView::InitializeReportPage(bool printing) {
                     if (!e || runPaths_[static_cast<std::size_t>(k)].empty()) continue;
                     if (KvR_LoadNHKData(runPaths_[static_cast<std::size_t>(k)].c_str()) < 0) continue;
                     legend_.push_back(RunLegendText(true, ++counter, e->m_sFileBaseName, e->m_lRunTime));
-                    // The report data holds one run: the first one loaded.
-                    if (counter == 1 && r->LoadData(listFolder_, runPaths_[static_cast<std::size_t>(k)]) < 0) {
+                    // Each run's values follow those of the runs before it.
+                    if (r->LoadData(listFolder_, runPaths_[static_cast<std::size_t>(k)], counter - 1) < 0) {
                         loadFailed = true;
                         loadFailedBox();
                     }
