@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -435,15 +436,31 @@ TEST(Frame, OpenDialogFiltersAndCancel) {
     std::ofstream(folder / "other.txt") << "x";
     QString chosen;
     SetFileChooser({});
-    bool seen = false;
+    bool seen = false, listed = false;
+    int polls = 0;
+    QStringList shown;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || seen) return;
-        seen = true;
-        EXPECT_FALSE(dialog->filter() & QDir::CaseSensitive);
-        EXPECT_EQ(dialog->nameFilters(), OpenDialogFilters());
-        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        if (!dialog || listed) return;
+        if (!seen) {
+            seen = true;
+            EXPECT_FALSE(dialog->filter() & QDir::CaseSensitive);
+            EXPECT_EQ(dialog->nameFilters(), OpenDialogFilters());
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+            dialog->setDirectory(QString::fromStdString(folder.string()));
+            return;
+        }
+        // What the dialog's list shows under the first filter once the
+        // folder has been read.
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_NE(list, nullptr);
+        shown.clear();
+        const QModelIndex root = list->rootIndex();
+        for (int row = 0; row < list->model()->rowCount(root); ++row)
+            shown << list->model()->index(row, 0, root).data().toString();
+        if (shown.isEmpty() && ++polls < 100) return;
+        listed = true;
         QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
     });
     poll.start(50);
@@ -458,6 +475,8 @@ TEST(Frame, OpenDialogFiltersAndCancel) {
     EXPECT_FALSE(frame->OpenListing(QString()));
     poll.stop();
     EXPECT_TRUE(seen);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(shown, QStringList{"R.SIM"});
     QTest::qWait(20);
     EXPECT_FALSE(frame->isVisible());  // the window that asked closed
 
