@@ -35,7 +35,7 @@ void CListingLayout::SetGeometry(double pageWidth, double pageHeight, double lef
     pageHeight_ = pageHeight;
     leftMargin_ = leftMargin;
     lineHeight_ = height;
-    linesPerPage_ = std::max(1, static_cast<int>(std::floor(pageHeight_ / lineHeight_ + 1e-9)));
+    linesPerPage_ = static_cast<int>(std::clamp(std::floor(pageHeight_ / lineHeight_ + 1e-9), 1.0, 1.0e6));
     DropLayouts(0, -1);
     Recount();
     if (changed) {
@@ -89,10 +89,12 @@ double CListingLayout::BlockTop(int blockNumber) const {
 
 int CListingLayout::BlockAt(double y) const {
     if (pageHeight_ <= 0) return 0;
-    const int page = std::clamp(static_cast<int>(std::floor(y / pageHeight_)), 0, layoutPages_ - 1);
+    if (!std::isfinite(y)) y = 0;
+    // Clamped before the conversion: any height maps to a page of the text.
+    const int page = static_cast<int>(std::clamp(std::floor(y / pageHeight_), 0.0, double(layoutPages_ - 1)));
     const std::size_t p = std::upper_bound(layoutStart_.begin(), layoutStart_.end(), page) - layoutStart_.begin() - 1;
     const double within = y - page * pageHeight_;
-    const int line = std::clamp(static_cast<int>(std::floor(within / lineHeight_)), 0, linesPerPage_ - 1);
+    const int line = static_cast<int>(std::clamp(std::floor(within / lineHeight_), 0.0, double(linesPerPage_ - 1)));
     const int k = (page - layoutStart_[p]) * linesPerPage_ + line;
     const int lines = LinesOfListingPage(p);
     return starts_[p] + std::clamp(k, 0, std::max(0, lines - 1));
@@ -160,7 +162,8 @@ void CListingLayout::draw(QPainter* painter, const PaintContext& context) {
         // The sheets' edges: a thin grey line where each page begins.
         painter->save();
         painter->setPen(QPen(QColor(176, 176, 176), 0));
-        const int top = std::max(1, static_cast<int>(std::ceil(clip.top() / pageHeight_)));
+        const int top =
+            static_cast<int>(std::clamp(std::ceil(clip.top() / pageHeight_), 1.0, double(std::max(1, layoutPages_))));
         for (int page = top; page < layoutPages_ && page * pageHeight_ <= clip.bottom(); ++page)
             painter->drawLine(QPointF(0, page * pageHeight_), QPointF(pageWidth_, page * pageHeight_));
         painter->restore();

@@ -8,6 +8,7 @@
 // the run legend under the table names both runs. Unticking a run in the
 // runs tree leaves one column.
 #include "road_driver.h"
+#include "results_roads.h"
 
 #include "document/zq2_doc.h"
 #include "reports/page_layout.h"
@@ -161,18 +162,9 @@ TEST_F(ResultsRoad, GreenhouseGasesOfTwoRunsFromTheReportsTree) {
     Grab(Frame(), "greenhouse-gases-two-runs");
 
     // One run unticked in the runs tree: one column left.
-    QTreeWidgetItem* last = nullptr;
-    for (int i = 0; i < runsTree->topLevelItemCount(); ++i)
-        for (int j = 0; j < runsTree->topLevelItem(i)->childCount(); ++j) {
-            QTreeWidgetItem* item = runsTree->topLevelItem(i)->child(j);
-            if (results::CTreeViewRuns::RunOf(item) == results::SelectedResultRuns().back()) last = item;
-        }
-    ASSERT_NE(last, nullptr);
     Frame()->ResultsTrees()->setCurrentWidget(runsTree);
     Settle();
-    runsTree->scrollToItem(last);
-    QTest::mouseClick(runsTree->viewport(), Qt::LeftButton, {},
-                      results::CRunStateDelegate::StateRect(runsTree->visualItemRect(last)).center());
+    ASSERT_TRUE(UntickLastChosenRun(*runsTree));
     ASSERT_TRUE(WaitUntil([&] {
         return results::SelectedResultRuns().size() == 1 && view->TableAt(0) != nullptr &&
                view->TableAt(0)->GetItemText(1, 2).empty();

@@ -4,6 +4,7 @@
 // project; File > New with a project open; the Details page of a space; an
 // equipment-cost item created from the tree and edited.
 #include "road_driver.h"
+#include "results_roads.h"
 
 #include "compliance/analysis_dialogs.h"
 #include "compliance/compliance_rulesets.h"
@@ -5986,19 +5987,9 @@ TEST_F(SimulationRoad, ParametricAndLifeCycleReportsOfASeries) {
     ASSERT_NE(runsTree, nullptr);
     const size_t chosen = results::SelectedResultRuns().size();
     ASSERT_GE(chosen, 2u);
-    QTreeWidgetItem* last = nullptr;
-    for (int i = 0; i < runsTree->topLevelItemCount(); ++i)
-        for (int j = 0; j < runsTree->topLevelItem(i)->childCount(); ++j) {
-            QTreeWidgetItem* item = runsTree->topLevelItem(i)->child(j);
-            const results::CZqResultsEntry* run = results::CTreeViewRuns::RunOf(item);
-            if (run && run == results::SelectedResultRuns().back()) last = item;
-        }
-    ASSERT_NE(last, nullptr);
     Frame()->ResultsTrees()->setCurrentWidget(runsTree);
     Settle();
-    runsTree->scrollToItem(last);
-    QTest::mouseClick(runsTree->viewport(), Qt::LeftButton, {},
-                      results::CRunStateDelegate::StateRect(runsTree->visualItemRect(last)).center());
+    ASSERT_TRUE(UntickLastChosenRun(*runsTree));
     ASSERT_TRUE(WaitUntil([&] {
         return results::SelectedResultRuns().size() == chosen - 1 && doc->m_parametricRuns.LCCSummaryCurrent &&
                view->TableAt(0) != nullptr;
