@@ -58,26 +58,33 @@ QString DecodeWindows1252(const std::string& bytes) {
 
 ListingText PrepareListing(const QString& raw) {
     ListingText result;
-    QString& out = result.text;
-    out.reserve(raw.size() + 16);
     const int n = raw.size();
+    // Every character gives one at most, a form feed after a line's text two
+    // (the line end before it): written straight into the buffer.
+    QString out(n + raw.count(QChar('\f')) + 1, Qt::Uninitialized);
+    QChar* const begin = out.data();
+    QChar* o = begin;
+    const QChar* in = raw.constData();
     int i = 0;
-    if (n > 0 && raw[0] == QChar('\f')) {
+    if (n > 0 && in[0] == QChar('\f')) {
         result.removedLeadingFormFeed = true;
         i = 1;
     }
     for (; i < n; ++i) {
-        const QChar c = raw[i];
+        const QChar c = in[i];
         if (c == QChar('\r')) {
-            out += QChar('\n');
-            if (i + 1 < n && raw[i + 1] == QChar('\n')) ++i;
+            *o++ = QChar('\n');
+            if (i + 1 < n && in[i + 1] == QChar('\n')) ++i;
         } else if (c == QChar('\f')) {
-            if (!out.isEmpty() && out.back() != QChar('\n')) out += QChar('\n');
-            out += c;
+            if (o != begin && o[-1] != QChar('\n')) *o++ = QChar('\n');
+            *o++ = c;
         } else {
-            out += c;
+            *o++ = c;
         }
     }
+    out.truncate(static_cast<int>(o - begin));
+    out.squeeze();
+    result.text = std::move(out);
     return result;
 }
 
