@@ -641,7 +641,10 @@ bool CResultsView::LoadCategoryResults(std::string& failure) {
         failure = "Unable to generate LCC results.";
         return false;
     }
-    if (shown_ >= 15 && shown_ <= 17 && !doc->m_parametricRuns.LCCSummaryCurrent) {
+    // A summary is shown only for the runs it was calculated over: one left
+    // by a series or by other runs chosen before is calculated again.
+    if (shown_ >= 15 && shown_ <= 17 &&
+        (!doc->m_parametricRuns.LCCSummaryCurrent || doc->m_parametricRuns.LCCSummaryRuns != ChosenRunKeys(11))) {
         // The life-cycle costs of the chosen runs, calculated on a workbook
         // that is never shown; it stores the summary the reports read.
         QApplication::setOverrideCursor(Qt::WaitCursor);

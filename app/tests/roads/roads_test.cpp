@@ -6007,6 +6007,37 @@ TEST_F(SimulationRoad, ParametricAndLifeCycleReportsOfASeries) {
     }
     EXPECT_EQ(table->GetItemText(8, static_cast<int>(chosen)), "");
     Grab(view, "life-cycle-costs-of-the-runs-chosen");
+
+    // Out of results mode and back: the runs tree chooses the recent runs
+    // by itself (all of the series again), not the runs the summary left
+    // current was calculated over: the summary is calculated again, every
+    // chosen run's column holding its own total.
+    ChooseMenu("View", "Project Input Mode");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone() && shell::g_nProgramMode == 0; }));
+    ChooseMenu("View", "Results Output Mode");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone() && shell::g_nProgramMode == 1; }));
+    view = qobject_cast<results::CResultsView*>(Frame()->GetMainView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitUntil([view] { return view->Layout() != nullptr && view->FilledRunSlots() >= 1; }));
+    reportsTree = qobject_cast<results::CTreeViewReports*>(Frame()->ResultsTrees()->widget(0));
+    ASSERT_NE(reportsTree, nullptr);
+    Frame()->ResultsTrees()->setCurrentWidget(reportsTree);
+    Settle();
+    chooseReport(16);
+    ASSERT_EQ(results::SelectedResultRuns().size(), chosen);
+    table = view->TableAt(0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(doc->m_parametricRuns.LCCSummaryCurrent);
+    for (size_t k = 0; k < chosen; ++k) {
+        ASSERT_NE(results::SelectedResultRuns()[k], nullptr) << k;
+        const std::string base = results::SelectedResultRuns()[k]->m_sFileBaseName;
+        int run = -1;
+        for (int r = 0; r < 3; ++r)
+            if (base == std::string("office") + suffixes[r]) run = r;
+        ASSERT_GE(run, 0) << base;
+        EXPECT_NEAR(Amount(table->GetItemText(8, static_cast<int>(k) + 1)), lcc[run], 1.0) << base;
+    }
+    Grab(view, "life-cycle-costs-of-the-runs-chosen-again");
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
