@@ -113,7 +113,8 @@ std::time_t RunTime(const std::string& runPath) {
 
 }  // namespace
 
-int RunReportPdfCommand(const std::vector<std::string>& args, const std::string& listDir, std::string& err) {
+int RunReportPdfCommand(const std::vector<std::string>& args, const std::string& listDir, std::string& err,
+                        RulesetSourceProvider* rulesetSources) {
     std::vector<std::string> plain, runs;
     std::string project;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -179,6 +180,7 @@ int RunReportPdfCommand(const std::vector<std::string>& args, const std::string&
         return fail(list + "VetraKey.bin: the keyword dictionary cannot be read");
 
     CZq2Report report(nullptr, 720);
+    report.rulesetSources = rulesetSources;
     std::string folderWithSlash = fs::path(folder).string();
     if (folderWithSlash.back() != '/') folderWithSlash += '/';
     report.folder = folderWithSlash;

@@ -52,7 +52,7 @@ TEST(OfficeRun, SiteEnergyAgainstTheBepsPage) {
     const std::vector<double> printed = BepsTotals(Slurp(dir + "office.SIM"));
     ASSERT_EQ(printed.size(), 13u);
 
-    reports_test::LoadDictionary();  // for the ZONE scope of the ruleset page
+    reports_test::LoadDictionary();  // for the scope words of the ruleset page
     platform::ScopedMessageBoxCapture boxes;
     reports::CZq2Report report(nullptr, 720);
     report.folder = reports_test::Data("office/");
@@ -70,13 +70,14 @@ TEST(OfficeRun, SiteEnergyAgainstTheBepsPage) {
     EXPECT_GT(printed[12], 100.0);
 
     // The other pages' definitions: the filtered hourly day and the ruleset
-    // variables (whose result source is not part of this run).
+    // variables (read through the results view's sources, tested there).
     const reports::CReportData* day = report.FindData(2);
     ASSERT_NE(day, nullptr);
     EXPECT_EQ(day->filterFile, reports_test::Data("office/day.flt"));
     EXPECT_EQ(day->valuesPerItem, 24);
     ASSERT_NE(report.FindData(3), nullptr);
-    EXPECT_EQ(report.FindData(3)->items[1]->scope, "ZONE");
+    EXPECT_EQ(report.FindData(3)->items[1]->scope, "GLOBAL");
+    EXPECT_EQ(report.FindData(3)->items[1]->secondName, "rvSiteEnergyPerArea");
     EXPECT_EQ(report.FindChart(2)->data.size(), 2u);
 }
 

@@ -174,6 +174,10 @@ def main():
     check(year.returncode == 0, "the office run: " + year.stdout + year.stderr)
     figures = beps_totals(open(os.path.join(work, "office.SIM"), encoding="latin1").read())
     check(len(figures) == 13, "thirteen BEPS figures: %r" % figures)
+    site = re.search(r"TOTAL SITE ENERGY\s+([0-9.]+) MBTU\s+([0-9.]+)",
+                     open(os.path.join(work, "office.SIM"), encoding="latin1").read())
+    check(site is not None, "the BEPS page's site energy line")
+    site = site.groups() if site else None
 
     folder = os.path.join(source, "app", "reports", "tests", "data", "office")
     run_path = os.path.join(work, "office")
@@ -201,6 +205,14 @@ def main():
             check(squeezed(name + value) in page1, "%s: %s %s of the BEPS page in the table" % (reader, name, value))
         if figures:
             check(squeezed("Total site energy (MBtu)" + figures[-1]) in page1, "%s: the total table" % reader)
+        # The ruleset page: the reporting ruleset's variables of the run, the
+        # BEPS page's site energy and its intensity (the listing's figures
+        # shown to the table's one decimal).
+        page3 = squeezed(texts[2]) if len(texts) > 2 else ""
+        if site:
+            for label, value in (("Site energy (MBtu)", site[0]), ("Site energy (kBtu/ft2)", site[1])):
+                shown = squeezed(label + "%.1f" % float(value))
+                check(shown in page3, "%s: the ruleset page's %s %s: %r" % (reader, label, value, page3))
 
     # Failures: status 1, the cause named, no file.
     damaged = os.path.join(work, "damaged")

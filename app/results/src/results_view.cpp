@@ -41,6 +41,7 @@
 #include "shell/app_context.h"
 #include "shell/frame_commands.h"
 #include "shell/main_frame.h"
+#include "shell/zq2_app.h"
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
 #include "util/zq_messages.h"
@@ -205,6 +206,13 @@ void CResultsView::LoadReportDefinitions() {
     sources_->parametric = set(&parametric::CParametricRunSet::m_parametricResults);
     sources_->analysis = set(&parametric::CParametricRunSet::m_analysisRunResults);
     sources_->lifeCycle = set(&parametric::CParametricRunSet::m_lccSummaryResults);
+    // The reports of runs: the variables the reporting ruleset sets from
+    // each run's results.
+    sources_->runEngine = [] {
+        shell::CZq2App* app = shell::GetZq2App();
+        return app ? app->m_pReportKelvoBase : nullptr;
+    };
+    sources_->engineFolder = listFolder_;
     for (int i = 0; i < kNumReports; ++i) {
         auto report = std::make_unique<reports::CZq2Report>(this, printMargin_);
         const ReportInfo* info = GetReportInfo(i + 1);

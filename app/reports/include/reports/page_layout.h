@@ -272,7 +272,9 @@ bool PrintReportToPdf(CZq2Report& report, const std::vector<std::string>& runNam
 
 // The command-line export: "--report-pdf REPORT_FOLDER RUN_PATH OUT.pdf
 // [--run RUN_PATH ...] [--project NAME]" (arguments after "--report-pdf").
-// The exit status (0 or 1); a failure message goes to err.
-int RunReportPdfCommand(const std::vector<std::string>& arguments, const std::string& listDir, std::string& err);
+// The exit status (0 or 1); a failure message goes to err. RULES data come
+// from rulesetSources (none: their items stay empty).
+int RunReportPdfCommand(const std::vector<std::string>& arguments, const std::string& listDir, std::string& err,
+                        RulesetSourceProvider* rulesetSources = nullptr);
 
 }  // namespace reports
