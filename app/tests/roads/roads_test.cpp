@@ -5997,14 +5997,19 @@ TEST_F(SimulationRoad, ParametricAndLifeCycleReportsOfASeries) {
     Settle(100);
     table = view->TableAt(0);
     ASSERT_NE(table, nullptr);
-    for (size_t k = 0; k < chosen - 1; ++k) {
-        const std::string base = results::SelectedResultRuns()[k]->m_sFileBaseName;
-        int run = -1;
-        for (int r = 0; r < 3; ++r)
-            if (base == std::string("office") + suffixes[r]) run = r;
-        ASSERT_GE(run, 0) << base;
-        EXPECT_NEAR(Amount(table->GetItemText(8, static_cast<int>(k) + 1)), lcc[run], 1.0) << base;
-    }
+    // Column k + 1 of the summary: the total of the run chosen k-th.
+    auto expectChosenRunsTotals = [&](size_t count) {
+        for (size_t k = 0; k < count; ++k) {
+            ASSERT_NE(results::SelectedResultRuns()[k], nullptr) << k;
+            const std::string base = results::SelectedResultRuns()[k]->m_sFileBaseName;
+            int run = -1;
+            for (int r = 0; r < 3; ++r)
+                if (base == std::string("office") + suffixes[r]) run = r;
+            ASSERT_GE(run, 0) << base;
+            EXPECT_NEAR(Amount(table->GetItemText(8, static_cast<int>(k) + 1)), lcc[run], 1.0) << base;
+        }
+    };
+    expectChosenRunsTotals(chosen - 1);
     EXPECT_EQ(table->GetItemText(8, static_cast<int>(chosen)), "");
     Grab(view, "life-cycle-costs-of-the-runs-chosen");
 
@@ -6028,15 +6033,7 @@ TEST_F(SimulationRoad, ParametricAndLifeCycleReportsOfASeries) {
     table = view->TableAt(0);
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(doc->m_parametricRuns.LCCSummaryCurrent);
-    for (size_t k = 0; k < chosen; ++k) {
-        ASSERT_NE(results::SelectedResultRuns()[k], nullptr) << k;
-        const std::string base = results::SelectedResultRuns()[k]->m_sFileBaseName;
-        int run = -1;
-        for (int r = 0; r < 3; ++r)
-            if (base == std::string("office") + suffixes[r]) run = r;
-        ASSERT_GE(run, 0) << base;
-        EXPECT_NEAR(Amount(table->GetItemText(8, static_cast<int>(k) + 1)), lcc[run], 1.0) << base;
-    }
+    expectChosenRunsTotals(chosen);
     Grab(view, "life-cycle-costs-of-the-runs-chosen-again");
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
