@@ -198,20 +198,17 @@ bool CSimOutputView::LoadListing() {
         ClearText();
         return false;
     }
-    const tabulo::ListingText listing = PrepareListing(DecodeWindows1252(bytes));
+    // One pass from the bytes to the shown text and its page starts.
+    tabulo::ListingDocument listing = MakeListingDocument(bytes);
     bytes.clear();
-    const QStringList pages = SplitPages(listing.text);
-    headings_ = FindReportHeadings(pages);
+    bytes.shrink_to_fit();
+    headings_ = FindReportHeadings(listing.Pages());
 
     QTextDocument* doc = document();
     listingTextValid_ = false;
-    doc->setPlainText(pages.join(QChar('\n')));
-    pageBlocks_.clear();
-    int block = 0;
-    for (const QString& page : pages) {
-        pageBlocks_.push_back(block);
-        block += page.count(QChar('\n')) + 1;
-    }
+    doc->setPlainText(listing.text);
+    pageBlocks_ = std::move(listing.pageLines);
+    listing.text.clear();
     // Each listing page starts a layout page; the layout places every line
     // from its number, so nothing is laid out before it is shown.
     layout_->SetPageStarts(pageBlocks_);
