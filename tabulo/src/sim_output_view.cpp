@@ -7,6 +7,7 @@
 #include "tabulo/report_index.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QPainter>
@@ -198,6 +199,16 @@ bool CSimOutputView::LoadListing() {
         ClearText();
         return false;
     }
+    // A long listing takes a moment to take in: the wait cursor says so.
+    struct WaitCursor {
+        bool shown;
+        explicit WaitCursor(bool show) : shown(show) {
+            if (shown) QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        ~WaitCursor() {
+            if (shown) QApplication::restoreOverrideCursor();
+        }
+    } wait(bytes.size() > (std::size_t(4) << 20));
     // One pass from the bytes to the shown text and its page starts.
     tabulo::ListingDocument listing = MakeListingDocument(bytes);
     bytes.clear();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -517,6 +519,8 @@ TEST(View, BadInputOpensWithoutHarm) {
         auto frame = OpenFrame(QString::fromStdString((folder / name).string()));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_TRUE(frame->View()->Loaded()) << name;
+        // The wait cursor of a long listing is gone once it is shown.
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << name;
         PagePane(*frame);
         EXPECT_LT(seconds, 120.0) << name;
         std::printf("%s opened in %.2f s, %u pages\n", name, seconds, frame->View()->PageCount());
