@@ -73,6 +73,35 @@ void BM_OpenAndPage(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndPage)->Unit(benchmark::kMillisecond);
 
+// Opening a 50 MB listing of 7,124 pages made here (60 lines of 120
+// characters a page under an LS-A heading) and showing its last page.
+void BM_OpenFiftyMegabytes(benchmark::State& state) {
+    App();
+    const QString path = QDir::temp().filePath(QStringLiteral("tabulo_bench_%1_big.sim").arg(::getpid()));
+    {
+        QFile big(path);
+        if (!big.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the large listing");
+            return;
+        }
+        QByteArray page("\fREPORT- LS-A Space Peak Loads Summary\r\n");
+        for (int i = 0; i < 60; ++i) page += QByteArray(120, '9') + "\r\n";
+        for (qint64 written = 0; written < (qint64(50) << 20); written += page.size()) big.write(page);
+    }
+    for (auto _ : state) {
+        tabulo::CTbvMainFrame frame;
+        frame.setAttribute(Qt::WA_DeleteOnClose, false);
+        frame.show();
+        frame.OpenListing(path);
+        frame.View()->SetScrollPositionTwips(frame.View()->PageStartTwips(int(frame.View()->PageCount()) - 1));
+        frame.View()->OnPageTimer();
+        frame.repaint();
+        state.counters["pages"] = frame.View()->PageCount();
+    }
+    QFile::remove(path);
+}
+BENCHMARK(BM_OpenFiftyMegabytes)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 void BM_PageIndicator(benchmark::State& state) {
     App();
     tabulo::CTbvMainFrame frame;

@@ -7,6 +7,7 @@
 #include "tabulo/report_index.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QPainter>
@@ -73,10 +74,12 @@ CSimOutputView::CSimOutputView(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QTextEdit::NoWrap);
-    // The view's own document, its layout made before the text edit takes it.
+    // The view's own document with the listing's layout, made before the
+    // text edit takes it.
     auto* listingDocument = new QTextDocument(this);
     listingDocument->setUndoRedoEnabled(false);
-    (void)listingDocument->documentLayout();
+    layout_ = new CListingLayout(listingDocument);
+    listingDocument->setDocumentLayout(layout_);
     setDocument(listingDocument);
     // The text edit resets the page size when its scroll bars come and go.
     connect(listingDocument->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -119,6 +122,8 @@ void CSimOutputView::ApplyPageFormat() {
     root.setTopMargin(0);
     root.setBottomMargin(0);
     doc->rootFrame()->setFrameFormat(root);
+    layout_->SetGeometry((kPageWidthTwips + kMarginLeft + kMarginRight) * scale, kPageHeightTwips * scale,
+                         kMarginLeft * scale);
     EnsurePageFormat();
 }
 
@@ -130,8 +135,10 @@ void CSimOutputView::resizeEvent(QResizeEvent* event) {
 
 
 void CSimOutputView::ClearText() {
+    listingTextValid_ = false;
     document()->setPlainText(QString());
     pageBlocks_.assign(1, 0);
+    layout_->SetPageStarts(pageBlocks_);
     ApplyPageFormat();
     document()->setModified(false);
 }
@@ -192,28 +199,30 @@ bool CSimOutputView::LoadListing() {
         ClearText();
         return false;
     }
-    const tabulo::ListingText listing = PrepareListing(DecodeWindows1252(bytes));
+    // A long listing takes a moment to take in: the wait cursor says so.
+    struct WaitCursor {
+        bool shown;
+        explicit WaitCursor(bool show) : shown(show) {
+            if (shown) QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        ~WaitCursor() {
+            if (shown) QApplication::restoreOverrideCursor();
+        }
+    } wait(bytes.size() > (std::size_t(4) << 20));
+    // One pass from the bytes to the shown text and its page starts.
+    tabulo::ListingDocument listing = MakeListingDocument(bytes);
     bytes.clear();
-    const QStringList pages = SplitPages(listing.text);
-    headings_ = FindReportHeadings(pages);
+    bytes.shrink_to_fit();
+    headings_ = FindReportHeadings(listing.Pages());
 
     QTextDocument* doc = document();
-    doc->setPlainText(pages.join(QChar('\n')));
-    pageBlocks_.clear();
-    int block = 0;
-    for (const QString& page : pages) {
-        pageBlocks_.push_back(block);
-        block += page.count(QChar('\n')) + 1;
-    }
-    QTextCursor cursor(doc);
-    cursor.beginEditBlock();
-    QTextBlockFormat breakBefore;
-    breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    for (std::size_t p = 1; p < pageBlocks_.size(); ++p) {
-        QTextCursor at(doc->findBlockByNumber(pageBlocks_[p]));
-        at.mergeBlockFormat(breakBefore);
-    }
-    cursor.endEditBlock();
+    listingTextValid_ = false;
+    doc->setPlainText(listing.text);
+    pageBlocks_ = std::move(listing.pageLines);
+    listing.text.clear();
+    // Each listing page starts a layout page; the layout places every line
+    // from its number, so nothing is laid out before it is shown.
+    layout_->SetPageStarts(pageBlocks_);
     ApplyPageFormat();
     // Removing the leading form feed is no change of the listing.
     doc->setModified(false);
@@ -347,6 +356,9 @@ void CSimOutputView::SetReportBoxes(QComboBox* report, QComboBox* component) {
 QString CSimOutputView::ListingText() const {
     // The document holds the pages as blocks, a page break before each page's
     // first block; the text the index reads ends each page with "\n\f".
+    // It is made once per loaded text (a listing's index reads it several
+    // times while it opens).
+    if (listingTextValid_ && listingTextRevision_ == document()->revision()) return listingText_;
     const QString plain = document()->toPlainText();
     formFeeds_.clear();
     QString text;
@@ -361,6 +373,9 @@ QString CSimOutputView::ListingText() const {
         from = at;
     }
     text.append(QStringView(plain).mid(from));
+    listingText_ = text;
+    listingTextRevision_ = document()->revision();
+    listingTextValid_ = true;
     return text;
 }
 
@@ -372,6 +387,7 @@ int CSimOutputView::ToDocumentPosition(int textPosition) const {
 void CSimOutputView::ApplyHighlighting(const QString& text, const QString& code) {
     const HighlightPlan plan = HighlightReport(text, code);
     QTextDocument* doc = document();
+    listingTextValid_ = false;
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
     for (const HighlightSpan& span : plan.spans) {
@@ -542,11 +558,14 @@ bool CSimOutputView::PrintPages(QPrinter& printer, int from, int to) {
     // printed page is the listing's page, its text below the top margin.
     const double devicePerTwip = printer.resolution() / 1440.0;
     const double scale = devicePerTwip / PixelsPerTwip();
+    // The sheets' edges belong to the screen only.
+    layout_->SetPageBorders(false);
     for (int page = from; page <= to; ++page) {
         if (page > from) printer.newPage();
         DrawDocumentPage(painter, *document(), page - 1, scale, QPointF(0, kMarginTop * devicePerTwip));
         ++record.pages;
     }
+    layout_->SetPageBorders(true);
     if (record.pages == 0) {
         printer.abort();
         record.aborted = true;

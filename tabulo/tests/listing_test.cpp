@@ -74,6 +74,47 @@ TEST(Listing, HandWrittenFixture) {
     EXPECT_EQ(headings[2].component, "System One");
 }
 
+// The view's text in one pass is the prepared text's pages joined by line
+// breaks, each page starting on the line and character the pages before it
+// give, for line ends, form feeds in every place, the code page and NUL.
+TEST(ListingDocument, OnePassEqualsThePagesJoined) {
+    std::string fixture;
+    QString error;
+    ASSERT_TRUE(ReadFileBytes(QString::fromStdString(kFixture), fixture, error)) << error.toStdString();
+    const std::string cases[] = {
+        "\fA\r\nB\r\n\fC\r\n", "A\nB\n", "A\rB", "A\r\rB\n\r", "A\fB", "", "\f", "\f\f", "\f\fB",
+        "A\n\fB\n\f", "A\n\n\f\fB", "\f\r\n\fX\r", "one unterminated line", std::string("\x80\xB0\0\x81\f\x9F", 6),
+        fixture};
+    for (const std::string& bytes : cases) {
+        const ListingText prepared = PrepareListing(DecodeWindows1252(bytes));
+        const QStringList pages = SplitPages(prepared.text);
+        const ListingDocument document = MakeListingDocument(bytes);
+        EXPECT_EQ(document.text, pages.join(QChar('\n'))) << bytes;
+        EXPECT_EQ(document.removedLeadingFormFeed, prepared.removedLeadingFormFeed) << bytes;
+        std::vector<int> lines, chars;
+        int line = 0, at = 0;
+        for (const QString& page : pages) {
+            lines.push_back(line);
+            chars.push_back(at);
+            line += page.count(QChar('\n')) + 1;
+            at += page.size() + 1;
+        }
+        EXPECT_EQ(document.pageLines, lines) << bytes;
+        EXPECT_EQ(document.pageChars, chars) << bytes;
+        const std::vector<QStringView> views = document.Pages();
+        ASSERT_EQ(views.size(), static_cast<std::size_t>(pages.size())) << bytes;
+        for (std::size_t p = 0; p < views.size(); ++p) EXPECT_EQ(views[p].toString(), pages[static_cast<int>(p)]) << bytes;
+        const auto a = FindReportHeadings(pages), b = FindReportHeadings(views);
+        ASSERT_EQ(a.size(), b.size()) << bytes;
+        for (std::size_t h = 0; h < a.size(); ++h) {
+            EXPECT_EQ(a[h].page, b[h].page);
+            EXPECT_EQ(a[h].title, b[h].title);
+            EXPECT_EQ(a[h].component, b[h].component);
+            EXPECT_EQ(a[h].continued, b[h].continued);
+        }
+    }
+}
+
 TEST(Listing, MissingFileNamesTheFile) {
     std::string bytes;
     QString error;

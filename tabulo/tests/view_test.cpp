@@ -12,11 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -435,15 +438,31 @@ TEST(Frame, OpenDialogFiltersAndCancel) {
     std::ofstream(folder / "other.txt") << "x";
     QString chosen;
     SetFileChooser({});
-    bool seen = false;
+    bool seen = false, listed = false;
+    int polls = 0;
+    QStringList shown;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || seen) return;
-        seen = true;
-        EXPECT_FALSE(dialog->filter() & QDir::CaseSensitive);
-        EXPECT_EQ(dialog->nameFilters(), OpenDialogFilters());
-        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        if (!dialog || listed) return;
+        if (!seen) {
+            seen = true;
+            EXPECT_FALSE(dialog->filter() & QDir::CaseSensitive);
+            EXPECT_EQ(dialog->nameFilters(), OpenDialogFilters());
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+            dialog->setDirectory(QString::fromStdString(folder.string()));
+            return;
+        }
+        // What the dialog's list shows under the first filter once the
+        // folder has been read.
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_NE(list, nullptr);
+        shown.clear();
+        const QModelIndex root = list->rootIndex();
+        for (int row = 0; row < list->model()->rowCount(root); ++row)
+            shown << list->model()->index(row, 0, root).data().toString();
+        if (shown.isEmpty() && ++polls < 100) return;
+        listed = true;
         QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
     });
     poll.start(50);
@@ -458,6 +477,8 @@ TEST(Frame, OpenDialogFiltersAndCancel) {
     EXPECT_FALSE(frame->OpenListing(QString()));
     poll.stop();
     EXPECT_TRUE(seen);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(shown, QStringList{"R.SIM"});
     QTest::qWait(20);
     EXPECT_FALSE(frame->isVisible());  // the window that asked closed
 
@@ -482,6 +503,7 @@ TEST(View, BadInputOpensWithoutHarm) {
         for (int i = 0; i < 70000; ++i) binary.put(char((i * 7919) % 256));
     }
     std::ofstream(folder / "line.sim", std::ios::binary) << std::string(5000, 'A');
+    unsigned bigPages = 0;
     {
         // 50 MB of engine-like pages.
         std::ofstream big(folder / "big.sim", std::ios::binary);
@@ -489,15 +511,35 @@ TEST(View, BadInputOpensWithoutHarm) {
         std::string page = "\fREPORT- LS-A Space Peak Loads Summary\r\n";
         for (int i = 0; i < 60; ++i) page += line;
         for (std::size_t written = 0; written < 50u << 20; written += page.size()) big << page;
+        // Pages of 40 + 60 x 122 bytes up to the first one that passes 50 MiB.
+        bigPages = static_cast<unsigned>(((50u << 20) + page.size() - 1) / page.size());
     }
     for (const char* name : {"empty.sim", "binary.sim", "line.sim", "big.sim"}) {
         const auto start = std::chrono::steady_clock::now();
         auto frame = OpenFrame(QString::fromStdString((folder / name).string()));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_TRUE(frame->View()->Loaded()) << name;
+        // The wait cursor of a long listing is gone once it is shown.
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << name;
         PagePane(*frame);
         EXPECT_LT(seconds, 120.0) << name;
         std::printf("%s opened in %.2f s, %u pages\n", name, seconds, frame->View()->PageCount());
+        if (std::string(name) == "big.sim") {
+            // Every page of the large listing is there and reachable; only the
+            // lines shown were laid out.
+            CSimOutputView* view = frame->View();
+            EXPECT_EQ(view->PageCount(), bigPages);
+            EXPECT_EQ(view->LayoutPageCount(), int(bigPages));
+            view->SetHeadingScroll(0, 0);
+            view->SetScrollPositionTwips(view->PageStartTwips(int(bigPages) - 1));
+            EXPECT_EQ(PagePane(*frame), QStringLiteral("Page %1 of %1").arg(bigPages));
+            frame->repaint();
+            EXPECT_LT(view->Layout().LaidOutBlockCount(), 4000);
+            const CListingLayout& layout = view->Layout();
+            const QTextBlock top = view->document()->findBlockByNumber(layout.BlockAt((bigPages - 1) * layout.PageHeight()));
+            EXPECT_TRUE(top.text().startsWith("REPORT- LS-A")) << top.text().toStdString();
+            EXPECT_TRUE(top.next().text().startsWith("999"));
+        }
     }
     auto missing = OpenFrame(QString::fromStdString((folder / "missing.sim").string()));
     EXPECT_FALSE(missing->View()->Loaded());

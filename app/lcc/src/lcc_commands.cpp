@@ -66,7 +66,13 @@ std::unique_ptr<ProgramLccHost> MakeProgramLccHost(shell::CMainFrame& frame, she
     ProgramLccParts parts;
     parts.documentPath = [doc] { return doc->PathName(); };
     parts.summary = [doc]() -> CKvRPSimulationResults& { return doc->m_parametricRuns.m_lccSummaryResults; };
-    parts.setSummaryCurrent = [doc](int v) { doc->m_parametricRuns.LCCSummaryCurrent = v != 0; };
+    parts.setSummaryCurrent = [doc](int v) {
+        doc->m_parametricRuns.LCCSummaryCurrent = v != 0;
+        // In results mode the workbook compares the runs chosen there (at
+        // most 11); elsewhere the caller names the runs it calculated.
+        doc->m_parametricRuns.LCCSummaryRuns.clear();
+        if (v != 0 && shell::g_nProgramMode == 1) doc->m_parametricRuns.LCCSummaryRuns = results::ChosenRunKeys(11);
+    };
     parts.setModified = [f] { f->SetDocumentModified(true); };
     // The project's parametric runs, in their order.
     parts.parametricRuns = [doc] {

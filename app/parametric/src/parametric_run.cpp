@@ -336,6 +336,7 @@ void CParametricRunSet::ResetAnalysisRunResults() {
 }
 
 void CParametricRunSet::ResetLCCResults() {
+    LCCSummaryRuns.clear();
     m_lccSummaryResults.RemoveAll();
     m_lccSummaryResults.Init();
 }

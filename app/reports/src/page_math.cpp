@@ -466,4 +466,17 @@ std::vector<CellText> PlanTableFill(const CReportTable& table, const std::string
     return out;
 }
 
+std::string RunLegendText(bool numbered, int counter, const std::string& fileBaseName, long runTime) {
+    char when[32] = {0};
+    const std::time_t t = static_cast<std::time_t>(runTime);
+    std::tm local{};
+    if (localtime_r(&t, &local)) std::strftime(when, sizeof when, "%m/%d/%y @ %H:%M", &local);
+    char buffer[512];
+    if (numbered)
+        std::snprintf(buffer, sizeof buffer, "%d.  %s  (%s)", counter, fileBaseName.c_str(), when);
+    else
+        std::snprintf(buffer, sizeof buffer, "%s  (%s)", fileBaseName.c_str(), when);
+    return buffer;
+}
+
 }  // namespace reports

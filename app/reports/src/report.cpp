@@ -174,9 +174,10 @@ void CZq2Report::ClearData() {
     for (const auto& d : data) d->ClearValues();
 }
 
-int CZq2Report::LoadData(const std::string& listDir, const std::string& projectPath) {
+int CZq2Report::LoadData(const std::string& listDir, const std::string& projectPath, int runIndex) {
     int result = 0;
     for (const auto& d : data) {
+        if (runIndex > 0 && (d->runMode == 0 || d->kind == kRules)) continue;
         const int r = d->Load(listDir, projectPath);
         if (r < 0) result = r;
     }

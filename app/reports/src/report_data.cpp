@@ -162,7 +162,7 @@ int CReportData::Load(const std::string& listDir, const std::string& projectPath
     }
     if (kind <= kNonHourlyEcon) return loadSummary(listDir, projectPath);
     if (kind == kHourlyLoads || kind == kHourlyHvac) return loadHourly(listDir, projectPath);
-    if (kind == kRules) return loadRules();
+    if (kind == kRules) return loadRules(projectPath);
     return kLoadInconsistent;
 }
 
@@ -286,9 +286,10 @@ RulesetSourceChoice ChooseRulesetSource(int category, const std::string& title) 
     return choice;
 }
 
-int CReportData::loadRules() {
+int CReportData::loadRules(const std::string& runPath) {
     int result = kLoadInconsistent;
-    const RulesetSourceChoice choice = ChooseRulesetSource(report_->category, report_->title);
+    RulesetSourceChoice choice = ChooseRulesetSource(report_->category, report_->title);
+    choice.runPath = runPath;
     RulesetVariableSource* source = report_->rulesetSources ? report_->rulesetSources->GetSource(choice) : nullptr;
     for (const auto& item : items) {
         item->values.clear();

@@ -11,6 +11,7 @@
 
 #include "keyloom/keyloom.h"
 #include "reports/logo_image.h"
+#include "reports/page_math.h"
 #include "platform/msgbox.h"
 #include "shell/versions.h"
 #include "util/qt_support.h"
@@ -21,7 +22,7 @@ namespace reports {
 namespace fs = std::filesystem;
 
 bool PrintReportToPdf(CZq2Report& report, const std::vector<std::string>& runNames, const std::string& pdfPath,
-                      std::string& error) {
+                      std::string& error, const std::vector<std::string>& legend) {
     error.clear();
     const int pages = report.GetNumPages();
     if (pages <= 0) {
@@ -60,6 +61,15 @@ bool PrintReportToPdf(CZq2Report& report, const std::vector<std::string>& runNam
             report.currentPageDef = report.GetPageDefIndex(page);
             if (CReportPage* def = report.CurrentPageDef()) def->currentComponent = report.GetPageComponentIndex(page);
             layout.CreatePage(0);
+            const int legendChart = report.runLabelChart;
+            if (legendChart >= 0 && legendChart < static_cast<int>(layout.Objects().size()) && !legend.empty())
+                if (auto* chart = dynamic_cast<CReportChartView*>(layout.Objects()[static_cast<std::size_t>(legendChart)])) {
+                    ChartFill fill;
+                    fill.seriesLabels = legend;
+                    ChartFillOptions options;
+                    options.labelsOnly = true;
+                    chart->ApplyFill(fill, options);
+                }
             ok = layout.PrintPage(painter, info) && ok;
             layout.DestroyPageObjects();
             if (page + 1 < pages && !printer.newPage()) {
@@ -103,7 +113,8 @@ std::time_t RunTime(const std::string& runPath) {
 
 }  // namespace
 
-int RunReportPdfCommand(const std::vector<std::string>& args, const std::string& listDir, std::string& err) {
+int RunReportPdfCommand(const std::vector<std::string>& args, const std::string& listDir, std::string& err,
+                        RulesetSourceProvider* rulesetSources) {
     std::vector<std::string> plain, runs;
     std::string project;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -169,6 +180,7 @@ int RunReportPdfCommand(const std::vector<std::string>& args, const std::string&
         return fail(list + "VetraKey.bin: the keyword dictionary cannot be read");
 
     CZq2Report report(nullptr, 720);
+    report.rulesetSources = rulesetSources;
     std::string folderWithSlash = fs::path(folder).string();
     if (folderWithSlash.back() != '/') folderWithSlash += '/';
     report.folder = folderWithSlash;
@@ -182,14 +194,24 @@ int RunReportPdfCommand(const std::vector<std::string>& args, const std::string&
     shell::FormatProgramVersion(report.versionText, true, false);
     // Data the run does not hold (hourly values it did not save, ruleset
     // variables without a source) show as zeros or empty cells: said, not fatal.
-    const int loaded = report.LoadData(list, runs.front());
-    if (loaded < 0)
-        std::fprintf(stderr, "%s: some of the report's data is not in the run (result %d); it shows as zeros\n",
-                     runs.front().c_str(), loaded);
+    // Every run in the order given, each after its own key file; the first
+    // run's key file is the one left loaded for the page's components.
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        if (KvR_LoadNHKData(runs[k].c_str()) < 0) return fail(runs[k] + ".NHK: the run's key file cannot be read");
+        const int loaded = report.LoadData(list, runs[k], static_cast<int>(k));
+        if (loaded < 0)
+            std::fprintf(stderr, "%s: some of the report's data is not in the run (result %d); it shows as zeros\n",
+                         runs[k].c_str(), loaded);
+    }
+    if (runs.size() > 1 && KvR_LoadNHKData(runs.front().c_str()) < 0)
+        return fail(runs.front() + ".NHK: the run's key file cannot be read");
     report.dataLoaded = 1;
     util::RegisterFontSubstitutions();
     std::string error;
-    if (!PrintReportToPdf(report, names, out, error)) return fail(error);
+    std::vector<std::string> legend;
+    for (std::size_t k = 0; k < runs.size(); ++k)
+        legend.push_back(RunLegendText(true, static_cast<int>(k) + 1, names[k], static_cast<long>(RunTime(runs[k]))));
+    if (!PrintReportToPdf(report, names, out, error, legend)) return fail(error);
     return 0;
 }
 

@@ -282,6 +282,48 @@ TEST_F(ReportData, RulesetSourceWithoutRuns) {
     EXPECT_TRUE(r->data[0]->items[0]->texts.empty());
 }
 
+TEST_F(ReportData, RunsComparedFollowOneAnother) {
+    // Version 6: one definition over every run compared, one for the first
+    // run only ("SINGLE"), and ruleset data whose source holds every run.
+    auto r = Read("6 \"T\" 0 0 0 0 0 PORTRAIT MULTIPLE -1\n"
+                  "RPT_DATA 1 \"Each\" 1 13 NONHOURLY_HVAC -1 MULTIPLE\nRPT_DATA_ITEM \"All\" 2500001 \"\"\n"
+                  "RPT_DATA 2 \"First\" 1 13 NONHOURLY_HVAC -1 SINGLE\nRPT_DATA_ITEM \"All\" 2500001 \"\"\n"
+                  "RPT_DATA 3 \"Runs\" 1 12 RULES MULTIPLE\nRPT_DATA_ITEM \"r\" RUNS \"Monthly\"\n"
+                  "REPORT_END\n");
+    FakeSource source;
+    source.runs = 2;
+    source.variables["Monthly"] = {Numbers(100, 12), Numbers(200, 12)};
+    FakeProvider provider;
+    provider.source = &source;
+    r->rulesetSources = &provider;
+    const std::vector<double> run = Expected("single_500");
+    ASSERT_EQ(run.size(), 13u);
+
+    // Run 0, then run 1 (the same fixture run), then a run that cannot be read.
+    EXPECT_EQ(r->LoadData(list_, run_, 0), 0);
+    EXPECT_EQ(r->LoadData(list_, run_, 1), 0);
+    EXPECT_LT(r->LoadData(list_, Path("no-such-run"), 2), 0);
+    const auto& each = r->data[0]->items[0]->values;
+    ASSERT_EQ(each.size(), 39u);
+    ExpectValues(each, run, 0);
+    ExpectValues(each, run, 13);
+    EXPECT_EQ(std::vector<float>(each.begin() + 26, each.end()), std::vector<float>(13, 0.0f));
+    // The first run's values only.
+    ASSERT_EQ(r->data[1]->items[0]->values.size(), 13u);
+    ExpectValues(r->data[1]->items[0]->values, run);
+    // The ruleset source was asked once: its two runs of twelve, in run order.
+    EXPECT_EQ(provider.asked.size(), 1u);
+    const auto& rules = r->data[2]->items[0]->values;
+    ASSERT_EQ(rules.size(), 24u);
+    EXPECT_EQ(rules[0], 100.0f);
+    EXPECT_EQ(rules[12], 200.0f);
+
+    // Cleared, the next load starts from the first run again.
+    r->ClearData();
+    EXPECT_EQ(r->LoadData(list_, run_, 0), 0);
+    EXPECT_EQ(r->data[0]->items[0]->values.size(), 13u);
+}
+
 TEST(RulesetSource, ChosenByCategoryAndTitle) {
     struct Case {
         int category;

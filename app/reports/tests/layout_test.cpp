@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPieSeries>
+#include <QXYSeries>
 #include <QPieSlice>
 #include <QValueAxis>
 
@@ -333,7 +334,7 @@ protected:
     static void SetUpTestSuite() {
         run_ = reports_test::Scratch("office_layout_run");
         std::string out;
-        status_ = reports_test::RunOfficeExample(run_, out);
+        status_ = reports_test::RunOfficeExample(run_, out, reports_test::OfficeHourlyReport());
         reports_test::LoadDictionary();  // for the ZONE scope of the ruleset page
     }
     void SetUp() override {
@@ -394,6 +395,34 @@ TEST_F(OfficeSample, PageOneHoldsTheRunsValues) {
         Grab(host.PageWidget(), zoom == 1.0f ? "report_page1_100.png" : "report_page1_75.png");
         EXPECT_EQ(host.PageWidget()->width(), static_cast<int>(15840 * zoom / 15));
     }
+}
+
+// Page 2: the summer day of the run's hourly file, one line a variable,
+// each point the hour the listing's hourly report prints for 20 July.
+TEST_F(OfficeSample, TheHourlyDayPage) {
+    const auto printed = reports_test::ListingHourlyDay(run_ + "office.SIM", 7, 20, 2);
+    ASSERT_EQ(printed.size(), 24u);
+    PlainReportPageHost host(*report_);
+    CReportLayout layout(*report_, host);
+    report_->currentPage = report_->currentPageDef = 1;
+    ASSERT_EQ(layout.CreatePage(0), 1);
+    layout.ShowPageObjects(true);
+    QChart* chart = layout.Chart(0)->chart();
+    const auto series = chart->series();
+    ASSERT_EQ(series.size(), 2);
+    const double scale = layout.Chart(0)->LastFill().scale > 0 ? layout.Chart(0)->LastFill().scale : 1.0;
+    for (int v = 0; v < 2; ++v) {
+        auto* line = qobject_cast<QXYSeries*>(series[v]);
+        ASSERT_NE(line, nullptr) << v;
+        EXPECT_EQ(line->name(), v == 0 ? "Hot deck" : "Supply air");
+        ASSERT_EQ(line->count(), 24) << v;
+        for (int h = 0; h < 24; ++h)
+            EXPECT_NEAR(line->at(h).y() * scale, printed[static_cast<std::size_t>(h)][static_cast<std::size_t>(v)],
+                        0.05 + 1e-4)
+                << v << " hour " << h + 1;
+    }
+    EXPECT_EQ(report_->footers[0]->rightText, "Page 2");
+    Grab(host.PageWidget(), "report_page2_day.png");
 }
 
 TEST_F(OfficeSample, ThePiePage) {

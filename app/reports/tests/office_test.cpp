@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,7 +52,7 @@ TEST(OfficeRun, SiteEnergyAgainstTheBepsPage) {
     const std::vector<double> printed = BepsTotals(Slurp(dir + "office.SIM"));
     ASSERT_EQ(printed.size(), 13u);
 
-    reports_test::LoadDictionary();  // for the ZONE scope of the ruleset page
+    reports_test::LoadDictionary();  // for the scope words of the ruleset page
     platform::ScopedMessageBoxCapture boxes;
     reports::CZq2Report report(nullptr, 720);
     report.folder = reports_test::Data("office/");
@@ -68,14 +70,57 @@ TEST(OfficeRun, SiteEnergyAgainstTheBepsPage) {
     EXPECT_GT(printed[12], 100.0);
 
     // The other pages' definitions: the filtered hourly day and the ruleset
-    // variables (whose result source is not part of this run).
+    // variables (read through the results view's sources, tested there).
     const reports::CReportData* day = report.FindData(2);
     ASSERT_NE(day, nullptr);
     EXPECT_EQ(day->filterFile, reports_test::Data("office/day.flt"));
     EXPECT_EQ(day->valuesPerItem, 24);
     ASSERT_NE(report.FindData(3), nullptr);
-    EXPECT_EQ(report.FindData(3)->items[1]->scope, "ZONE");
+    EXPECT_EQ(report.FindData(3)->items[1]->scope, "GLOBAL");
+    EXPECT_EQ(report.FindData(3)->items[1]->secondName, "rvSiteEnergyPerArea");
     EXPECT_EQ(report.FindChart(2)->data.size(), 2u);
+}
+
+// The office with an hourly report of its system's first two variables (the
+// hot-deck and supply temperatures) every hour of the year: the sample
+// report's summer day, loaded through its filter file from the run's hourly
+// file, is what the listing's hourly report prints for 20 July (as text).
+TEST(OfficeRun, SummerDayFromTheRunsHourlyFile) {
+    const std::string bin = std::getenv("TERMOVA_BIN_DIR") ? std::getenv("TERMOVA_BIN_DIR") : ".";
+    const std::string dir = reports_test::Scratch("office_hourly_run");
+    std::string out;
+    ASSERT_EQ(reports_test::RunOfficeExample(dir, out, reports_test::OfficeHourlyReport()), 0) << out;
+
+    // The listing's lines of 20 July: "MMDDHH" then the two values.
+    const std::vector<std::vector<double>> printedDay = reports_test::ListingHourlyDay(dir + "office.SIM", 7, 20, 2);
+    const int found = static_cast<int>(printedDay.size());
+    std::vector<double> hot, supply;
+    for (const auto& row : printedDay) {
+        hot.push_back(row[0]);
+        supply.push_back(row[1]);
+    }
+    ASSERT_EQ(found, 24) << "the listing's hourly report of 20 July";
+    double running = 0;
+    for (double t : supply) running = std::max(running, t);
+    EXPECT_GT(running, 40.0);  // the system runs that day
+
+    reports_test::LoadDictionary();
+    platform::ScopedMessageBoxCapture boxes;
+    reports::CZq2Report report(nullptr, 720);
+    report.folder = reports_test::Data("office/");
+    ASSERT_EQ(report.ReadDefinitionsFile(reports_test::Data("office/Report.txt")), 1) << report.GetErrorText();
+    ASSERT_EQ(KvR_LoadNHKData((dir + "office").c_str()), 0);
+    reports::CReportData* day = report.FindData(2);
+    ASSERT_NE(day, nullptr);
+    EXPECT_GE(day->Load(bin + "/", dir + "office"), 0);
+    for (int item = 0; item < 2; ++item) {
+        const auto* entry = report.FindDataEntry(2, item, "", "");
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(entry->values.size(), 24u);
+        const std::vector<double>& printed = item == 0 ? hot : supply;
+        // The listing prints one decimal.
+        for (int h = 0; h < 24; ++h) EXPECT_NEAR(entry->values[h], printed[h], 0.05 + 1e-4) << item << " hour " << h + 1;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace reports_test {
 
@@ -25,5 +26,13 @@ std::string BinDir();
 // (ends with '/') by the simulation launcher's command: its exit status, with
 // what it printed in out. The run's files are the folder's "office.*".
 int RunOfficeExample(const std::string& folder, std::string& out);
+// The same with `commands` added to the office's input before its END.
+int RunOfficeExample(const std::string& folder, std::string& out, const std::string& commands);
+// Commands for the office: an hourly report of its system's first two
+// variables (hot-deck and supply temperature) every hour of the year.
+std::string OfficeHourlyReport();
+// The values of the hours of one day that a listing's hourly report prints
+// ("MMDDHH" lines), `columns` per hour; empty unless all 24 hours are there.
+std::vector<std::vector<double>> ListingHourlyDay(const std::string& listing, int month, int day, int columns);
 
 }  // namespace reports_test

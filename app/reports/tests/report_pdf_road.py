@@ -6,8 +6,11 @@ apart from the program that wrote it (pdfinfo and pdftotext when installed,
 else this script's own reading of the PDF's pages and text objects) and must
 hold three landscape letter pages, the report title, the header's project
 text, "Page 2", and every site-energy figure of the run's BEPS page next to
-its end use. Missing run paths and folders and a damaged definitions file
-end with status 1, a message naming them and no PDF.
+its end use. The shipped greenhouse report over the office and a copy with
+half its lighting power shows each run's electricity, gas and CO2 in its own
+column, checked against that run's BEPS meters and the report's emission
+factors. Missing run paths and folders and a damaged definitions file end
+with status 1, a message naming them and no PDF.
 
 usage: report_pdf_road.py TERMOVA RUNNAGATE BIN_DIR SOURCE_DIR WORK_DIR
 """
@@ -30,6 +33,29 @@ def check(condition, what):
     if not condition:
         failures.append(what)
         print("FAILED: " + what)
+
+
+def beps_meter_totals(listing):
+    """(electricity, natural gas) MBtu totals of the BEPS page's meter lines."""
+    page = listing.find("REPORT- BEPS")
+    elec = gas = 0.0
+    for line in listing[page:].splitlines()[1:] if page >= 0 else []:
+        words = line.split()
+        if words and words[0] == "TOTAL":
+            break
+        if "ELECTRICITY" in words:
+            elec += float(words[-1])
+        elif "NATURAL-GAS" in words:
+            gas += float(words[-1])
+    return elec, gas
+
+
+def row_numbers(text, label, count):
+    """The first `count` numbers after a row label of the printed table."""
+    text = unicodedata.normalize("NFKC", text)
+    pattern = r"\s+".join(re.escape(word) for word in label.split())
+    m = re.search(pattern + r"((?:\s+[-\d.]+){%d})" % count, text)
+    return [float(x) for x in m.group(1).split()] if m else []
 
 
 def beps_totals(listing):
@@ -148,6 +174,10 @@ def main():
     check(year.returncode == 0, "the office run: " + year.stdout + year.stderr)
     figures = beps_totals(open(os.path.join(work, "office.SIM"), encoding="latin1").read())
     check(len(figures) == 13, "thirteen BEPS figures: %r" % figures)
+    site = re.search(r"TOTAL SITE ENERGY\s+([0-9.]+) MBTU\s+([0-9.]+)",
+                     open(os.path.join(work, "office.SIM"), encoding="latin1").read())
+    check(site is not None, "the BEPS page's site energy line")
+    site = site.groups() if site else None
 
     folder = os.path.join(source, "app", "reports", "tests", "data", "office")
     run_path = os.path.join(work, "office")
@@ -175,6 +205,14 @@ def main():
             check(squeezed(name + value) in page1, "%s: %s %s of the BEPS page in the table" % (reader, name, value))
         if figures:
             check(squeezed("Total site energy (MBtu)" + figures[-1]) in page1, "%s: the total table" % reader)
+        # The ruleset page: the reporting ruleset's variables of the run, the
+        # BEPS page's site energy and its intensity (the listing's figures
+        # shown to the table's one decimal).
+        page3 = squeezed(texts[2]) if len(texts) > 2 else ""
+        if site:
+            for label, value in (("Site energy (MBtu)", site[0]), ("Site energy (kBtu/ft2)", site[1])):
+                shown = squeezed(label + "%.1f" % float(value))
+                check(shown in page3, "%s: the ruleset page's %s %s: %r" % (reader, label, value, page3))
 
     # Failures: status 1, the cause named, no file.
     damaged = os.path.join(work, "damaged")
@@ -193,6 +231,53 @@ def main():
         check(result.returncode == 1, "%s: status %d" % (what, result.returncode))
         check(named in result.stderr, "%s: the message names it: %r" % (what, result.stderr))
         check(not os.path.exists(out) and not os.path.exists(out + ".part"), "%s: no file" % what)
+
+    # Two runs compared: the greenhouse report the program ships, over the
+    # office and a copy with half the lighting power, each run's column
+    # against its own BEPS meters (kWh = MBtu / 0.003412; the printed MBtu
+    # are rounded to 0.1) times the emission factors named in the report.
+    dim = os.path.join(work, "office-dim.inp")
+    text = open(os.path.join(source, "examples", "office.inp"), encoding="latin1").read()
+    open(dim, "w", encoding="latin1").write(text.replace("LIGHTING-W/AREA = ( 1.0 )", "LIGHTING-W/AREA = ( 0.5 )"))
+    year = run([runnagate, "--engine-dir", bin_dir, "--no-progress", "--quiet", dim,
+                os.path.join(bin_dir, "weather", "Chicago_IL.bin")])
+    check(year.returncode == 0, "the dimmed office run: " + year.stdout + year.stderr)
+    meters = [beps_meter_totals(open(os.path.join(work, name + ".SIM"), encoding="latin1").read())
+              for name in ("office", "office-dim")]
+    check(meters[1][0] < meters[0][0] - 5, "half the lighting uses less electricity: %r" % meters)
+    ghg = os.path.join(bin_dir, "Reports", "Comparison Reports", "Greenhouse Gases")
+    pdf = os.path.join(work, "ghg.pdf")
+    made = run([termova, "--report-pdf", ghg, run_path, pdf, "--run", os.path.join(work, "office-dim")], env=env)
+    check(made.returncode == 0, "greenhouse --report-pdf status %d: %s" % (made.returncode, made.stderr))
+    readers = [("the PDF's text objects", read_pdf)]
+    if shutil.which("pdfinfo") and shutil.which("pdftotext"):
+        readers.append(("pdftotext", poppler_pages_and_text))
+    for reader, read in readers if os.path.exists(pdf) else []:
+        pages, texts = read(pdf)
+        check(len(pages) == 1 and abs(pages[0][0] - 612) < 0.5, "%s: one portrait page: %r" % (reader, pages))
+        page = texts[0] if texts else ""
+        kwh = row_numbers(page, "Electricity (kWh)", 2)
+        mbtu = row_numbers(page, "Natural gas (MBtu)", 2)
+        elec_co2 = row_numbers(page, "Electricity CO2 (lb)", 2)
+        gas_co2 = row_numbers(page, "Natural gas CO2 (lb)", 2)
+        check(len(kwh) == 2 and len(mbtu) == 2 and len(elec_co2) == 2 and len(gas_co2) == 2,
+              "%s: two runs in each row: %r %r %r %r" % (reader, kwh, mbtu, elec_co2, gas_co2))
+        for k in range(min(2, len(kwh), len(mbtu), len(elec_co2), len(gas_co2))):
+            elec, gas = meters[k]
+            want_kwh = elec / 0.003412
+            slack = 0.05 / 0.003412 + 1
+            check(abs(kwh[k] - want_kwh) <= slack, "%s: run %d kWh %r against %.0f" % (reader, k + 1, kwh[k], want_kwh))
+            check(abs(mbtu[k] - gas) <= 0.1 + 1e-9, "%s: run %d gas %r against %r" % (reader, k + 1, mbtu[k], gas))
+            check(abs(elec_co2[k] - want_kwh * 0.8523) <= slack * 0.8523 + 1,
+                  "%s: run %d electricity CO2 %r against %.0f" % (reader, k + 1, elec_co2[k], want_kwh * 0.8523))
+            check(abs(gas_co2[k] - gas * 116.98) <= 0.05 * 116.98 + 1,
+                  "%s: run %d gas CO2 %r against %.0f" % (reader, k + 1, gas_co2[k], gas * 116.98))
+        check(squeezed("1.  office") in squeezed(page) and squeezed("2.  office-dim") in squeezed(page),
+              "%s: the run legend names both runs" % reader)
+    missing = run([termova, "--report-pdf", ghg, run_path, os.path.join(work, "d.pdf"), "--run",
+                   os.path.join(work, "no-second-run")], env=env)
+    check(missing.returncode == 1 and "no-second-run" in missing.stderr and
+          not os.path.exists(os.path.join(work, "d.pdf")), "a missing second run: status 1, named, no file")
 
     help_text = run([termova, "--help"]).stdout
     check("--report-pdf REPORT_FOLDER RUN_PATH OUT.pdf" in help_text, "--help lists --report-pdf")

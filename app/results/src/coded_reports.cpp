@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "extora/extora.h"
+#include "reports/page_math.h"
 #include "results/results_view_math.h"
 #include "yieldset/yieldset.h"
 
@@ -558,16 +559,7 @@ CodedReportFill PlanCodedReport(int reportIndex, CodedResultSource& source, cons
 }
 
 std::string RunLegendText(bool numbered, int counter, const std::string& fileBaseName, long runTime) {
-    char when[32] = {0};
-    const std::time_t t = static_cast<std::time_t>(runTime);
-    std::tm local{};
-    if (localtime_r(&t, &local)) std::strftime(when, sizeof when, "%m/%d/%y @ %H:%M", &local);
-    char buffer[512];
-    if (numbered)
-        std::snprintf(buffer, sizeof buffer, "%d.  %s  (%s)", counter, fileBaseName.c_str(), when);
-    else
-        std::snprintf(buffer, sizeof buffer, "%s  (%s)", fileBaseName.c_str(), when);
-    return buffer;
+    return reports::RunLegendText(numbered, counter, fileBaseName, runTime);
 }
 
 }  // namespace results

@@ -224,6 +224,19 @@ void CZqResultsTreeData::ToggleRunSelection(CZqResultsEntry* entry, int shownNum
     m_iSelectedCount = std::max(count, 0);
 }
 
+std::string RunKey(const std::string& fileBaseName, std::int32_t runTime) {
+    return fileBaseName + "@" + std::to_string(runTime);
+}
+
+std::vector<std::string> ChosenRunKeys(std::size_t most) {
+    std::vector<std::string> keys;
+    for (const CZqResultsEntry* e : SelectedResultRuns()) {
+        if (keys.size() >= most) break;
+        if (e) keys.push_back(RunKey(e->m_sFileBaseName, e->m_lRunTime));
+    }
+    return keys;
+}
+
 void CZqResultsTreeData::BuildSelectedRunList(int slots) {
     if (slots < 1) return;
     slots = std::min(slots, m_iSelectedCount);

@@ -82,9 +82,10 @@ CTreeViewReports::CTreeViewReports(QWidget* parent) : QTreeWidget(parent) {
         int normal, selected;
         std::vector<int> reports;
     };
-    // Report 15 ("Greenhouse Gases") is in the catalogue but not offered here.
+    // Report 15 ("Greenhouse Gases") is a comparison the program ships and
+    // fills: it is offered with the others, after the electric use by run.
     std::vector<Category> categories = {
-        {"Comparison Reports", 2, 3, {5, 6, 8, 9, 10, 16, 17, 18}},
+        {"Comparison Reports", 2, 3, {5, 6, 8, 9, 10, 15, 16, 17, 18}},
         {"Single-Run Reports", 4, 5, {1, 2, 3, 4, 7, 11}},
         {"Parametric Run Reports", 4, 5, {12, 14}},
     };

@@ -41,6 +41,7 @@
 #include "shell/app_context.h"
 #include "shell/frame_commands.h"
 #include "shell/main_frame.h"
+#include "shell/zq2_app.h"
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
 #include "util/zq_messages.h"
@@ -205,6 +206,13 @@ void CResultsView::LoadReportDefinitions() {
     sources_->parametric = set(&parametric::CParametricRunSet::m_parametricResults);
     sources_->analysis = set(&parametric::CParametricRunSet::m_analysisRunResults);
     sources_->lifeCycle = set(&parametric::CParametricRunSet::m_lccSummaryResults);
+    // The reports of runs: the variables the reporting ruleset sets from
+    // each run's results.
+    sources_->runEngine = [] {
+        shell::CZq2App* app = shell::GetZq2App();
+        return app ? app->m_pReportKelvoBase : nullptr;
+    };
+    sources_->engineFolder = listFolder_;
     for (int i = 0; i < kNumReports; ++i) {
         auto report = std::make_unique<reports::CZq2Report>(this, printMargin_);
         const ReportInfo* info = GetReportInfo(i + 1);
@@ -641,7 +649,10 @@ bool CResultsView::LoadCategoryResults(std::string& failure) {
         failure = "Unable to generate LCC results.";
         return false;
     }
-    if (shown_ >= 15 && shown_ <= 17 && !doc->m_parametricRuns.LCCSummaryCurrent) {
+    // A summary is shown only for the runs it was calculated over: one left
+    // by a series or by other runs chosen before is calculated again.
+    if (shown_ >= 15 && shown_ <= 17 &&
+        (!doc->m_parametricRuns.LCCSummaryCurrent || doc->m_parametricRuns.LCCSummaryRuns != ChosenRunKeys(11))) {
         // The life-cycle costs of the chosen runs, calculated on a workbook
         // that is never shown; it stores the summary the reports read.
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -806,8 +817,8 @@ void CResultsView::InitializeReportPage(bool printing) {
                     if (!e || runPaths_[static_cast<std::size_t>(k)].empty()) continue;
                     if (KvR_LoadNHKData(runPaths_[static_cast<std::size_t>(k)].c_str()) < 0) continue;
                     legend_.push_back(RunLegendText(true, ++counter, e->m_sFileBaseName, e->m_lRunTime));
-                    // The report data holds one run: the first one loaded.
-                    if (counter == 1 && r->LoadData(listFolder_, runPaths_[static_cast<std::size_t>(k)]) < 0) {
+                    // Each run's values follow those of the runs before it.
+                    if (r->LoadData(listFolder_, runPaths_[static_cast<std::size_t>(k)], counter - 1) < 0) {
                         loadFailed = true;
                         loadFailedBox();
                     }

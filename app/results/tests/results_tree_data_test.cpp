@@ -263,3 +263,17 @@ TEST_F(Toggling, RebuildEmptiesTheChosenRunsBeforeTheEntriesGo) {
     EXPECT_FALSE(first.empty());
     results::SetSelectedRunsClearedHook(previous);
 }
+
+// The keys the life-cycle cost summary is compared by: base name and run
+// time, empty slots passed over, slot order, at most the number asked for.
+TEST_F(Toggling, ChosenRunKeysInSlotOrderWithoutEmptySlots) {
+    const int start[] = {3, 0, 1, 0, 0};  // a third, c first, slot 2 empty
+    for (int i = 0; i < 5; ++i) run(i)->m_iSelection = start[i];
+    data.m_iSelectedCount = 3;
+    data.BuildSelectedRunList(5);
+    ASSERT_EQ(SelectedResultRuns().size(), 3u);
+    ASSERT_EQ(SelectedResultRuns()[1], nullptr);
+    EXPECT_EQ(results::ChosenRunKeys(11), (std::vector<std::string>{"P - c@3", "P - a@5"}));
+    EXPECT_EQ(results::ChosenRunKeys(1), (std::vector<std::string>{"P - c@3"}));
+    EXPECT_EQ(results::RunKey("office - 1", 1767002400), "office - 1@1767002400");
+}

@@ -115,7 +115,8 @@ TEST_F(ResultsFixture, ReportsTreeCategoriesAndTheDefaultReport) {
         {1, 13,
          {"Comparison Reports", "Single-Run Reports", "Parametric Run Reports", "Analysis Reports"},
          "Restaurant Analysis Report"},
-        {0, 15, {"Comparison Reports", "Single-Run Reports", "Parametric Run Reports"}, nullptr},
+        {0, 15, {"Comparison Reports", "Single-Run Reports", "Parametric Run Reports"}, "Greenhouse Gases"},
+        {0, 19, {"Comparison Reports", "Single-Run Reports", "Parametric Run Reports"}, nullptr},
     };
     for (const auto& c : cases) {
         shell::g_bShowRestaurantReport = c.restaurant;
@@ -123,9 +124,13 @@ TEST_F(ResultsFixture, ReportsTreeCategoriesAndTheDefaultReport) {
         CTreeViewReports tree;
         EXPECT_EQ(topTitles(tree), c.categories);
         for (int i = 0; i < tree.topLevelItemCount(); ++i) EXPECT_TRUE(tree.topLevelItem(i)->font(0).bold());
-        EXPECT_EQ(tree.topLevelItem(0)->childCount(), 8);
+        EXPECT_EQ(tree.topLevelItem(0)->childCount(), 9);
         EXPECT_EQ(tree.topLevelItem(1)->childCount(), 6);
-        EXPECT_EQ(tree.ReportItem(15), nullptr);  // "Greenhouse Gases" is not offered
+        // "Greenhouse Gases" is offered among the comparisons, after report 10.
+        ASSERT_NE(tree.ReportItem(15), nullptr);
+        EXPECT_EQ(tree.ReportItem(15)->parent(), tree.topLevelItem(0));
+        EXPECT_EQ(tree.topLevelItem(0)->indexOfChild(tree.ReportItem(15)), 5);
+        EXPECT_EQ(tree.ReportItem(19), nullptr);
         EXPECT_EQ(tree.ReportItem(5)->text(0), "Monthly Total Energy Consumption");
         if (c.selected) {
             ASSERT_NE(tree.currentItem(), nullptr);

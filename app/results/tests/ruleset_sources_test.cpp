@@ -3,9 +3,15 @@
 // definitions' tables filled from hand-made sets, cell by cell.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/msgbox.h"
 #include "reports/page_math.h"
@@ -13,6 +19,8 @@
 #include "results/report_catalogue.h"
 #include "results/ruleset_sources.h"
 #include "tesmar/sim_results.h"
+#include "tesmar/tesmar.h"
+#include "yieldset/yieldset.h"
 
 namespace results {
 namespace {
@@ -143,6 +151,94 @@ TEST(ResultSetSource, LifeCycleCostsSummaryOfTwoAlternatives) {
     EXPECT_EQ(cells[Cell(8, 2)], "$150000");
     EXPECT_EQ(cells[Cell(10, 2)], "$8162");
     EXPECT_EQ(cells.count(Cell(10, 1)), 0u);
+}
+
+
+// The BEPS page of a listing as text: the site energy total (MBtu) and the
+// site energy per gross area (kBtu/ft2) of its "TOTAL SITE ENERGY" line.
+bool BepsSiteEnergy(const std::string& listingPath, double& total, double& perArea) {
+    std::ifstream in(listingPath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string listing = text.str();
+    const std::size_t page = listing.find("REPORT- BEPS");
+    const std::size_t line = page == std::string::npos ? page : listing.find("TOTAL SITE ENERGY", page);
+    if (line == std::string::npos) return false;
+    return std::sscanf(listing.c_str() + line, "TOTAL SITE ENERGY %lf MBTU %lf", &total, &perArea) == 2;
+}
+
+// The sample report's ruleset page over the office's year by the real
+// launcher: the reporting ruleset's list reads the run's results first and
+// the page's two variables are what the run's BEPS page prints (read from
+// the listing as text); the page's table shows them formatted.
+TEST(EngineRunSource, SampleRulesetPageOverTheOfficeRun) {
+    namespace fs = std::filesystem;
+    const fs::path bin = fs::path(RESULTS_RUNNAGATE).parent_path();
+    const fs::path dir = fs::temp_directory_path() / ("termova_rules_run_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(RESULTS_SOURCE_DIR) / "examples/office.inp", dir / "office.inp",
+                  fs::copy_options::overwrite_existing);
+    const std::string command = std::string(RESULTS_RUNNAGATE) + " --engine-dir '" + bin.string() +
+                                "' --no-progress --quiet '" + (dir / "office.inp").string() + "' '" + RESULTS_WEATHER +
+                                "' > '" + (dir / "run.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    double total = 0, perArea = 0;
+    ASSERT_TRUE(BepsSiteEnergy((dir / "office.SIM").string(), total, perArea));
+    ASSERT_GT(total, 100.0);
+
+    CKelvoBaseClass engine;
+    int ok = 0;
+    ASSERT_EQ(engine.Kv_RuleProcRead((bin / "Rules/Reporting.bin").string(), 1, &ok), 1) << engine.GetLastRulesetError();
+    ResultSetSources sources;
+    sources.runEngine = [&engine] { return &engine; };
+    sources.engineFolder = bin.string() + "/";
+
+    platform::ScopedMessageBoxCapture boxes;
+    reports::CZq2Report report(nullptr, 720);
+    report.folder = std::string(RESULTS_SOURCE_DIR) + "/app/reports/tests/data/office/";
+    ASSERT_EQ(report.ReadDefinitionsFile(report.folder + "Report.txt"), 1) << report.GetErrorText();
+    report.category = reports::kCategoryRun;
+    report.rulesetSources = &sources;
+    const std::string run = (dir / "office").string();
+    ASSERT_EQ(KvR_LoadNHKData(run.c_str()), 0);
+    reports::CReportData* rules = report.FindData(3);
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(rules->Load(sources.engineFolder, run), 1);
+    const auto* energy = report.FindDataEntry(3, 0, "", "");
+    const auto* intensity = report.FindDataEntry(3, 1, "", "");
+    ASSERT_NE(energy, nullptr);
+    ASSERT_NE(intensity, nullptr);
+    ASSERT_EQ(energy->values.size(), 1u);
+    ASSERT_EQ(intensity->values.size(), 1u);
+    // The page prints one decimal.
+    EXPECT_NEAR(energy->values[0], total, 0.05 + 1e-6);
+    EXPECT_NEAR(intensity->values[0], perArea, 0.05 + 1e-6);
+    // The text variable of the same list, and a variable the list never sets.
+    reports::RulesetValue value;
+    reports::RulesetSourceChoice choice = reports::ChooseRulesetSource(reports::kCategoryRun, "");
+    choice.runPath = run;
+    reports::RulesetVariableSource* source = sources.GetSource(choice);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetRunCount(), 1);
+    ASSERT_TRUE(source->GetVariable(0, "rvSiteEnergyText", "", value));
+    EXPECT_FALSE(value.numeric);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.1f MBtu", energy->values[0]);
+    EXPECT_EQ(value.texts, std::vector<std::string>{expected});
+    EXPECT_FALSE(source->GetVariable(0, "rvNeverSet", "", value));
+
+    // No run named, or a ruleset without the list: no result set, so the
+    // items are skipped with nothing stored.
+    EXPECT_EQ(sources.GetSource(reports::ChooseRulesetSource(reports::kCategoryRun, ""))->GetRunCount(), -1);
+    CKelvoBaseClass bare;
+    sources.runEngine = [&bare] { return &bare; };
+    EXPECT_EQ(sources.GetSource(choice)->GetRunCount(), -1);
+    report.ClearData();
+    rules->Load(sources.engineFolder, run);
+    EXPECT_TRUE(report.FindDataEntry(3, 0, "", "")->values.empty());
+    EXPECT_TRUE(report.FindDataEntry(3, 0, "", "")->texts.empty());
+    EXPECT_TRUE(boxes.requests().empty());
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // needs (a chart, or a table holding every cell written).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/msgbox.h"
+#include "reports/page_math.h"
 #include "reports/report.h"
 #include "results/coded_reports.h"
 #include "results/report_catalogue.h"
@@ -89,6 +92,57 @@ TEST(ShippedReports, CodedFillsFindTheirObjects) {
         // The full fill reaches every object it names.
         EXPECT_FALSE(PlanCodedReport(i, full, legend).objects.empty()) << i;
     }
+}
+
+// The definition-driven reports: every table value format keeps to the
+// reader's rule and formats a number, every table and chart data record finds
+// its data, and a comparison's run legend names a chart of its first page.
+TEST(ShippedReports, DataRecordsFormatsAndRunLegendsHold) {
+    int formats = 0;
+    for (int i = 10; i < kReportCount; ++i) {
+        reports::CZq2Report report(nullptr, 720);
+        report.folder = DefinitionsFolder(i);
+        ASSERT_EQ(report.ReadDefinitionsFile(report.folder + "Report.txt"), 1) << i;
+        std::ifstream in(report.folder + "Report.txt");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::size_t written = 0;
+        for (std::size_t at = text.find("RPT_TABLE_DATA"); at != std::string::npos;
+             at = text.find("RPT_TABLE_DATA", at + 1))
+            ++written;
+        std::size_t found = 0;
+        for (const auto& page : report.pages)
+            for (const auto& object : page->objects) {
+                if (object->GetKind() == reports::kObjectTable) {
+                    for (const reports::ReportTableData& d : static_cast<const reports::CReportTable&>(*object).data) {
+                        ++found;
+                        ++formats;
+                        EXPECT_TRUE(reports::IsSafeValueFormat(d.format)) << i << ": " << d.format;
+                        EXPECT_FALSE(reports::FormatTableValue(d.format, 1234.5, d.divisor).empty()) << i;
+                        EXPECT_NE(d.entry, nullptr) << i;
+                    }
+                } else if (object->GetKind() == reports::kObjectChart) {
+                    for (const reports::CReportChartData& d : static_cast<const reports::CReportChart&>(*object).data)
+                        EXPECT_NE(report.FindDataEntry(d.dataId, d.entry - 1, "", ""), nullptr)
+                            << i << ": chart data " << d.dataId << " " << d.entry;
+                }
+            }
+        // A table data record whose data is not in the file would be dropped.
+        EXPECT_EQ(found, written) << i;
+        if (report.runLabelChart >= 0) {
+            const auto& objects = report.pages.front()->objects;
+            ASSERT_LT(static_cast<std::size_t>(report.runLabelChart), objects.size()) << i;
+            EXPECT_EQ(objects[static_cast<std::size_t>(report.runLabelChart)]->GetKind(), reports::kObjectChart) << i;
+        }
+    }
+    EXPECT_GT(formats, 0);
+    // The greenhouse report compares up to five runs with a legend: its data
+    // are read for every run.
+    reports::CZq2Report ghg(nullptr, 720);
+    ghg.folder = DefinitionsFolder(14);
+    ASSERT_EQ(ghg.ReadDefinitionsFile(ghg.folder + "Report.txt"), 1);
+    EXPECT_EQ(ghg.runMode, 1);
+    EXPECT_GE(ghg.runLabelChart, 0);
+    for (const auto& d : ghg.data) EXPECT_EQ(d->runMode, 1);
 }
 
 }  // namespace

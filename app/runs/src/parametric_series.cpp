@@ -20,6 +20,7 @@
 #include "parametric/run_results.h"
 #include "platform/msgbox.h"
 #include "results/results_index.h"
+#include "results/results_tree_data.h"
 #include "shell/app_context.h"
 #include "shell/global_ids.h"
 #include "shell/main_frame.h"
@@ -130,6 +131,8 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
     CRunQueue queue(util::GetProgramFolder() + "runnagate", CRunQueue::DefaultSlots());
     std::vector<SeriesRun> prepared;
     std::vector<bool> finishedRuns(static_cast<size_t>(parametric::CountRuns(runs)) + 1, false);
+    // Each run finished now as the results index names it.
+    std::vector<std::string> finishedKeys(finishedRuns.size());
     int applied = -1;
     const bool storeInput = util::ReadINIInt("preferences", "StoreParametricRunVetra", 1) > 0;
     for (int n = 0; n <= parametric::CountRuns(runs); ++n) {
@@ -198,6 +201,7 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
                 if (id > 0) ZIV_SetBDData(id, 0, &stamp);
                 ++finished;
                 finishedRuns[static_cast<size_t>(run.run)] = true;
+                finishedKeys[static_cast<size_t>(run.run)] = results::RunKey(run.fileBase, static_cast<std::int32_t>(runTime));
             } else if (r.aborted) {
                 ++cancelled;
             } else {
@@ -245,6 +249,10 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
         if (!lcc::CalculateLifeCycleCostsHidden(*lccHost, false, false, true,
                                                 doc->m_parametricRuns.m_incentiveAnalysisInProgress != 0))
             ReportRunMessage(logFlag, log, "The life-cycle costs of the parametric runs could not be calculated.");
+        else
+            // The summary's columns: the base design and every run, in order
+            // (a run not made now is not known to the results view).
+            doc->m_parametricRuns.LCCSummaryRuns = finishedKeys;
     }
 
     // The series' CSV files and results.
@@ -268,11 +276,13 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
     CKvRPSimulationResults results = runs.m_parametricResults;
     CKvRPSimulationResults summary = runs.m_lccSummaryResults;
     const bool summaryCurrent = runs.LCCSummaryCurrent;
+    const std::vector<std::string> summaryRuns = runs.LCCSummaryRuns;
     doc->SetModifiedFlag(false);
     doc->OpenProject(doc->PathName(), 1, 0, 1, 0, 0, 0);
     doc->m_parametricRuns.m_parametricResults = results;
     doc->m_parametricRuns.m_lccSummaryResults = summary;
     doc->m_parametricRuns.LCCSummaryCurrent = summaryCurrent;
+    doc->m_parametricRuns.LCCSummaryRuns = summaryRuns;
     frame.m_nDrawViews = drawViews;
     frame.UpdateCommandUi();
 }

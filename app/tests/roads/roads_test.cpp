@@ -4,6 +4,7 @@
 // project; File > New with a project open; the Details page of a space; an
 // equipment-cost item created from the tree and edited.
 #include "road_driver.h"
+#include "results_roads.h"
 
 #include "compliance/analysis_dialogs.h"
 #include "compliance/compliance_rulesets.h"
@@ -5996,19 +5997,9 @@ TEST_F(SimulationRoad, ParametricAndLifeCycleReportsOfASeries) {
     ASSERT_NE(runsTree, nullptr);
     const size_t chosen = results::SelectedResultRuns().size();
     ASSERT_GE(chosen, 2u);
-    QTreeWidgetItem* last = nullptr;
-    for (int i = 0; i < runsTree->topLevelItemCount(); ++i)
-        for (int j = 0; j < runsTree->topLevelItem(i)->childCount(); ++j) {
-            QTreeWidgetItem* item = runsTree->topLevelItem(i)->child(j);
-            const results::CZqResultsEntry* run = results::CTreeViewRuns::RunOf(item);
-            if (run && run == results::SelectedResultRuns().back()) last = item;
-        }
-    ASSERT_NE(last, nullptr);
     Frame()->ResultsTrees()->setCurrentWidget(runsTree);
     Settle();
-    runsTree->scrollToItem(last);
-    QTest::mouseClick(runsTree->viewport(), Qt::LeftButton, {},
-                      results::CRunStateDelegate::StateRect(runsTree->visualItemRect(last)).center());
+    ASSERT_TRUE(UntickLastChosenRun(*runsTree));
     ASSERT_TRUE(WaitUntil([&] {
         return results::SelectedResultRuns().size() == chosen - 1 && doc->m_parametricRuns.LCCSummaryCurrent &&
                view->TableAt(0) != nullptr;
@@ -6016,16 +6007,44 @@ TEST_F(SimulationRoad, ParametricAndLifeCycleReportsOfASeries) {
     Settle(100);
     table = view->TableAt(0);
     ASSERT_NE(table, nullptr);
-    for (size_t k = 0; k < chosen - 1; ++k) {
-        const std::string base = results::SelectedResultRuns()[k]->m_sFileBaseName;
-        int run = -1;
-        for (int r = 0; r < 3; ++r)
-            if (base == std::string("office") + suffixes[r]) run = r;
-        ASSERT_GE(run, 0) << base;
-        EXPECT_NEAR(Amount(table->GetItemText(8, static_cast<int>(k) + 1)), lcc[run], 1.0) << base;
-    }
+    // Column k + 1 of the summary: the total of the run chosen k-th.
+    auto expectChosenRunsTotals = [&](size_t count) {
+        for (size_t k = 0; k < count; ++k) {
+            ASSERT_NE(results::SelectedResultRuns()[k], nullptr) << k;
+            const std::string base = results::SelectedResultRuns()[k]->m_sFileBaseName;
+            int run = -1;
+            for (int r = 0; r < 3; ++r)
+                if (base == std::string("office") + suffixes[r]) run = r;
+            ASSERT_GE(run, 0) << base;
+            EXPECT_NEAR(Amount(table->GetItemText(8, static_cast<int>(k) + 1)), lcc[run], 1.0) << base;
+        }
+    };
+    expectChosenRunsTotals(chosen - 1);
     EXPECT_EQ(table->GetItemText(8, static_cast<int>(chosen)), "");
     Grab(view, "life-cycle-costs-of-the-runs-chosen");
+
+    // Out of results mode and back: the runs tree chooses the recent runs
+    // by itself (all of the series again), not the runs the summary left
+    // current was calculated over: the summary is calculated again, every
+    // chosen run's column holding its own total.
+    ChooseMenu("View", "Project Input Mode");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone() && shell::g_nProgramMode == 0; }));
+    ChooseMenu("View", "Results Output Mode");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone() && shell::g_nProgramMode == 1; }));
+    view = qobject_cast<results::CResultsView*>(Frame()->GetMainView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitUntil([view] { return view->Layout() != nullptr && view->FilledRunSlots() >= 1; }));
+    reportsTree = qobject_cast<results::CTreeViewReports*>(Frame()->ResultsTrees()->widget(0));
+    ASSERT_NE(reportsTree, nullptr);
+    Frame()->ResultsTrees()->setCurrentWidget(reportsTree);
+    Settle();
+    chooseReport(16);
+    ASSERT_EQ(results::SelectedResultRuns().size(), chosen);
+    table = view->TableAt(0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(doc->m_parametricRuns.LCCSummaryCurrent);
+    expectChosenRunsTotals(chosen);
+    Grab(view, "life-cycle-costs-of-the-runs-chosen-again");
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 

@@ -46,6 +46,8 @@
 #include "reports/view_building_report.h"
 
 #include "reports/page_layout.h"
+#include "results/ruleset_sources.h"
+#include "tesmar/tesmar.h"
 #include "shell/global_ids.h"
 #include "shell/wizard_frame.h"
 #include "util/ini_settings.h"
@@ -308,8 +310,17 @@ int RunReportPdf(int argc, char** argv, int at) {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     const std::string listDir = ec ? std::string(".") : self.parent_path().string();
+    // RULES data of the reports of runs: the variables the program's
+    // reporting ruleset sets from each run's results (none without it).
+    CKelvoBaseClass engine;
+    results::ResultSetSources sources;
+    sources.engineFolder = listDir + "/";
+    int read = 0;
+    const std::string ruleset = listDir + "/Rules/Reporting.bin";
+    if (std::filesystem::is_regular_file(ruleset, ec) && engine.Kv_RuleProcRead(ruleset, 1, &read) == 1)
+        sources.runEngine = [&engine] { return &engine; };
     std::string error;
-    const int status = reports::RunReportPdfCommand(arguments, listDir, error);
+    const int status = reports::RunReportPdfCommand(arguments, listDir, error, &sources);
     if (status != 0) std::fprintf(stderr, "termova: %s\n", error.c_str());
     return status;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <QStringView>
+
 #include <vector>
 
 namespace tabulo {
@@ -51,5 +53,20 @@ struct ReportHeading {
     bool continued = false;        // the page's rule line carries "(CONTINUED)"
 };
 std::vector<ReportHeading> FindReportHeadings(const QStringList& pages);
+std::vector<ReportHeading> FindReportHeadings(const std::vector<QStringView>& pages);
+
+// The listing's bytes in one pass as the view's text: the pages of
+// SplitPages(PrepareListing(DecodeWindows1252(bytes)).text) joined by line
+// breaks, with the first line and first character of every page (page 0 at
+// line 0 and character 0).
+struct ListingDocument {
+    QString text;
+    std::vector<int> pageLines;
+    std::vector<int> pageChars;
+    bool removedLeadingFormFeed = false;
+    // The pages as views of the text (valid while text is unchanged).
+    std::vector<QStringView> Pages() const;
+};
+ListingDocument MakeListingDocument(const std::string& bytes);
 
 }  // namespace tabulo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tabulo/listing.h"
+#include "tabulo/listing_layout.h"
 
 #include <QPageLayout>
 #include <QPrinter>
@@ -85,6 +86,7 @@ public:
     int LayoutPageCount() const;
     int ReportCount() const { return static_cast<int>(headings_.size()); }
     const std::vector<ReportHeading>& Headings() const { return headings_; }
+    const CListingLayout& Layout() const { return *layout_; }
     bool Loaded() const { return loaded_; }
 
     // Positions in twips at the current zoom.
@@ -161,6 +163,7 @@ private:
     void ClearText();
 
     CSimOutputDoc doc_;
+    CListingLayout* layout_ = nullptr;  // owned by the document
     FileTime recorded_;
     unsigned pageHeight_ = 0, pageCount_ = 0, currentPage_ = 0;
     int zoomStep_ = kInitialZoomStep;
@@ -180,6 +183,9 @@ private:
     QString reportCode_;
     bool highlighting_ = false;
     mutable std::vector<int> formFeeds_;  // positions of the page-end form feeds in ListingText()
+    mutable QString listingText_;         // ListingText() of the loaded text
+    mutable int listingTextRevision_ = -1;
+    mutable bool listingTextValid_ = false;
 
     bool printPage_ = false;
     bool printPreview_ = false;

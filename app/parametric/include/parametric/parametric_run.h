@@ -208,6 +208,10 @@ public:
     CKvRPSimulationResults m_analysisRunResults;
     CKvRPSimulationResults m_lccSummaryResults;
     bool LCCSummaryCurrent = false;
+    // The runs the summary was calculated over, in its column order (each
+    // results::RunKey; an empty key: a column whose run is not known). A
+    // report over other runs calculates the summary again.
+    std::vector<std::string> LCCSummaryRuns;
     // Counts the calls of DeleteParametricRuns' re-initialisation (tests).
     int m_parametricResultsInits = 0;
 

@@ -265,13 +265,16 @@ private:
 
 // Prints every page of a report to a PDF file, letter size in the report's
 // orientation with its margins. The file is written whole ("<name>.part"
-// renamed) or not at all; false with the cause in error.
+// renamed) or not at all; false with the cause in error. A report that
+// names a run-legend chart shows `legend` there (one text per run).
 bool PrintReportToPdf(CZq2Report& report, const std::vector<std::string>& runNames, const std::string& pdfPath,
-                      std::string& error);
+                      std::string& error, const std::vector<std::string>& legend = {});
 
 // The command-line export: "--report-pdf REPORT_FOLDER RUN_PATH OUT.pdf
 // [--run RUN_PATH ...] [--project NAME]" (arguments after "--report-pdf").
-// The exit status (0 or 1); a failure message goes to err.
-int RunReportPdfCommand(const std::vector<std::string>& arguments, const std::string& listDir, std::string& err);
+// The exit status (0 or 1); a failure message goes to err. RULES data come
+// from rulesetSources (none: their items stay empty).
+int RunReportPdfCommand(const std::vector<std::string>& arguments, const std::string& listDir, std::string& err,
+                        RulesetSourceProvider* rulesetSources = nullptr);
 
 }  // namespace reports

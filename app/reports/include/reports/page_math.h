@@ -128,4 +128,8 @@ std::vector<CellText> PlanTableFill(const CReportTable& table, const std::string
 // One value divided by the divisor in the (checked) format.
 std::string FormatTableValue(const std::string& format, double value, double divisor);
 
+// A run's entry in a report's run legend: "%d.  %s  (%s)" numbered, else
+// "%s  (%s)", with the run time as "%m/%d/%y @ %H:%M" in local time.
+std::string RunLegendText(bool numbered, int counter, const std::string& fileBaseName, long runTime);
+
 }  // namespace reports

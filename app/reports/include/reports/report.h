@@ -287,8 +287,13 @@ public:
     CReportPage* CurrentPageDef() const;
 
     void ClearData();
-    // Loads every definition; 0 or the last negative result.
-    int LoadData(const std::string& listDir, const std::string& projectPath);
+    // Loads every definition for the run with this index among the runs
+    // compared (0 for the first or only run); 0 or the last negative result.
+    // The values of each run are appended to those of the runs before it, so
+    // a comparison's entries hold run 0's values, then run 1's, and so on.
+    // Beyond the first run, definitions marked "SINGLE" keep the first run's
+    // values, and ruleset data (whose source holds every run) is not read again.
+    int LoadData(const std::string& listDir, const std::string& projectPath, int runIndex = 0);
 
     // Corner logos from the reports folder ("Logo_TL-<height>.jpg" and so
     // on), positioned against the frame and the view's page origin. Corners

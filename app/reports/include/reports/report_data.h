@@ -122,6 +122,9 @@ struct RulesetSourceChoice {
     RulesetSourceKind kind = kSourceRunResults;
     std::string componentName;  // passed with every query
     bool readResultsFirst = false;
+    // The run being loaded (its result files' path without extension): the
+    // run whose results the engine support reads first.
+    std::string runPath;
 };
 
 // The source by category, and for other reports by title.
@@ -170,7 +173,7 @@ public:
 private:
     int loadSummary(const std::string& listDir, const std::string& projectPath);
     int loadHourly(const std::string& listDir, const std::string& projectPath);
-    int loadRules();
+    int loadRules(const std::string& runPath);
     void distribute(int result, const std::vector<float>& buffer);
 
     CZq2Report* report_;

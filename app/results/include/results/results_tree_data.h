@@ -7,6 +7,7 @@
 #include "results/results_index.h"
 
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,6 +23,13 @@ std::vector<CZqResultsEntry*>& SelectedResultRuns();
 // Called whenever the list is emptied by a rebuild (the results view drops
 // its run slots there). Returns the previous hook.
 std::function<void()> SetSelectedRunsClearedHook(std::function<void()> hook);
+
+// What names one run among results calculated over several (the life-cycle
+// cost summary): its file base name and run time, "<base>@<time>".
+std::string RunKey(const std::string& fileBaseName, std::int32_t runTime);
+// The keys of the chosen runs, in slot order, empty slots passed over, at
+// most `most` of them.
+std::vector<std::string> ChosenRunKeys(std::size_t most);
 
 class CZqResultsTreeData {
 public:
