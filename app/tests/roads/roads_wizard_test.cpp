@@ -12,6 +12,7 @@
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "platform/msgbox.h"
+#include "util/ini_settings.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -20,11 +21,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -102,13 +108,6 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
         EXPECT_TRUE(static_cast<QAbstractButton*>(Child(&d, "1046"))->isChecked());
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
     });
-    // The conversion is whole, but the shell the wizard's own set-up makes
-    // cannot be read by it yet (the set-up builds no zone groups or
-    // activity areas): the generation fails with the conversion's messages
-    // and 10/22, and the project opens all the same.
-    ExpectBox("Error retrieving ShellWiz properties", platform::IDOK);
-    ExpectBox("No ShellWiz components exist", platform::IDOK);
-    ExpectBox("could not be generated from the wizard data", platform::IDOK);
     ChooseMenu("File", "New");
     const fs::path project = projects_ / "Two Storey Office" / "Two Storey Office.zq2";
     ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && fs::exists(project); }, 20000)) << "no wizard project";
@@ -147,9 +146,6 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1048")), Qt::LeftButton);
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
     });
-    ExpectBox("Error retrieving ShellWiz properties", platform::IDOK);
-    ExpectBox("No ShellWiz components exist", platform::IDOK);
-    ExpectBox("could not be generated from the wizard data", platform::IDOK);
     const auto before = fs::last_write_time(project);
     ChooseMenu("Tools", "Schematic Design Wizard");
     ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && fs::last_write_time(project) != before; }, 20000))
@@ -225,7 +221,9 @@ TEST_F(WizardRoad, DesignDevelopmentNavigatorBuildsTheProject) {
         QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
     });
     // The new shell has no footprint widths yet: the areas have nowhere to go.
-    ExpectBox("no footprint to place activity areas in.\n\nReturn to the Zone by Activity Area screen", platform::IDNO);
+    // The rules gave the new shell its activity area and a rectangle from
+    // its floor area; the area has no place in it yet.
+    ExpectBox("Activity area 1 has no placement.\n\nReturn to the Zone by Activity Area screen", platform::IDNO);
     ExpectBox("Restore previous zoning pattern and default activity area data?", platform::IDNO);
     OnDialog("CDlgCreateOrlimoComponent", [&proposedSystem](QDialog& dialog) {
         auto& d = static_cast<CDlgCreateOrlimoComponent&>(dialog);
@@ -251,10 +249,9 @@ TEST_F(WizardRoad, DesignDevelopmentNavigatorBuildsTheProject) {
         EXPECT_EQ(d.ScreenNumber(), 16);
         finishPages(d);
     });
-    // The conversion's sections are not all written yet (as on the
-    // schematic-design road): the generation reports and the project is
-    // saved all the same.
-    ExpectBox("Error retrieving ShellWiz properties", platform::IDOK);
+    // The two shells share their (empty) name prefix and suffix, so the
+    // conversion refuses them; the project is saved all the same.
+    ExpectBox("have the same ShellWiz.NamePrefix and NameSuffix", platform::IDOK);
     ExpectBox("No ShellWiz components exist", platform::IDOK);
     ExpectBox("could not be generated from the wizard data", platform::IDOK);
     ChooseMenu("Tools", "Design Development Wizard");
@@ -310,9 +307,6 @@ TEST_F(WizardRoad, SchematicProjectConvertedToDesignDevelopment) {
     OnDialog("CDlgPostWizFileName", [](QDialog& d) {
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
     });
-    ExpectBox("Error retrieving ShellWiz properties", platform::IDOK);
-    ExpectBox("No ShellWiz components exist", platform::IDOK);
-    ExpectBox("could not be generated from the wizard data", platform::IDOK);
     ChooseMenu("File", "New");
     ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && !Frame()->m_bWizardScreenRunning; }, 20000));
     Settle(200);
@@ -342,6 +336,109 @@ TEST_F(WizardRoad, SchematicProjectConvertedToDesignDevelopment) {
     EXPECT_EQ(preset, 0);
     EXPECT_TRUE(navigator);
     EXPECT_EQ(Int("MainWiz:WizardType"), 1);
+}
+
+}  // namespace
+}  // namespace road
+
+namespace road {
+namespace {
+
+// The first number after a label in a listing line.
+double ListingNumber(const std::string& listing, const std::string& label, size_t skip = 0) {
+    size_t at = listing.find(label);
+    if (at == std::string::npos) return -1;
+    std::istringstream line(listing.substr(at + label.size(), 200));
+    double v = -1;
+    for (size_t i = 0; i <= skip; ++i) line >> v;
+    return v;
+}
+
+// File > New, the building wizard's screens with only the name, the year and
+// the floor area typed, Finish: the rules' defaults make a whole two-storey
+// office that converts, and Tools > Perform Simulation runs it on the Chicago
+// year through the real engine.
+TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+    OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
+        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    OnDialog("CSolvaneWizardDlg", [](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+        Type(d, "Project:Name", "Wizard Office");
+        Type(d, "MainWiz:AnalysisYear", "2025");
+        for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard) {
+            QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+            if (d.ScreenNumber() == 2) {
+                Type(d, "ShellWiz:FloorArea", "10000");
+                Type(d, "ShellWiz:FlrsAboveGrade", "2");
+            }
+        }
+        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    ExpectBox("Save changes to", platform::IDNO);
+    ExpectBox("replaces the building description", platform::IDOK);
+    OnDialog("CDlgPostWizFileName", [this](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("File", "New");
+    const fs::path folder = projects_ / "Wizard Office";
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && fs::exists(folder / "Wizard Office.zq2"); }, 30000))
+        << "no wizard project";
+    Settle(200);
+    // The input generated from the wizard data beside the project.
+    ASSERT_TRUE(fs::exists(folder / "Wizard Office.inp"));
+
+    // The project was saved by Finish: the run starts without the save prompt.
+    std::string completed;
+    OnDialog("CDlgSimComplete", [this, &completed](QDialog& d) {
+        for (QLabel* l : d.findChildren<QLabel*>()) completed += l->text().toStdString() + "\n";
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Simulation");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 80000)) << "the simulation did not end";
+    Settle(200);
+    EXPECT_NE(completed.find("1 simulation(s) completed successfully."), std::string::npos) << completed;
+    const fs::path sim = folder / "Wizard Office - Baseline Design.SIM";
+    ASSERT_TRUE(fs::exists(sim)) << sim;
+    std::ifstream in(sim);
+    const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(listing.find("***ERROR***"), std::string::npos);
+    // BEPS: the electricity meter's lights, space heating (gas) and cooling.
+    const size_t beps = listing.find("REPORT- BEPS");
+    ASSERT_NE(beps, std::string::npos);
+    const std::string bepsText = listing.substr(beps);
+    const double lightsMBtu = ListingNumber(bepsText, "ELECTRICITY", 0);
+    const double coolingMBtu = ListingNumber(bepsText, "ELECTRICITY", 4);
+    const double heatingMBtu = ListingNumber(bepsText, "NATURAL-GAS", 3);
+    EXPECT_GT(heatingMBtu, 0);
+    EXPECT_GT(coolingMBtu, 0);
+    // Two floors of 10,000 ft2: the site energy per square foot of a
+    // building (20 to 400 kBtu/ft2 a year).
+    const size_t site = bepsText.find("TOTAL SITE ENERGY");
+    ASSERT_NE(site, std::string::npos);
+    std::istringstream siteLine(bepsText.substr(site + 17, 80));
+    double siteMBtu = 0, perArea = 0;
+    std::string unit;
+    siteLine >> siteMBtu >> unit >> perArea;
+    EXPECT_GT(perArea, 20);
+    EXPECT_LT(perArea, 400);
+    // Lights by hand: 1.0 W/ft2 over 20,000 ft2 is 20 kW; an open day (8 am
+    // to 6 pm at 80 %, the hour either side at half that) holds
+    // 0.4 + 10 x 0.8 + 0.4 = 8.8 full-load hours, a closed day none. So the
+    // year's lights are 20 kW x 8.8 h x the open days: a whole number of
+    // days, the 261 weekdays of 2025 less its weekday holidays.
+    EXPECT_GT(lightsMBtu, 0);
+    const size_t bepu = listing.find("REPORT- BEPU");
+    ASSERT_NE(bepu, std::string::npos);
+    const size_t meter = listing.find("ELECTRICITY", bepu);
+    ASSERT_NE(meter, std::string::npos);
+    const double lightsKWh = ListingNumber(listing.substr(meter), "kWh", 0);
+    const double days = lightsKWh / (20.0 * 8.8);
+    EXPECT_NEAR(days, std::round(days), 0.05) << lightsKWh;
+    EXPECT_GE(std::round(days), 250);
+    EXPECT_LE(std::round(days), 256);
 }
 
 }  // namespace
