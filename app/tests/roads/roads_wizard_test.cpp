@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -91,11 +92,15 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
     });
     // The operating-hours screen's "Profiles..." opens the hourly profiles:
     // the occupancy type always offered.
-    std::string profileTypes;
-    OnDialog("CDlgShapeWiz", [this, &profileTypes](QDialog& dialog) {
+    std::string profileTypes, seasonNames;
+    OnDialog("CDlgShapeWiz", [this, &profileTypes, &seasonNames](QDialog& dialog) {
         auto& d = static_cast<wizards::CDlgShapeWiz&>(dialog);
         EXPECT_EQ(d.windowTitle().toStdString(), "Hourly Profiles");
         for (int i = 0; i < d.TypeCombo()->count(); ++i) profileTypes += d.TypeCombo()->itemText(i).toStdString() + ";";
+        // The one season's occupancy profile the rules made, by its plain name.
+        auto* seasons = d.findChild<QTreeWidget*>("642");
+        for (int i = 0; seasons && i < seasons->topLevelItemCount(); ++i)
+            seasonNames += seasons->topLevelItem(i)->text(0).toStdString() + ";";
         Grab(&d, "hourly-profiles");
         QTest::mouseClick(static_cast<QPushButton*>(Child(&d, "1")), Qt::LeftButton);
     });
@@ -118,6 +123,14 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
         if (n != 9) expected.push_back(n);
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(profileTypes, "Occupancy Profiles;");
+    EXPECT_EQ(seasonNames, "ShapeWiz 1;");
+    // The project opened from its file keeps the profile: Monday noon at the
+    // office's 90 % occupancy.
+    const int shapes = ZIV_GetDBComponentID("ShapeWiz");
+    ASSERT_EQ(ZIV_GetNumObjects(shapes), 1);
+    float noon = -1;
+    ZIV_SetDataFloat(ZIV_GetDatabaseID("ShapeWiz:FinalMon[12]"), &noon, -1, 0, 0);
+    EXPECT_EQ(noon, 90.0f);
     EXPECT_EQ(fs::path(App().m_document->PathName()), project);
     std::string name;
     ZIV_SetDataString(ZIV_GetDatabaseID("Project:Name"), name, 1, 0, -1, -1);

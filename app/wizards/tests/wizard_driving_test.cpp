@@ -299,4 +299,55 @@ TEST_F(WizardDriving, TheBuildingTypeChoosesTheActivity) {
     }
 }
 
+// The occupancy profile the rules make for a shell: one ShapeWiz for the
+// one season, its days from the office's hours (open 8 to 18 at 90 %: 45 %
+// in the hours either side, 0 at night; Saturdays, Sundays and holidays
+// closed), the open and close hours for the drawing; a day the user shaped
+// survives the lists, which make no second profile.
+TEST_F(WizardDriving, TheShellsOccupancyProfileComesFromItsHours) {
+    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+    ASSERT_EQ(orlimo::ReadProjectTextFrom("shape.zqt", "object Project \"P\"\nend\nobject MainWiz \"W\"\nend\n"
+                                                       "object ShellWiz \"S\" parent MainWiz \"W\"\nend\n"),
+              1)
+        << ZIV_GetLastError();
+    const int errors = RuleProcGetErrorCount();
+    ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
+    EXPECT_EQ(RuleProcGetErrorCount(), errors) << RuleProcGetLastError();
+    const int shapes = ZIV_GetDBComponentID("ShapeWiz");
+    ASSERT_EQ(ZIV_GetNumObjects(shapes), 1);
+    int error = 0;
+    std::string ref;
+    ASSERT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("ShellWiz:OccShape[0]"), ref, 1, 0, -1, 0));
+    EXPECT_EQ(ref, ZIV_GetObject(shapes, &error, 0));
+    auto day = [](const char* property) {
+        std::vector<float> v(24, -1);
+        ZIV_SetDataFloatArray(ZIV_GetDatabaseID(property), v.data(), 24, 0);
+        return v;
+    };
+    std::vector<float> open(24, 0), closed(24, 0);
+    for (int h = 8; h < 18; ++h) open[static_cast<size_t>(h)] = 90;
+    open[7] = open[18] = 45;
+    for (const char* d : {"ShapeWiz:FinalMon", "ShapeWiz:FinalFri", "ShapeWiz:FinalCDD", "ShapeWiz:FinalHDD"})
+        EXPECT_EQ(day(d), open) << d;
+    for (const char* d : {"ShapeWiz:FinalSat", "ShapeWiz:FinalSun", "ShapeWiz:FinalHol"}) EXPECT_EQ(day(d), closed) << d;
+    auto real = [](const char* name, int object) {
+        float f = -1;
+        return ZIV_SetDataFloat(ZIV_GetDatabaseID(name), &f, -1, 0, object) ? f : -99.0f;
+    };
+    EXPECT_EQ(real("ShapeWiz:FinDayMax[0]", 0), 90.0f);
+    EXPECT_EQ(real("ShapeWiz:FinDayMin[0]", 0), 0.0f);
+    EXPECT_EQ(real("ShapeWiz:FinDayStartHr[0]", 0), 8.0f);
+    EXPECT_EQ(real("ShapeWiz:FinDayEndHr[0]", 0), 18.0f);
+    EXPECT_EQ(real("ShellWiz:OpenSeas1[0]", 0), 8.0f);
+    EXPECT_EQ(real("ShellWiz:CloseSeas1[0]", 0), 18.0f);
+    EXPECT_EQ(real("ShellWiz:OpenSeas1[5]", 0), 0.0f);  // Saturday: closed
+    // The user's Tuesday noon stays; the lists make no second profile.
+    const float noon = 60;
+    ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID("ShapeWiz:FinalTue[12]"), 1, &noon, 0, 0, ORLIMO_STATUS_USER_DEFINED), 0);
+    ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
+    EXPECT_EQ(ZIV_GetNumObjects(shapes), 1);
+    EXPECT_EQ(real("ShapeWiz:FinalTue[12]", 0), 60.0f);
+    EXPECT_EQ(day("ShapeWiz:FinalWed"), open);
+}
+
 }  // namespace
