@@ -200,6 +200,11 @@ void RunWizard(CMainFrame* f, int type, const char* path = nullptr) {
     calls.evalRuleList = [](const std::string& list) {
         return RuleProcEvalList(list.c_str(), 0, 0, -1, nullptr, nullptr) != 0;
     };
+    // A control's show or enable condition; one that cannot be evaluated
+    // leaves the control shown and enabled.
+    calls.condition = [](const std::string& expression) { return RuleProcEvalCondition(expression.c_str()) != 0; };
+    // The screens' Help: the wizard help's topic of the screen.
+    calls.help = [f](long context) { f->ShowHelp(static_cast<unsigned long>(context), 1, false); };
     BDWX_SetProgramCalls(calls);
     f->m_bWizardScreenRunning = true;
     wizards::RunBuildingWizard(type, path, state, Services(f));

@@ -377,15 +377,32 @@ TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
     OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
         QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
-    OnDialog("CSolvaneWizardDlg", [](QDialog& dialog) {
+    std::vector<std::string> opened;
+    Frame()->m_services.openDocument = [&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    };
+    bool areaEnabled = true, depthEnabled = false, depthEnabledOneZone = true;
+    OnDialog("CSolvaneWizardDlg", [&](QDialog& dialog) {
         auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
         Type(d, "Project:Name", "Wizard Office");
         Type(d, "MainWiz:AnalysisYear", "2025");
+        // Help on the first screen: its topic of the wizard help.
+        QTest::mouseClick(d.HelpButton(), Qt::LeftButton);
         for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard) {
             QTest::mouseClick(d.NextButton(), Qt::LeftButton);
             if (d.ScreenNumber() == 2) {
                 Type(d, "ShellWiz:FloorArea", "10000");
                 Type(d, "ShellWiz:FlrsAboveGrade", "2");
+                // The conditioned area is the rules' to work out.
+                areaEnabled = d.ControlOf("ShellWiz:CalcArea")->isEnabled();
+            }
+            if (d.ScreenNumber() == 3) {
+                // The perimeter depth only where the zoning has perimeter zones.
+                depthEnabled = d.ControlOf("ShellWiz:PerimDepth")->isEnabled();
+                Type(d, "ShellWiz:ZoningPattern", "0");
+                depthEnabledOneZone = d.ControlOf("ShellWiz:PerimDepth")->isEnabled();
+                Type(d, "ShellWiz:ZoningPattern", "1");
             }
         }
         QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
@@ -402,6 +419,12 @@ TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
     Settle(200);
     // The input generated from the wizard data beside the project.
     ASSERT_TRUE(fs::exists(folder / "Wizard Office.inp"));
+    EXPECT_FALSE(areaEnabled);
+    EXPECT_TRUE(depthEnabled);
+    EXPECT_FALSE(depthEnabledOneZone);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(fs::path(opened[0]).filename(), "overview.html") << opened[0];
+    EXPECT_EQ(fs::path(opened[0]).parent_path().filename(), "wizard") << opened[0];
 
     // The project was saved by Finish: the run starts without the save prompt.
     std::string completed;

@@ -1423,6 +1423,26 @@ int RuleProcEvalList(const char* name, int, int type, int index, void*, void*) {
 int RuleProcGetErrorCount() { return S().errors; }
 int RuleProcGetUnknownFunctionCount() { return S().unknownFunctions; }
 const char* RuleProcGetLastError() { return S().lastError.c_str(); }
+
+int RuleProcEvalCondition(const char* expression) {
+    if (!expression) return -1;
+    State& s = S();
+    // Over the current objects: no object is the local one.
+    const int oldType = s.localType, oldIndex = s.localIndex;
+    s.localType = 0;
+    s.localIndex = -1;
+    DatabaseHost host;
+    formulon::Error error;
+    formulon::Expression e = formulon::Expression::parse(expression, &host, &error);
+    int answer = -1;
+    if (error.ok()) {
+        const formulon::Value v = e.evaluate(&host, &error);
+        if (error.ok()) answer = (v.isText() ? !v.asText().empty() : v.asNumber() != 0) ? 1 : 0;
+    }
+    s.localType = oldType;
+    s.localIndex = oldIndex;
+    return answer;
+}
 int RuleProcGetListCount() { return static_cast<int>(S().lists.size()); }
 const char* RuleProcGetListName(int i) {
     if (i < 0 || i >= RuleProcGetListCount()) return nullptr;

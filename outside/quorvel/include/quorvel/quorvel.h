@@ -93,6 +93,11 @@ QUORVEL_API int RuleProcHasList(const char* name);
 QUORVEL_API int RuleProcEvalList(const char* name, int reserved, int type, int index, void* reserved2,
                                  void* reserved3);
 QUORVEL_API int RuleProcGetUnknownFunctionCount();
+// Evaluates a rule expression over the current objects (a wizard screen's
+// show or enable condition): 1 when it is non-zero or a non-empty text, 0
+// when it is zero or empty, -1 when it cannot be read or evaluated (not
+// counted as a statement's error).
+QUORVEL_API int RuleProcEvalCondition(const char* expression);
 
 // The custom zones (CustomZone children) of the current shell: flag 1
 // makes them follow the shell's current zoning (one per zone of NumZones,
