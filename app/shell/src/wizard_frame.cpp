@@ -206,6 +206,11 @@ void RunWizard(CMainFrame* f, int type, const char* path = nullptr) {
     // The screens' Help: the wizard help's topic of the screen.
     calls.help = [f](long context) { f->ShowHelp(static_cast<unsigned long>(context), 1, false); };
     BDWX_SetProgramCalls(calls);
+    // The project screen's weather list: the weather files of the weather folder.
+    const long weather = ZIV_GetDatabaseID("MainWiz:WeatherFile");
+    if (weather > 0)
+        wizards::LoadFileSymbolList(weather, 0, 0, util::ReadINIString("paths", "WeatherPath", "Weather\\", true, -1),
+                                    "*.bin", nullptr);
     f->m_bWizardScreenRunning = true;
     wizards::RunBuildingWizard(type, path, state, Services(f));
     f->m_bWizardScreenRunning = false;

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -383,10 +384,19 @@ TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
         return true;
     };
     bool areaEnabled = true, depthEnabled = false, depthEnabledOneZone = true;
+    std::vector<std::string> weatherFiles;
     OnDialog("CSolvaneWizardDlg", [&](QDialog& dialog) {
         auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
         Type(d, "Project:Name", "Wizard Office");
         Type(d, "MainWiz:AnalysisYear", "2025");
+        // The weather file from the list of the weather folder's files.
+        auto* weather = qobject_cast<QComboBox*>(d.ControlOf("MainWiz:WeatherFile"));
+        ASSERT_NE(weather, nullptr);
+        for (int i = 0; i < weather->count(); ++i) weatherFiles.push_back(weather->itemText(i).toStdString());
+        weather->setFocus();
+        QTest::keyClick(weather, Qt::Key_Home);
+        for (int guard = 0; guard < 40 && weather->currentText() != "Chicago_IL_TMY3.bin"; ++guard)
+            QTest::keyClick(weather, Qt::Key_Down);
         // Help on the first screen: its topic of the wizard help.
         QTest::mouseClick(d.HelpButton(), Qt::LeftButton);
         for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard) {
@@ -419,6 +429,17 @@ TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
     Settle(200);
     // The input generated from the wizard data beside the project.
     ASSERT_TRUE(fs::exists(folder / "Wizard Office.inp"));
+    // Every weather file of the folder offered, in name order; the chosen
+    // one is the project's.
+    std::vector<std::string> binFiles;
+    for (const auto& e : fs::directory_iterator(Bin() + "/weather"))
+        if (e.path().extension() == ".bin") binFiles.push_back(e.path().filename().string());
+    std::sort(binFiles.begin(), binFiles.end());
+    EXPECT_EQ(weatherFiles, binFiles);
+    std::string weatherFile;
+    ZIV_SetDataString(ZIV_GetDatabaseID("Project:WeatherFile"), weatherFile, 1, 0, -1, -1);
+    EXPECT_EQ(weatherFile, "Chicago_IL_TMY3.bin");
+    EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("MainWiz:WeatherFile"), 0, -1), ORLIMO_STATUS_USER_DEFINED);
     EXPECT_FALSE(areaEnabled);
     EXPECT_TRUE(depthEnabled);
     EXPECT_FALSE(depthEnabledOneZone);
