@@ -7,6 +7,7 @@
 #include "util/ui_strings.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 #include <QPushButton>
 
@@ -141,6 +142,31 @@ TEST_F(StartLoad, CancelInWhichWizardKeepsTheDialogOpen) {
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.m_nWizardChoice, 1);
     EXPECT_EQ(d.m_nChoice, -2);
+}
+
+// "Which Wizard?": each image button ends the dialog with its wizard; the
+// descriptions are the UI strings of the two wizards.
+TEST_F(StartLoad, WizardChoiceImageButtons) {
+    struct Case { int button; int choice; const char* caption; };
+    for (const Case& c : {Case{1222, 0, "Schematic Design Wizard"}, Case{1223, 1, "Design Development Wizard"}}) {
+        shell::CDlgWizardChoice d;
+        d.m_nWizard = -1;
+        d.show();
+        auto* b = d.findChild<QPushButton*>(QString::number(c.button));
+        ASSERT_NE(b, nullptr) << c.button;
+        EXPECT_EQ(b->text().toStdString(), c.caption);
+        b->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted) << c.button;
+        EXPECT_EQ(d.m_nWizard, c.choice);
+    }
+    shell::CDlgWizardChoice d;
+    EXPECT_EQ(d.m_nWizard, 0);
+    for (const char* id : {"1225", "1224"}) {
+        auto* text = d.findChild<QLabel*>(id);
+        ASSERT_NE(text, nullptr) << id;
+        EXPECT_FALSE(text->text().isEmpty()) << id;
+    }
+    EXPECT_NE(d.findChild<QLabel*>("1225")->text(), d.findChild<QLabel*>("1224")->text());
 }
 
 TEST_F(StartLoad, ExitAndDisplayNames) {

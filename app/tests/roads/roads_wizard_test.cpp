@@ -65,7 +65,7 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
     std::vector<int> shown;
     OnDialog("shell::CDlgWizardChoice", [this](QDialog& d) {
         Grab(&d, "which-wizard");
-        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
     });
     OnDialog("CSolvaneWizardDlg", [this, &shown](QDialog& dialog) {
         auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
@@ -308,7 +308,7 @@ TEST_F(WizardRoad, DesignDevelopmentNavigatorBuildsTheProject) {
 TEST_F(WizardRoad, SchematicProjectConvertedToDesignDevelopment) {
     ASSERT_NO_FATAL_FAILURE(OpenTheOffice());
     OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
-        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
     });
     OnDialog("CSolvaneWizardDlg", [](QDialog& dialog) {
         auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
@@ -375,8 +375,11 @@ double ListingNumber(const std::string& listing, const std::string& label, size_
 TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
     ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
     util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+    // The choice's Help (the wizard help's overview), then the
+    // schematic-design wizard's image button.
     OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
-        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1229")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
     });
     std::vector<std::string> opened;
     Frame()->m_services.openDocument = [&opened](const std::string& path) {
@@ -443,9 +446,11 @@ TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
     EXPECT_FALSE(areaEnabled);
     EXPECT_TRUE(depthEnabled);
     EXPECT_FALSE(depthEnabledOneZone);
-    ASSERT_FALSE(opened.empty());
-    EXPECT_EQ(fs::path(opened[0]).filename(), "overview.html") << opened[0];
-    EXPECT_EQ(fs::path(opened[0]).parent_path().filename(), "wizard") << opened[0];
+    ASSERT_EQ(opened.size(), 2u);
+    for (const std::string& topic : opened) {
+        EXPECT_EQ(fs::path(topic).filename(), "overview.html") << topic;
+        EXPECT_EQ(fs::path(topic).parent_path().filename(), "wizard") << topic;
+    }
 
     // The project was saved by Finish: the run starts without the save prompt.
     std::string completed;
