@@ -398,7 +398,11 @@ double SiteSummary(const fs::path& csv, const std::string& name) {
 // 0.8 x (open hours) + 0.8 full-load hours. 2025 starts on a Wednesday: 261
 // weekdays, of which the nine official US holidays of the year (Jan 1,
 // Feb 17, May 26, Jul 4, Sep 1, Oct 13, Nov 11, Nov 27, Dec 25) fall on
-// weekdays, so offices and schools open 252 days; shops all 365.
+// weekdays, so offices and schools open 252 days; shops all 365. The
+// wizard's system code chooses the air-side system and its heat: 1 (and
+// none given) packaged single-zone units with gas furnaces, 2 a packaged
+// VAV system with hot-water reheat from a gas boiler, 3 terminal units with
+// electric heat.
 TEST(Program, WizardProjectOfEachBuildingTypeRunsTheYear) {
     const char* program = std::getenv("TERMOVA_PROGRAM");
     const char* bin = std::getenv("TERMOVA_BIN_DIR");
@@ -409,21 +413,32 @@ TEST(Program, WizardProjectOfEachBuildingTypeRunsTheYear) {
     fs::create_directories(dir / "config");
     const std::string env = "XDG_CONFIG_HOME=" + (dir / "config").string();
     struct Case {
-        int type;
+        int type, code;
         const char* name;
         double watts, openHours, days;
+        const char* system;  // the system type written
+        bool boiler, electricHeat;
     };
-    const Case cases[] = {{1, "Office", 1.0, 10, 252}, {2, "Retail", 1.5, 12, 365}, {3, "School", 1.2, 9, 252}};
+    const Case cases[] = {{1, 0, "Office", 1.0, 10, 252, "PSZ", false, false},
+                          {2, 0, "Retail", 1.5, 12, 365, "PSZ", false, false},
+                          {3, 0, "School", 1.2, 9, 252, "PSZ", false, false},
+                          {1, 2, "Office VAV", 1.0, 10, 252, "PVAVS", true, false},
+                          {1, 3, "Office PTAC", 1.0, 10, 252, "PTAC", false, true}};
     for (const Case& c : cases) {
         const fs::path project = dir / (std::string(c.name) + ".zqt");
         std::ofstream(project) << "object Project \"" << c.name << "\"\n   PrimBldgType = " << c.type << "\nend\n"
                                << "object MainWiz \"W\"\n   Name = \"" << c.name << "\"\n   AnalysisYear = 2025\nend\n"
                                << "object ShellWiz \"Shell 1\" parent MainWiz \"W\"\nend\n"
-                               << "object HVACWiz \"Sys 1\" parent MainWiz \"W\"\nend\n";
+                               << "object HVACWiz \"Sys 1\" parent MainWiz \"W\"\n"
+                               << (c.code ? "   HVACSysType = " + std::to_string(c.code) + "\n" : std::string()) << "end\n";
         const fs::path input = dir / (std::string(c.name) + ".inp");
         std::string output;
         ASSERT_EQ(RunProgram(program, "--wizard-input '" + project.string() + "' '" + input.string() + "'", output, env), 0)
             << c.name << ": " << output;
+        std::ifstream written(input, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(std::string("TYPE             = ") + c.system + "\r\n"), std::string::npos) << c.name;
+        EXPECT_EQ(text.find("= BOILER") != std::string::npos, c.boiler) << c.name;
         const fs::path csv = dir / (std::string(c.name) + ".csv");
         ASSERT_EQ(RunProgram(std::string(bin) + "/runnagate",
                              "--quiet --no-progress --summary-csv '" + csv.string() + "' '" + input.string() + "' '" +
@@ -434,6 +449,9 @@ TEST(Program, WizardProjectOfEachBuildingTypeRunsTheYear) {
         const double lights = c.watts * 20000 / 1000 * (0.8 * c.openHours + 0.8) * c.days;
         EXPECT_NEAR(SiteSummary(csv, "electricity: lights"), lights, lights * 1e-3) << c.name;
         EXPECT_GT(SiteSummary(csv, "space heating"), 0) << c.name;
+        // Gas heats unless the units heat electrically.
+        EXPECT_EQ(SiteSummary(csv, "fuel: space heating") > 0, !c.electricHeat) << c.name;
+        EXPECT_EQ(SiteSummary(csv, "electricity: space heating") > 0, c.electricHeat) << c.name;
         EXPECT_GT(SiteSummary(csv, "space cooling"), 0) << c.name;
         // A building's site energy: 20 to 400 kBtu a square foot a year.
         const double perArea = SiteSummary(csv, "total") * 1000 / 20000;
