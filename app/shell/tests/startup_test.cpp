@@ -402,7 +402,12 @@ double SiteSummary(const fs::path& csv, const std::string& name) {
 // wizard's system code chooses the air-side system and its heat: 1 (and
 // none given) packaged single-zone units with gas furnaces, 2 a packaged
 // VAV system with hot-water reheat from a gas boiler, 3 terminal units with
-// electric heat.
+// electric heat. Hot water: the day's draw is the people (20,000 ft2 over
+// 200, 67 or 50 ft2 a person) times 1.0 gal (offices and shops) or 0.6 gal
+// (schools) a person, on each open day; heating it from Chicago's mains
+// water (45-60 F) to the 120 F of the draw in a gas heater of about 80 %,
+// with the 50 gal tank's standing loss (under 2 MBtu a year), gives the
+// year's hot-water fuel.
 TEST(Program, WizardProjectOfEachBuildingTypeRunsTheYear) {
     const char* program = std::getenv("TERMOVA_PROGRAM");
     const char* bin = std::getenv("TERMOVA_BIN_DIR");
@@ -418,19 +423,21 @@ TEST(Program, WizardProjectOfEachBuildingTypeRunsTheYear) {
         double watts, openHours, days;
         const char* system;  // the system type written
         bool boiler, electricHeat;
+        double gallonsADay;
     };
-    const Case cases[] = {{1, 0, "Office", 1.0, 10, 252, "PSZ", false, false},
-                          {2, 0, "Retail", 1.5, 12, 365, "PSZ", false, false},
-                          {3, 0, "School", 1.2, 9, 252, "PSZ", false, false},
-                          {1, 2, "Office VAV", 1.0, 10, 252, "PVAVS", true, false},
-                          {1, 3, "Office PTAC", 1.0, 10, 252, "PTAC", false, true}};
+    const Case cases[] = {{1, 0, "Office", 1.0, 10, 252, "PSZ", false, false, 100 * 1.0},
+                          {2, 0, "Retail", 1.5, 12, 365, "PSZ", false, false, 20000 / 67.0 * 1.0},
+                          {3, 0, "School", 1.2, 9, 252, "PSZ", false, false, 400 * 0.6},
+                          {1, 2, "Office VAV", 1.0, 10, 252, "PVAVS", true, false, 100 * 1.0},
+                          {1, 3, "Office PTAC", 1.0, 10, 252, "PTAC", false, true, 100 * 1.0}};
     for (const Case& c : cases) {
         const fs::path project = dir / (std::string(c.name) + ".zqt");
         std::ofstream(project) << "object Project \"" << c.name << "\"\n   PrimBldgType = " << c.type << "\nend\n"
                                << "object MainWiz \"W\"\n   Name = \"" << c.name << "\"\n   AnalysisYear = 2025\nend\n"
                                << "object ShellWiz \"Shell 1\" parent MainWiz \"W\"\nend\n"
                                << "object HVACWiz \"Sys 1\" parent MainWiz \"W\"\n"
-                               << (c.code ? "   HVACSysType = " + std::to_string(c.code) + "\n" : std::string()) << "end\n";
+                               << (c.code ? "   HVACSysType = " + std::to_string(c.code) + "\n" : std::string()) << "end\n"
+                               << "object DHWWiz \"Hot Water\" parent MainWiz \"W\"\nend\n";
         const fs::path input = dir / (std::string(c.name) + ".inp");
         std::string output;
         ASSERT_EQ(RunProgram(program, "--wizard-input '" + project.string() + "' '" + input.string() + "'", output, env), 0)
@@ -453,6 +460,9 @@ TEST(Program, WizardProjectOfEachBuildingTypeRunsTheYear) {
         EXPECT_EQ(SiteSummary(csv, "fuel: space heating") > 0, !c.electricHeat) << c.name;
         EXPECT_EQ(SiteSummary(csv, "electricity: space heating") > 0, c.electricHeat) << c.name;
         EXPECT_GT(SiteSummary(csv, "space cooling"), 0) << c.name;
+        const double pounds = c.gallonsADay * c.days * 8.33, water = SiteSummary(csv, "fuel: domest hot wtr");
+        EXPECT_GT(water, pounds * (120 - 60) / 0.8 / 1e6) << c.name;
+        EXPECT_LT(water, pounds * (120 - 45) / 0.8 / 1e6 + 2) << c.name;
         // A building's site energy: 20 to 400 kBtu a square foot a year.
         const double perArea = SiteSummary(csv, "total") * 1000 / 20000;
         EXPECT_GT(perArea, 20) << c.name;
