@@ -35,6 +35,7 @@
 #include "wizards/button_actions.h"
 #include "wizards/data_modified.h"
 #include "wizards/gui/dlg_shape_wiz.h"
+#include "wizards/gui/dlg_wiz_init.h"
 #include "wizards/measure_runs.h"
 #include "wizards/sd_to_dd.h"
 #include "wizards/wizard_driving.h"
@@ -378,12 +379,22 @@ wizards::DataModifiedServices ReactionServices(CMainFrame* f) {
         if (WizardHooks().openDesignDays) WizardHooks().openDesignDays();
     };
     s.updateSkylightReportAccess = [] {};
-    s.footprintInit = [](int& choice) {
-        choice = wizards::kFootprintFromCurrent;
+    // The start options of the footprint and zoning editors; Cancel
+    // answers false.
+    s.footprintInit = [f](int& choice) {
+        QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : f;
+        wizards::CDlgWizFootprintInit dialog(nullptr, parent);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        choice = dialog.m_nMode == 1 ? wizards::kFootprintBlank : wizards::kFootprintFromCurrent;
         return true;
     };
-    s.zoningInit = [](int, int& choice) {
-        choice = wizards::kZoningFromPattern;
+    s.zoningInit = [f](int customZones, int& choice) {
+        QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : f;
+        wizards::CDlgWizZoningInit dialog(nullptr, customZones, parent);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        // 0 the current pattern, 1 the custom zones kept, 2 a blank slate.
+        choice = dialog.m_nMode == 1 ? wizards::kZoningKeep
+                                     : dialog.m_nMode == 2 ? wizards::kZoningBlank : wizards::kZoningFromPattern;
         return true;
     };
     s.polygonEditor = [f](int mode, const std::string& caption) {

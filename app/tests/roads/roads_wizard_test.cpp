@@ -8,6 +8,8 @@
 #include "pondwick/create_component.h"
 #include "shell/dlg_wizard_sd2dd.h"
 #include "wizards/gui/dlg_shape_wiz.h"
+#include "wizards/gui/dlg_wiz_init.h"
+#include "geometry/dlg_polygon_view.h"
 #include "pondwick/wizard_dialog.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
@@ -501,6 +503,61 @@ TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
     EXPECT_NEAR(days, std::round(days), 0.05) << lightsKWh;
     EXPECT_GE(std::round(days), 250);
     EXPECT_LE(std::round(days), 256);
+}
+
+// The building shell's footprint shape set to custom (999) on screen 2: the
+// footprint start options, a blank slate, the plan editor on an empty
+// outline; the zoning pattern set to custom on screen 3: the zoning start
+// options (no custom zones yet: that choice disabled), Cancel drops the
+// custom zoning.
+TEST_F(WizardRoad, CustomFootprintAndZoningStartOptions) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheOffice());
+    OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
+    });
+    int vertices = -1, zoningAfterCancel = -1;
+    OnDialog("CSolvaneWizardDlg", [&](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+        for (int guard = 0; guard < 5 && d.ScreenNumber() != 2; ++guard) QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+        ASSERT_EQ(d.ScreenNumber(), 2);
+        Type(d, "ShellWiz:Footprint", "999");
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("ShellWiz:NumFloorVertices"), &vertices);
+        QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+        ASSERT_EQ(d.ScreenNumber(), 3);
+        Type(d, "ShellWiz:ZoningPattern", "999");
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("ShellWiz:CustomZoning"), &zoningAfterCancel);
+        d.reject();
+    });
+    bool blankOffered = false, customZonesOffered = true;
+    int editorKind = -1;
+    OnDialog("CDlgWizFootprintInit", [&](QDialog& dialog) {
+        auto& f = static_cast<wizards::CDlgWizFootprintInit&>(dialog);
+        EXPECT_EQ(f.windowTitle().toStdString(), "Custom Footprint Initialization Options");
+        blankOffered = f.Mode(1)->isEnabled();
+        f.Mode(1)->click();
+        Grab(&f, "footprint-start-options");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&f, "1")), Qt::LeftButton);
+    });
+    OnDialog("CDlgPolygonView", [&](QDialog& editor) {
+        editorKind = static_cast<view2d::CDlgPolygonView&>(editor).EditKind();
+        editor.reject();
+    });
+    OnDialog("CDlgWizZoningInit", [&](QDialog& dialog) {
+        auto& z = static_cast<wizards::CDlgWizZoningInit&>(dialog);
+        customZonesOffered = z.Mode(1)->isEnabled();
+        Grab(&z, "zoning-start-options");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&z, "2")), Qt::LeftButton);
+    });
+    ExpectBox("Save changes to", platform::IDNO);
+    ExpectBox("replaces the building description", platform::IDOK);
+    ChooseMenu("File", "New");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone(); }, 20000)) << "the wizard did not end";
+    Settle(100);
+    EXPECT_TRUE(blankOffered);
+    EXPECT_EQ(editorKind, 1);
+    EXPECT_EQ(vertices, 0);
+    EXPECT_FALSE(customZonesOffered);
+    EXPECT_EQ(zoningAfterCancel, 0);
 }
 
 }  // namespace

@@ -39,6 +39,10 @@
 #include "geometry/geometry_dialogs.h"
 #include "geometry/dlg_polygon_view.h"
 #include "geometry/dlg_custom_door_win.h"
+#include "geometry/dlg_acad_prop.h"
+#include "wizards/gui/dlg_wiz_init.h"
+
+#include <QComboBox>
 #endif
 
 #include "diagrams/view_comp_diagram.h"
@@ -207,6 +211,9 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
         else
             dialog.exec();
     };
+    // The wizard's footprint and zoning set-up dialogs list the CAD files
+    // as the plan editor does.
+    wizards::CadFileComboFiller() = [](QComboBox* combo, int* itemData) { view2d::FillCADFileCombo(combo, itemData); };
 #endif
     wizards::DrivingHooks().loadComplianceRuleset = [](bool showStatus) {
         compliance::LoadComplianceRuleset(showStatus, true, 0);
