@@ -105,6 +105,13 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
         for (int i = 0; seasons && i < seasons->topLevelItemCount(); ++i)
             seasonNames += seasons->topLevelItem(i)->text(0).toStdString() + ";";
         Grab(&d, "hourly-profiles");
+        // Monday's maximum typed down from 90 % to 80 %: the day rescaled.
+        wizards::COrbProfileEditCtrl* max = d.Edit(644);
+        ASSERT_NE(max, nullptr);
+        max->setFocus();
+        max->selectAll();
+        QTest::keyClicks(max, "80");
+        QTest::keyClick(max, Qt::Key_Return);
         QTest::mouseClick(static_cast<QPushButton*>(Child(&d, "1")), Qt::LeftButton);
     });
     ExpectBox("Save changes to", platform::IDNO);
@@ -127,13 +134,20 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(profileTypes, "Occupancy Profiles;");
     EXPECT_EQ(seasonNames, "ShapeWiz 1;");
-    // The project opened from its file keeps the profile: Monday noon at the
-    // office's 90 % occupancy.
+    // The project opened from its file keeps the profile the rules made and
+    // the user reshaped: Monday rescaled between its minimum (0) and the new
+    // maximum, v' = v x 80 / 90 (noon 90 -> 80, the hour before opening
+    // 45 -> 40); Tuesday still at the office's 90 %.
     const int shapes = ZIV_GetDBComponentID("ShapeWiz");
     ASSERT_EQ(ZIV_GetNumObjects(shapes), 1);
-    float noon = -1;
-    ZIV_SetDataFloat(ZIV_GetDatabaseID("ShapeWiz:FinalMon[12]"), &noon, -1, 0, 0);
-    EXPECT_EQ(noon, 90.0f);
+    auto value = [](const char* property) {
+        float v = -1;
+        ZIV_SetDataFloat(ZIV_GetDatabaseID(property), &v, -1, 0, 0);
+        return v;
+    };
+    EXPECT_NEAR(value("ShapeWiz:FinalMon[12]"), 80.0f, 1e-4);
+    EXPECT_NEAR(value("ShapeWiz:FinalMon[7]"), 40.0f, 1e-4);
+    EXPECT_NEAR(value("ShapeWiz:FinalTue[12]"), 90.0f, 1e-4);
     EXPECT_EQ(fs::path(App().m_document->PathName()), project);
     std::string name;
     ZIV_SetDataString(ZIV_GetDatabaseID("Project:Name"), name, 1, 0, -1, -1);
