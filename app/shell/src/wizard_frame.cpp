@@ -32,6 +32,7 @@
 #include "pondwick/orb_dialog.h"
 #include "shell/dlg_wizard_sd2dd.h"
 #include "shell/wizard_frame.h"
+#include "formvane/formvane.h"
 #include "wizards/button_actions.h"
 #include "wizards/data_modified.h"
 #include "wizards/gui/dlg_shape_wiz.h"
@@ -346,6 +347,17 @@ wizards::ButtonActionServices ActionServices(CMainFrame* f, QWidget* parent) {
         RunState().modalWizard = true;
         dialog.exec();
         RunState().modalWizard = was;
+    };
+    // Action 92: the tab identifier names the definition's dialog, tab and
+    // sub-tab; the frame readies the command's component first.
+    s.tabbedDialog = [f, parent](int tabId) {
+        int tab = 0, subTab = 0;
+        const int dialog = Formvane_TabIDToDlgTabAndSubTabIDs(&tab, &subTab, tabId);
+        if (dialog <= 0) return;
+        int command = 0;
+        QWidget* over = parent ? parent : f;
+        if (!f->EnsureTabbedDialogPrerequisites(command, dialog, tab, over)) return;
+        if (WizardHooks().tabbedDialog) WizardHooks().tabbedDialog(dialog, tab, subTab, command, over);
     };
     s.hourlyProfiles = [f, parent](int action) {
         wizards::CDlgShapeWiz dialog("Hourly Profiles", action, parent ? parent : f, f);

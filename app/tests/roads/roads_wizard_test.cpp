@@ -10,6 +10,7 @@
 #include "wizards/gui/dlg_shape_wiz.h"
 #include "wizards/gui/dlg_wiz_init.h"
 #include "geometry/dlg_polygon_view.h"
+#include "screens/data_dialogs.h"
 #include "pondwick/wizard_dialog.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include <algorithm>
@@ -167,9 +169,20 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
             QTest::mouseClick(d.BackButton(), Qt::LeftButton);
         ASSERT_EQ(d.ScreenNumber(), 1);
         Type(d, "Project:Name", "Renamed Office");
+        // The site's own tabbed dialog from the project screen.
+        QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Site Parameters...")), Qt::LeftButton);
         for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard)
             QTest::mouseClick(d.NextButton(), Qt::LeftButton);
         QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    std::string siteTitle, sitePage;
+    OnDialog("screens::CZqTabDialog", [&](QDialog& dialog) {
+        auto& t = static_cast<screens::CZqTabDialog&>(dialog);
+        siteTitle = t.windowTitle().toStdString();
+        if (t.TabCtrl() && t.TabCtrl()->Bar()->currentIndex() >= 0)
+            sitePage = t.TabCtrl()->Bar()->tabText(t.TabCtrl()->Bar()->currentIndex()).toStdString();
+        Grab(&t, "site-parameters-from-the-wizard");
+        QTest::mouseClick(t.CloseButton(), Qt::LeftButton);
     });
     OnDialog("CDlgPostWizFileName", [this](QDialog& d) {
         Grab(&d, "post-wizard-file-name");
@@ -186,6 +199,8 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
     std::string marker;
     ZIV_SetDataString(ZIV_GetDatabaseID("Project:NotProjFile"), marker, 1, 0, -1, -1);
     EXPECT_EQ(marker, "Renamed Office");
+    EXPECT_NE(siteTitle.find("Project and Run Control"), std::string::npos) << siteTitle;
+    EXPECT_EQ(sitePage, "Site Parameters");
 }
 
 

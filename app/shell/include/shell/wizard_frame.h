@@ -27,6 +27,10 @@ struct WizardViewHooks {
     std::function<void()> openDesignDays;
     // The 3-D view redrawn without reloading.
     std::function<void()> invalidateGeometry;
+    // A screen-defined tabbed dialog (its definition's dialog, tab and
+    // sub-tab) on the command's active component: brought forward when a
+    // window of that dialog is open, else run modally over parent.
+    std::function<void(int dialog, int tab, int subTab, int command, QWidget* parent)> tabbedDialog;
 };
 WizardViewHooks& WizardHooks();
 
