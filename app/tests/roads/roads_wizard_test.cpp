@@ -399,10 +399,11 @@ double ListingNumber(const std::string& listing, const std::string& label, size_
     return v;
 }
 
-// File > New, the building wizard's screens with only the name, the year and
-// the floor area typed, Finish: the rules' defaults make a whole two-storey
-// office that converts, and Tools > Perform Simulation runs it on the Chicago
-// year through the real engine.
+// File > New, the building wizard's screens with only the name, the year,
+// the floor area and the system (a packaged VAV system) given, Finish: the
+// rules' defaults make a whole two-storey office with its boiler that
+// converts, and Tools > Perform Simulation runs it on the Chicago year
+// through the real engine.
 TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
     ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
     util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
@@ -418,6 +419,7 @@ TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
         return true;
     };
     bool areaEnabled = true, depthEnabled = false, depthEnabledOneZone = true;
+    int systemCode = 0;
     std::vector<std::string> weatherFiles;
     OnDialog("CSolvaneWizardDlg", [&](QDialog& dialog) {
         auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
@@ -448,6 +450,13 @@ TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
                 depthEnabledOneZone = d.ControlOf("ShellWiz:PerimDepth")->isEnabled();
                 Type(d, "ShellWiz:ZoningPattern", "1");
             }
+            if (d.ScreenNumber() == 13) {
+                // The system: a packaged VAV system with hot-water reheat.
+                for (QRadioButton* r : d.findChildren<QRadioButton*>())
+                    if (r->text().startsWith("Packaged VAV")) r->click();
+                systemCode = -1;
+                ZIV_SetDataInteger(ZIV_GetDatabaseID("HVACWiz:HVACSysType"), &systemCode, -1, -1, 0);
+            }
         }
         QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
     });
@@ -461,8 +470,16 @@ TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
     ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && fs::exists(folder / "Wizard Office.zq2"); }, 30000))
         << "no wizard project";
     Settle(200);
-    // The input generated from the wizard data beside the project.
+    // The input generated from the wizard data beside the project: the
+    // chosen system, its boiler.
     ASSERT_TRUE(fs::exists(folder / "Wizard Office.inp"));
+    EXPECT_EQ(systemCode, 2);
+    {
+        std::ifstream input(folder / "Wizard Office.inp", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("TYPE             = PVAVS\r\n"), std::string::npos);
+        EXPECT_NE(text.find("= BOILER\r\n"), std::string::npos);
+    }
     // Every weather file of the folder offered, in name order; the chosen
     // one is the project's.
     std::vector<std::string> binFiles;
