@@ -349,15 +349,12 @@ wizards::ButtonActionServices ActionServices(CMainFrame* f, QWidget* parent) {
         RunState().modalWizard = was;
     };
     // Action 92: the tab identifier names the definition's dialog, tab and
-    // sub-tab; the frame readies the command's component first.
+    // sub-tab.
     s.tabbedDialog = [f, parent](int tabId) {
         int tab = 0, subTab = 0;
         const int dialog = Formvane_TabIDToDlgTabAndSubTabIDs(&tab, &subTab, tabId);
         if (dialog <= 0) return;
-        int command = 0;
-        QWidget* over = parent ? parent : f;
-        if (!f->EnsureTabbedDialogPrerequisites(command, dialog, tab, over)) return;
-        if (WizardHooks().tabbedDialog) WizardHooks().tabbedDialog(dialog, tab, subTab, command, over);
+        if (WizardHooks().tabbedDialog) WizardHooks().tabbedDialog(dialog, tab, subTab, parent ? parent : f);
     };
     s.hourlyProfiles = [f, parent](int action) {
         wizards::CDlgShapeWiz dialog("Hourly Profiles", action, parent ? parent : f, f);
@@ -443,11 +440,18 @@ bool ConvertProject(CMainFrame* f, int preset) {
     s.conversionDialog = [f](const std::string& title, const std::string& message, const std::string& a,
                              const std::string& b, const std::string& c, int preset) {
         CDlgWizardSD2DD dialog(title, message, a, b, c, f, preset);
+        // A new project file lies under the main projects folder.
+        dialog.m_promptForFile = [f](std::string& path) {
+            return PromptForProjectFileName(path, f, true, f->GetActiveDocument());
+        };
+        dialog.m_message = [](const std::string& text) {
+            platform::MessageBox(text, g_strEditionTitle, platform::MB_OK | platform::MB_ICONINFORMATION);
+        };
         wizards::SDtoDDDialogAnswer answer;
         answer.ok = dialog.exec() == QDialog::Accepted;
-        answer.confirmed = dialog.m_bConfirmed;
-        answer.newFileName = dialog.m_strNewFileName;
-        answer.choice = dialog.m_nChoice;
+        answer.confirmed = dialog.m_bConvert;
+        answer.newFileName = dialog.m_strProjectPath;
+        answer.choice = std::max(0, dialog.m_nFollowUp);
         return answer;
     };
     s.documentAvailable = [f] { return f->GetActiveDocument() != nullptr; };

@@ -358,15 +358,17 @@ TEST_F(WizardRoad, SchematicProjectConvertedToDesignDevelopment) {
     ASSERT_EQ(Int("MainWiz:WizardType"), 0);
 
     ExpectBox("made with the Schematic Design (SD) wizard", platform::IDYES);
+    ExpectBox("Help information for this topic not yet available.", platform::IDOK);
     int preset = -1;
     OnDialog("CDlgWizardSD2DD", [this, &preset](QDialog& dialog) {
         auto& d = static_cast<shell::CDlgWizardSD2DD&>(dialog);
-        EXPECT_EQ(d.windowTitle().toStdString(), "Convert SD Wizard to DD Wizard");
-        preset = d.Choice(0)->isChecked() ? 0 : -1;
-        EXPECT_FALSE(d.Choice(1)->isEnabled());
-        QTest::mouseClick(d.Confirm(), Qt::LeftButton);
+        EXPECT_EQ(d.windowTitle().toStdString(), "Schematic Design To Design Development Wizard Conversion");
+        EXPECT_EQ(static_cast<QLabel*>(Child(&d, "1237"))->text().toStdString(), "Convert SD Wizard to DD Wizard");
+        // The follow-up is the command's (the DD wizard): no choice shown.
+        preset = d.FollowUp()->isHidden() ? d.m_nFollowUp : -1;
+        QTest::mouseClick(d.Button(shell::CDlgWizardSD2DD::kHelp), Qt::LeftButton);
         Grab(&d, "sd-to-dd");
-        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QTest::mouseClick(d.Button(shell::CDlgWizardSD2DD::kConvert), Qt::LeftButton);
     });
     bool navigator = false;
     OnDialog("CSolvaneDlg", [&navigator](QDialog& dialog) {

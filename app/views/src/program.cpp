@@ -220,7 +220,10 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     // A wizard screen's tabbed dialog: a window of that dialog already open
     // (the screen's own parent or a top-level window) is brought forward and
     // told of the active component; else the dialog runs modally.
-    shell::WizardHooks().tabbedDialog = [](int dialog, int tab, int subTab, int command, QWidget* parent) {
+    shell::WizardHooks().tabbedDialog = [](int dialog, int tab, int subTab, QWidget* parent) {
+        shell::CMainFrame* f = shell::GetMainFrame();
+        int command = 0;
+        if (!f || !f->EnsureTabbedDialogPrerequisites(command, dialog, tab, parent)) return;
         std::vector<QWidget*> candidates;
         if (parent) candidates.push_back(parent);
         for (QWidget* w : QApplication::topLevelWidgets()) candidates.push_back(w);

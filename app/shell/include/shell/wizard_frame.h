@@ -28,9 +28,9 @@ struct WizardViewHooks {
     // The 3-D view redrawn without reloading.
     std::function<void()> invalidateGeometry;
     // A screen-defined tabbed dialog (its definition's dialog, tab and
-    // sub-tab) on the command's active component: brought forward when a
-    // window of that dialog is open, else run modally over parent.
-    std::function<void(int dialog, int tab, int subTab, int command, QWidget* parent)> tabbedDialog;
+    // sub-tab): the frame readies the command's component, then a window of
+    // that dialog already open is brought forward, else it runs modally.
+    std::function<void(int dialog, int tab, int subTab, QWidget* parent)> tabbedDialog;
 };
 WizardViewHooks& WizardHooks();
 
