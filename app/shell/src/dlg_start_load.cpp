@@ -84,7 +84,7 @@ CDlgWizardChoice::CDlgWizardChoice(QWidget* parent) : QDialog(parent) {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // Help: the wizard help's topic of the choice (the frame shows the
     // wizard help while its wizard switch is set).
-    connect(help, &QPushButton::clicked, this, [this, help] {
+    connect(help, &QPushButton::clicked, this, [help] {
         if (CMainFrame* f = GetMainFrame()) {
             const bool was = f->m_bWizardScreenRunning;
             f->m_bWizardScreenRunning = true;
