@@ -350,4 +350,31 @@ TEST_F(WizardDriving, TheShellsOccupancyProfileComesFromItsHours) {
     EXPECT_EQ(day("ShapeWiz:FinalWed"), open);
 }
 
+// Three seasons: one occupancy profile each, in season order, each shell
+// season referring to its own; evaluating again makes no more.
+TEST_F(WizardDriving, EachSeasonGetsItsOccupancyProfile) {
+    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+    ASSERT_EQ(orlimo::ReadProjectTextFrom("seasons.zqt", "object Project \"P\"\nend\nobject MainWiz \"W\"\n"
+                                                         "   NumSeasons = 3\nend\n"
+                                                         "object ShellWiz \"S\" parent MainWiz \"W\"\nend\n"),
+              1)
+        << ZIV_GetLastError();
+    const int shapes = ZIV_GetDBComponentID("ShapeWiz");
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
+        ASSERT_EQ(ZIV_GetNumObjects(shapes), 3) << pass;
+        for (int k = 0; k < 3; ++k) {
+            int season = -1, error = 0;
+            ZIV_SetDataInteger(ZIV_GetDatabaseID("ShapeWiz:Season"), &season, -1, -1, k);
+            EXPECT_EQ(season, k);
+            std::string ref;
+            ASSERT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("ShellWiz:OccShape") + k, ref, 1, 0, -1, 0));
+            EXPECT_EQ(ref, ZIV_GetObject(shapes, &error, k)) << k;
+            float noon = -1;
+            ZIV_SetDataFloat(ZIV_GetDatabaseID("ShapeWiz:FinalMon[12]"), &noon, -1, 0, k);
+            EXPECT_EQ(noon, 90.0f) << k;
+        }
+    }
+}
+
 }  // namespace
