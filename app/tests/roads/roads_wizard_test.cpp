@@ -481,6 +481,11 @@ TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
         const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
         EXPECT_NE(text.find("TYPE             = PVAVS\r\n"), std::string::npos);
         EXPECT_NE(text.find("= BOILER\r\n"), std::string::npos);
+        // The water heater's draw: 100 people (20,000 ft2 at 200 ft2 each)
+        // x 1 gal a day over 10 open hours at 90 % occupancy:
+        // 100 / (60 x 10 x 0.9) = 0.185185 gal/min.
+        EXPECT_NE(text.find("= DW-HEATER\r\n"), std::string::npos);
+        EXPECT_NE(text.find("PROCESS-FLOW     = 0.185185\r\n"), std::string::npos);
     }
     // Every weather file of the folder offered, in name order; the chosen
     // one is the project's.
