@@ -88,8 +88,12 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
                 Type(d, "ShellWiz:FlrsAboveGrade", "2");
                 Grab(&d, "screen-02");
             }
-            if (d.ScreenNumber() == 12)
+            if (d.ScreenNumber() == 12) {
+                // Three seasons, the second labelled: the rules make a profile for each.
+                Type(d, "MainWiz:NumSeasons", "3");
+                Type(d, "MainWiz:SeasonLabels[1]", "Summer");
                 QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Profiles...")), Qt::LeftButton);
+            }
         }
         shown.push_back(d.ScreenNumber());
         Grab(&d, "screen-last");
@@ -102,7 +106,8 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
         auto& d = static_cast<wizards::CDlgShapeWiz&>(dialog);
         EXPECT_EQ(d.windowTitle().toStdString(), "Hourly Profiles");
         for (int i = 0; i < d.TypeCombo()->count(); ++i) profileTypes += d.TypeCombo()->itemText(i).toStdString() + ";";
-        // The one season's occupancy profile the rules made, by its plain name.
+        // The seasons' occupancy profiles the rules made: the plain names,
+        // the labelled season's with its label.
         auto* seasons = d.findChild<QTreeWidget*>("642");
         for (int i = 0; seasons && i < seasons->topLevelItemCount(); ++i)
             seasonNames += seasons->topLevelItem(i)->text(0).toStdString() + ";";
@@ -135,21 +140,24 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
         if (n != 9) expected.push_back(n);
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(profileTypes, "Occupancy Profiles;");
-    EXPECT_EQ(seasonNames, "ShapeWiz 1;");
+    EXPECT_EQ(seasonNames, "ShapeWiz 1;ShapeWiz 2 (Summer);ShapeWiz 3;");
     // The project opened from its file keeps the profile the rules made and
     // the user reshaped: Monday rescaled between its minimum (0) and the new
     // maximum, v' = v x 80 / 90 (noon 90 -> 80, the hour before opening
     // 45 -> 40); Tuesday still at the office's 90 %.
+    // The other seasons' Mondays keep the office's 90 %.
     const int shapes = ZIV_GetDBComponentID("ShapeWiz");
-    ASSERT_EQ(ZIV_GetNumObjects(shapes), 1);
-    auto value = [](const char* property) {
+    ASSERT_EQ(ZIV_GetNumObjects(shapes), 3);
+    auto value = [](const char* property, int season) {
         float v = -1;
-        ZIV_SetDataFloat(ZIV_GetDatabaseID(property), &v, -1, 0, 0);
+        ZIV_SetDataFloat(ZIV_GetDatabaseID(property), &v, -1, 0, season);
         return v;
     };
-    EXPECT_NEAR(value("ShapeWiz:FinalMon[12]"), 80.0f, 1e-4);
-    EXPECT_NEAR(value("ShapeWiz:FinalMon[7]"), 40.0f, 1e-4);
-    EXPECT_NEAR(value("ShapeWiz:FinalTue[12]"), 90.0f, 1e-4);
+    EXPECT_NEAR(value("ShapeWiz:FinalMon[12]", 0), 80.0f, 1e-4);
+    EXPECT_NEAR(value("ShapeWiz:FinalMon[7]", 0), 40.0f, 1e-4);
+    EXPECT_NEAR(value("ShapeWiz:FinalTue[12]", 0), 90.0f, 1e-4);
+    EXPECT_NEAR(value("ShapeWiz:FinalMon[12]", 1), 90.0f, 1e-4);
+    EXPECT_NEAR(value("ShapeWiz:FinalMon[12]", 2), 90.0f, 1e-4);
     EXPECT_EQ(fs::path(App().m_document->PathName()), project);
     std::string name;
     ZIV_SetDataString(ZIV_GetDatabaseID("Project:Name"), name, 1, 0, -1, -1);
