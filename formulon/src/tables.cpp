@@ -121,6 +121,7 @@ const ExpFuncEntry kFunctions[] = {
     {"MessageBox", EXP_KIND_HOSTFN, 105, kAny}, {"#MBX", EXP_KIND_HOSTFN, 105, kAny},
     {"LocalOrDefault", EXP_KIND_HOSTFN, 106, kAny}, {"#LOD", EXP_KIND_HOSTFN, 106, kAny},
     {"RefLocal", EXP_KIND_HOSTFN, 107, kAny}, {"#RFL", EXP_KIND_HOSTFN, 107, kAny},
+    {"OperatingProfile", EXP_KIND_HOSTFN, 108, 2}, {"#OPP", EXP_KIND_HOSTFN, 108, 2},
     {nullptr, 0, 0, 0},
 };
 constexpr int kErrorRow = 20;

@@ -643,9 +643,12 @@ void RegisterCustomDoorWindowCommand(shell::CMainFrame& frame) {
         const std::string path = doc ? doc->PathName() : std::string();
         if (path.size() < 3) return;
         const std::string input = path.substr(0, path.size() - 3) + "inp";
-        // One box for a conversion that fails, its messages under the reason.
+        // The wizard's rule lists first, as before every conversion of the
+        // wizard data (the values the user left to the rules); then one box
+        // for a conversion that fails, its messages under the reason.
         std::string messages;
-        if (wizards::GenerateVetraInputFromWizardData(input, &messages, true, 0) != 1) {
+        if (!wizards::EvalPostWizardRulelists(false) ||
+            wizards::GenerateVetraInputFromWizardData(input, &messages, true, 0) != 1) {
             std::string text = Ui(10, 22);
             if (!messages.empty()) text += "\n\n" + messages;
             platform::MessageBox(text, "", platform::MB_OK | platform::MB_ICONEXCLAMATION);

@@ -1,8 +1,10 @@
 #include "shell/dlg_start_load.h"
 
 #include "shell/app_context.h"
+#include "shell/main_frame.h"
 #include "shell/versions.h"
 #include "shell/zq2_app.h"
+#include "util/button_action.h"
 #include "util/combo_helpers.h"
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -36,18 +39,61 @@ QString UIText(int group, int index) {
 
 CDlgWizardChoice::CDlgWizardChoice(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Which Wizard?"));
-    auto* layout = new QVBoxLayout(this);
-    auto* building = new QRadioButton(QStringLiteral("Building wizard"), this);
-    auto* hvac = new QRadioButton(QStringLiteral("HVAC system wizard"), this);
-    building->setChecked(true);
-    connect(building, &QRadioButton::toggled, this, [this](bool on) { if (on) m_nWizard = 0; });
-    connect(hvac, &QRadioButton::toggled, this, [this](bool on) { if (on) m_nWizard = 1; });
-    layout->addWidget(building);
-    layout->addWidget(hvac);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    // Measures in dialog units of the shared font: x 65, width 275, height
+    // 46; the schematic-design button at y 18, the design-development button
+    // at y 148, each description below its button.
+    const QFont* font = util::GetSharedFont(1);
+    const QFontMetrics fm(font ? *font : this->font());
+    const int bx = std::max(1, fm.averageCharWidth()), by = std::max(1, fm.height());
+    auto hx = [bx](int units) { return units * bx / 4; };
+    auto vy = [by](int units) { return units * by / 8; };
+    auto text = [](int group, int index) {
+        const char* t = util::GetUIString(group, index);
+        return std::string(t ? t : "");
+    };
+    auto describe = [&](int id, int index, int y) {
+        auto* label = new QLabel(QString::fromStdString(text(1, index)), this);
+        label->setObjectName(QString::number(id));
+        label->setWordWrap(true);
+        if (font) label->setFont(*font);
+        label->setGeometry(hx(65), vy(y), hx(275), vy(60));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    };
+    auto button = [&](int id, int index, int y, int bitmap, int choice) {
+        auto* b = new util::CButtonAction(this);
+        b->setObjectName(QString::number(id));
+        b->CreateActionButton(text(1, index), 0, QRect(hx(65), vy(y), hx(275), vy(46)), this, id, text(1, index),
+                              bitmap);
+        connect(b, &QPushButton::clicked, this, [this, choice] {
+            m_nWizard = choice;
+            accept();
+        });
+    };
+    button(kSchematicButton, 22, 18, 511, 0);
+    describe(1225, 20, 68);
+    button(kDevelopmentButton, 23, 148, 572, 1);
+    describe(1224, 21, 198);
+    auto* help = new QPushButton(QStringLiteral("&Help"), this);
+    help->setObjectName(QStringLiteral("1229"));
+    if (font) help->setFont(*font);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("2"));
+    const int bottom = vy(270);
+    help->setGeometry(hx(65), bottom, hx(60), vy(14));
+    cancel->setGeometry(hx(280), bottom, hx(60), vy(14));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Help: the wizard help's topic of the choice (the frame shows the
+    // wizard help while its wizard switch is set).
+    connect(help, &QPushButton::clicked, this, [help] {
+        if (CMainFrame* f = GetMainFrame()) {
+            const bool was = f->m_bWizardScreenRunning;
+            f->m_bWizardScreenRunning = true;
+            f->ShowHelp(kHelpContext, 1, false);
+            f->m_bWizardScreenRunning = was;
+        }
+        help->setFocus();
+    });
+    setFixedSize(hx(405), bottom + vy(24));
 }
 
 std::string CDlgStartLoad::DisplayName(const std::string& path, const std::string& currentDir) {

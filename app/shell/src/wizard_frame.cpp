@@ -32,9 +32,11 @@
 #include "pondwick/orb_dialog.h"
 #include "shell/dlg_wizard_sd2dd.h"
 #include "shell/wizard_frame.h"
+#include "formvane/formvane.h"
 #include "wizards/button_actions.h"
 #include "wizards/data_modified.h"
 #include "wizards/gui/dlg_shape_wiz.h"
+#include "wizards/gui/dlg_wiz_init.h"
 #include "wizards/measure_runs.h"
 #include "wizards/sd_to_dd.h"
 #include "wizards/wizard_driving.h"
@@ -200,7 +202,17 @@ void RunWizard(CMainFrame* f, int type, const char* path = nullptr) {
     calls.evalRuleList = [](const std::string& list) {
         return RuleProcEvalList(list.c_str(), 0, 0, -1, nullptr, nullptr) != 0;
     };
+    // A control's show or enable condition; one that cannot be evaluated
+    // leaves the control shown and enabled.
+    calls.condition = [](const std::string& expression) { return RuleProcEvalCondition(expression.c_str()) != 0; };
+    // The screens' Help: the wizard help's topic of the screen.
+    calls.help = [f](long context) { f->ShowHelp(static_cast<unsigned long>(context), 1, false); };
     BDWX_SetProgramCalls(calls);
+    // The project screen's weather list: the weather files of the weather folder.
+    const long weather = ZIV_GetDatabaseID("MainWiz:WeatherFile");
+    if (weather > 0)
+        wizards::LoadFileSymbolList(weather, 0, 0, util::ReadINIString("paths", "WeatherPath", "Weather\\", true, -1),
+                                    "*.bin", nullptr);
     f->m_bWizardScreenRunning = true;
     wizards::RunBuildingWizard(type, path, state, Services(f));
     f->m_bWizardScreenRunning = false;
@@ -336,6 +348,14 @@ wizards::ButtonActionServices ActionServices(CMainFrame* f, QWidget* parent) {
         dialog.exec();
         RunState().modalWizard = was;
     };
+    // Action 92: the tab identifier names the definition's dialog, tab and
+    // sub-tab.
+    s.tabbedDialog = [f, parent](int tabId) {
+        int tab = 0, subTab = 0;
+        const int dialog = Formvane_TabIDToDlgTabAndSubTabIDs(&tab, &subTab, tabId);
+        if (dialog <= 0) return;
+        if (WizardHooks().tabbedDialog) WizardHooks().tabbedDialog(dialog, tab, subTab, parent ? parent : f);
+    };
     s.hourlyProfiles = [f, parent](int action) {
         wizards::CDlgShapeWiz dialog("Hourly Profiles", action, parent ? parent : f, f);
         dialog.m_help = [f](long context) { f->ShowHelp(static_cast<unsigned long>(context), 1, false); };
@@ -368,12 +388,22 @@ wizards::DataModifiedServices ReactionServices(CMainFrame* f) {
         if (WizardHooks().openDesignDays) WizardHooks().openDesignDays();
     };
     s.updateSkylightReportAccess = [] {};
-    s.footprintInit = [](int& choice) {
-        choice = wizards::kFootprintFromCurrent;
+    // The start options of the footprint and zoning editors; Cancel
+    // answers false.
+    s.footprintInit = [f](int& choice) {
+        QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : f;
+        wizards::CDlgWizFootprintInit dialog(nullptr, parent);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        choice = dialog.m_nMode == 1 ? wizards::kFootprintBlank : wizards::kFootprintFromCurrent;
         return true;
     };
-    s.zoningInit = [](int, int& choice) {
-        choice = wizards::kZoningFromPattern;
+    s.zoningInit = [f](int customZones, int& choice) {
+        QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : f;
+        wizards::CDlgWizZoningInit dialog(nullptr, customZones, parent);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        // 0 the current pattern, 1 the custom zones kept, 2 a blank slate.
+        choice = dialog.m_nMode == 1 ? wizards::kZoningKeep
+                                     : dialog.m_nMode == 2 ? wizards::kZoningBlank : wizards::kZoningFromPattern;
         return true;
     };
     s.polygonEditor = [f](int mode, const std::string& caption) {
@@ -410,11 +440,18 @@ bool ConvertProject(CMainFrame* f, int preset) {
     s.conversionDialog = [f](const std::string& title, const std::string& message, const std::string& a,
                              const std::string& b, const std::string& c, int preset) {
         CDlgWizardSD2DD dialog(title, message, a, b, c, f, preset);
+        // A new project file lies under the main projects folder.
+        dialog.m_promptForFile = [f](std::string& path) {
+            return PromptForProjectFileName(path, f, true, f->GetActiveDocument());
+        };
+        dialog.m_message = [](const std::string& text) {
+            platform::MessageBox(text, g_strEditionTitle, platform::MB_OK | platform::MB_ICONINFORMATION);
+        };
         wizards::SDtoDDDialogAnswer answer;
         answer.ok = dialog.exec() == QDialog::Accepted;
-        answer.confirmed = dialog.m_bConfirmed;
-        answer.newFileName = dialog.m_strNewFileName;
-        answer.choice = dialog.m_nChoice;
+        answer.confirmed = dialog.m_bConvert;
+        answer.newFileName = dialog.m_strProjectPath;
+        answer.choice = std::max(0, dialog.m_nFollowUp);
         return answer;
     };
     s.documentAvailable = [f] { return f->GetActiveDocument() != nullptr; };

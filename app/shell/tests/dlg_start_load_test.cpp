@@ -1,12 +1,16 @@
 // The start-up options dialog, offscreen.
 #include "shell/dlg_start_load.h"
+#include "shell/dlg_wizard_sd2dd.h"
 
 #include "gui_test/grab.h"
 #include "shell/app_context.h"
 #include "shell/zq2_app.h"
 #include "util/ui_strings.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
+#include <QLabel>
 
 #include <QPushButton>
 
@@ -141,6 +145,86 @@ TEST_F(StartLoad, CancelInWhichWizardKeepsTheDialogOpen) {
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.m_nWizardChoice, 1);
     EXPECT_EQ(d.m_nChoice, -2);
+}
+
+// "Which Wizard?": each image button ends the dialog with its wizard; the
+// descriptions are the UI strings of the two wizards.
+TEST_F(StartLoad, WizardChoiceImageButtons) {
+    struct Case { int button; int choice; const char* caption; };
+    for (const Case& c : {Case{1222, 0, "Schematic Design Wizard"}, Case{1223, 1, "Design Development Wizard"}}) {
+        shell::CDlgWizardChoice d;
+        d.m_nWizard = -1;
+        d.show();
+        auto* b = d.findChild<QPushButton*>(QString::number(c.button));
+        ASSERT_NE(b, nullptr) << c.button;
+        EXPECT_EQ(b->text().toStdString(), c.caption);
+        b->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted) << c.button;
+        EXPECT_EQ(d.m_nWizard, c.choice);
+    }
+    shell::CDlgWizardChoice d;
+    EXPECT_EQ(d.m_nWizard, 0);
+    for (const char* id : {"1225", "1224"}) {
+        auto* text = d.findChild<QLabel*>(id);
+        ASSERT_NE(text, nullptr) << id;
+        EXPECT_FALSE(text->text().isEmpty()) << id;
+    }
+    EXPECT_NE(d.findChild<QLabel*>("1225")->text(), d.findChild<QLabel*>("1224")->text());
+}
+
+// The SD-to-DD conversion dialog: each image button's answer (table), the
+// new file's question cancelled keeps the dialog open, the follow-up choice
+// shown only when the caller leaves it open, the hover messages.
+TEST_F(StartLoad, ConversionDialogButtons) {
+    using D = shell::CDlgWizardSD2DD;
+    struct Case { int button; int followUp; bool promptAnswers; bool accepted, convert; const char* path; int choice; };
+    const Case cases[] = {{D::kConvert, 0, false, true, true, "", 0},
+                          {D::kDontConvert, 0, false, true, false, "", 0},
+                          {D::kConvertNew, 0, false, false, false, "", 0},
+                          {D::kConvertNew, 0, true, true, true, "/p/New/New.zq2", 0},
+                          {D::kConvert, -1, false, true, true, "", 2}};
+    for (const Case& c : cases) {
+        D d("Heading", "What happens", "h1", "h2", "h3", nullptr, c.followUp);
+        d.m_promptForFile = [&c](std::string& path) {
+            if (c.promptAnswers) path = "/p/New/New.zq2";
+            return c.promptAnswers;
+        };
+        d.show();
+        EXPECT_EQ(d.FollowUp()->isVisible(), c.followUp < 0);
+        if (c.followUp < 0) {
+            ASSERT_EQ(d.FollowUp()->count(), 3);
+            EXPECT_EQ(d.FollowUp()->currentIndex(), 0);
+            d.FollowUp()->setCurrentIndex(2);
+        }
+        d.Button(c.button)->click();
+        EXPECT_EQ(d.result() == QDialog::Accepted, c.accepted) << c.button;
+        EXPECT_EQ(d.isVisible(), !c.accepted) << c.button;
+        EXPECT_EQ(d.m_bConvert, c.convert) << c.button;
+        EXPECT_EQ(d.m_strProjectPath, c.path) << c.button;
+        EXPECT_EQ(d.m_nFollowUp, c.choice) << c.button;
+    }
+    // Hovering a choice shows its message only; leaving hides it.
+    D d("Heading", "What happens", "h1", "h2", "h3", nullptr, 0);
+    d.show();
+    for (int id : {D::kHover1, D::kHover2, D::kHover3}) EXPECT_FALSE(d.Hover(id)->isVisible());
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QApplication::sendEvent(d.Button(D::kConvert), &enter);
+    EXPECT_TRUE(d.Hover(D::kHover2)->isVisible());
+    EXPECT_EQ(d.Hover(D::kHover2)->text().toStdString(), "h2");
+    EXPECT_EQ(d.Hover(D::kHover2)->x(), d.Button(D::kConvert)->x());
+    QApplication::sendEvent(d.Button(D::kDontConvert), &enter);
+    EXPECT_FALSE(d.Hover(D::kHover2)->isVisible());
+    EXPECT_TRUE(d.Hover(D::kHover3)->isVisible());
+    QApplication::sendEvent(d.Button(D::kDontConvert), &leave);
+    EXPECT_FALSE(d.Hover(D::kHover3)->isVisible());
+    // The buttons' texts are the system's own.
+    EXPECT_EQ(d.Button(D::kConvert)->text().toStdString(), "Convert This Project");
+    // Help: the message, the dialog stays.
+    std::string message;
+    d.m_message = [&message](const std::string& t) { message = t; };
+    d.Button(D::kHelp)->click();
+    EXPECT_EQ(message, "Help information for this topic not yet available.");
+    EXPECT_TRUE(d.isVisible());
 }
 
 TEST_F(StartLoad, ExitAndDisplayNames) {

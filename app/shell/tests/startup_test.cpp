@@ -378,6 +378,99 @@ TEST(Program, WizardInputWritesTheShellsConstructionsAndPolygons) {
     fs::remove_all(dir);
 }
 
+// A value of the engine's end summary (section "site"), -1 when missing.
+double SiteSummary(const fs::path& csv, const std::string& name) {
+    std::ifstream in(csv);
+    const std::string key = "site," + name + ",";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key, 0) == 0) {
+            const size_t comma = line.rfind(',');
+            return std::stod(line.substr(comma + 1));
+        }
+    return -1;
+}
+
+// A new project of each building type, only its type, year, one shell and
+// one air-side system given: the wizard's rules fill the rest, the program
+// writes the input and the engine runs the year on the Chicago weather.
+// Lights by hand: the rules' lighting power over two floors of 10,000 ft2,
+// 80 % while open and 40 % in the hour either side, so a day holds
+// 0.8 x (open hours) + 0.8 full-load hours. 2025 starts on a Wednesday: 261
+// weekdays, of which the nine official US holidays of the year (Jan 1,
+// Feb 17, May 26, Jul 4, Sep 1, Oct 13, Nov 11, Nov 27, Dec 25) fall on
+// weekdays, so offices and schools open 252 days; shops all 365. The
+// wizard's system code chooses the air-side system and its heat: 1 (and
+// none given) packaged single-zone units with gas furnaces, 2 a packaged
+// VAV system with hot-water reheat from a gas boiler, 3 terminal units with
+// electric heat. Hot water: the day's draw is the people (20,000 ft2 over
+// 200, 67 or 50 ft2 a person) times 1.0 gal (offices and shops) or 0.6 gal
+// (schools) a person, on each open day; heating it from Chicago's mains
+// water (45-60 F) to the 120 F of the draw in a gas heater of about 80 %,
+// with the 50 gal tank's standing loss (under 2 MBtu a year), gives the
+// year's hot-water fuel.
+TEST(Program, WizardProjectOfEachBuildingTypeRunsTheYear) {
+    const char* program = std::getenv("TERMOVA_PROGRAM");
+    const char* bin = std::getenv("TERMOVA_BIN_DIR");
+    ASSERT_NE(program, nullptr);
+    ASSERT_NE(bin, nullptr);
+    const fs::path dir = fs::path(testing::TempDir()) / ("wizard-types-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config");
+    const std::string env = "XDG_CONFIG_HOME=" + (dir / "config").string();
+    struct Case {
+        int type, code;
+        const char* name;
+        double watts, openHours, days;
+        const char* system;  // the system type written
+        bool boiler, electricHeat;
+        double gallonsADay;
+    };
+    const Case cases[] = {{1, 0, "Office", 1.0, 10, 252, "PSZ", false, false, 100 * 1.0},
+                          {2, 0, "Retail", 1.5, 12, 365, "PSZ", false, false, 20000 / 67.0 * 1.0},
+                          {3, 0, "School", 1.2, 9, 252, "PSZ", false, false, 400 * 0.6},
+                          {1, 2, "Office VAV", 1.0, 10, 252, "PVAVS", true, false, 100 * 1.0},
+                          {1, 3, "Office PTAC", 1.0, 10, 252, "PTAC", false, true, 100 * 1.0}};
+    for (const Case& c : cases) {
+        const fs::path project = dir / (std::string(c.name) + ".zqt");
+        std::ofstream(project) << "object Project \"" << c.name << "\"\n   PrimBldgType = " << c.type << "\nend\n"
+                               << "object MainWiz \"W\"\n   Name = \"" << c.name << "\"\n   AnalysisYear = 2025\nend\n"
+                               << "object ShellWiz \"Shell 1\" parent MainWiz \"W\"\nend\n"
+                               << "object HVACWiz \"Sys 1\" parent MainWiz \"W\"\n"
+                               << (c.code ? "   HVACSysType = " + std::to_string(c.code) + "\n" : std::string()) << "end\n"
+                               << "object DHWWiz \"Hot Water\" parent MainWiz \"W\"\nend\n";
+        const fs::path input = dir / (std::string(c.name) + ".inp");
+        std::string output;
+        ASSERT_EQ(RunProgram(program, "--wizard-input '" + project.string() + "' '" + input.string() + "'", output, env), 0)
+            << c.name << ": " << output;
+        std::ifstream written(input, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(std::string("TYPE             = ") + c.system + "\r\n"), std::string::npos) << c.name;
+        EXPECT_EQ(text.find("= BOILER") != std::string::npos, c.boiler) << c.name;
+        const fs::path csv = dir / (std::string(c.name) + ".csv");
+        ASSERT_EQ(RunProgram(std::string(bin) + "/runnagate",
+                             "--quiet --no-progress --summary-csv '" + csv.string() + "' '" + input.string() + "' '" +
+                                 bin + "/weather/Chicago_IL_TMY3.bin'",
+                             output),
+                  0)
+            << c.name << ": " << output;
+        const double lights = c.watts * 20000 / 1000 * (0.8 * c.openHours + 0.8) * c.days;
+        EXPECT_NEAR(SiteSummary(csv, "electricity: lights"), lights, lights * 1e-3) << c.name;
+        EXPECT_GT(SiteSummary(csv, "space heating"), 0) << c.name;
+        // Gas heats unless the units heat electrically.
+        EXPECT_EQ(SiteSummary(csv, "fuel: space heating") > 0, !c.electricHeat) << c.name;
+        EXPECT_EQ(SiteSummary(csv, "electricity: space heating") > 0, c.electricHeat) << c.name;
+        EXPECT_GT(SiteSummary(csv, "space cooling"), 0) << c.name;
+        const double pounds = c.gallonsADay * c.days * 8.33, water = SiteSummary(csv, "fuel: domest hot wtr");
+        EXPECT_GT(water, pounds * (120 - 60) / 0.8 / 1e6) << c.name;
+        EXPECT_LT(water, pounds * (120 - 45) / 0.8 / 1e6 + 2) << c.name;
+        // A building's site energy: 20 to 400 kBtu a square foot a year.
+        const double perArea = SiteSummary(csv, "total") * 1000 / 20000;
+        EXPECT_GT(perArea, 20) << c.name;
+        EXPECT_LT(perArea, 400) << c.name;
+    }
+    fs::remove_all(dir);
+}
+
 // A damaged screen-definition file (here the defaults, named by the user's
 // own settings) stops start-up: the message names the file, the status is 1.
 TEST(Program, ADamagedDefinitionsFileStopsStartUpNamingIt) {

@@ -589,9 +589,8 @@ TEST_F(Road, FileNewWithAProjectOpen) {
     ExpectBox("Save changes to", platform::IDYES);
     OnDialog("shell::CDlgWizardChoice", [this](QDialog& d) {
         Grab(&d, "which-wizard");
-        auto* buttons = d.findChild<QDialogButtonBox*>();
-        ASSERT_NE(buttons, nullptr);
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        // The schematic-design wizard's image button ends the choice.
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
     });
     // The building wizard starts on the new project: its warning, then its
     // screens, cancelled (the new project stays, empty).

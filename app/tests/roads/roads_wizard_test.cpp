@@ -8,23 +8,35 @@
 #include "pondwick/create_component.h"
 #include "shell/dlg_wizard_sd2dd.h"
 #include "wizards/gui/dlg_shape_wiz.h"
+#include "wizards/gui/dlg_wiz_init.h"
+#include "geometry/dlg_polygon_view.h"
+#include "screens/data_dialogs.h"
 #include "pondwick/wizard_dialog.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "platform/msgbox.h"
+#include "util/ini_settings.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -57,7 +69,7 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
     std::vector<int> shown;
     OnDialog("shell::CDlgWizardChoice", [this](QDialog& d) {
         Grab(&d, "which-wizard");
-        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
     });
     OnDialog("CSolvaneWizardDlg", [this, &shown](QDialog& dialog) {
         auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
@@ -76,8 +88,12 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
                 Type(d, "ShellWiz:FlrsAboveGrade", "2");
                 Grab(&d, "screen-02");
             }
-            if (d.ScreenNumber() == 12)
+            if (d.ScreenNumber() == 12) {
+                // Three seasons, the second labelled: the rules make a profile for each.
+                Type(d, "MainWiz:NumSeasons", "3");
+                Type(d, "MainWiz:SeasonLabels[1]", "Summer");
                 QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Profiles...")), Qt::LeftButton);
+            }
         }
         shown.push_back(d.ScreenNumber());
         Grab(&d, "screen-last");
@@ -85,12 +101,24 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
     });
     // The operating-hours screen's "Profiles..." opens the hourly profiles:
     // the occupancy type always offered.
-    std::string profileTypes;
-    OnDialog("CDlgShapeWiz", [this, &profileTypes](QDialog& dialog) {
+    std::string profileTypes, seasonNames;
+    OnDialog("CDlgShapeWiz", [this, &profileTypes, &seasonNames](QDialog& dialog) {
         auto& d = static_cast<wizards::CDlgShapeWiz&>(dialog);
         EXPECT_EQ(d.windowTitle().toStdString(), "Hourly Profiles");
         for (int i = 0; i < d.TypeCombo()->count(); ++i) profileTypes += d.TypeCombo()->itemText(i).toStdString() + ";";
+        // The seasons' occupancy profiles the rules made: the plain names,
+        // the labelled season's with its label.
+        auto* seasons = d.findChild<QTreeWidget*>("642");
+        for (int i = 0; seasons && i < seasons->topLevelItemCount(); ++i)
+            seasonNames += seasons->topLevelItem(i)->text(0).toStdString() + ";";
         Grab(&d, "hourly-profiles");
+        // Monday's maximum typed down from 90 % to 80 %: the day rescaled.
+        wizards::COrbProfileEditCtrl* max = d.Edit(644);
+        ASSERT_NE(max, nullptr);
+        max->setFocus();
+        max->selectAll();
+        QTest::keyClicks(max, "80");
+        QTest::keyClick(max, Qt::Key_Return);
         QTest::mouseClick(static_cast<QPushButton*>(Child(&d, "1")), Qt::LeftButton);
     });
     ExpectBox("Save changes to", platform::IDNO);
@@ -102,13 +130,6 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
         EXPECT_TRUE(static_cast<QAbstractButton*>(Child(&d, "1046"))->isChecked());
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
     });
-    // The conversion is whole, but the shell the wizard's own set-up makes
-    // cannot be read by it yet (the set-up builds no zone groups or
-    // activity areas): the generation fails with the conversion's messages
-    // and 10/22, and the project opens all the same.
-    ExpectBox("Error retrieving ShellWiz properties", platform::IDOK);
-    ExpectBox("No ShellWiz components exist", platform::IDOK);
-    ExpectBox("could not be generated from the wizard data", platform::IDOK);
     ChooseMenu("File", "New");
     const fs::path project = projects_ / "Two Storey Office" / "Two Storey Office.zq2";
     ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && fs::exists(project); }, 20000)) << "no wizard project";
@@ -119,6 +140,24 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
         if (n != 9) expected.push_back(n);
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(profileTypes, "Occupancy Profiles;");
+    EXPECT_EQ(seasonNames, "ShapeWiz 1;ShapeWiz 2 (Summer);ShapeWiz 3;");
+    // The project opened from its file keeps the profile the rules made and
+    // the user reshaped: Monday rescaled between its minimum (0) and the new
+    // maximum, v' = v x 80 / 90 (noon 90 -> 80, the hour before opening
+    // 45 -> 40); Tuesday still at the office's 90 %.
+    // The other seasons' Mondays keep the office's 90 %.
+    const int shapes = ZIV_GetDBComponentID("ShapeWiz");
+    ASSERT_EQ(ZIV_GetNumObjects(shapes), 3);
+    auto value = [](const char* property, int season) {
+        float v = -1;
+        ZIV_SetDataFloat(ZIV_GetDatabaseID(property), &v, -1, 0, season);
+        return v;
+    };
+    EXPECT_NEAR(value("ShapeWiz:FinalMon[12]", 0), 80.0f, 1e-4);
+    EXPECT_NEAR(value("ShapeWiz:FinalMon[7]", 0), 40.0f, 1e-4);
+    EXPECT_NEAR(value("ShapeWiz:FinalTue[12]", 0), 90.0f, 1e-4);
+    EXPECT_NEAR(value("ShapeWiz:FinalMon[12]", 1), 90.0f, 1e-4);
+    EXPECT_NEAR(value("ShapeWiz:FinalMon[12]", 2), 90.0f, 1e-4);
     EXPECT_EQ(fs::path(App().m_document->PathName()), project);
     std::string name;
     ZIV_SetDataString(ZIV_GetDatabaseID("Project:Name"), name, 1, 0, -1, -1);
@@ -138,18 +177,26 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
             QTest::mouseClick(d.BackButton(), Qt::LeftButton);
         ASSERT_EQ(d.ScreenNumber(), 1);
         Type(d, "Project:Name", "Renamed Office");
+        // The site's own tabbed dialog from the project screen.
+        QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Site Parameters...")), Qt::LeftButton);
         for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard)
             QTest::mouseClick(d.NextButton(), Qt::LeftButton);
         QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    std::string siteTitle, sitePage;
+    OnDialog("screens::CZqTabDialog", [&](QDialog& dialog) {
+        auto& t = static_cast<screens::CZqTabDialog&>(dialog);
+        siteTitle = t.windowTitle().toStdString();
+        if (t.TabCtrl() && t.TabCtrl()->Bar()->currentIndex() >= 0)
+            sitePage = t.TabCtrl()->Bar()->tabText(t.TabCtrl()->Bar()->currentIndex()).toStdString();
+        Grab(&t, "site-parameters-from-the-wizard");
+        QTest::mouseClick(t.CloseButton(), Qt::LeftButton);
     });
     OnDialog("CDlgPostWizFileName", [this](QDialog& d) {
         Grab(&d, "post-wizard-file-name");
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1048")), Qt::LeftButton);
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
     });
-    ExpectBox("Error retrieving ShellWiz properties", platform::IDOK);
-    ExpectBox("No ShellWiz components exist", platform::IDOK);
-    ExpectBox("could not be generated from the wizard data", platform::IDOK);
     const auto before = fs::last_write_time(project);
     ChooseMenu("Tools", "Schematic Design Wizard");
     ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && fs::last_write_time(project) != before; }, 20000))
@@ -160,6 +207,8 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
     std::string marker;
     ZIV_SetDataString(ZIV_GetDatabaseID("Project:NotProjFile"), marker, 1, 0, -1, -1);
     EXPECT_EQ(marker, "Renamed Office");
+    EXPECT_NE(siteTitle.find("Project and Run Control"), std::string::npos) << siteTitle;
+    EXPECT_EQ(sitePage, "Site Parameters");
 }
 
 
@@ -225,7 +274,9 @@ TEST_F(WizardRoad, DesignDevelopmentNavigatorBuildsTheProject) {
         QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
     });
     // The new shell has no footprint widths yet: the areas have nowhere to go.
-    ExpectBox("no footprint to place activity areas in.\n\nReturn to the Zone by Activity Area screen", platform::IDNO);
+    // The rules gave the new shell its activity area and a rectangle from
+    // its floor area; the area has no place in it yet.
+    ExpectBox("Activity area 1 has no placement.\n\nReturn to the Zone by Activity Area screen", platform::IDNO);
     ExpectBox("Restore previous zoning pattern and default activity area data?", platform::IDNO);
     OnDialog("CDlgCreateOrlimoComponent", [&proposedSystem](QDialog& dialog) {
         auto& d = static_cast<CDlgCreateOrlimoComponent&>(dialog);
@@ -251,10 +302,9 @@ TEST_F(WizardRoad, DesignDevelopmentNavigatorBuildsTheProject) {
         EXPECT_EQ(d.ScreenNumber(), 16);
         finishPages(d);
     });
-    // The conversion's sections are not all written yet (as on the
-    // schematic-design road): the generation reports and the project is
-    // saved all the same.
-    ExpectBox("Error retrieving ShellWiz properties", platform::IDOK);
+    // The two shells share their (empty) name prefix and suffix, so the
+    // conversion refuses them; the project is saved all the same.
+    ExpectBox("have the same ShellWiz.NamePrefix and NameSuffix", platform::IDOK);
     ExpectBox("No ShellWiz components exist", platform::IDOK);
     ExpectBox("could not be generated from the wizard data", platform::IDOK);
     ChooseMenu("Tools", "Design Development Wizard");
@@ -297,7 +347,7 @@ TEST_F(WizardRoad, DesignDevelopmentNavigatorBuildsTheProject) {
 TEST_F(WizardRoad, SchematicProjectConvertedToDesignDevelopment) {
     ASSERT_NO_FATAL_FAILURE(OpenTheOffice());
     OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
-        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
     });
     OnDialog("CSolvaneWizardDlg", [](QDialog& dialog) {
         auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
@@ -310,24 +360,23 @@ TEST_F(WizardRoad, SchematicProjectConvertedToDesignDevelopment) {
     OnDialog("CDlgPostWizFileName", [](QDialog& d) {
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
     });
-    ExpectBox("Error retrieving ShellWiz properties", platform::IDOK);
-    ExpectBox("No ShellWiz components exist", platform::IDOK);
-    ExpectBox("could not be generated from the wizard data", platform::IDOK);
     ChooseMenu("File", "New");
     ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && !Frame()->m_bWizardScreenRunning; }, 20000));
     Settle(200);
     ASSERT_EQ(Int("MainWiz:WizardType"), 0);
 
     ExpectBox("made with the Schematic Design (SD) wizard", platform::IDYES);
+    ExpectBox("Help information for this topic not yet available.", platform::IDOK);
     int preset = -1;
     OnDialog("CDlgWizardSD2DD", [this, &preset](QDialog& dialog) {
         auto& d = static_cast<shell::CDlgWizardSD2DD&>(dialog);
-        EXPECT_EQ(d.windowTitle().toStdString(), "Convert SD Wizard to DD Wizard");
-        preset = d.Choice(0)->isChecked() ? 0 : -1;
-        EXPECT_FALSE(d.Choice(1)->isEnabled());
-        QTest::mouseClick(d.Confirm(), Qt::LeftButton);
+        EXPECT_EQ(d.windowTitle().toStdString(), "Schematic Design To Design Development Wizard Conversion");
+        EXPECT_EQ(static_cast<QLabel*>(Child(&d, "1237"))->text().toStdString(), "Convert SD Wizard to DD Wizard");
+        // The follow-up is the command's (the DD wizard): no choice shown.
+        preset = d.FollowUp()->isHidden() ? d.m_nFollowUp : -1;
+        QTest::mouseClick(d.Button(shell::CDlgWizardSD2DD::kHelp), Qt::LeftButton);
         Grab(&d, "sd-to-dd");
-        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QTest::mouseClick(d.Button(shell::CDlgWizardSD2DD::kConvert), Qt::LeftButton);
     });
     bool navigator = false;
     OnDialog("CSolvaneDlg", [&navigator](QDialog& dialog) {
@@ -342,6 +391,234 @@ TEST_F(WizardRoad, SchematicProjectConvertedToDesignDevelopment) {
     EXPECT_EQ(preset, 0);
     EXPECT_TRUE(navigator);
     EXPECT_EQ(Int("MainWiz:WizardType"), 1);
+}
+
+}  // namespace
+}  // namespace road
+
+namespace road {
+namespace {
+
+// The first number after a label in a listing line.
+double ListingNumber(const std::string& listing, const std::string& label, size_t skip = 0) {
+    size_t at = listing.find(label);
+    if (at == std::string::npos) return -1;
+    std::istringstream line(listing.substr(at + label.size(), 200));
+    double v = -1;
+    for (size_t i = 0; i <= skip; ++i) line >> v;
+    return v;
+}
+
+// File > New, the building wizard's screens with only the name, the year,
+// the floor area and the system (a packaged VAV system) given, Finish: the
+// rules' defaults make a whole two-storey office with its boiler that
+// converts, and Tools > Perform Simulation runs it on the Chicago year
+// through the real engine.
+TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+    // The choice's Help (the wizard help's overview), then the
+    // schematic-design wizard's image button.
+    OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1229")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
+    });
+    std::vector<std::string> opened;
+    Frame()->m_services.openDocument = [&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    };
+    bool areaEnabled = true, depthEnabled = false, depthEnabledOneZone = true;
+    int systemCode = 0;
+    std::vector<std::string> weatherFiles;
+    OnDialog("CSolvaneWizardDlg", [&](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+        Type(d, "Project:Name", "Wizard Office");
+        Type(d, "MainWiz:AnalysisYear", "2025");
+        // The weather file from the list of the weather folder's files.
+        auto* weather = qobject_cast<QComboBox*>(d.ControlOf("MainWiz:WeatherFile"));
+        ASSERT_NE(weather, nullptr);
+        for (int i = 0; i < weather->count(); ++i) weatherFiles.push_back(weather->itemText(i).toStdString());
+        weather->setFocus();
+        QTest::keyClick(weather, Qt::Key_Home);
+        for (int guard = 0; guard < 40 && weather->currentText() != "Chicago_IL_TMY3.bin"; ++guard)
+            QTest::keyClick(weather, Qt::Key_Down);
+        // Help on the first screen: its topic of the wizard help.
+        QTest::mouseClick(d.HelpButton(), Qt::LeftButton);
+        for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard) {
+            QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+            if (d.ScreenNumber() == 2) {
+                Type(d, "ShellWiz:FloorArea", "10000");
+                Type(d, "ShellWiz:FlrsAboveGrade", "2");
+                // The conditioned area is the rules' to work out.
+                areaEnabled = d.ControlOf("ShellWiz:CalcArea")->isEnabled();
+            }
+            if (d.ScreenNumber() == 3) {
+                // The perimeter depth only where the zoning has perimeter zones.
+                depthEnabled = d.ControlOf("ShellWiz:PerimDepth")->isEnabled();
+                Type(d, "ShellWiz:ZoningPattern", "0");
+                depthEnabledOneZone = d.ControlOf("ShellWiz:PerimDepth")->isEnabled();
+                Type(d, "ShellWiz:ZoningPattern", "1");
+            }
+            if (d.ScreenNumber() == 13) {
+                // The system: a packaged VAV system with hot-water reheat.
+                for (QRadioButton* r : d.findChildren<QRadioButton*>())
+                    if (r->text().startsWith("Packaged VAV")) r->click();
+                systemCode = -1;
+                ZIV_SetDataInteger(ZIV_GetDatabaseID("HVACWiz:HVACSysType"), &systemCode, -1, -1, 0);
+            }
+        }
+        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    ExpectBox("Save changes to", platform::IDNO);
+    ExpectBox("replaces the building description", platform::IDOK);
+    OnDialog("CDlgPostWizFileName", [this](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("File", "New");
+    const fs::path folder = projects_ / "Wizard Office";
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && fs::exists(folder / "Wizard Office.zq2"); }, 30000))
+        << "no wizard project";
+    Settle(200);
+    // The input generated from the wizard data beside the project: the
+    // chosen system, its boiler.
+    ASSERT_TRUE(fs::exists(folder / "Wizard Office.inp"));
+    EXPECT_EQ(systemCode, 2);
+    {
+        std::ifstream input(folder / "Wizard Office.inp", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("TYPE             = PVAVS\r\n"), std::string::npos);
+        EXPECT_NE(text.find("= BOILER\r\n"), std::string::npos);
+        // The water heater's draw: 100 people (20,000 ft2 at 200 ft2 each)
+        // x 1 gal a day over 10 open hours at 90 % occupancy:
+        // 100 / (60 x 10 x 0.9) = 0.185185 gal/min.
+        EXPECT_NE(text.find("= DW-HEATER\r\n"), std::string::npos);
+        EXPECT_NE(text.find("PROCESS-FLOW     = 0.185185\r\n"), std::string::npos);
+    }
+    // Every weather file of the folder offered, in name order; the chosen
+    // one is the project's.
+    std::vector<std::string> binFiles;
+    for (const auto& e : fs::directory_iterator(Bin() + "/weather"))
+        if (e.path().extension() == ".bin") binFiles.push_back(e.path().filename().string());
+    std::sort(binFiles.begin(), binFiles.end());
+    EXPECT_EQ(weatherFiles, binFiles);
+    std::string weatherFile;
+    ZIV_SetDataString(ZIV_GetDatabaseID("Project:WeatherFile"), weatherFile, 1, 0, -1, -1);
+    EXPECT_EQ(weatherFile, "Chicago_IL_TMY3.bin");
+    EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("MainWiz:WeatherFile"), 0, -1), ORLIMO_STATUS_USER_DEFINED);
+    EXPECT_FALSE(areaEnabled);
+    EXPECT_TRUE(depthEnabled);
+    EXPECT_FALSE(depthEnabledOneZone);
+    ASSERT_EQ(opened.size(), 2u);
+    for (const std::string& topic : opened) {
+        EXPECT_EQ(fs::path(topic).filename(), "overview.html") << topic;
+        EXPECT_EQ(fs::path(topic).parent_path().filename(), "wizard") << topic;
+    }
+
+    // The project was saved by Finish: the run starts without the save prompt.
+    std::string completed;
+    OnDialog("CDlgSimComplete", [this, &completed](QDialog& d) {
+        for (QLabel* l : d.findChildren<QLabel*>()) completed += l->text().toStdString() + "\n";
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Simulation");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 80000)) << "the simulation did not end";
+    Settle(200);
+    EXPECT_NE(completed.find("1 simulation(s) completed successfully."), std::string::npos) << completed;
+    const fs::path sim = folder / "Wizard Office - Baseline Design.SIM";
+    ASSERT_TRUE(fs::exists(sim)) << sim;
+    std::ifstream in(sim);
+    const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(listing.find("***ERROR***"), std::string::npos);
+    // BEPS: the electricity meter's lights, space heating (gas) and cooling.
+    const size_t beps = listing.find("REPORT- BEPS");
+    ASSERT_NE(beps, std::string::npos);
+    const std::string bepsText = listing.substr(beps);
+    const double lightsMBtu = ListingNumber(bepsText, "ELECTRICITY", 0);
+    const double coolingMBtu = ListingNumber(bepsText, "ELECTRICITY", 4);
+    const double heatingMBtu = ListingNumber(bepsText, "NATURAL-GAS", 3);
+    EXPECT_GT(heatingMBtu, 0);
+    EXPECT_GT(coolingMBtu, 0);
+    // Two floors of 10,000 ft2: the site energy per square foot of a
+    // building (20 to 400 kBtu/ft2 a year).
+    const size_t site = bepsText.find("TOTAL SITE ENERGY");
+    ASSERT_NE(site, std::string::npos);
+    std::istringstream siteLine(bepsText.substr(site + 17, 80));
+    double siteMBtu = 0, perArea = 0;
+    std::string unit;
+    siteLine >> siteMBtu >> unit >> perArea;
+    EXPECT_GT(perArea, 20);
+    EXPECT_LT(perArea, 400);
+    // Lights by hand: 1.0 W/ft2 over 20,000 ft2 is 20 kW; an open day (8 am
+    // to 6 pm at 80 %, the hour either side at half that) holds
+    // 0.4 + 10 x 0.8 + 0.4 = 8.8 full-load hours, a closed day none. So the
+    // year's lights are 20 kW x 8.8 h x the open days: a whole number of
+    // days, the 261 weekdays of 2025 less its weekday holidays.
+    EXPECT_GT(lightsMBtu, 0);
+    const size_t bepu = listing.find("REPORT- BEPU");
+    ASSERT_NE(bepu, std::string::npos);
+    const size_t meter = listing.find("ELECTRICITY", bepu);
+    ASSERT_NE(meter, std::string::npos);
+    const double lightsKWh = ListingNumber(listing.substr(meter), "kWh", 0);
+    const double days = lightsKWh / (20.0 * 8.8);
+    EXPECT_NEAR(days, std::round(days), 0.05) << lightsKWh;
+    EXPECT_GE(std::round(days), 250);
+    EXPECT_LE(std::round(days), 256);
+}
+
+// The building shell's footprint shape set to custom (999) on screen 2: the
+// footprint start options, a blank slate, the plan editor on an empty
+// outline; the zoning pattern set to custom on screen 3: the zoning start
+// options (no custom zones yet: that choice disabled), Cancel drops the
+// custom zoning.
+TEST_F(WizardRoad, CustomFootprintAndZoningStartOptions) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheOffice());
+    OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
+    });
+    int vertices = -1, zoningAfterCancel = -1;
+    OnDialog("CSolvaneWizardDlg", [&](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+        for (int guard = 0; guard < 5 && d.ScreenNumber() != 2; ++guard) QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+        ASSERT_EQ(d.ScreenNumber(), 2);
+        Type(d, "ShellWiz:Footprint", "999");
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("ShellWiz:NumFloorVertices"), &vertices);
+        QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+        ASSERT_EQ(d.ScreenNumber(), 3);
+        Type(d, "ShellWiz:ZoningPattern", "999");
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("ShellWiz:CustomZoning"), &zoningAfterCancel);
+        d.reject();
+    });
+    bool blankOffered = false, customZonesOffered = true;
+    int editorKind = -1;
+    OnDialog("CDlgWizFootprintInit", [&](QDialog& dialog) {
+        auto& f = static_cast<wizards::CDlgWizFootprintInit&>(dialog);
+        EXPECT_EQ(f.windowTitle().toStdString(), "Custom Footprint Initialization Options");
+        blankOffered = f.Mode(1)->isEnabled();
+        f.Mode(1)->click();
+        Grab(&f, "footprint-start-options");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&f, "1")), Qt::LeftButton);
+    });
+    OnDialog("CDlgPolygonView", [&](QDialog& editor) {
+        editorKind = static_cast<view2d::CDlgPolygonView&>(editor).EditKind();
+        editor.reject();
+    });
+    OnDialog("CDlgWizZoningInit", [&](QDialog& dialog) {
+        auto& z = static_cast<wizards::CDlgWizZoningInit&>(dialog);
+        customZonesOffered = z.Mode(1)->isEnabled();
+        Grab(&z, "zoning-start-options");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&z, "2")), Qt::LeftButton);
+    });
+    ExpectBox("Save changes to", platform::IDNO);
+    ExpectBox("replaces the building description", platform::IDOK);
+    ChooseMenu("File", "New");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone(); }, 20000)) << "the wizard did not end";
+    Settle(100);
+    EXPECT_TRUE(blankOffered);
+    EXPECT_EQ(editorKind, 1);
+    EXPECT_EQ(vertices, 0);
+    EXPECT_FALSE(customZonesOffered);
+    EXPECT_EQ(zoningAfterCancel, 0);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "shell/main_frame.h"
 #include "shell/frame_services.h"
 #include "screens/data_dialogs.h"
+#include "screens/screen_services.h"
 #include "formvane/formvane.h"
 #include "keyloom/keyloom.h"
 #include "cindrel/cindrel.h"
@@ -39,6 +40,10 @@
 #include "geometry/geometry_dialogs.h"
 #include "geometry/dlg_polygon_view.h"
 #include "geometry/dlg_custom_door_win.h"
+#include "geometry/dlg_acad_prop.h"
+#include "wizards/gui/dlg_wiz_init.h"
+
+#include <QComboBox>
 #endif
 
 #include "diagrams/view_comp_diagram.h"
@@ -51,6 +56,7 @@
 #include "shell/global_ids.h"
 #include "shell/wizard_frame.h"
 #include "util/ini_settings.h"
+#include "util/zq_messages.h"
 #include "wizards/wizard_driving.h"
 #include "orlimo/orlimo.h"
 #include "quorvel/quorvel.h"
@@ -209,7 +215,35 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
         else
             dialog.exec();
     };
+    // The wizard's footprint and zoning set-up dialogs list the CAD files
+    // as the plan editor does.
+    wizards::CadFileComboFiller() = [](QComboBox* combo, int* itemData) { view2d::FillCADFileCombo(combo, itemData); };
 #endif
+    // A wizard screen's tabbed dialog: a window of that dialog already open
+    // (the screen's own parent or a top-level window) is brought forward and
+    // told of the active component; else the dialog runs modally.
+    shell::WizardHooks().tabbedDialog = [](int dialog, int tab, int subTab, QWidget* parent) {
+        shell::CMainFrame* f = shell::GetMainFrame();
+        int command = 0;
+        if (!f || !f->EnsureTabbedDialogPrerequisites(command, dialog, tab, parent)) return;
+        std::vector<QWidget*> candidates;
+        if (parent) candidates.push_back(parent);
+        for (QWidget* w : QApplication::topLevelWidgets()) candidates.push_back(w);
+        for (QWidget* w : candidates) {
+            auto* open = qobject_cast<screens::CZqTabDialog*>(w);
+            if (!open || !open->isVisible() || open->TabDialogId() != dialog) continue;
+            util::SendZqMessage(open, util::WM_ZQ_ACTIVEOBJECTCHANGED, 0, 0);
+            open->raise();
+            open->activateWindow();
+            open->setFocus();
+            return;
+        }
+        screens::CZqTabDialog d(dialog, tab, parent, command, subTab, false);
+        if (screens::Services().runModal)
+            screens::Services().runModal(&d);
+        else
+            d.exec();
+    };
     wizards::DrivingHooks().loadComplianceRuleset = [](bool showStatus) {
         compliance::LoadComplianceRuleset(showStatus, true, 0);
     };

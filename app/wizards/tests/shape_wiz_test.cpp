@@ -1,4 +1,5 @@
 // The hourly-profile wizard's plain parts against values worked out by hand.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -168,6 +169,30 @@ TEST(ShapeWiz, ANewExtremeRescalesTheDay) {
     // A flat day moves to the new level; values stay within 0-100.
     EXPECT_EQ(quorvel::RescaleDay(std::vector<double>(24, 40), true, 60), std::vector<double>(24, 60));
     EXPECT_DOUBLE_EQ(quorvel::RescaleDay(day, true, 140)[10], 100);
+}
+
+TEST(ShapeWiz, OperatingHoursMakeTheDay) {
+    // (open, close, percent) -> the hours at full and half percent, by hand.
+    struct Case {
+        double open, close, percent;
+        std::vector<int> full, half;
+    };
+    const Case cases[] = {
+        {8, 18, 90, {8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, {7, 18}},
+        {22, 6, 50, {22, 23, 0, 1, 2, 3, 4, 5}, {21, 6}},   // open overnight
+        {1, 24, 100, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}, {0}},
+        {9, 9, 40, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}, {}},
+        {0, 0, 90, {}, {}},   // no hours: closed
+        {8, 25, 90, {}, {}},  // an hour outside 1-24
+        {8, 18, 140, {8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, {7, 18}},  // within 0-100
+    };
+    for (const Case& c : cases) {
+        const double p = std::min(c.percent, 100.0);
+        std::vector<double> expected(24, 0.0);
+        for (int h : c.full) expected[static_cast<size_t>(h)] = p;
+        for (int h : c.half) expected[static_cast<size_t>(h)] = p / 2;
+        EXPECT_EQ(quorvel::OperatingDayProfile(c.open, c.close, c.percent), expected) << c.open << "-" << c.close;
+    }
 }
 
 TEST(ShapeWiz, ShiftsMoveTheRiseAndTheFall) {

@@ -166,7 +166,8 @@ TEST_F(WizardDriving, TheShippedWizardListsDeriveTheWizardValues) {
         EXPECT_EQ(RuleProcHasList(list), 1) << list;
     ASSERT_EQ(orlimo::ReadProjectTextFrom("office.zqt",
                                           "object Project \"Office\"\nend\n"
-                                          "object MainWiz \"Office\"\n   Name = \"Office\"\n   WeatherFile = \"Chicago.bin\"\nend\n"
+                                          "object MainWiz \"Office\"\n   Name = \"Office\"\n   WeatherFile = \"Chicago.bin\"\n"
+                                          "   AnalysisYear = 2025\nend\n"
                                           "object ShellWiz \"North\" parent MainWiz \"Office\"\n   FloorArea = 10000\n"
                                           "   FlrsAboveGrade = 3\nend\n"
                                           "object ShellWiz \"South\" parent MainWiz \"Office\"\n   FloorArea = 2500\n"
@@ -187,16 +188,47 @@ TEST_F(WizardDriving, TheShippedWizardListsDeriveTheWizardValues) {
         int v = -1;
         return ZIV_SetDataInteger(ZIV_GetDatabaseID(name), &v, -1, -1, object) ? v : -99;
     };
-    // Floor area x floors: 10,000 x 3 and 2,500 x (2 + 1).
-    EXPECT_EQ(real("ShellWiz:CalcArea", 0), 30000.0f);
-    EXPECT_EQ(real("ShellWiz:CalcArea", 1), 7500.0f);
+    // CalcArea is a floor's area, CalcBldgArea the shell's: 10,000 x 3 and
+    // 2,500 x (2 + 1).
+    EXPECT_EQ(real("ShellWiz:CalcArea", 0), 10000.0f);
+    EXPECT_EQ(real("ShellWiz:CalcArea", 1), 2500.0f);
+    EXPECT_EQ(real("ShellWiz:CalcBldgArea[1]", 0), 30000.0f);
+    EXPECT_EQ(real("ShellWiz:CalcBldgArea[1]", 1), 7500.0f);
     EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("ShellWiz:CalcArea"), 0, 0), ORLIMO_STATUS_RULE_DEFAULT);
     EXPECT_EQ(integer("ShellWiz:FlrsBelowGrade", 1), 1);  // the user's value stays
-    EXPECT_EQ(integer("ShellWiz:ZoneGroupsOK", 0), 0);
+    // A rectangle of 1.5 : 1 holding the floor: sqrt(10,000 x 1.5) by
+    // 10,000 / 122.474.
+    EXPECT_NEAR(real("ShellWiz:X", 0), 122.474f, 0.001f);
+    EXPECT_NEAR(real("ShellWiz:Y", 0), 81.650f, 0.001f);
+    // The shell without a zone group got one over all its zones and
+    // floors; the user's own group stays the other shell's only one.
+    const int groups = ZIV_GetDBComponentID("ZnGrpWiz");
+    ASSERT_EQ(ZIV_GetNumObjects(groups), 2);
+    EXPECT_EQ(ZIV_GetNumChildren(ZIV_GetDBComponentID("ShellWiz"), 0, 0, groups), 1);
+    EXPECT_EQ(integer("ShellWiz:ZoneGroupsOK", 0), 1);
     EXPECT_EQ(integer("ShellWiz:ZoneGroupsOK", 1), 1);
-    // No zone group is assigned to a system by the lists: the conversion
-    // serves those assigned to none with the first air-side system.
+    const int made = ZIV_GetChildObjectIndex(ZIV_GetDBComponentID("ShellWiz"), 0, groups, 1);
+    ASSERT_GE(made, 0);
+    int error = 0;
+    const std::string madeName = ZIV_GetObject(groups, &error, made);
+    for (const char* item : {"ShellWiz:GroundZnGrp[0]", "ShellWiz:GroundZnGrp[12]", "ShellWiz:MidAboveZnGrp[4]",
+                             "ShellWiz:TopAboveZnGrp[4]", "ShellWiz:BotBelowZnGrp[0]"}) {
+        std::string ref;
+        EXPECT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID(item), ref, 1, 0, -1, 0)) << item;
+        EXPECT_EQ(ref, madeName) << item;
+    }
+    EXPECT_EQ(real("ZnGrpWiz:TotalArea", made), 30000.0f);
+    EXPECT_EQ(real("ZnGrpWiz:AreaByLevel[0]", made), 10000.0f);
+    EXPECT_EQ(real("ZnGrpWiz:ActAreaPct[0]", made), 100.0f);
+    // The lists again make no second group.
+    ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
+    EXPECT_EQ(ZIV_GetNumObjects(groups), 2);
+    // No air-side system: the zone groups stay unassigned.
     EXPECT_LE(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("ZnGrpWiz:AssignedSystem"), 0, 0), 0);
+    // The season ends on 31 December of the analysis year, 12:00 UTC:
+    // 2025-12-31T12:00Z is 1,767,182,400 s after 1970-01-01T00:00Z.
+    EXPECT_EQ(integer("MainWiz:AnalysisYear", 0), 2025);
+    EXPECT_EQ(real("ShellWiz:SchSeas1End[0]", 0), 1767182400.0f);
     // The schematic-design screens: 1-8, then 10-20.
     std::vector<int> screens;
     for (int e = 0; e < 19; ++e) screens.push_back(integer(("MainWiz:ScreenIDArray[" + std::to_string(e) + "]").c_str(), 0));
@@ -215,6 +247,134 @@ TEST_F(WizardDriving, TheShippedWizardListsDeriveTheWizardValues) {
     EXPECT_EQ(text, "Chicago.bin");
     EXPECT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("Project:Name"), text));
     EXPECT_EQ(text, "Office");
+}
+
+// The building type chooses the shell's activity: people, heat a person,
+// lights, equipment and hours (the figures of the published references the
+// rules name), and whether the weekend is closed.
+TEST_F(WizardDriving, TheBuildingTypeChoosesTheActivity) {
+    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+    struct Case {
+        int type;
+        const char* activity;
+        float areaPerPerson, sensible, latent, lights, plugs, open, close;
+        int weekendPattern;
+    };
+    const Case cases[] = {
+        {0, "Office", 200, 250, 200, 1.0f, 0.75f, 8, 18, 1},  // none given: an office
+        {1, "Office", 200, 250, 200, 1.0f, 0.75f, 8, 18, 1},
+        {2, "Retail", 67, 250, 250, 1.5f, 0.25f, 9, 21, -1},  // open every day
+        {3, "School", 50, 245, 155, 1.2f, 0.5f, 7, 16, 1},
+    };
+    for (const Case& c : cases) {
+        ZIV_DeleteAllObjects(-1);
+        std::string text = "object Project \"P\"\n";
+        if (c.type > 0) text += "   PrimBldgType = " + std::to_string(c.type) + "\n";
+        text += "end\nobject MainWiz \"W\"\nend\nobject ShellWiz \"S\" parent MainWiz \"W\"\nend\n";
+        ASSERT_EQ(orlimo::ReadProjectTextFrom("type.zqt", text), 1) << ZIV_GetLastError();
+        ASSERT_TRUE(wizards::EvalPostWizardRulelists(false)) << c.type;
+        auto real = [](const char* name) {
+            float f = -1;
+            return ZIV_SetDataFloat(ZIV_GetDatabaseID(name), &f, -1, 0, 0) ? f : -99.0f;
+        };
+        std::string activity;
+        ZIV_SetDataString(ZIV_GetDatabaseID("ShellWiz:ActAreaAbrev[0]"), activity, 1, 0, -1, 0);
+        EXPECT_EQ(activity, c.activity) << c.type;
+        EXPECT_EQ(real("ShellWiz:OccupDensity[0]"), c.areaPerPerson) << c.type;
+        EXPECT_EQ(real("ShellWiz:SensOccHtGain[0]"), c.sensible) << c.type;
+        EXPECT_EQ(real("ShellWiz:LatOccHtGain[0]"), c.latent) << c.type;
+        EXPECT_EQ(real("ShellWiz:LightIntensity[0]"), c.lights) << c.type;
+        EXPECT_EQ(real("ShellWiz:PlugIntensity[0]"), c.plugs) << c.type;
+        EXPECT_EQ(real("ShellWiz:SchedOpen1[0]"), c.open) << c.type;
+        EXPECT_EQ(real("ShellWiz:SchedClose1[0]"), c.close) << c.type;
+        int saturday = -99;
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("ShellWiz:SchedDayAssign1[5]"), &saturday, -1, -1, 0);
+        EXPECT_EQ(saturday, c.weekendPattern) << c.type;
+        // The default floor: 10,000 ft2, two floors, a zone group of the activity.
+        EXPECT_EQ(real("ShellWiz:CalcArea"), 10000.0f) << c.type;
+        std::string group;
+        ZIV_SetDataString(ZIV_GetDatabaseID("ZnGrpWiz:UnqShortName"), group, 1, 0, -1, 0);
+        EXPECT_EQ(group, c.activity) << c.type;
+        EXPECT_EQ(real("ZnGrpWiz:TotalArea"), 20000.0f) << c.type;
+    }
+}
+
+// The occupancy profile the rules make for a shell: one ShapeWiz for the
+// one season, its days from the office's hours (open 8 to 18 at 90 %: 45 %
+// in the hours either side, 0 at night; Saturdays, Sundays and holidays
+// closed), the open and close hours for the drawing; a day the user shaped
+// survives the lists, which make no second profile.
+TEST_F(WizardDriving, TheShellsOccupancyProfileComesFromItsHours) {
+    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+    ASSERT_EQ(orlimo::ReadProjectTextFrom("shape.zqt", "object Project \"P\"\nend\nobject MainWiz \"W\"\nend\n"
+                                                       "object ShellWiz \"S\" parent MainWiz \"W\"\nend\n"),
+              1)
+        << ZIV_GetLastError();
+    const int errors = RuleProcGetErrorCount();
+    ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
+    EXPECT_EQ(RuleProcGetErrorCount(), errors) << RuleProcGetLastError();
+    const int shapes = ZIV_GetDBComponentID("ShapeWiz");
+    ASSERT_EQ(ZIV_GetNumObjects(shapes), 1);
+    int error = 0;
+    std::string ref;
+    ASSERT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("ShellWiz:OccShape[0]"), ref, 1, 0, -1, 0));
+    EXPECT_EQ(ref, ZIV_GetObject(shapes, &error, 0));
+    auto day = [](const char* property) {
+        std::vector<float> v(24, -1);
+        ZIV_SetDataFloatArray(ZIV_GetDatabaseID(property), v.data(), 24, 0);
+        return v;
+    };
+    std::vector<float> open(24, 0), closed(24, 0);
+    for (int h = 8; h < 18; ++h) open[static_cast<size_t>(h)] = 90;
+    open[7] = open[18] = 45;
+    for (const char* d : {"ShapeWiz:FinalMon", "ShapeWiz:FinalFri", "ShapeWiz:FinalCDD", "ShapeWiz:FinalHDD"})
+        EXPECT_EQ(day(d), open) << d;
+    for (const char* d : {"ShapeWiz:FinalSat", "ShapeWiz:FinalSun", "ShapeWiz:FinalHol"}) EXPECT_EQ(day(d), closed) << d;
+    auto real = [](const char* name, int object) {
+        float f = -1;
+        return ZIV_SetDataFloat(ZIV_GetDatabaseID(name), &f, -1, 0, object) ? f : -99.0f;
+    };
+    EXPECT_EQ(real("ShapeWiz:FinDayMax[0]", 0), 90.0f);
+    EXPECT_EQ(real("ShapeWiz:FinDayMin[0]", 0), 0.0f);
+    EXPECT_EQ(real("ShapeWiz:FinDayStartHr[0]", 0), 8.0f);
+    EXPECT_EQ(real("ShapeWiz:FinDayEndHr[0]", 0), 18.0f);
+    EXPECT_EQ(real("ShellWiz:OpenSeas1[0]", 0), 8.0f);
+    EXPECT_EQ(real("ShellWiz:CloseSeas1[0]", 0), 18.0f);
+    EXPECT_EQ(real("ShellWiz:OpenSeas1[5]", 0), 0.0f);  // Saturday: closed
+    // The user's Tuesday noon stays; the lists make no second profile.
+    const float noon = 60;
+    ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID("ShapeWiz:FinalTue[12]"), 1, &noon, 0, 0, ORLIMO_STATUS_USER_DEFINED), 0);
+    ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
+    EXPECT_EQ(ZIV_GetNumObjects(shapes), 1);
+    EXPECT_EQ(real("ShapeWiz:FinalTue[12]", 0), 60.0f);
+    EXPECT_EQ(day("ShapeWiz:FinalWed"), open);
+}
+
+// Three seasons: one occupancy profile each, in season order, each shell
+// season referring to its own; evaluating again makes no more.
+TEST_F(WizardDriving, EachSeasonGetsItsOccupancyProfile) {
+    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+    ASSERT_EQ(orlimo::ReadProjectTextFrom("seasons.zqt", "object Project \"P\"\nend\nobject MainWiz \"W\"\n"
+                                                         "   NumSeasons = 3\nend\n"
+                                                         "object ShellWiz \"S\" parent MainWiz \"W\"\nend\n"),
+              1)
+        << ZIV_GetLastError();
+    const int shapes = ZIV_GetDBComponentID("ShapeWiz");
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
+        ASSERT_EQ(ZIV_GetNumObjects(shapes), 3) << pass;
+        for (int k = 0; k < 3; ++k) {
+            int season = -1, error = 0;
+            ZIV_SetDataInteger(ZIV_GetDatabaseID("ShapeWiz:Season"), &season, -1, -1, k);
+            EXPECT_EQ(season, k);
+            std::string ref;
+            ASSERT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("ShellWiz:OccShape") + k, ref, 1, 0, -1, 0));
+            EXPECT_EQ(ref, ZIV_GetObject(shapes, &error, k)) << k;
+            float noon = -1;
+            ZIV_SetDataFloat(ZIV_GetDatabaseID("ShapeWiz:FinalMon[12]"), &noon, -1, 0, k);
+            EXPECT_EQ(noon, 90.0f) << k;
+        }
+    }
 }
 
 }  // namespace

@@ -195,6 +195,19 @@ void FillBoundEditor(long dbid, int dataType, int object, QWidget* editor) {
             combo->addItem(QString::fromUtf8(text ? text : ""), symbol);
         }
         combo->setCurrentIndex(value.empty() ? -1 : combo->findData(std::atoi(value.c_str())));
+    } else if (dataType == orlimo::kText) {
+        // A text chosen from the property's symbol list (a file list, say);
+        // a value not in the list is shown as it stands.
+        int count = 0;
+        const OrlimoSymbolList* list = ZIV_GetSymbolListPointer(&count, dbid);
+        for (int i = 0; list && i < count; ++i) {
+            int symbol = 0;
+            const char* text = ZIV_GetSymbolData(&symbol, list, i);
+            if (text && *text) combo->addItem(QString::fromUtf8(text));
+        }
+        const QString current = QString::fromStdString(value);
+        if (!current.isEmpty() && combo->findText(current) < 0) combo->insertItem(0, current);
+        combo->setCurrentIndex(current.isEmpty() ? -1 : combo->findText(current));
     } else {
         // A reference: none, then the objects of the referred class.
         combo->addItem(QString(), QString());
@@ -236,6 +249,10 @@ int CommitBoundEditor(long dbid, int dataType, int object, QWidget* editor) {
         if (dataType == orlimo::kSymbol) {
             const int v = combo->currentData().toInt();
             result = ZIV_SetBDData(dbid, orlimo::kSymbol, &v, 0, object, ORLIMO_STATUS_USER_DEFINED);
+        } else if (dataType == orlimo::kText) {
+            const std::string text = combo->currentText().toStdString();
+            if (text == CSolvaneOrbDialog::ValueText(dbid, object)) return 0;
+            result = ZIV_SetBDData(dbid, orlimo::kText, text.c_str(), 0, object, ORLIMO_STATUS_USER_DEFINED);
         } else {
             const std::string name = combo->currentData().toString().toStdString();
             result = ZIV_SetBDData(dbid, orlimo::kReference, name.c_str(), 0, object, ORLIMO_STATUS_USER_DEFINED);

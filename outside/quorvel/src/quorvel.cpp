@@ -579,6 +579,69 @@ public:
                     }
                 return call.push(formulon::Value::number(changes));
             }
+            case kOperatingProfile: {
+                // OperatingProfile(day, use): day type 0-9 of the local (else
+                // the current) ShapeWiz from the current shell's first-season
+                // operating hours; use 0 occupancy, 1 lighting, 2 equipment.
+                const int shape = ZIV_GetDBComponentID("ShapeWiz");
+                const int shell = ZIV_GetDBComponentID("ShellWiz");
+                const int day = static_cast<int>(num(0)), use = static_cast<int>(num(1));
+                const int o = s.localType == shape && shape > 0 ? s.localIndex : ZIV_GetActiveObjectIndex(shape);
+                const int sh = shell > 0 ? ZIV_GetActiveObjectIndex(shell) : -1;
+                if (a.size() != 2 || day < 0 || day > 9 || use < 0 || use > 2 || o < 0 || sh < 0) return fail();
+                static const char* const kDays[10] = {"ShapeWiz:FinalMon", "ShapeWiz:FinalTue", "ShapeWiz:FinalWed",
+                                                      "ShapeWiz:FinalThu", "ShapeWiz:FinalFri", "ShapeWiz:FinalSat",
+                                                      "ShapeWiz:FinalSun", "ShapeWiz:FinalHol", "ShapeWiz:FinalCDD",
+                                                      "ShapeWiz:FinalHDD"};
+                static const char* const kPercent[3] = {"ShellWiz:SchedOccupPct1", "ShellWiz:SchedLightPct1",
+                                                        "ShellWiz:SchedEquipPct1"};
+                const long valuesId = ZIV_GetDatabaseID(kDays[day]);
+                if (valuesId <= 0) return fail();
+                // A day the user shaped stays as it is.
+                for (int h = 0; h < 24; ++h)
+                    if (ZIV_GetBDDataStatus(valuesId + h, 0, o) >= ORLIMO_STATUS_USER_DEFAULT)
+                        return call.push(formulon::Value::number(0));
+                auto shellReal = [sh](const char* name, int element, float fallback) {
+                    float v = fallback;
+                    const long id = ZIV_GetDatabaseID(name);
+                    return id > 0 && ZIV_SetDataFloat(id + element, &v, fallback, 0, sh) ? v : fallback;
+                };
+                auto shellInt = [sh](const char* name, int element) {
+                    int v = 0;
+                    const long id = ZIV_GetDatabaseID(name);
+                    return id > 0 && ZIV_SetDataInteger(id + element, &v, 0, -1, sh) ? v : 0;
+                };
+                // The day's pattern as the conversion takes it: the ones
+                // switched on by the day flags, the first otherwise.
+                const int last = shellInt("ShellWiz:SchedDayFlag1", 2) != 0 ? 2
+                                 : shellInt("ShellWiz:SchedDayFlag1", 1) != 0 ? 1 : 0;
+                const int pattern = std::min(std::max(shellInt("ShellWiz:SchedDayAssign1", day), 0), last);
+                const float open = shellReal("ShellWiz:SchedOpen1", pattern, 0);
+                const float close = shellReal("ShellWiz:SchedClose1", pattern, 0);
+                const float percent = shellReal(kPercent[use], pattern, 0);
+                const std::vector<double> v = quorvel::OperatingDayProfile(open, close, percent);
+                for (int h = 0; h < 24; ++h) {
+                    const float f = static_cast<float>(v[static_cast<size_t>(h)]);
+                    ZIV_SetBDData(valuesId + h, 1, &f, 0, o, ORLIMO_STATUS_RULE_DEFAULT);
+                }
+                const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+                const float mn = static_cast<float>(*lo), mx = static_cast<float>(*hi);
+                const float start = open >= 1 && open <= 24 ? open : 0, end = close >= 1 && close <= 24 ? close : 0;
+                const std::pair<const char*, float> shapeValues[4] = {
+                    {"ShapeWiz:FinDayMin", mn}, {"ShapeWiz:FinDayMax", mx},
+                    {"ShapeWiz:FinDayStartHr", start}, {"ShapeWiz:FinDayEndHr", end}};
+                for (const auto& sv : shapeValues)
+                    ZIV_SetBDData(ZIV_GetDatabaseID(sv.first) + day, 1, &sv.second, 0, o, ORLIMO_STATUS_RULE_DEFAULT);
+                // The shell's open and close hours of the day for the profile drawing.
+                const std::pair<const char*, float> hours[2] = {{"ShellWiz:OpenSeas1", start},
+                                                               {"ShellWiz:CloseSeas1", end}};
+                for (const auto& hv : hours) {
+                    const long id = ZIV_GetDatabaseID(hv.first) + day;
+                    if (ZIV_GetBDDataStatus(id, 0, sh) < ORLIMO_STATUS_USER_DEFAULT)
+                        ZIV_SetBDData(id, 1, &hv.second, 0, sh, ORLIMO_STATUS_RULE_DEFAULT);
+                }
+                return call.push(formulon::Value::number(1));
+            }
             case kFileExists: {
                 struct stat info;
                 const std::string path = text(0);
@@ -823,6 +886,7 @@ public:
         kFileExists = 90,
         kSplitPath = 95,
         kShiftProfile = 64,
+        kOperatingProfile = 108,
     };
 };
 
@@ -1359,6 +1423,26 @@ int RuleProcEvalList(const char* name, int, int type, int index, void*, void*) {
 int RuleProcGetErrorCount() { return S().errors; }
 int RuleProcGetUnknownFunctionCount() { return S().unknownFunctions; }
 const char* RuleProcGetLastError() { return S().lastError.c_str(); }
+
+int RuleProcEvalCondition(const char* expression) {
+    if (!expression) return -1;
+    State& s = S();
+    // Over the current objects: no object is the local one.
+    const int oldType = s.localType, oldIndex = s.localIndex;
+    s.localType = 0;
+    s.localIndex = -1;
+    DatabaseHost host;
+    formulon::Error error;
+    formulon::Expression e = formulon::Expression::parse(expression, &host, &error);
+    int answer = -1;
+    if (error.ok()) {
+        const formulon::Value v = e.evaluate(&host, &error);
+        if (error.ok()) answer = (v.isText() ? !v.asText().empty() : v.asNumber() != 0) ? 1 : 0;
+    }
+    s.localType = oldType;
+    s.localIndex = oldIndex;
+    return answer;
+}
 int RuleProcGetListCount() { return static_cast<int>(S().lists.size()); }
 const char* RuleProcGetListName(int i) {
     if (i < 0 || i >= RuleProcGetListCount()) return nullptr;
@@ -1619,3 +1703,14 @@ std::vector<double> quorvel::ShiftDayEdge(const std::vector<double>& values, boo
     return v;
 }
 
+std::vector<double> quorvel::OperatingDayProfile(double open, double close, double percent) {
+    std::vector<double> v(24, 0.0);
+    if (!(open >= 1 && open <= 24 && close >= 1 && close <= 24)) return v;
+    const int o = static_cast<int>(open), c = static_cast<int>(close);
+    const double p = Clamp(percent);
+    if (o == c) return std::vector<double>(24, p);
+    for (int h = 0; h < 24; ++h) v[static_cast<size_t>(h)] = (o < c ? (h >= o && h < c) : (h < c || h >= o)) ? p : 0.0;
+    v[static_cast<size_t>(o - 1)] = 0.5 * p;
+    v[static_cast<size_t>(c == 24 ? 0 : c)] = 0.5 * p;
+    return v;
+}

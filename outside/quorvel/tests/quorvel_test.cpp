@@ -94,6 +94,30 @@ TEST_F(Quorvel, ExpressionsReadTheDatabase) {
     EXPECT_EQ(s, "glass.dat");
 }
 
+// A screen condition over the current objects: true, false, or -1 when it
+// cannot be evaluated, which is not counted as a statement's error.
+TEST_F(Quorvel, ConditionsOverTheCurrentObjects) {
+    ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("ShellWiz"), "S"));
+    int pattern = 0;
+    ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID("ShellWiz:ZoningPattern"), 0, &pattern), 0);
+    const int errors = RuleProcGetErrorCount();
+    const std::pair<const char*, int> cases[] = {
+        {"0", 0},
+        {"1", 1},
+        {"Global(ShellWiz:ZoningPattern) != 0", 0},
+        {"Global(ShellWiz:ZoningPattern) == 0", 1},
+        {"\"\"", 0},
+        {"\"text\"", 1},
+        {"Global(ShellWiz:PerimDepth) > 0", -1},  // no value
+        {"Local(ZoningPattern)", -1},             // no local object
+        {"NoSuchFunction(1)", -1},
+        {"1 +", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RuleProcEvalCondition(c.first), c.second) << c.first;
+    EXPECT_EQ(RuleProcEvalCondition(nullptr), -1);
+    EXPECT_EQ(RuleProcGetErrorCount(), errors);
+}
+
 // A result the property cannot hold is refused and counted, and nothing is
 // stored; one that fits is stored (an integer rounded half away from zero).
 TEST_F(Quorvel, ResultsBeyondThePropertysRangeAreRefused) {

@@ -148,6 +148,8 @@ public:
     const TabDialogLayout& Layout() const { return m_layout; }
     QPoint SubPageOriginPoint() const { return m_subPageOrigin; }
     int Command() const { return m_command; }
+    // The screen definition's dialog the window shows.
+    int TabDialogId() const { return m_dialogId; }
     int PreviousTab() const { return m_previousTab; }
     const util::ControlHelpRecord* PendingHelp() const { return m_pendingHelp; }
     // The surface the header and the tab control lie on (inside a scroll

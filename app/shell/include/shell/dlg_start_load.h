@@ -22,8 +22,11 @@ namespace shell {
 class CDlgWizardChoice : public QDialog {
     Q_OBJECT
 public:
+    // The two image buttons (each ends the dialog with its choice) and the
+    // help context of the Help button.
+    enum { kSchematicButton = 1222, kDevelopmentButton = 1223, kHelpContext = 100003 };
     explicit CDlgWizardChoice(QWidget* parent = nullptr);
-    int m_nWizard = 0;  // 0 the building wizard, 1 the HVAC wizard
+    int m_nWizard = 0;  // 0 the schematic-design wizard, 1 the design-development wizard
 };
 
 class CDlgStartLoad : public QDialog {

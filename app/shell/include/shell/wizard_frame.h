@@ -27,6 +27,10 @@ struct WizardViewHooks {
     std::function<void()> openDesignDays;
     // The 3-D view redrawn without reloading.
     std::function<void()> invalidateGeometry;
+    // A screen-defined tabbed dialog (its definition's dialog, tab and
+    // sub-tab): the frame readies the command's component, then a window of
+    // that dialog already open is brought forward, else it runs modally.
+    std::function<void(int dialog, int tab, int subTab, QWidget* parent)> tabbedDialog;
 };
 WizardViewHooks& WizardHooks();
 

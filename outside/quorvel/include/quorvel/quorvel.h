@@ -51,6 +51,8 @@
 //                            3 the name with extension
 //   CurrentYear()            the year of the local clock
 //   EvalRulelist("name")     evaluates that list: 1, 0 when it is not there
+//   OperatingProfile(day, use)  a ShapeWiz day from the shell's operating
+//                            hours (quorvel::OperatingDayProfile below)
 // A function that cannot answer (no value, wrong arguments) is an error of
 // its statement; any other host function too, counted apart
 // (RuleProcGetUnknownFunctionCount).
@@ -91,6 +93,11 @@ QUORVEL_API int RuleProcHasList(const char* name);
 QUORVEL_API int RuleProcEvalList(const char* name, int reserved, int type, int index, void* reserved2,
                                  void* reserved3);
 QUORVEL_API int RuleProcGetUnknownFunctionCount();
+// Evaluates a rule expression over the current objects (a wizard screen's
+// show or enable condition): 1 when it is non-zero or a non-empty text, 0
+// when it is zero or empty, -1 when it cannot be read or evaluated (not
+// counted as a statement's error).
+QUORVEL_API int RuleProcEvalCondition(const char* expression);
 
 // The custom zones (CustomZone children) of the current shell: flag 1
 // makes them follow the shell's current zoning (one per zone of NumZones,
@@ -111,6 +118,16 @@ QUORVEL_API int RuleProc_CreateChildZones(int flag, int existing);
 namespace quorvel {
 QUORVEL_API std::vector<double> RescaleDay(const std::vector<double>& values, bool maximum, double newValue);
 QUORVEL_API std::vector<double> ShiftDayEdge(const std::vector<double>& values, bool start, int hours);
+// A day's profile (values 0-100) from operating hours, as the wizard
+// conversion builds it: percent in the hours from open to close, half of it
+// in the hour before opening and the hour after closing, 0 otherwise (open
+// equal to close: percent all day; an hour outside 1-24: 0 all day). The
+// host function OperatingProfile(day, use) stores it as day type 0-9 of the
+// local ShapeWiz from the current shell's first-season hours (use 0
+// occupancy, 1 lighting, 2 equipment) with the day's minimum, maximum, start
+// and end, and the open and close hours as the shell's OpenSeas1/CloseSeas1
+// of the day; a day the user shaped is left alone (answers 0, else 1).
+QUORVEL_API std::vector<double> OperatingDayProfile(double open, double close, double percent);
 }  // namespace quorvel
 
 // The four zoning identifier records of the program (storage that never
