@@ -281,9 +281,13 @@ void CView2DGeometry::AddEditVertex(double x, double y) {
     m_edit->ClearPendingVertex();
 }
 
-void CView2DGeometry::CreateNewZone() {}
+void CView2DGeometry::CreateNewZone() {
+    if (m_host) m_host->CreateNewZone();
+}
 
-void CView2DGeometry::DeleteActiveZone() {}
+void CView2DGeometry::DeleteActiveZone() {
+    if (m_host) m_host->DeleteActiveZone();
+}
 
 std::string CView2DGeometry::AutoPlotProjectPath() const { return m_document ? m_document->PathName() : std::string(); }
 

@@ -24,6 +24,7 @@
 #include "util/ini_settings.h"
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
+#include "util/zq_messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,6 +126,10 @@ void CView2DGeometry::SetHost(CDlgPolygonView* host) {
 
 void CView2DGeometry::LoadEditPolygons() {
     ViewStateScope scope(m_state);
+    if (WizardKind()) {
+        LoadWizardPolygons(true);
+        return;
+    }
     m_edit = nullptr;
     m_base.reset();
     m_model.reset();
@@ -198,6 +203,12 @@ void CView2DGeometry::ApplySnapSettings(double drawingRadius, double polygonRadi
 void CView2DGeometry::StartEditing() {
     ViewStateScope scope(m_state);
     if (m_editState != 0) return;
+    // The wizard's footprint and zones are edited from the start.
+    if (WizardKind()) {
+        LoadWizardPolygons(false);
+        viewport()->update();
+        return;
+    }
     if (!m_host && InterfaceModeRefuses()) {
         const char* text = util::GetUIString(10, 158);
         platform::MessageBox(text ? text : "", shell::g_strEditionTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION);
@@ -223,7 +234,18 @@ void CView2DGeometry::StartEditing() {
         m_edit->m_bInsertMode = 1;
     }
     RefillVertexList();
+    ReactivateComponent();
     viewport()->update();
+}
+
+void CView2DGeometry::ReactivateComponent() {
+    // The component edited is made active again (notify code 3), so the
+    // tree and the data screens show the one the outline belongs to.
+    if (m_host && m_host->EditKind() != 0) return;
+    const util::ActiveDataObject& a = util::GetActiveDataObject();
+    if (a.kind != 1 || a.index <= 0) return;
+    if (shell::CMainFrame* frame = shell::GetMainFrame())
+        util::SendZqMessage(frame, util::WM_ZQ_ACTIVEOBJECTCHANGED, 3, 0);
 }
 
 bool CView2DGeometry::CreateEditingBars() {
@@ -344,7 +366,7 @@ bool CView2DGeometry::EndPolygonEditing(bool ask, bool removeAllBars, int* cance
     if (m_editState != 0) {
         if (ask && m_edit && m_edit->CanUndo()) {
             const int buttons = cancelled ? platform::MB_YESNOCANCEL : platform::MB_YESNO;
-            const int answer = platform::MessageBox(EndEditingQuestion(0), shell::g_strEditionTitle,
+            const int answer = platform::MessageBox(EndEditingQuestion(m_host ? m_host->EditKind() : 0), shell::g_strEditionTitle,
                                                     buttons | platform::MB_ICONQUESTION);
             if (answer == platform::IDCANCEL && cancelled) {
                 *cancelled = 1;
@@ -386,6 +408,7 @@ bool CView2DGeometry::EndPolygonEditing(bool ask, bool removeAllBars, int* cance
 
 void CView2DGeometry::RefillVertexList() {
     if (m_host && m_edit && m_editState != 0) m_host->FillVertexGrid();
+    UpdateShapeStats();
     if (!m_vertexBar || !m_edit) return;
     std::vector<QPointF> v;
     for (int i = 0; i < m_edit->m_nNumVertices; ++i) v.emplace_back(m_edit->m_vertices[i].x, m_edit->m_vertices[i].y);
@@ -429,6 +452,9 @@ bool CView2DGeometry::SnapPoint(QPoint& window, QPointF& plan) {
             std::vector<CKvPolygon*> targets;
             if (m_model) targets.push_back(m_model.get());
             for (auto& c : m_floorChildren) targets.push_back(c.get());
+            for (auto& z : m_zones)
+                if (z->m_nOwner != m_zoneNumber) targets.push_back(z.get());
+            for (auto& b : m_background) targets.push_back(b.get());
             for (CKvPolygon* p : targets) {
                 UpdateWindowPositions(*p);
                 const int hit = p->FindNearestVertex(window.x(), window.y(), radius, -1);
@@ -599,7 +625,14 @@ void CView2DGeometry::EditRelease(QMouseEvent* e) {
         m_skipRelease = false;
         return;
     }
-    if (!m_dragArmed) return;
+    if (!m_dragArmed) {
+        // Kind 2: a release inside another zone makes that zone active.
+        if (m_host && m_host->EditKind() == 2) {
+            const int zone = ZoneAt(WndXToDiag(e->pos().x()), WndYToDiag(e->pos().y()));
+            if (zone > 0) SetActiveZone(zone);
+        }
+        return;
+    }
     CKvPolygon& p = *m_edit;
     m_dragArmed = false;
     m_dragging = false;
@@ -702,6 +735,7 @@ bool CView2DGeometry::SaveEditedPolygon() {
         ShowShapeError(kShapeErrorClockwise);
         return false;
     }
+    if (!CreateZoneForSave()) return false;
     const std::vector<KvVertex> kept = VerticesOf(*m_base);
     if (m_spaceInFloor && m_edit == m_spaceInFloor.get()) {
         // Back from floor coordinates to the space's own: turned back by its
@@ -732,6 +766,11 @@ bool CView2DGeometry::SaveEditedPolygon() {
     if (m_edit != m_base.get()) SetVertices(*m_base, kept);
     e.ClearHistory();
     e.m_nSelectedVertex = -1;
+    if (WizardKind()) {
+        m_rebuild = true;
+        viewport()->update();
+        return true;
+    }
     VetraRecalcGeometry();
     if (m_document) {
         m_document->m_2DLoaded = false;

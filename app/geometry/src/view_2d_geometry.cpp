@@ -168,6 +168,7 @@ CommandContext CView2DGeometry::CommandState() const {
     c.drawingBound = m_cad != nullptr;
     c.drawingLayers = m_cad ? m_cad->GetNumLayers() : 0;
     c.editing = m_editState != 0;
+    c.viewPropertiesDialog = c.shapeMode;
     if (c.editing && m_edit) {
         c.vertexSelected = m_edit->m_nSelectedVertex >= 0 && m_edit->m_nSelectedVertex < m_edit->m_nNumVertices;
         c.canUndo = m_edit->CanUndo();
@@ -223,8 +224,10 @@ bool CView2DGeometry::OnCommand(int id) {
     case kEdit:
         StartEditing();
         break;
+    case kViewProperties: RunViewPropertiesDialog(); break;
     case kDone:
         EndPolygonEditing(true, false, nullptr);
+        if (m_editState == 0) ReactivateComponent();
         break;
     case kDeleteVertex:
     case kUndo:
@@ -380,6 +383,11 @@ void CView2DGeometry::RebuildPolygons() {
     // The window and door placement shows the wizard footprint.
     if (m_host && m_host->EditKind() == 3) {
         m_shape = m_host->FootprintOutline();
+        return;
+    }
+    // The wizard's footprint or zones, edited from the start.
+    if (WizardKind()) {
+        LoadWizardPolygons(false);
         return;
     }
     if (!m_document) return;
@@ -728,7 +736,7 @@ void CView2DGeometry::DrawShape(QPainter& p) {
     // selected vertex and the pending one).
     if (m_editState != 0 && m_edit) {
         p.setBrush(Qt::NoBrush);
-        m_edit->Draw(p, 0);
+        m_edit->Draw(p, WizardKind() ? m_host->EditKind() : 0);
         DrawAutoPlotLayer(p);
         return;
     }
@@ -1123,9 +1131,19 @@ void CView2DGeometry::WritePointerTexts(QPoint at) {
         floorLine = Format2("Floor Coord: ( %.1f, %.1f )", x, y);
         polygonLine = Format2("Space Coord: ( %.1f, %.1f )", px, py);
         status = floorLine + "\t" + polygonLine;
+    } else if (m_host && m_host->EditKind() != 0) {
+        // The wizard's plan: the snapped point while a snapped drag runs.
+        const QPointF at2 = m_snapped && m_dragging ? m_snappedPlan : QPointF(x, y);
+        polygonLine = Format2("Floor Coord: ( %.1f, %.1f )", at2.x(), at2.y());
+        status = polygonLine;
     } else {
         polygonLine = Format2("Polygon Coord: ( %.1f, %.1f )", x, y);
         status = polygonLine;
+    }
+    if (m_host) {
+        m_host->Text(0)->setText(polygonLine);
+        UpdateShapeStats();
+        WriteSegmentTexts();
     }
     m_statusText = status.toStdString();
     m_polygonLine = polygonLine;
@@ -1136,6 +1154,36 @@ void CView2DGeometry::WritePointerTexts(QPoint at) {
         m_vertexBar->PolygonText()->setText(polygonLine);
         m_vertexBar->FloorText()->setText(floorLine);
     }
+}
+
+void CView2DGeometry::WriteSegmentTexts() {
+    QString delta, length;
+    const CKvPolygon* p = m_edit;
+    const int n = p ? p->m_nNumVertices : 0, k = p ? p->m_nSelectedVertex : -1;
+    const bool newVertex = p && m_dragging && p->m_bInsertMode && p->HasPendingVertex();
+    if (m_editState != 0 && p && k >= 0 && k < n && (n > 1 || newVertex)) {
+        double sx, sy, ex, ey, px = 0, py = 0;
+        bool previous;
+        if (newVertex) {
+            // From the selected vertex to where the new one would go.
+            sx = p->m_vertices[k].x, sy = p->m_vertices[k].y;
+            ex = SnapToGrid005(p->m_pending.x), ey = SnapToGrid005(p->m_pending.y);
+            previous = n >= 2;
+            const int b = (k - 1 + n) % n;
+            px = p->m_vertices[b].x, py = p->m_vertices[b].y;
+        } else {
+            const int a = (k - 1 + n) % n, b = (k - 2 + 2 * n) % n;
+            sx = p->m_vertices[a].x, sy = p->m_vertices[a].y;
+            ex = p->m_vertices[k].x, ey = p->m_vertices[k].y;
+            previous = n > 2;
+            px = p->m_vertices[b].x, py = p->m_vertices[b].y;
+        }
+        const SegmentTexts t = ShapeSegmentTexts(previous, px, py, sx, sy, ex, ey);
+        delta = QString::fromStdString(t.delta);
+        length = QString::fromStdString(t.length);
+    }
+    if (m_host) m_host->SetSegmentTexts(delta.isEmpty() ? QStringLiteral("---") : delta,
+                                        length.isEmpty() ? QStringLiteral("---") : length);
 }
 
 void CView2DGeometry::ClearPointerTexts() {

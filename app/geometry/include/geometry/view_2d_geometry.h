@@ -20,6 +20,7 @@
 #include "geometry/buffer_dc.h"
 #include "geometry/cad_host.h"
 #include "geometry/dlg_auto_plot.h"
+#include "geometry/dlg_polygon_view_prop.h"
 #include "geometry/geo_data.h"
 #include "geometry/kv_polygon.h"
 #include "geometry/shape_edit.h"
@@ -226,6 +227,37 @@ public:
     // the editor's grid in place of the editing bars.
     void SetHost(CDlgPolygonView* host);
     CDlgPolygonView* Host() const { return m_host; }
+    // --- the wizard's footprint and zones (view_2d_wizard.cpp) ----------------------
+    // Hosted in kind 1 (the footprint) or 2 (the custom zones).
+    bool WizardKind() const;
+    // Loads what a wizard kind edits: the footprint or the active zone (a
+    // new zone when the active index is past the zones) as base and edit
+    // polygon, the footprint as model polygon, the other zones and the
+    // background building; the edit is on at once.
+    void LoadWizardPolygons(bool force);
+    // The zone number the base holds in kind 2 (0 in kind 1).
+    int ZoneNumber() const { return m_zoneNumber; }
+    const std::vector<std::unique_ptr<CKvPolygon>>& ZonePolygons() const { return m_zones; }
+    const std::vector<std::unique_ptr<CKvPolygon>>& BackgroundPolygons() const { return m_background; }
+    // Kind 2: makes zone n active (-1: a new zone after the others); unsaved
+    // changes of the edited zone are saved first without asking, and a
+    // failed save stops the switch.
+    bool SetActiveZone(int n);
+    // The zone (1-based) whose outline holds the plan point, the edited one
+    // aside; 0 for none.
+    int ZoneAt(double x, double y) const;
+    // The statistics text of the edit ("Footprint Stats: ..." or the zones').
+    std::string ShapeStatsText() const;
+    void UpdateShapeStats();
+
+    // --- view properties (command 32908, dlg_polygon_view_prop.cpp) -------------------
+    PolygonViewProperties ViewProperties() const;
+    bool RunViewPropertiesDialog();
+    // Applies the dialog's values (the snap order already set by it; the
+    // order before the dialog decides which elements are written).
+    void ApplyViewProperties(const PolygonViewProperties& values, const int oldOrder[3]);
+    double ClientPlanWidth() const { return m_clientPlan[0]; }
+    double ClientPlanHeight() const { return m_clientPlan[1]; }
     // CKvPolygonView
     ViewState& PolygonViewState() override { return m_state; }
     QWidget* PolygonWindow() override { return this; }
@@ -281,12 +313,14 @@ private:
     void ShapeRightClick(QPoint at, QPoint global);
     void WritePointerTexts(QPoint at);
     void ClearPointerTexts();
+    void WriteSegmentTexts();
     void OnActiveObjectChanged();
     void OnPrint();
     void OnPrintPreview();
     void FloatNavigationBar();
     void SetMouseMode(int mode);
     void StartEditing();
+    void ReactivateComponent();
     void LoadEditPolygons();
     void RefillVertexList();
     void DestroyEditingBars(bool now);
@@ -383,6 +417,12 @@ private:
     QTimer* m_autoScroll = nullptr;
     CDlgPolygonView* m_host = nullptr;
     QPoint m_autoScrollPointer;
+    std::vector<std::unique_ptr<CKvPolygon>> m_zones, m_background;
+    int m_zoneNumber = -1;
+    void LoadBackgroundShell();
+    // Kind 2: a new zone for a base past the stored zones; false after the
+    // shape error when it cannot be made.
+    bool CreateZoneForSave();
 public:
     int m_autoScrollSteps = 0;  // steps of the drag's automatic scroll so far
 };
