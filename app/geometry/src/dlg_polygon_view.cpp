@@ -58,8 +58,10 @@ int ShellType() { return ZIV_GetDBComponentID("ShellWiz"); }
 // was switched on.
 bool SwitchOnShellFlag(const char* property) {
     const long id = ZIV_GetDatabaseID(property);
-    int v = 0;
-    if (id <= 0 || !ZIV_SetDataInteger(id, &v, 0, -1, -1) || v != 0) return false;
+    int v = 0;  // a flag never set reads 0
+    if (id <= 0) return false;
+    ZIV_SetDataInteger(id, &v, 0, -1, -1);
+    if (v != 0) return false;
     const int one = 1;
     return ZIV_SetBDData(id, 0, &one, 0, -1) == 0;
 }
@@ -193,7 +195,8 @@ CDlgPolygonView::CDlgPolygonView(shell::CZq2Doc* document, const QString& title,
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     // The desktop less 20 pixels across and 40 down.
-    const QRect desk = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const util::PlacementRect d = util::GetDesktopClientRect();
+    const QRect desk(d.left, d.top, d.width(), d.height());
     resize(std::max(625, desk.width() - 20), std::max(465, desk.height() - 40));
     move(desk.left() + (desk.width() - width()) / 2, desk.top() + (desk.height() - height()) / 2);
     setMaximumSize(std::max(625, desk.width() - 15), std::max(465, desk.height() - 15));

@@ -1412,6 +1412,10 @@ QPointF CView2DGeometry::DrawingToPlan(const CAutoCadData& d, double x, double y
 }
 
 void CView2DGeometry::BindCadDrawing(shell::CZq2Doc* document) {
+    if (m_heldDrawing) {
+        m_cad = m_heldDrawing;
+        return;
+    }
     shell::CZq2Doc* doc = document ? document : m_document;
     if (!doc) return;
     m_cad = nullptr;

@@ -112,7 +112,7 @@ TEST_F(AutoPlotRoad, FootprintTracedInTheWizardEditor) {
         Grab(&editor, "committed-footprint");
         view->UseDrawing(nullptr);
         // OK of the editor keeps the polygon: the question answered Yes.
-        ExpectBox("Save changes", platform::IDYES);
+        ExpectBox("Save footprint shape changes", platform::IDYES);
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&editor, "1")), Qt::LeftButton);
     });
     ExpectBox("Custom Footprint", platform::IDYES);

@@ -155,7 +155,9 @@ public:
     void BindCadDrawing(shell::CZq2Doc* document);
     CAutoCadData* CadDrawing() const { return m_cad; }
     // Shows a drawing held elsewhere (the polygon editor's) as the underlay.
-    void UseDrawing(CAutoCadData* drawing) { m_cad = drawing; }
+    // Shows a drawing held elsewhere (the polygon editor's) as the underlay;
+    // it stays bound over rebuilds until replaced (null: none held).
+    void UseDrawing(CAutoCadData* drawing) { m_cad = m_heldDrawing = drawing; }
     // Command 32903: the file dialog, the read, the new CADFile of the
     // diagram data; true when a drawing was read and bound.
     bool OpenCadDrawing();
@@ -388,6 +390,7 @@ private:
     bool m_disabled = false;  // while a drawing file is being opened
     QTimer* m_scrollEnd = nullptr;
     CAutoCadData* m_cad = nullptr;
+    CAutoCadData* m_heldDrawing = nullptr;
     CDlgAutoPlot* m_autoPlotDlg = nullptr;
     int m_autoPlotStage = 0;
     void SetCadMappings();

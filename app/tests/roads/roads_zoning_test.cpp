@@ -1,0 +1,194 @@
+// The wizard's custom footprint and zoning editors as a user meets them:
+// the openings wizard project opened on the command line, the wizard's
+// custom-zoning and custom-footprint actions (the ones their screen buttons
+// send), the zone traced with auto-plot along a drawing and kept by the
+// control centre's Create New Zone, the view properties from the editor's
+// toolbar, and Cancel of a footprint editor taking its custom mark off.
+#include "road_driver.h"
+
+#include "cadmesh/cadmesh.h"
+#include "geometry/dlg_auto_plot.h"
+#include "geometry/dlg_polygon_view.h"
+#include "geometry/dlg_polygon_view_prop.h"
+#include "geometry/view_2d_geometry.h"
+#include "geometry/wizard_zones.h"
+#include "orlimo/orlimo.h"
+#include "platform/msgbox.h"
+#include "shell/main_frame.h"
+#include "shell/zq2_app.h"
+#include "spread/grid_ctrl.h"
+#include "util/dlg_display_list.h"
+#include "util/ini_settings.h"
+#include "util/ui_strings.h"
+#include "util/zq_messages.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+#include <cmath>
+
+namespace road {
+namespace {
+
+class ZoningRoad : public ProgramRoad {
+protected:
+    void OpenOpenings() {
+        const fs::path project = projects_ / "Openings" / "Openings.zq2";
+        fs::create_directories(project.parent_path());
+        fs::copy_file(fs::path(Bin()) / "road-data" / "openings.zq2", project);
+        ASSERT_TRUE(Start({QString::fromStdString(project.string())}));
+        ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty(); })) << "the project did not open";
+        Settle(200);
+        Frame()->showNormal();
+        Frame()->resize(1200, 780);
+    }
+    static int Int(const char* name) {
+        int v = -999;
+        ZIV_SetDataInteger(ZIV_GetDatabaseID(name), &v, -999, -1, -1);
+        return v;
+    }
+};
+
+// The outline 100 x 60 ft and the south perimeter zone's inner edge 15.35 ft
+// in from the south wall.
+const char* const kZonedDrawing =
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nLWPOLYLINE\n8\nWalls\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n60\n10\n0\n20\n60\n"
+    "0\nLINE\n8\nZones\n10\n0\n20\n15.35\n11\n100\n21\n15.35\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+TEST_F(ZoningRoad, SouthZoneTracedInTheWizardZoningEditor) {
+    UserSetting("preferences", "EnableZoningAutoPlot", "1");
+    OpenOpenings();
+    CAutoCadData drawing;
+    ASSERT_TRUE(drawing.ReadBuffer(kZonedDrawing, "zones.dxf", "Zones")) << drawing.Error();
+    auto ui = [](int i) { return QString::fromUtf8(util::GetUIString(49, i)); };
+    bool traced = false;
+    OnDialog("CDlgPolygonView", [&](QDialog& dialog) {
+        auto& editor = static_cast<view2d::CDlgPolygonView&>(dialog);
+        EXPECT_EQ(editor.EditKind(), 2);
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("Custom Building Zoning"));
+        EXPECT_TRUE(editor.ZoneButton(0)->isVisible());
+        EXPECT_TRUE(editor.ZoneButton(1)->isVisible());
+        editor.repaint();
+        EXPECT_EQ(Int("ShellWiz:CustomZoning"), 1);  // marked custom at the first paint
+        view2d::CView2DGeometry* view = editor.View();
+        view->UseDrawing(&drawing);
+        view->FitToExtents(false, true, false);
+        editor.UpdateLayerButtons();
+        QApplication::processEvents();
+        // The view properties from the edit toolbar: the grid first, the
+        // polygon vertices moved to 2nd.
+        bool props = false;
+        OnDialog("CDlgPolygonViewProp", [&](QDialog& d) {
+            auto& p = static_cast<view2d::CDlgPolygonViewProp&>(d);
+            EXPECT_TRUE(p.Rank(0)->isEnabled());  // the drawing has layers
+            p.Rank(2)->setCurrentIndex(1);
+            EXPECT_EQ(p.Rank(1)->currentIndex(), 2);
+            Grab(&d, "view-properties");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+            props = true;
+        });
+        QWidget* propsButton = editor.EditToolBar()->widgetForAction(view->Action(view2d::kViewProperties));
+        ASSERT_NE(propsButton, nullptr);
+        QTest::mouseClick(propsButton, Qt::LeftButton);
+        EXPECT_TRUE(props);
+        EXPECT_EQ(view->SnapOrder(0), 3);
+        EXPECT_EQ(view->SnapOrder(1), 2);
+        // Autoplot Mode: the control centre starts a new zone (number 1).
+        QAction* mode = editor.findChild<QAction*>(QStringLiteral("33087"));
+        ASSERT_NE(mode, nullptr) << "no Autoplot Mode button";
+        QTest::mouseClick(editor.MainToolBar()->widgetForAction(mode), Qt::LeftButton);
+        view2d::CDlgAutoPlot* cc = view->AutoPlotDialog();
+        ASSERT_NE(cc, nullptr);
+        EXPECT_EQ(view->ZoneNumber(), 1);
+        auto wnd = [&](double x, double y) {
+            view2d::ViewStateScope scope(view->State());
+            return QPoint(view2d::DiagXToWnd(static_cast<float>(x)), view2d::DiagYToWnd(static_cast<float>(y)));
+        };
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, wnd(0, 0) + QPoint(2, -2));
+        EXPECT_EQ(view->AutoPlotStage(), 2);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, wnd(40, 0));
+        EXPECT_EQ(view->AutoPlotStage(), 3);
+        cc->ForwardEdit()->setText("50");
+        QTest::mouseClick(cc->Button(view2d::CDlgAutoPlot::kForward), Qt::LeftButton);
+        EXPECT_EQ(cc->Message(), ui(21));
+        EXPECT_EQ(cc->Plot()->m_plotted.size(), 4u);
+        Grab(&editor, "traced-zone");
+        // Create New Zone keeps the traced zone as zone 1 and starts zone 2.
+        QTest::mouseClick(cc->Button(view2d::CDlgAutoPlot::kNewZone), Qt::LeftButton);
+        EXPECT_EQ(view2d::CustomZoneCount(), 1);
+        EXPECT_EQ(view->ZoneNumber(), 2);
+        EXPECT_EQ(view->ZonePolygons().size(), 1u);
+        EXPECT_EQ(editor.StatisticsText().toStdString(), "Active Zone (2 of 2):   0 Vertices,   0.0 SqFt");
+        traced = true;
+        QTest::mouseClick(cc->Button(view2d::CDlgAutoPlot::kOK), Qt::LeftButton);  // Close
+        QApplication::processEvents();
+        Grab(&editor, "zoning-editor");
+        view->UseDrawing(nullptr);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&editor, "1")), Qt::LeftButton);
+    });
+    ExpectBox("Custom Zoning", platform::IDYES);
+    util::PostZqMessage(Frame(), util::WM_ZQ_BUTTONACTION, 99, reinterpret_cast<util::ZqLParam>(Frame()));
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && traced; }, 20000)) << "the zoning editor did not run";
+    Settle(100);
+    // Zone 1 holds the south perimeter zone with its decimals; the index
+    // is bounded by the zones at OK.
+    ASSERT_EQ(view2d::CustomZoneCount(), 1);
+    EXPECT_EQ(Int("ShellWiz:ActiveZoneIndex"), 1);
+    EXPECT_EQ(Int("ShellWiz:CustomZoning"), 1);
+    const int shell = ZIV_GetDBComponentID("ShellWiz"), zone = ZIV_GetDBComponentID("CustomZone");
+    ZIV_SetActiveObjectIndex(zone, ZIV_GetChildObjectIndex(shell, ZIV_GetActiveObjectIndex(shell), zone, 1));
+    ASSERT_EQ(Int("CustomZone:NumVerts"), 4);
+    double area = 0;
+    const long xs = ZIV_GetDatabaseID("CustomZone:X"), ys = ZIV_GetDatabaseID("CustomZone:Y");
+    float x[4], y[4];
+    for (int i = 0; i < 4; ++i) {
+        ZIV_SetDataFloat(xs + i, &x[i]);
+        ZIV_SetDataFloat(ys + i, &y[i]);
+    }
+    for (int i = 0; i < 4; ++i) area += x[i] * y[(i + 1) % 4] - x[(i + 1) % 4] * y[i];
+    EXPECT_NEAR(area / 2, 100 * 15.35, 0.01);  // counter-clockwise, 1535 ft2
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::fabs(y[i]) < 1e-4 || std::fabs(y[i] - 15.35f) < 1e-4) << y[i];
+}
+
+TEST_F(ZoningRoad, FootprintEditorCancelledTakesOffItsCustomMark) {
+    // A saved place larger than the 1280 x 800 desktop: inset by 10 (40 at the bottom).
+    UserSetting("Custom Building Footprint", "Window Size", "0,0,5000,5000,1,0");
+    OpenOpenings();
+    ASSERT_EQ(Int("ShellWiz:CustomFootprint"), -999);  // not set in the project
+    bool ran = false;
+    OnDialog("CDlgPolygonView", [&](QDialog& dialog) {
+        auto& editor = static_cast<view2d::CDlgPolygonView&>(dialog);
+        EXPECT_EQ(editor.EditKind(), 1);
+        const util::PlacementRect d = util::GetDesktopClientRect();
+        EXPECT_EQ(editor.geometry(), QRect(d.left + 10, d.top + 10, d.width() - 20, d.height() - 50));
+        editor.repaint();
+        EXPECT_EQ(Int("ShellWiz:CustomFootprint"), 1);
+        EXPECT_FALSE(editor.ZoneButton(0)->isVisible());
+        // The footprint (100 x 60 ft) is edited from the start.
+        ASSERT_NE(editor.View()->EditPolygon(), nullptr);
+        EXPECT_TRUE(editor.Grid()->isVisible());
+        Grab(&editor, "footprint-editor");
+        ran = true;
+        QTest::keyClick(&editor, Qt::Key_Escape);
+    });
+    ExpectBox("Custom Footprint", platform::IDYES);
+    util::PostZqMessage(Frame(), util::WM_ZQ_BUTTONACTION, 98, reinterpret_cast<util::ZqLParam>(Frame()));
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && ran; }, 20000)) << "the footprint editor did not run";
+    Settle(100);
+    EXPECT_EQ(Int("ShellWiz:CustomFootprint"), 0);
+    const util::PlacementRect d = util::GetDesktopClientRect();
+    EXPECT_EQ(util::ReadINIString("Custom Building Footprint", "Window Size", "", false, -1),
+              util::FormatWindowPlacement({{d.left + 10, d.top + 10, d.right - 10, d.bottom - 40}, 1, 0}));
+}
+
+}  // namespace
+}  // namespace road
