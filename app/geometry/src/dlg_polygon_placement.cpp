@@ -151,7 +151,7 @@ bool CDlgPolygonView::CreatePlacementControls(int left, int top, int right) {
 void CDlgPolygonView::PlaceControls() {
     if (!m_windowList) return;
     // The panel from x 8 to the view's left edge, above the grid's top b.
-    const int a = 8, c = 232 - 8, mid = (a + c) / 2, b = m_grid->geometry().top();
+    const int a = 8, c = util::X(221), mid = (a + c) / 2, b = m_grid->geometry().top();
     using util::Y;
     const int s = (m_levelButtons[1] ? 3 : m_levelButtons[2] ? 2 : m_levelButtons[0] ? 1 : 0);
     int x = a + (3 - s) * ((c - a) / 6) + 20;

@@ -38,7 +38,6 @@ namespace view2d {
 
 namespace {
 // The margins of the view in the client area: the grid's panel on the left.
-constexpr int kLeft = 232, kTop = 40, kRight = 20, kBottom = 50;
 // Kind 3: the vertex grid starts below the placement controls.
 constexpr int kPlacementGridTop = 200;
 
@@ -201,7 +200,7 @@ CDlgPolygonView::CDlgPolygonView(shell::CZq2Doc* document, const QString& title,
     move(desk.left() + (desk.width() - width()) / 2, desk.top() + (desk.height() - height()) / 2);
     setMaximumSize(std::max(625, desk.width() - 15), std::max(465, desk.height() - 15));
     // Kind 3: the facets and the placement controls above the grid.
-    if (m_kind == 3) CreatePlacementControls(8, kPlacementGridTop, kLeft - 8);
+    if (m_kind == 3) CreatePlacementControls(8, kPlacementGridTop, util::X(232) - 8);
     Layout();
     UpdateLayerButtons();
     RestorePlacement();
@@ -343,34 +342,44 @@ void CDlgPolygonView::done(int result) {
 }
 
 void CDlgPolygonView::Layout() {
+    using util::X;
+    using util::Y;
     const int w = width(), h = height();
+    // The toolbars at the left panel's top, one under the other.
     m_main->adjustSize();
     m_editBar->adjustSize();
-    m_main->move(8, 6);
-    m_editBar->move(8 + m_main->width() + 8, 6);
-    m_view->setGeometry(kLeft, kTop, std::max(10, w - kLeft - kRight), std::max(10, h - kTop - kBottom));
-    // The grid below the panel's controls (the zone buttons, the combo).
-    const int gridTop = m_kind == 3 ? kPlacementGridTop : m_kind == 2 || m_background ? 140 : kTop;
-    m_grid->setGeometry(8, gridTop, kLeft - 16, std::max(10, h - gridTop - kBottom));
+    m_main->move(X(10), Y(20));
+    m_editBar->move(X(10), Y(20) + 32);
+    const int editBottom = Y(20) + 32 + m_editBar->height();
+    // The view: the margins 232, 20, 20 and 50 layout units.
+    const int left = X(232), top = Y(20);
+    m_view->setGeometry(left, top, std::max(10, w - left - X(20)), std::max(10, h - top - Y(50)));
+    // The grid fills the panel from 120 units + 100 pixels down (kind 3:
+    // below the placement controls).
+    const int panelRight = X(221);
+    int gridTop = Y(120) + 100;
+    if (m_kind == 3) gridTop = std::max(kPlacementGridTop, editBottom + Y(175));
+    m_grid->setGeometry(8, gridTop, panelRight - 8, std::max(10, h - gridTop - Y(50)));
     if (m_kind == 3) PlaceControls();
-    m_ok->setGeometry(w - 85, h - 38, 71, 26);
-    // Under the view: the pointer and statistics lines, and 325 units to
-    // the right the two segment texts, hidden when they would reach OK.
-    const int textTop = std::max(10, h - kBottom) + 2;
-    m_texts[0]->setGeometry(kLeft + 3, textTop, 320, 22);
-    m_texts[1]->setGeometry(kLeft + 3, textTop + 22, 320, 22);
+    m_ok->setGeometry(w - X(85), h - Y(56), X(71), Y(23));
+    // Under the view: the pointer line and the statistics line, and 325
+    // units to the right of the view's left edge the two segment texts,
+    // hidden when they would reach the OK button.
+    const int textTop = m_view->geometry().bottom() + 1 + Y(5), line = Y(16);
+    m_texts[0]->setGeometry(left + X(3), textTop, X(200), line);
+    m_texts[1]->setGeometry(left + X(3), textTop + line, X(310), line);
     for (int i = 2; i < 4; ++i) {
-        m_texts[i]->setGeometry(kLeft + 325, textTop + 22 * (i - 2), 230, 22);
-        if (!m_building) m_texts[i]->setVisible(m_texts[i]->geometry().right() + 10 < m_ok->geometry().left());
+        m_texts[i]->setGeometry(left + X(325), textTop + line * (i - 2), X(230), line);
+        if (!m_building) m_texts[i]->setVisible(m_texts[i]->geometry().right() + X(10) < m_ok->geometry().left());
     }
-    // The zone buttons just above the grid; the background combo below the toolbars.
+    // The zone buttons just above the grid; the background combo under the toolbars.
     if (m_zoneButtons[0]) {
-        m_zoneButtons[0]->setGeometry(8, gridTop - 65, kLeft - 16, 23);
-        m_zoneButtons[1]->setGeometry(8, gridTop - 35, kLeft - 16, 23);
+        m_zoneButtons[0]->setGeometry(8, gridTop - Y(65), panelRight - 8, Y(23));
+        m_zoneButtons[1]->setGeometry(8, gridTop - Y(35), panelRight - 8, Y(23));
     }
     if (m_background) {
-        m_backgroundLabel->setGeometry(8, 34, 72, 22);
-        m_background->setGeometry(8 + 77, 34, kLeft - 16 - 77, 22);
+        m_backgroundLabel->setGeometry(X(10), editBottom + Y(16), X(70), Y(16));
+        m_background->setGeometry(X(10) + X(77), editBottom + Y(14), panelRight - X(10) - X(77), Y(20));
     }
 }
 

@@ -417,6 +417,14 @@ bool CView2DGeometry::FitToExtents(bool onlyIfNeeded, bool redraw, bool keepGrid
     double minX = 999999, maxX = -999999, minY = 999999, maxY = -999999;
     Extents(m_shape, minX, maxX, minY, maxY);
     if (m_showParentFloor) Extents(m_floorPolygon, minX, maxX, minY, maxY);
+    // A wizard outline not drawn yet: the drawing under it is what to see.
+    if (minX > maxX && m_cad && WizardKind()) {
+        std::vector<QPointF> points;
+        for (int li = 0; li < m_cad->GetNumLayers(); ++li)
+            for (const CAutoCadEntity& e : m_cad->GetLayer(li)->m_entities)
+                for (const Zq3DPoint& pt : e.Points()) points.push_back(DrawingToPlan(*m_cad, pt.x, pt.y));
+        Extents(points, minX, maxX, minY, maxY);
+    }
     const int H = m_state.clientBottom, W = viewport()->width();
     const double res = ReadDiag("PolyWndGridRes", 1.0), llx = ReadDiag("PolyWndLwrLeftX", 0),
                  lly = ReadDiag("PolyWndLwrLeftY", 0), width = ReadDiag("PolyWndWidth", 100.0);
