@@ -138,31 +138,62 @@ CDlgPolygonView::CDlgPolygonView(shell::CZq2Doc* document, const QString& title,
         }
     };
     m_main = new QToolBar(this);
-    fill(m_main, "32941", {{kSelectMode, 0}, {kZoomMode, 1}, {kPanMode, 2}, {kCadOnly, 3}, {0, 0}, {kOpenCad, 4},
-                           {kCadProperties, 5}, {kCadLayers, 6}});
-    m_editBar = new QToolBar(this);
-    fill(m_editBar, "32942", {{kDeleteVertex, 7}, {kUndo, 8}, {kRedo, 9}, {0, 0}, {kViewProperties, 10}, {0, 0}});
-    // 32955 starts editing with the grid shown, 32956 ends it.
-    QAction* start = m_editBar->addAction(StripIcon(11), QStringLiteral("Edit"));
-    start->setData(32955);
-    start->setObjectName(QStringLiteral("32955"));
-    start->setToolTip(QStringLiteral("Edit the polygon"));
-    connect(start, &QAction::triggered, this, [this] { m_view->OnCommand(kEdit); });
-    QAction* end = m_editBar->addAction(StripIcon(12), QStringLiteral("Done"));
-    end->setData(32956);
-    end->setObjectName(QStringLiteral("32956"));
-    end->setToolTip(QStringLiteral("End editing the polygon"));
-    connect(end, &QAction::triggered, this, [this] { m_view->OnCommand(kDone); });
-
-    // Kinds 1 and 2 (the wizard's footprint and zones): Autoplot Mode when
-    // the preference allows it.
-    if ((m_kind == 1 && shell::g_bEnableFootprintAutoPlot) || (m_kind == 2 && shell::g_bEnableZoningAutoPlot)) {
+    fill(m_main, "32941", {{kSelectMode, 0}, {kZoomMode, 1}, {kPanMode, 2}, {0, 0}, {kCadOnly, 3}, {0, 0},
+                           {kOpenCad, 4}, {kCadProperties, 5}, {kCadLayers, 6}});
+    // Opening a drawing or changing its properties decides which of the
+    // drawing's buttons apply.
+    for (int id : {kOpenCad, kCadProperties})
+        connect(m_view->Action(id), &QAction::triggered, this, [this] { UpdateLayerButtons(); });
+    // Autoplot Mode: in kind 1 with [preferences] EnableFootprintAutoPlot,
+    // in kind 2 with EnableZoningAutoPlot; hidden otherwise.
+    if (m_kind != 3) {
+        m_main->addSeparator();
         QAction* autoPlot = m_main->addAction(StripIcon(13), QStringLiteral("Autoplot Mode"));
         autoPlot->setData(33087);
         autoPlot->setObjectName(QStringLiteral("33087"));
-        autoPlot->setToolTip(QStringLiteral("Trace the outline along the CAD drawing"));
+        autoPlot->setToolTip(QStringLiteral("Autoplot Mode"));
+        autoPlot->setCheckable(true);
+        autoPlot->setVisible((m_kind == 1 && shell::g_bEnableFootprintAutoPlot) ||
+                             (m_kind == 2 && shell::g_bEnableZoningAutoPlot));
         connect(autoPlot, &QAction::triggered, this, [this] { m_view->StartAutoPlot(); });
     }
+    m_editBar = new QToolBar(this);
+    fill(m_editBar, "32942", {{kViewProperties, 10}, {0, 0}});
+    // Kind 0: 32955 starts editing with the grid shown, 32956 ends it; the
+    // wizard's outlines are edited from the start.
+    if (m_kind == 0) {
+        QAction* start = m_editBar->addAction(StripIcon(11), QStringLiteral("Edit"));
+        start->setData(32955);
+        start->setObjectName(QStringLiteral("32955"));
+        start->setToolTip(QStringLiteral("Edit selected shape"));
+        QAction* end = m_editBar->addAction(StripIcon(12), QStringLiteral("Done"));
+        end->setData(32956);
+        end->setObjectName(QStringLiteral("32956"));
+        end->setToolTip(QStringLiteral("Done editing shape"));
+        end->setEnabled(false);
+        connect(start, &QAction::triggered, this, [this, start, end] {
+            m_view->OnCommand(kEdit);
+            const bool editing = m_view->EditState() != 0;
+            start->setEnabled(!editing);
+            end->setEnabled(editing);
+            m_view->viewport()->update();
+        });
+        connect(end, &QAction::triggered, this, [this, start, end] {
+            m_view->OnCommand(kDone);
+            const bool editing = m_view->EditState() != 0;
+            start->setEnabled(!editing);
+            end->setEnabled(editing);
+            m_view->viewport()->update();
+        });
+        m_editBar->addSeparator();
+    }
+    for (const auto& b : std::vector<std::pair<int, int>>{{kDeleteVertex, 7}, {kUndo, 8}, {kRedo, 9}}) {
+        QAction* a = m_view->Action(b.first);
+        a->setIcon(StripIcon(b.second));
+        a->setToolTip(a->statusTip());
+        m_editBar->addAction(a);
+    }
+
     m_grid = new spread::CZqGridCtrl(this);
     m_grid->setObjectName(QStringLiteral("32945"));
     CPolygonVertexBar::SetUpVertexGrid(*m_grid);

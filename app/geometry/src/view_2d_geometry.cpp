@@ -194,6 +194,8 @@ void CView2DGeometry::UpdateCommandStates() {
         if (id == kPanMode) a->setChecked(m_mouseMode == 2);
         if (id == kZoomMode) a->setChecked(m_mouseMode == 3);
         if (id == kCadOnly) a->setChecked(m_cadOnly);
+        // While an auto-plot runs in the editor its drawing stays as it is.
+        if (m_autoPlotDlg && m_host && (id == kOpenCad || id == kCadProperties || id == kCadLayers)) a->setEnabled(false);
     }
 }
 
@@ -1275,10 +1277,6 @@ void CView2DGeometry::BuildRightClickMenu(QMenu& menu, const std::vector<shell::
 }
 
 void CView2DGeometry::BuildShapeMenu(QMenu& menu) const {
-    if (AutoPlot()) {
-        BuildAutoPlotMenu(menu);
-        menu.addSeparator();
-    }
     menu.addAction(QStringLiteral("View Properties..."))->setData(9);
     menu.actions().back()->setEnabled(CommandEnabled(kViewProperties, CommandState()));
     menu.addSeparator();
@@ -1307,8 +1305,15 @@ void CView2DGeometry::BuildShapeMenu(QMenu& menu) const {
     QAction* lay = menu.addAction(QStringLiteral("AutoCad Drawing Layers..."));
     lay->setData(7);
     lay->setEnabled(layers);
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Switch to 2-D View"))->setData(8);
+    if (!m_host) {
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Switch to 2-D View"))->setData(8);
+    }
+    // The auto-plot's items while it runs in select mode.
+    if (AutoPlot() && m_mouseMode == 1) {
+        menu.addSeparator();
+        BuildAutoPlotMenu(menu, m_menuPoint);
+    }
     // The placement's items in the editor of kind 3 (select mode): deleting
     // the selected openings; the other two have no action yet.
     if (m_host && m_host->EditKind() == 3 && m_mouseMode == 1) {
@@ -1385,6 +1390,7 @@ void CView2DGeometry::FloorPlanRightClick(QPoint at, QPoint global) {
 }
 
 void CView2DGeometry::ShapeRightClick(QPoint at, QPoint global) {
+    m_menuPoint = at;
     QMenu menu(this);
     BuildShapeMenu(menu);
     QAction* chosen = RunMenu(menu, global);

@@ -91,10 +91,14 @@ TEST_F(AutoPlotRoad, FootprintTracedInTheWizardEditor) {
         EXPECT_EQ(cc->Message(), ui(2));
         Grab(&editor, "closed-outline");
         // Five traced segments; the straight-through vertex at (50, 0) goes
-        // by the context menu's "Delete Colinear Vertices".
+        // by the context menu: its colinear vertices selected, then deleted.
         EXPECT_EQ(cc->Plot()->m_plotted.size(), 5u);
-        OnMenu(ui(84).toStdString());
+        OnMenu(ui(85).toStdString());  // "Select Colinear Vertices"
         QTest::mouseClick(view->viewport(), Qt::RightButton, {}, wnd(50, 30));
+        EXPECT_EQ(view->AutoPlotStage(), 99);
+        OnMenu(ui(88).toStdString());  // "Delete Colinear Vertices"
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, wnd(50, 30));
+        EXPECT_EQ(view->AutoPlotStage(), 3);
         EXPECT_EQ(cc->Plot()->m_plotted.size(), 4u);
         QTest::mouseClick(cc->Button(view2d::CDlgAutoPlot::kCommit), Qt::LeftButton);
         view2d::CKvPolygon* p = view->EditPolygon();

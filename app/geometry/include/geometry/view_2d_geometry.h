@@ -276,7 +276,8 @@ public:
     // A left click in auto-plot mode at a window point, by stage.
     void AutoPlotClick(QPoint at);
     // The context menu's auto-plot items 12-18 and what they do at a window point.
-    void BuildAutoPlotMenu(QMenu& menu) const;
+    // The items' enabling follows what lies under the window point.
+    void BuildAutoPlotMenu(QMenu& menu, QPoint at) const;
     void AutoPlotMenuCommand(int item, QPoint at);
     // The search radius of a click: 20 window pixels in drawing units.
     double AutoPlotClickRadius() const;
@@ -420,6 +421,7 @@ private:
     QTimer* m_autoScroll = nullptr;
     CDlgPolygonView* m_host = nullptr;
     QPoint m_autoScrollPointer;
+    QPoint m_menuPoint;  // where the shape face's menu was asked for
     std::vector<std::unique_ptr<CKvPolygon>> m_zones, m_background;
     int m_zoneNumber = -1;
     void LoadBackgroundShell();
