@@ -62,7 +62,7 @@ bool SwitchOnShellFlag(const char* property) {
     ZIV_SetDataInteger(id, &v, 0, -1, -1);
     if (v != 0) return false;
     const int one = 1;
-    return ZIV_SetBDData(id, 0, &one, 0, -1) == 0;
+    return ZIV_SetBDData(id, 0, &one, 0, -1) >= 0;
 }
 }  // namespace
 

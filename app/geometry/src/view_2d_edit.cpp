@@ -216,6 +216,7 @@ void CView2DGeometry::StartEditing() {
     }
     LoadEditPolygons();
     if (!m_edit) return;
+    m_restoreBox = nullptr;
     if (!m_edit->m_bEditing) {
         platform::MessageBox("Please select a polygon to edit first.", shell::g_strEditionTitle, platform::MB_OK);
         return;
@@ -694,7 +695,29 @@ void CView2DGeometry::AddVertexByAngleDistance() {
     viewport()->update();
 }
 
+void CView2DGeometry::RestoreBox() {
+    std::function<bool()> restore = std::move(m_restoreBox);
+    m_restoreBox = nullptr;
+    if (!restore || !restore()) return;
+    VetraRecalcGeometry();
+    if (shell::CMainFrame* frame = shell::GetMainFrame()) frame->SetDocumentModified(true);
+    if (m_document) {
+        m_document->m_2DLoaded = false;
+        m_document->m_3DLoaded = false;
+        m_document->m_selected2D = nullptr;
+        m_document->Load2DGeometry(false);
+    }
+    m_rebuild = true;
+    UpdateCommandStates();
+    viewport()->update();
+}
+
 bool CView2DGeometry::OnEditCommand(int id) {
+    // After an edit that turned a box into a polygon, Undo puts the box back.
+    if (id == kUndo && m_restoreBox && (!m_edit || !m_edit->CanUndo())) {
+        RestoreBox();
+        return true;
+    }
     if (!m_edit) return false;
     switch (id) {
     case kDeleteVertex:
@@ -817,6 +840,19 @@ bool CView2DGeometry::SaveBoxAsPolygon() {
         restore();
         return false;
     }
+    // Undo puts the box back: its SHAPE and POLYGON as they were (WIDTH and
+    // DEPTH were never touched), the new POLYGON gone.
+    const std::string createdName = m->Name(created);
+    m_restoreBox = [owner, shapeKw, polygonKw, oldShape, oldPolygon, created, createdName] {
+        cindrel::Model* model = cindrel::CurrentModel();
+        if (!model || model->Name(created) != createdName) return false;
+        if (oldShape.status != 0) model->SetSymbol(owner, shapeKw, 0, oldShape.word, oldShape.status);
+        else model->ResetToDefault(owner, shapeKw, 0);
+        if (oldPolygon.status != 0) model->SetSymbol(owner, polygonKw, 0, oldPolygon.word, oldPolygon.status);
+        else model->ResetToDefault(owner, polygonKw, 0);
+        model->DeleteComponent(created);
+        return true;
+    };
     if (shell::CMainFrame* frame = shell::GetMainFrame()) frame->SetDocumentModified(true);
     return true;
 }

@@ -176,6 +176,7 @@ CommandContext CView2DGeometry::CommandState() const {
         c.vertexCount = m_edit->m_nNumVertices;
         c.addTextsFilled = m_addBar != nullptr;
     }
+    if (m_restoreBox && !c.canUndo) c.canUndo = true;  // the box a save replaced
     c.barExists[0] = m_navBar != nullptr;
     c.barExists[1] = m_editBar != nullptr;
     c.barExists[2] = m_vertexBar != nullptr;

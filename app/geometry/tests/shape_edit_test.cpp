@@ -415,6 +415,22 @@ TEST_F(ShapeEditing, ABoxSpaceSavedBecomesAPolygon) {
     view->RenderFace();
     ASSERT_EQ(view->ShapePolygon().size(), 4u);
     EXPECT_EQ(view->ShapePolygon()[3], QPointF(0, 17));
+    // Undo puts the box back: SHAPE and POLYGON as they were, WIDTH 100
+    // and DEPTH 15 untouched, the new POLYGON gone.
+    {
+        view->UpdateCommandStates();
+        ASSERT_TRUE(view->Action(kUndo)->isEnabled());
+        ASSERT_TRUE(view->OnCommand(kUndo));
+        EXPECT_NE(M().Get(south, shapeKw, 0).word, M().EnumSymbol(M().tables().keyword(shapeKw).symbolType, "POLYGON"));
+        EXPECT_EQ(M().NameToReference("South-P"), 0);
+        EXPECT_FLOAT_EQ(Number(south, "WIDTH", 0), 100);
+        EXPECT_FLOAT_EQ(Number(south, "DEPTH", 0), 15);
+        view->UpdateCommandStates();
+        EXPECT_FALSE(view->Action(kUndo)->isEnabled());  // once
+        view->RenderFace();
+        ASSERT_EQ(view->ShapePolygon().size(), 4u);
+        EXPECT_EQ(view->ShapePolygon()[3], QPointF(0, 15));
+    }
     // A second box saved takes a name of its own.
     ASSERT_GT(M().CreateComponent(M().CommandIndex("POLYGON"), "East-P"), 0);
     CKvPolygon& e = Edit("East");

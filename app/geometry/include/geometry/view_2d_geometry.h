@@ -422,6 +422,9 @@ private:
     CDlgPolygonView* m_host = nullptr;
     QPoint m_autoScrollPointer;
     QPoint m_menuPoint;  // where the shape face's menu was asked for
+    // Undoes the last save that turned a BOX outline into a POLYGON.
+    std::function<bool()> m_restoreBox;
+    void RestoreBox();
     std::vector<std::unique_ptr<CKvPolygon>> m_zones, m_background;
     int m_zoneNumber = -1;
     void LoadBackgroundShell();
