@@ -10,6 +10,7 @@
 #include "bricolar/wizard_dictionary.h"
 #include "orlimo/orlimo.h"
 #include "plan_model.h"
+#include "shell/app_context.h"
 #include "platform/msgbox.h"
 #include "spread/grid_ctrl.h"
 #include "util/shared_gdi.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
+#include <QToolBar>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +90,14 @@ protected:
         editor->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
         QApplication::processEvents();
+    }
+    double PlanX(int wx) {
+        ViewStateScope scope(editor->View()->State());
+        return WndXToDiag(wx);
+    }
+    double PlanY(int wy) {
+        ViewStateScope scope(editor->View()->State());
+        return WndYToDiag(wy);
     }
     QPoint Wnd(double x, double y) {
         ViewStateScope scope(editor->View()->State());
@@ -241,6 +251,55 @@ TEST_F(WizardKinds, TheBackgroundBuildingIsTurnedAndMoved) {
     emit editor->BackgroundCombo()->activated(0);
     EXPECT_EQ(Int("ShellWiz:BackgroundShell"), 0);
     EXPECT_TRUE(editor->View()->BackgroundPolygons().empty());
+}
+
+// The toolbars' buttons in order (0: a separator), Autoplot Mode shown only
+// in the kind its preference names, the segment texts hidden when they
+// would reach OK, and the pointer and segment texts of a wizard edit.
+TEST_F(WizardKinds, ToolbarsTextsAndPointerLines) {
+    auto ids = [](QToolBar* bar) {
+        std::vector<int> out;
+        for (QAction* a : bar->actions()) out.push_back(a->isSeparator() ? 0 : a->data().toInt());
+        return out;
+    };
+    Open(0);
+    EXPECT_EQ(ids(editor->MainToolBar()),
+              (std::vector<int>{32899, 32900, 32901, 0, 32902, 0, 32903, 32906, 32907, 0, 33087}));
+    EXPECT_EQ(ids(editor->EditToolBar()), (std::vector<int>{32908, 0, 32955, 32956, 0, 32909, 32910, 32911}));
+    QAction* autoPlot = editor->findChild<QAction*>(QStringLiteral("33087"));
+    ASSERT_TRUE(autoPlot);
+    EXPECT_FALSE(autoPlot->isVisible());
+    for (int kind : {1, 2}) {
+        shell::g_bEnableFootprintAutoPlot = 1;
+        shell::g_bEnableZoningAutoPlot = 0;
+        Open(kind);
+        // No Edit/Done: the wizard's outline is edited from the start.
+        EXPECT_EQ(ids(editor->EditToolBar()), (std::vector<int>{32908, 0, 32909, 32910, 32911})) << kind;
+        EXPECT_EQ(editor->findChild<QAction*>(QStringLiteral("33087"))->isVisible(), kind == 1) << kind;
+        // No drawing: the drawing's buttons are off.
+        EXPECT_FALSE(editor->View()->Action(kCadLayers)->isEnabled());
+    }
+    shell::g_bEnableFootprintAutoPlot = 0;
+    // Kind 2 on zone 1 (0, 0)-(100, 15): the pointer in plan, vertex 4
+    // selected: the segment (100, 15) -> (0, 15) after a turn of 90 degrees.
+    CView2DGeometry* view = editor->View();
+    view->FitToExtents(false, true, false);
+    QApplication::processEvents();
+    QTest::mouseMove(view->viewport(), Wnd(50, 30));
+    EXPECT_EQ(editor->Text(0)->text(), QStringLiteral("Floor Coord: ( %1, %2 )")
+                                           .arg(static_cast<double>(PlanX(Wnd(50, 30).x())), 0, 'f', 1)
+                                           .arg(static_cast<double>(PlanY(Wnd(50, 30).y())), 0, 'f', 1));
+    EXPECT_EQ(editor->Text(2)->text().toStdString(), "dX: -100.0      dY: 0.0      dAngle: 90.0\u00b0");
+    EXPECT_EQ(editor->Text(3)->text().toStdString(), "Length: 100.0      Angle: 180.0\u00b0");
+    // The segment texts go before they reach OK: 625 pixels wide they do
+    // (232 + 325 + 230 + 10 > 625 - 85), 900 wide they do not.
+    editor->setMaximumSize(2000, 2000);
+    for (int w : {625, 900}) {
+        editor->resize(w, 600);
+        QApplication::processEvents();
+        EXPECT_EQ(editor->Text(2)->isVisible(), w == 900) << w;
+        EXPECT_EQ(editor->Text(3)->isVisible(), w == 900) << w;
+    }
 }
 
 // --- view properties ---------------------------------------------------------------------------
