@@ -389,7 +389,7 @@ void CDlgPolygonView::Layout() {
     // below the placement controls).
     const int panelRight = X(221);
     int gridTop = Y(120) + 100;
-    if (m_kind == 3) gridTop = std::max(kPlacementGridTop, editBottom + Y(175));
+    if (m_kind == 3) gridTop = std::max(kPlacementGridTop, editBottom + Y(195));
     m_grid->setGeometry(8, gridTop, panelRight - 8, std::max(10, h - gridTop - Y(50)));
     if (m_kind == 3) PlaceControls();
     m_ok->setGeometry(w - X(85), h - Y(56), X(71), Y(23));

@@ -7,10 +7,12 @@
 #include "road_driver.h"
 
 #include "cadmesh/cadmesh.h"
+#include "geometry/ctrl_floor_plan.h"
 #include "geometry/dlg_auto_plot.h"
 #include "geometry/dlg_polygon_view.h"
 #include "geometry/dlg_polygon_view_prop.h"
 #include "geometry/view_2d_geometry.h"
+#include "geometry/wiz_facets.h"
 #include "geometry/wizard_zones.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
@@ -28,6 +30,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -84,6 +87,7 @@ TEST_F(ZoningRoad, SouthZoneTracedInTheWizardZoningEditor) {
         view->FitToExtents(false, true, false);
         editor.UpdateLayerButtons();
         QApplication::processEvents();
+        EXPECT_TRUE(view->Action(view2d::kCadLayers)->isEnabled());  // a drawing with layers
         // The view properties from the edit toolbar: the grid first, the
         // polygon vertices moved to 2nd.
         bool props = false;
@@ -188,6 +192,54 @@ TEST_F(ZoningRoad, FootprintEditorCancelledTakesOffItsCustomMark) {
     const util::PlacementRect d = util::GetDesktopClientRect();
     EXPECT_EQ(util::ReadINIString("Custom Building Footprint", "Window Size", "", false, -1),
               util::FormatWindowPlacement({{d.left + 10, d.top + 10, d.right - 10, d.bottom - 40}, 1, 0}));
+}
+
+// Kind 3 from the wizard's custom window/door action (171): "Office Window"
+// assigned, dragged along the north facet and released at 50 ft, where the
+// 4-ft window goes from 48 ft; the wizard's facet holds it.
+TEST_F(ZoningRoad, WindowPlacedInTheWizardPlacementEditor) {
+    OpenOpenings();
+    bool placed = false;
+    std::size_t after = 0;
+    OnDialog("CDlgPolygonView", [&](QDialog& dialog) {
+        auto& editor = static_cast<view2d::CDlgPolygonView&>(dialog);
+        EXPECT_EQ(editor.EditKind(), 3);
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("Custom Window/Door Placement"));
+        EXPECT_FALSE(editor.ZoneButton(0)->isVisible());
+        view2d::CView2DGeometry* view = editor.View();
+        view->viewport()->repaint();
+        QApplication::processEvents();
+        view2d::CZqCtrlFloorPlan* store = editor.FacetStore();
+        ASSERT_NE(store, nullptr);
+        ASSERT_EQ(store->NumFacets(0), 4);
+        view2d::stExteriorFacet& north = *store->Facet(0, 2);
+        north.openings.clear();
+        EXPECT_EQ(editor.WindowList()->currentText(), QStringLiteral("Office Window"));
+        ExpectBox(util::GetUIString(51, 3), platform::IDOK);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&editor, "1325")), Qt::LeftButton);
+        auto wnd = [&](double x, double y) {
+            view2d::ViewStateScope scope(view->State());
+            return QPoint(view2d::DiagXToWnd(static_cast<float>(x)), view2d::DiagYToWnd(static_cast<float>(y)));
+        };
+        QWidget* vp = view->viewport();
+        QTest::mousePress(vp, Qt::LeftButton, {}, wnd(70, 61));
+        QMouseEvent move(QEvent::MouseMove, wnd(50, 60), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, wnd(50, 60));
+        ASSERT_EQ(north.openings.size(), 1u);
+        EXPECT_NEAR(north.openings.back()->position, 48, 0.2);
+        EXPECT_FLOAT_EQ(north.openings.back()->sill, 2);
+        view->viewport()->repaint();
+        Grab(&editor, "placement-editor");
+        view2d::CZqFacetLevels written;
+        written.BuildFacets();
+        after = written.Facet(0, 2)->openings.size();
+        placed = true;
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&editor, "1")), Qt::LeftButton);
+    });
+    util::PostZqMessage(Frame(), util::WM_ZQ_BUTTONACTION, 171, reinterpret_cast<util::ZqLParam>(Frame()));
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && placed; }, 20000)) << "the placement editor did not run";
+    EXPECT_EQ(after, 1u);  // the wizard data holds the placed window
 }
 
 }  // namespace
