@@ -171,20 +171,15 @@ CDlgPolygonView::CDlgPolygonView(shell::CZq2Doc* document, const QString& title,
         end->setObjectName(QStringLiteral("32956"));
         end->setToolTip(QStringLiteral("Done editing shape"));
         end->setEnabled(false);
-        connect(start, &QAction::triggered, this, [this, start, end] {
-            m_view->OnCommand(kEdit);
-            const bool editing = m_view->EditState() != 0;
-            start->setEnabled(!editing);
-            end->setEnabled(editing);
-            m_view->viewport()->update();
-        });
-        connect(end, &QAction::triggered, this, [this, start, end] {
-            m_view->OnCommand(kDone);
-            const bool editing = m_view->EditState() != 0;
-            start->setEnabled(!editing);
-            end->setEnabled(editing);
-            m_view->viewport()->update();
-        });
+        // Each runs its command; then the one that applies is enabled.
+        for (QAction* a : {start, end})
+            connect(a, &QAction::triggered, this, [this, a, start, end] {
+                m_view->OnCommand(a == start ? kEdit : kDone);
+                const bool editing = m_view->EditState() != 0;
+                start->setEnabled(!editing);
+                end->setEnabled(editing);
+                m_view->viewport()->update();
+            });
         m_editBar->addSeparator();
     }
     for (const auto& b : std::vector<std::pair<int, int>>{{kDeleteVertex, 7}, {kUndo, 8}, {kRedo, 9}}) {

@@ -699,17 +699,9 @@ void CView2DGeometry::RestoreBox() {
     std::function<bool()> restore = std::move(m_restoreBox);
     m_restoreBox = nullptr;
     if (!restore || !restore()) return;
-    VetraRecalcGeometry();
     if (shell::CMainFrame* frame = shell::GetMainFrame()) frame->SetDocumentModified(true);
-    if (m_document) {
-        m_document->m_2DLoaded = false;
-        m_document->m_3DLoaded = false;
-        m_document->m_selected2D = nullptr;
-        m_document->Load2DGeometry(false);
-    }
-    m_rebuild = true;
+    ReloadModelGeometry();
     UpdateCommandStates();
-    viewport()->update();
 }
 
 bool CView2DGeometry::OnEditCommand(int id) {
@@ -794,6 +786,12 @@ bool CView2DGeometry::SaveEditedPolygon() {
         viewport()->update();
         return true;
     }
+    ReloadModelGeometry();
+    return true;
+}
+
+void CView2DGeometry::ReloadModelGeometry() {
+    // The model's geometry again, the plan's objects rebuilt from it.
     VetraRecalcGeometry();
     if (m_document) {
         m_document->m_2DLoaded = false;
@@ -803,7 +801,6 @@ bool CView2DGeometry::SaveEditedPolygon() {
     }
     m_rebuild = true;
     viewport()->update();
-    return true;
 }
 
 bool CView2DGeometry::SaveBoxAsPolygon() {

@@ -41,14 +41,8 @@ const char* const kOfficeDrawing =
 
 TEST_F(AutoPlotRoad, FootprintTracedInTheWizardEditor) {
     UserSetting("preferences", "EnableFootprintAutoPlot", "1");
-    const fs::path project = projects_ / "Openings" / "Openings.zq2";
-    fs::create_directories(project.parent_path());
-    fs::copy_file(fs::path(Bin()) / "road-data" / "openings.zq2", project);
-    ASSERT_TRUE(Start({QString::fromStdString(project.string())}));
-    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty(); })) << "the project did not open";
-    Settle(200);
-    Frame()->showNormal();
-    Frame()->resize(1200, 780);
+    StartWithTheOpeningsProject();
+    if (HasFatalFailure()) return;
     CAutoCadData drawing;
     ASSERT_TRUE(drawing.ReadBuffer(kOfficeDrawing, "office.dxf", "Office")) << drawing.Error();
     auto ui = [](int i) { return QString::fromUtf8(util::GetUIString(49, i)); };

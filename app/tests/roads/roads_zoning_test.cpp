@@ -42,16 +42,6 @@ namespace {
 
 class ZoningRoad : public ProgramRoad {
 protected:
-    void OpenOpenings() {
-        const fs::path project = projects_ / "Openings" / "Openings.zq2";
-        fs::create_directories(project.parent_path());
-        fs::copy_file(fs::path(Bin()) / "road-data" / "openings.zq2", project);
-        ASSERT_TRUE(Start({QString::fromStdString(project.string())}));
-        ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty(); })) << "the project did not open";
-        Settle(200);
-        Frame()->showNormal();
-        Frame()->resize(1200, 780);
-    }
     static int Int(const char* name) {
         int v = -999;
         ZIV_SetDataInteger(ZIV_GetDatabaseID(name), &v, -999, -1, -1);
@@ -69,7 +59,8 @@ const char* const kZonedDrawing =
 
 TEST_F(ZoningRoad, SouthZoneTracedInTheWizardZoningEditor) {
     UserSetting("preferences", "EnableZoningAutoPlot", "1");
-    OpenOpenings();
+    StartWithTheOpeningsProject();
+    if (HasFatalFailure()) return;
     CAutoCadData drawing;
     ASSERT_TRUE(drawing.ReadBuffer(kZonedDrawing, "zones.dxf", "Zones")) << drawing.Error();
     auto ui = [](int i) { return QString::fromUtf8(util::GetUIString(49, i)); };
@@ -166,7 +157,8 @@ TEST_F(ZoningRoad, SouthZoneTracedInTheWizardZoningEditor) {
 TEST_F(ZoningRoad, FootprintEditorCancelledTakesOffItsCustomMark) {
     // A saved place larger than the 1280 x 800 desktop: inset by 10 (40 at the bottom).
     UserSetting("Custom Building Footprint", "Window Size", "0,0,5000,5000,1,0");
-    OpenOpenings();
+    StartWithTheOpeningsProject();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(Int("ShellWiz:CustomFootprint"), -999);  // not set in the project
     bool ran = false;
     OnDialog("CDlgPolygonView", [&](QDialog& dialog) {
@@ -198,7 +190,8 @@ TEST_F(ZoningRoad, FootprintEditorCancelledTakesOffItsCustomMark) {
 // assigned, dragged along the north facet and released at 50 ft, where the
 // 4-ft window goes from 48 ft; the wizard's facet holds it.
 TEST_F(ZoningRoad, WindowPlacedInTheWizardPlacementEditor) {
-    OpenOpenings();
+    StartWithTheOpeningsProject();
+    if (HasFatalFailure()) return;
     bool placed = false;
     std::size_t after = 0;
     OnDialog("CDlgPolygonView", [&](QDialog& dialog) {

@@ -425,6 +425,7 @@ private:
     // Undoes the last save that turned a BOX outline into a POLYGON.
     std::function<bool()> m_restoreBox;
     void RestoreBox();
+    void ReloadModelGeometry();
     std::vector<std::unique_ptr<CKvPolygon>> m_zones, m_background;
     int m_zoneNumber = -1;
     void LoadBackgroundShell();
