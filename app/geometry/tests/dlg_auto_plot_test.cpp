@@ -287,19 +287,24 @@ protected:
         ViewStateScope scope(editor->View()->State());
         return QPoint(DiagXToWnd(static_cast<float>(x)), DiagYToWnd(static_cast<float>(y)));
     }
+    // The footprint editor (Autoplot Mode allowed) over the office drawing, fitted.
+    void OpenOverTheOffice() {
+        shell::g_bEnableFootprintAutoPlot = 1;
+        ASSERT_TRUE(drawing.ReadBuffer(kOffice, "office.dxf", "Office")) << drawing.Error();
+        editor = std::make_unique<CDlgPolygonView>(nullptr, QStringLiteral("Custom Building Footprint"), nullptr, 1);
+        editor->resize(1000, 700);
+        editor->View()->UseDrawing(&drawing);
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        editor->View()->FitToExtents(false, true, false);
+        QApplication::processEvents();
+    }
     std::unique_ptr<CDlgPolygonView> editor;
 };
 
 TEST_F(InEditor, FootprintTracedAlongTheOfficeDrawing) {
-    shell::g_bEnableFootprintAutoPlot = 1;
-    ASSERT_TRUE(drawing.ReadBuffer(kOffice, "office.dxf", "Office")) << drawing.Error();
-    editor = std::make_unique<CDlgPolygonView>(nullptr, QStringLiteral("Custom Building Footprint"), nullptr, 1);
-    editor->resize(1000, 700);
-    editor->View()->UseDrawing(&drawing);
-    editor->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
-    editor->View()->FitToExtents(false, true, false);
-    QApplication::processEvents();
+    OpenOverTheOffice();
+    if (HasFatalFailure()) return;
     QAction* mode = editor->findChild<QAction*>(QStringLiteral("33087"));
     ASSERT_TRUE(mode);
     mode->trigger();
@@ -347,15 +352,8 @@ TEST_F(InEditor, FootprintTracedAlongTheOfficeDrawing) {
 // enables them, and choosing them clears a dead-end mark or toggles the
 // ignore mark of that segment.
 TEST_F(InEditor, MenuItemsRestoreDeadEndsAndToggleIgnoredSegments) {
-    shell::g_bEnableFootprintAutoPlot = 1;
-    ASSERT_TRUE(drawing.ReadBuffer(kOffice, "office.dxf", "Office")) << drawing.Error();
-    editor = std::make_unique<CDlgPolygonView>(nullptr, QStringLiteral("Custom Building Footprint"), nullptr, 1);
-    editor->resize(1000, 700);
-    editor->View()->UseDrawing(&drawing);
-    editor->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
-    editor->View()->FitToExtents(false, true, false);
-    QApplication::processEvents();
+    OpenOverTheOffice();
+    if (HasFatalFailure()) return;
     CView2DGeometry* view = editor->View();
     ASSERT_TRUE(view->StartAutoPlot());
     C2DAutoPlot* plot = view->AutoPlot();
