@@ -137,6 +137,7 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QMouseEvent>
 #include <QGuiApplication>
@@ -2734,9 +2735,17 @@ TEST_F(Road, ShapeEditingOfTheCoreSpace) {
     // Done: the question, Yes; Core-P's V3 holds the moved vertex in the
     // space's own coordinates (less X = Y = 15).
     ExpectBox("Save changes to current polygon?", platform::IDYES);
+    // The tree's selection moved away (quietly) comes back to Core: Done
+    // makes the edited component active again.
+    QTreeWidget* tree = TreeItem("Core")->treeWidget();
+    {
+        const QSignalBlocker quiet(tree);
+        tree->setCurrentItem(tree->topLevelItem(0));
+    }
     QTest::mouseClick(page->EditingBar()->findChild<QPushButton*>("32922"), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     Settle();
+    EXPECT_EQ(tree->currentItem(), TreeItem("Core"));
     EXPECT_EQ(page->EditState(), 0);
     EXPECT_EQ(page->EditingBar(), nullptr);
     EXPECT_EQ(page->VertexBar(), nullptr);
