@@ -500,4 +500,57 @@ TEST_F(ShapeEditing, AnOffsetPolygonSavedUnchangedStoresWhatItRead) {
 }
 
 }  // namespace
+TEST_F(ShapeEditing, ViewPropertiesZoomAndWriteTheDiagramData) {
+    // The floor's diagram data D1 with the snap radii 0.5 and 2 stored.
+    const int diagType = ZIV_GetDBComponentID("DiagData");
+    ASSERT_NE(ZIV_CreateObject(diagType, "D1"), nullptr);
+    const int diag = ZIV_GetObjectIndex(diagType, "D1");
+    ASSERT_GT(M().SetText(M().NameToReference("F1"), M().KeywordIndex(M().CommandIndex("FLOOR"), "C-DIAGRAM-DATA"), 0, "D1"), 0);
+    auto store = [diag](const char* name, float v) {
+        ZIV_SetBDData(ZIV_GetDatabaseID((std::string("DiagData:") + name).c_str()), 1, &v, 0, diag);
+    };
+    auto stored = [diag](const char* name) {
+        float v = -1;
+        ZIV_SetDataFloat(ZIV_GetDatabaseID((std::string("DiagData:") + name).c_str()), &v, -1, 0, diag);
+        return v;
+    };
+    store("PolyWndDWGSnapRad", 0.5f);
+    store("PolyWndPlySnapRad", 2.0f);
+    Edit("Core");
+    const double scale = view->State().scale, width = view->ClientPlanWidth();
+    PolygonViewProperties v = view->ViewProperties();
+    const int oldOrder[3] = {view->SnapOrder(0), view->SnapOrder(1), view->SnapOrder(2)};
+    // Half the width shown: twice the scale. The drawing radius changes by
+    // 0.04 (not written), the polygon radius by 0.5 (written).
+    v.viewX = width / 2;
+    v.viewY = view->ClientPlanHeight();
+    v.drawingSnap = 0.54;
+    v.polygonSnap = 2.5;
+    v.gridResolution = 2;
+    v.originX = -7;
+    v.originY = 3;
+    v.totalX = 400;
+    v.totalY = 300;
+    v.gridShown = false;
+    view->SetSnapOrder(3, 2, 0);
+    view->ApplyViewProperties(v, oldOrder);
+    EXPECT_NEAR(view->State().scale, 2 * scale, 1e-4 * scale);
+    EXPECT_NEAR(view->ClientPlanWidth(), width / 2, 0.5 / scale);
+    EXPECT_FLOAT_EQ(view->State().originX, -7);
+    EXPECT_DOUBLE_EQ(view->DrawingSnapRadius(), 0.54);
+    EXPECT_DOUBLE_EQ(view->PolygonSnapRadius(), 2.5);
+    EXPECT_FALSE(view->GridShown());
+    EXPECT_FLOAT_EQ(stored("PolyWndGridRes"), 2);
+    EXPECT_FLOAT_EQ(stored("PolyWndLwrLeftX"), -7);
+    EXPECT_FLOAT_EQ(stored("PolyWndLwrLeftY"), 3);
+    EXPECT_NEAR(stored("PolyWndWidth"), width / 2, 0.5 / scale);
+    EXPECT_FLOAT_EQ(stored("PolyWndDWGSnapRad"), 0.5f);  // within 0.05: kept
+    EXPECT_FLOAT_EQ(stored("PolyWndPlySnapRad"), 2.5f);
+    int show = -1, first = -1;
+    ZIV_SetDataInteger(ZIV_GetDatabaseID("DiagData:PolyWndShowGrid"), &show, -1, -1, diag);
+    ZIV_SetDataInteger(ZIV_GetDatabaseID("DiagData:PolyWndSnapOrder"), &first, -1, -1, diag);
+    EXPECT_EQ(show, 0);
+    EXPECT_EQ(first, 3);
+}
+
 }  // namespace view2d
