@@ -8,6 +8,7 @@
 #include "cadmesh/cadmesh.h"
 #include "platform/msgbox.h"
 #include "util/ini_settings.h"
+#include "util/shared_gdi.h"
 #include "util/ui_strings.h"
 
 #include <QAction>
@@ -67,6 +68,9 @@ protected:
         const char* bin = std::getenv("TERMOVA_BIN_DIR");
         ASSERT_TRUE(bin);
         ASSERT_EQ(util::LoadUIStrings(std::string(bin) + "/Screens/UIStrings.txt"), 1);
+        // Layout units of the 16 x 7 font: one unit a pixel across and down.
+        util::SetMeasuredFont(16, 7);
+        util::InitSharedGDIObjects(nullptr);
     }
     void SetUp() override {
         dir = fs::temp_directory_path() / ("autoplot_dlg_" + std::to_string(::getpid()));
