@@ -1533,11 +1533,19 @@ bool CView2DGeometry::OpenCadDrawing() {
                 drawing->SetOriginY(value("OriginY", 0));
                 drawing->SetAzimuth(value("Azimuth", 0));
             }
+            CAutoCadData* read = drawing.get();
+            // In the polygon editor a new drawing takes the place of the one it
+            // held (which may be the one it owns and is about to let go).
+            if (m_host && m_heldDrawing) m_heldDrawing = m_cad = nullptr;
             if (m_document) m_document->m_drawings.push_back(std::move(drawing));
+            else m_ownDrawing = std::move(drawing);
             m_disabled = false;
             // A new drawing's layers start as the file has them.
             CAutoCadData::ResetAllDWGLayerVisibilityFlags(diag);
             BindCadDrawing(nullptr);
+            // The polygon editor without diagram data (the wizard's plan)
+            // keeps the drawing it read under its outline.
+            if (!m_cad && m_host) UseDrawing(read);
             if (m_cad) m_cad->InitializeDWGLayerVisibilityFlags(diag);
             if (m_cad) RunCadPropertiesDialog();
             m_snapOrder[0] = 1, m_snapOrder[1] = 2, m_snapOrder[2] = 3;

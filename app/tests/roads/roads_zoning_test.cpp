@@ -1,7 +1,8 @@
 // The wizard's custom footprint and zoning editors as a user meets them:
 // the openings wizard project opened on the command line, the wizard's
 // custom-zoning and custom-footprint actions (the ones their screen buttons
-// send), the zone traced with auto-plot along a drawing and kept by the
+// send), the zone traced with auto-plot along a drawing opened from the
+// editor's toolbar and kept by the
 // control centre's Create New Zone, the view properties from the editor's
 // toolbar, and Cancel of a footprint editor taking its custom mark off.
 #include "road_driver.h"
@@ -36,6 +37,7 @@
 #include <QToolBar>
 
 #include <cmath>
+#include <fstream>
 
 namespace road {
 namespace {
@@ -61,8 +63,12 @@ TEST_F(ZoningRoad, SouthZoneTracedInTheWizardZoningEditor) {
     UserSetting("preferences", "EnableZoningAutoPlot", "1");
     StartWithTheOpeningsProject();
     if (HasFatalFailure()) return;
-    CAutoCadData drawing;
-    ASSERT_TRUE(drawing.ReadBuffer(kZonedDrawing, "zones.dxf", "Zones")) << drawing.Error();
+    // The drawing as a file the editor's Open CAD drawing button reads.
+    const fs::path dxf = projects_ / "zones.dxf";
+    {
+        std::ofstream out(dxf);
+        out << kZonedDrawing;
+    }
     auto ui = [](int i) { return QString::fromUtf8(util::GetUIString(49, i)); };
     bool traced = false;
     OnDialog("CDlgPolygonView", [&](QDialog& dialog) {
@@ -74,19 +80,34 @@ TEST_F(ZoningRoad, SouthZoneTracedInTheWizardZoningEditor) {
         editor.repaint();
         EXPECT_EQ(Int("ShellWiz:CustomZoning"), 1);  // marked custom at the first paint
         view2d::CView2DGeometry* view = editor.View();
-        view->UseDrawing(&drawing);
+        // Open CAD drawing (32952): the file, then its properties (OK).
+        EXPECT_FALSE(view->Action(view2d::kCadLayers)->isEnabled());
+        AnswerFile(dxf.string());
+        bool properties = false;
+        OnDialog("CDlgAcadProp", [&](QDialog& d) {
+            properties = true;
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(editor.MainToolBar()->widgetForAction(view->Action(view2d::kOpenCad)), Qt::LeftButton);
+        EXPECT_TRUE(properties);
+        ASSERT_NE(view->CadDrawing(), nullptr) << "the drawing read is not under the zones";
+        EXPECT_EQ(view->CadDrawing()->GetNumLayers(), 2);
+        // A drawing read snaps to its vertices first, then the polygon, then the grid.
+        EXPECT_EQ(view->SnapOrder(0), 1);
+        EXPECT_EQ(view->SnapOrder(1), 2);
+        EXPECT_EQ(view->SnapOrder(2), 3);
         view->FitToExtents(false, true, false);
-        editor.UpdateLayerButtons();
         QApplication::processEvents();
         EXPECT_TRUE(view->Action(view2d::kCadLayers)->isEnabled());  // a drawing with layers
-        // The view properties from the edit toolbar: the grid first, the
-        // polygon vertices moved to 2nd.
+        // The view properties from the edit toolbar: the grid set 1st pushes
+        // the drawing to 2nd, which pushes the polygon vertices to 3rd.
         bool props = false;
         OnDialog("CDlgPolygonViewProp", [&](QDialog& d) {
             auto& p = static_cast<view2d::CDlgPolygonViewProp&>(d);
             EXPECT_TRUE(p.Rank(0)->isEnabled());  // the drawing has layers
             p.Rank(2)->setCurrentIndex(1);
-            EXPECT_EQ(p.Rank(1)->currentIndex(), 2);
+            EXPECT_EQ(p.Rank(0)->currentIndex(), 2);
+            EXPECT_EQ(p.Rank(1)->currentIndex(), 3);
             Grab(&d, "view-properties");
             QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
             props = true;
@@ -96,7 +117,8 @@ TEST_F(ZoningRoad, SouthZoneTracedInTheWizardZoningEditor) {
         QTest::mouseClick(propsButton, Qt::LeftButton);
         EXPECT_TRUE(props);
         EXPECT_EQ(view->SnapOrder(0), 3);
-        EXPECT_EQ(view->SnapOrder(1), 2);
+        EXPECT_EQ(view->SnapOrder(1), 1);
+        EXPECT_EQ(view->SnapOrder(2), 2);
         // Autoplot Mode: the control centre starts a new zone (number 1).
         QAction* mode = editor.findChild<QAction*>(QStringLiteral("33087"));
         ASSERT_NE(mode, nullptr) << "no Autoplot Mode button";
@@ -127,7 +149,6 @@ TEST_F(ZoningRoad, SouthZoneTracedInTheWizardZoningEditor) {
         QTest::mouseClick(cc->Button(view2d::CDlgAutoPlot::kOK), Qt::LeftButton);  // Close
         QApplication::processEvents();
         Grab(&editor, "zoning-editor");
-        view->UseDrawing(nullptr);
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&editor, "1")), Qt::LeftButton);
     });
     ExpectBox("Custom Zoning", platform::IDYES);

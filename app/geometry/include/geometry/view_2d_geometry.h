@@ -392,6 +392,7 @@ private:
     QTimer* m_scrollEnd = nullptr;
     CAutoCadData* m_cad = nullptr;
     CAutoCadData* m_heldDrawing = nullptr;
+    std::unique_ptr<CAutoCadData> m_ownDrawing;  // read without a document
     CDlgAutoPlot* m_autoPlotDlg = nullptr;
     int m_autoPlotStage = 0;
     void SetCadMappings();
