@@ -6,6 +6,7 @@
 #include "geometry/vertex_bar.h"
 #include "geometry/view_2d_geometry.h"
 
+#include "cadmesh/cadmesh.h"
 #include "cindrel/model.h"
 #include "document/zq2_doc.h"
 #include "keyloom/keyloom.h"
@@ -551,6 +552,54 @@ TEST_F(ShapeEditing, ViewPropertiesZoomAndWriteTheDiagramData) {
     ZIV_SetDataInteger(ZIV_GetDatabaseID("DiagData:PolyWndSnapOrder"), &first, -1, -1, diag);
     EXPECT_EQ(show, 0);
     EXPECT_EQ(first, 3);
+}
+
+// Snap code 1: a drawing vertex within the drawing snap radius of the pointer
+// (the radius in plan feet, the drawing in inches) gives its plan point
+// rounded to the nearest 0.05 and moves the pointer onto it; farther away
+// nothing snaps.
+TEST_F(ShapeEditing, DrawingVerticesSnapWithinTheRadiusRoundedToFiveHundredths) {
+    // A line inside Core from (30.37, 30.02) ft to (60, 30) ft, in inches.
+    const std::string dxf =
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nMarks\n10\n364.44\n20\n360.24\n11\n720\n21\n360\n0\nENDSEC\n0\nEOF\n";
+    CAutoCadData drawing;
+    ASSERT_TRUE(drawing.ReadBuffer(dxf, "marks.dxf", "Marks")) << drawing.Error();
+    drawing.SetScaleFactor(12);
+    Edit("Core");
+    view->UseDrawing(&drawing);
+    view->SetSnapOrder(1, 0, 0);
+    const double r = view->DrawingSnapRadius(), scale = view->State().scale;
+    ASSERT_GT(r * scale, 2.0) << "a radius of too few pixels to tell a hit from a miss";
+    auto at = [&](double x, double y) {
+        ViewStateScope s(view->State());
+        return QPoint(DiagXToWnd(static_cast<float>(x)), DiagYToWnd(static_cast<float>(y)));
+    };
+    // The pointer (plan feet), the vertex it should find (none: 0, 0) and
+    // its plan point rounded by hand.
+    struct Case {
+        double x, y, vx, vy, px, py;
+    } cases[] = {
+        {30.37 + 0.4 * r, 30.02, 30.37, 30.02, 30.35, 30.0},
+        {30.37, 30.02 - 0.4 * r, 30.37, 30.02, 30.35, 30.0},
+        {60 - 0.4 * r, 30 + 0.4 * r, 60, 30, 60, 30},
+        {30.37 + 2 * r + 2 / scale, 30.02, 0, 0, 0, 0},
+        {45, 30 + 2 * r + 2 / scale, 0, 0, 0, 0},  // off the line between its ends
+    };
+    for (const Case& c : cases) {
+        QPoint w = at(c.x, c.y);
+        QPointF plan(-1, -1);
+        const bool snaps = c.vx != 0;
+        EXPECT_EQ(view->SnapPoint(w, plan), snaps) << c.x << ", " << c.y;
+        if (!snaps) continue;
+        EXPECT_NEAR(plan.x(), c.px, 1e-4);
+        EXPECT_NEAR(plan.y(), c.py, 1e-4);
+        EXPECT_EQ(w, at(c.vx, c.vy));  // the pointer moved onto the vertex
+    }
+    // No drawing: code 1 snaps nothing.
+    view->UseDrawing(nullptr);
+    QPoint w = at(30.37, 30.02);
+    QPointF plan;
+    EXPECT_FALSE(view->SnapPoint(w, plan));
 }
 
 }  // namespace view2d

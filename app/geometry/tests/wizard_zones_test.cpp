@@ -13,6 +13,7 @@
 #include "shell/app_context.h"
 #include "platform/msgbox.h"
 #include "spread/grid_ctrl.h"
+#include "util/ini_settings.h"
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
 
@@ -221,6 +222,38 @@ TEST_F(WizardKinds, OkWithTheShapeSavedKeepsIt) {
     EXPECT_EQ(boxes_.front(), "Save footprint shape changes?");
     EXPECT_EQ(Int("ShellWiz:CustomFootprint"), 1);
     EXPECT_FLOAT_EQ(Float("ShellWiz:FloorVertY", 2), 70.0f);
+}
+
+// The editor's place is kept as six whole numbers under its title; a kept
+// value that is not (too few numbers, letters, a number past int) is passed
+// over and the editor opens where it opens without one.
+TEST_F(WizardKinds, AKeptPlaceThatIsNotSixWholeNumbersIsPassedOver) {
+    util::SetScreenClientSizeOverride(QSize(1280, 800));
+    const std::string title = "Custom Building Zoning";
+    util::WriteINIString(title, "Window Size", "", -1);
+    QRect fresh;
+    {
+        CDlgPolygonView d(nullptr, QString::fromStdString(title), nullptr, 2);
+        fresh = d.geometry();
+    }
+    ASSERT_FALSE(fresh.isEmpty());
+    struct Case {
+        const char* kept;
+        QRect expected;
+    } cases[] = {
+        {"10,20,710,540,1,0", QRect(10, 20, 700, 520)},
+        {"10,20,710", fresh},
+        {"10,20,abc,540,1,0", fresh},
+        {"10,20,99999999999999999999,540,1,0", fresh},
+    };
+    for (const Case& c : cases) {
+        util::WriteINIString(title, "Window Size", c.kept, -1);
+        CDlgPolygonView d(nullptr, QString::fromStdString(title), nullptr, 2);
+        EXPECT_EQ(d.geometry(), c.expected) << c.kept;
+        d.reject();
+    }
+    util::WriteINIString(title, "Window Size", "", -1);
+    util::SetScreenClientSizeOverride(QSize());
 }
 
 TEST_F(WizardKinds, TheBackgroundBuildingIsTurnedAndMoved) {

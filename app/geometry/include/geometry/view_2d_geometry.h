@@ -154,7 +154,6 @@ public:
     // one the view has no underlay.
     void BindCadDrawing(shell::CZq2Doc* document);
     CAutoCadData* CadDrawing() const { return m_cad; }
-    // Shows a drawing held elsewhere (the polygon editor's) as the underlay.
     // Shows a drawing held elsewhere (the polygon editor's) as the underlay;
     // it stays bound over rebuilds until replaced (null: none held).
     void UseDrawing(CAutoCadData* drawing) { m_cad = m_heldDrawing = drawing; }
