@@ -4,7 +4,9 @@
 // send), the zone traced with auto-plot along a drawing opened from the
 // editor's toolbar and kept by the
 // control centre's Create New Zone, the view properties from the editor's
-// toolbar, and Cancel of a footprint editor taking its custom mark off.
+// toolbar, Cancel of a footprint editor taking its custom mark off, and the
+// zoning editor from the wizard's own screen button with zones typed into
+// its grid.
 #include "road_driver.h"
 
 #include "cadmesh/cadmesh.h"
@@ -16,7 +18,9 @@
 #include "geometry/wiz_facets.h"
 #include "geometry/wizard_zones.h"
 #include "orlimo/orlimo.h"
+#include "pondwick/wizard_dialog.h"
 #include "platform/msgbox.h"
+#include "shell/dlg_wizard_sd2dd.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "spread/grid_ctrl.h"
@@ -29,6 +33,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -38,6 +43,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <vector>
 
 namespace road {
 namespace {
@@ -50,6 +56,51 @@ protected:
         return v;
     }
 };
+
+// Typing into a cell of the editor's vertex grid as a user does: a click on
+// the cell, F2, the text, Return.
+void TypeIntoCell(spread::CZqGridCtrl* grid, int row, int col, const std::string& text) {
+    const QModelIndex index = grid->model()->index(row, col);
+    grid->scrollTo(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* e : grid->findChildren<QLineEdit*>())
+        if (e->isVisible()) edit = e;
+    ASSERT_NE(edit, nullptr) << "no cell edit at row " << row << ", column " << col;
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromStdString(text));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// The vertices of stored zone n (made the active CustomZone).
+std::vector<QPointF> StoredZone(int zone) {
+    const int shell = ZIV_GetDBComponentID("ShellWiz"), type = ZIV_GetDBComponentID("CustomZone");
+    ZIV_SetActiveObjectIndex(type, ZIV_GetChildObjectIndex(shell, ZIV_GetActiveObjectIndex(shell), type, zone));
+    int count = 0;
+    ZIV_SetDataInteger(ZIV_GetDatabaseID("CustomZone:NumVerts"), &count, 0, -1, -1);
+    const long xs = ZIV_GetDatabaseID("CustomZone:X"), ys = ZIV_GetDatabaseID("CustomZone:Y");
+    std::vector<QPointF> v;
+    for (int i = 0; i < count; ++i) {
+        float x = 0, y = 0;
+        ZIV_SetDataFloat(xs + i, &x);
+        ZIV_SetDataFloat(ys + i, &y);
+        v.emplace_back(x, y);
+    }
+    return v;
+}
+
+// The shoelace area, positive for a counter-clockwise outline.
+double Area(const std::vector<QPointF>& v) {
+    double area = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const QPointF& p = v[i];
+        const QPointF& q = v[(i + 1) % v.size()];
+        area += p.x() * q.y() - q.x() * p.y();
+    }
+    return area / 2;
+}
 
 // The outline 100 x 60 ft and the south perimeter zone's inner edge 15.35 ft
 // in from the south wall.
@@ -160,19 +211,10 @@ TEST_F(ZoningRoad, SouthZoneTracedInTheWizardZoningEditor) {
     ASSERT_EQ(view2d::CustomZoneCount(), 1);
     EXPECT_EQ(Int("ShellWiz:ActiveZoneIndex"), 1);
     EXPECT_EQ(Int("ShellWiz:CustomZoning"), 1);
-    const int shell = ZIV_GetDBComponentID("ShellWiz"), zone = ZIV_GetDBComponentID("CustomZone");
-    ZIV_SetActiveObjectIndex(zone, ZIV_GetChildObjectIndex(shell, ZIV_GetActiveObjectIndex(shell), zone, 1));
-    ASSERT_EQ(Int("CustomZone:NumVerts"), 4);
-    double area = 0;
-    const long xs = ZIV_GetDatabaseID("CustomZone:X"), ys = ZIV_GetDatabaseID("CustomZone:Y");
-    float x[4], y[4];
-    for (int i = 0; i < 4; ++i) {
-        ZIV_SetDataFloat(xs + i, &x[i]);
-        ZIV_SetDataFloat(ys + i, &y[i]);
-    }
-    for (int i = 0; i < 4; ++i) area += x[i] * y[(i + 1) % 4] - x[(i + 1) % 4] * y[i];
-    EXPECT_NEAR(area / 2, 100 * 15.35, 0.01);  // counter-clockwise, 1535 ft2
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::fabs(y[i]) < 1e-4 || std::fabs(y[i] - 15.35f) < 1e-4) << y[i];
+    const std::vector<QPointF> south = StoredZone(1);
+    ASSERT_EQ(south.size(), 4u);
+    EXPECT_NEAR(Area(south), 100 * 15.35, 0.01);  // counter-clockwise, 1535 ft2
+    for (const QPointF& v : south) EXPECT_TRUE(std::fabs(v.y()) < 1e-4 || std::fabs(v.y() - 15.35) < 1e-4) << v.y();
 }
 
 TEST_F(ZoningRoad, FootprintEditorCancelledTakesOffItsCustomMark) {
@@ -254,6 +296,114 @@ TEST_F(ZoningRoad, WindowPlacedInTheWizardPlacementEditor) {
     util::PostZqMessage(Frame(), util::WM_ZQ_BUTTONACTION, 171, reinterpret_cast<util::ZqLParam>(Frame()));
     ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && placed; }, 20000)) << "the placement editor did not run";
     EXPECT_EQ(after, 1u);  // the wizard data holds the placed window
+}
+
+// The zoning editor from its screen button: Tools > Design Development
+// Wizard, the navigator's Edit Shell..., the shell's zoning screen and its
+// "Custom Zoning..." button. Two zones typed into the editor's grid (with the
+// edit toolbar's Undo and Redo), Create New Zone between them, a click in the
+// first zone keeping the second, Delete Active Zone taking the first away.
+TEST_F(ZoningRoad, ZonesTypedIntoTheZoningEditorFromTheWizardScreen) {
+    StartWithTheOpeningsProject();
+    if (HasFatalFailure()) return;
+    bool edited = false;
+    // The project was made by the schematic-design wizard: converted first.
+    ExpectBox("made with the Schematic Design (SD) wizard", platform::IDYES);
+    OnDialog("CDlgWizardSD2DD", [](QDialog& dialog) {
+        auto& d = static_cast<shell::CDlgWizardSD2DD&>(dialog);
+        QTest::mouseClick(d.Confirm(), Qt::LeftButton);
+        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    OnDialog("CSolvaneDlg", [&](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneDlg&>(dialog);
+        EXPECT_EQ(d.ScreenNumber(), 9);
+        QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Edit Shell...")), Qt::LeftButton);
+        QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+    });
+    OnDialog("CSolvaneWizardDlg", [&](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+        for (int guard = 0; guard < 10 && d.ScreenNumber() != 212 && d.NextButton()->isEnabled(); ++guard)
+            QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+        ASSERT_EQ(d.ScreenNumber(), 212);
+        ExpectBox("Continue to the Custom Zoning?", platform::IDYES);
+        QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Custom Zoning...")), Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([&] { return edited; }, 20000)) << "the zoning editor did not open";
+        // The zone kept is the north one, its decimals as typed.
+        EXPECT_EQ(view2d::CustomZoneCount(), 1);
+        const std::vector<QPointF> north = StoredZone(1);
+        EXPECT_EQ(north.size(), 4u);
+        EXPECT_NEAR(Area(north), 100 * 44.65, 0.01);
+        for (const QPointF& v : north) EXPECT_TRUE(std::fabs(v.y() - 15.35) < 1e-4 || std::fabs(v.y() - 60) < 1e-4) << v.y();
+        QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+    });
+    OnDialog("CDlgPolygonView", [&](QDialog& dialog) {
+        auto& editor = static_cast<view2d::CDlgPolygonView&>(dialog);
+        EXPECT_EQ(editor.EditKind(), 2);
+        view2d::CView2DGeometry* view = editor.View();
+        ASSERT_NE(view->EditPolygon(), nullptr);
+        EXPECT_EQ(view->EditPolygon()->m_nNumVertices, 0);  // no zone yet: zone 1 is new
+        EXPECT_EQ(view->ZoneNumber(), 1);
+        spread::CZqGridCtrl* grid = editor.Grid();
+        ASSERT_TRUE(grid->isVisible());
+        auto type = [&](const double (&pts)[4][2]) {
+            for (int i = 0; i < 4; ++i) {
+                TypeIntoCell(grid, i + 1, 1, QString::number(pts[i][0]).toStdString());
+                TypeIntoCell(grid, i + 1, 2, QString::number(pts[i][1]).toStdString());
+            }
+        };
+        // The south zone, 100 x 15.35 ft: 1535 ft2.
+        const double south[4][2] = {{0, 0}, {100, 0}, {100, 15.35}, {0, 15.35}};
+        type(south);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(view->EditPolygon()->m_nNumVertices, 4);
+        EXPECT_EQ(editor.StatisticsText().toStdString(), "Active Zone (1 of 1):   4 Vertices,   1535.0 SqFt");
+        // Undo on the edit toolbar takes the last vertex back (the triangle
+        // left is half the zone: 767.5 ft2); Redo puts it back.
+        QWidget* undo = editor.EditToolBar()->widgetForAction(view->Action(view2d::kUndo));
+        QWidget* redo = editor.EditToolBar()->widgetForAction(view->Action(view2d::kRedo));
+        ASSERT_NE(undo, nullptr);
+        ASSERT_NE(redo, nullptr);
+        EXPECT_TRUE(undo->isEnabled());
+        QTest::mouseClick(undo, Qt::LeftButton);
+        EXPECT_EQ(view->EditPolygon()->m_nNumVertices, 3);
+        EXPECT_EQ(editor.StatisticsText().toStdString(), "Active Zone (1 of 1):   3 Vertices,   767.5 SqFt");
+        EXPECT_EQ(grid->GetItemText(4, 1), "");
+        EXPECT_TRUE(redo->isEnabled());
+        QTest::mouseClick(redo, Qt::LeftButton);
+        EXPECT_EQ(view->EditPolygon()->m_nNumVertices, 4);
+        EXPECT_EQ(grid->GetItemText(4, 2), "15.35");
+        // Create New Zone keeps zone 1 without a question and starts zone 2.
+        QTest::mouseClick(editor.ZoneButton(0), Qt::LeftButton);
+        QApplication::processEvents();  // the editor redrawn before the user types on
+        EXPECT_EQ(view2d::CustomZoneCount(), 1);
+        EXPECT_EQ(view->ZoneNumber(), 2);
+        EXPECT_EQ(editor.StatisticsText().toStdString(), "Active Zone (2 of 2):   0 Vertices,   0.0 SqFt");
+        // The north zone, 100 x 44.65 ft: 4465 ft2.
+        const double north[4][2] = {{0, 15.35}, {100, 15.35}, {100, 60}, {0, 60}};
+        type(north);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(editor.StatisticsText().toStdString(), "Active Zone (2 of 2):   4 Vertices,   4465.0 SqFt");
+        // A click inside the south zone keeps the north one and makes the south active.
+        QPoint inSouth;
+        {
+            view2d::ViewStateScope scope(view->State());
+            inSouth = QPoint(view2d::DiagXToWnd(50.0f), view2d::DiagYToWnd(7.5f));
+        }
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, inSouth);
+        EXPECT_EQ(view2d::CustomZoneCount(), 2);
+        EXPECT_EQ(view->ZoneNumber(), 1);
+        EXPECT_EQ(Int("ShellWiz:ActiveZoneIndex"), 1);
+        Grab(&editor, "typed-zones");
+        // Delete Active Zone takes the south zone away; index 1 now names the north one.
+        QTest::mouseClick(editor.ZoneButton(1), Qt::LeftButton);
+        EXPECT_EQ(view2d::CustomZoneCount(), 1);
+        EXPECT_EQ(Int("ShellWiz:ActiveZoneIndex"), 1);
+        edited = true;
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&editor, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Design Development Wizard");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && edited; }, 30000)) << "the wizard did not run";
+    Settle(200);
 }
 
 }  // namespace
