@@ -1,12 +1,12 @@
-// The wizard's custom footprint and zoning editors as a user meets them:
-// the openings wizard project opened on the command line, the wizard's
-// custom-zoning and custom-footprint actions (the ones their screen buttons
-// send), the zone traced with auto-plot along a drawing opened from the
-// editor's toolbar and kept by the
-// control centre's Create New Zone, the view properties from the editor's
-// toolbar, Cancel of a footprint editor taking its custom mark off, and the
-// zoning editor from the wizard's own screen button with zones typed into
-// its grid.
+// The wizard's custom footprint and zoning editors as a user meets them, on
+// the openings wizard project opened on the command line: the wizard's
+// custom-zoning action (as its screen button sends it) with a zone traced by
+// auto-plot along a drawing opened from the editor's toolbar and kept by the
+// control centre's Create New Zone, and the view properties from the
+// editor's toolbar; Tools > Design Development Wizard to the shell's screens
+// and their "Custom Footprint..." (Cancel takes the custom mark off again)
+// and "Custom Zoning..." buttons (zones typed into the editor's grid); the
+// window/door placement action.
 #include "road_driver.h"
 
 #include "cadmesh/cadmesh.h"
@@ -43,6 +43,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 namespace road {
@@ -50,6 +51,42 @@ namespace {
 
 class ZoningRoad : public ProgramRoad {
 protected:
+    // Tools > Design Development Wizard on the openings project (made by the
+    // schematic-design wizard, so converted first), the navigator's Edit
+    // Shell..., the shell's screens paged on to `screen` and its `button`
+    // pressed, the facets question answered Yes. Once `opened` holds (the
+    // editor's script sets it), `after` runs on the screen and the wizard is
+    // cancelled. The editor's script is given after this, then the menu chosen.
+    void ThroughTheShellScreen(int screen, const char* button, const char* question, const bool& opened,
+                               std::function<void()> after) {
+        ExpectBox("made with the Schematic Design (SD) wizard", platform::IDYES);
+        OnDialog("CDlgWizardSD2DD", [](QDialog& dialog) {
+            auto& d = static_cast<shell::CDlgWizardSD2DD&>(dialog);
+            QTest::mouseClick(d.Confirm(), Qt::LeftButton);
+            QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        OnDialog("CSolvaneDlg", [](QDialog& dialog) {
+            auto& d = static_cast<CSolvaneDlg&>(dialog);
+            EXPECT_EQ(d.ScreenNumber(), 9);
+            QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Edit Shell...")), Qt::LeftButton);
+            QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+        });
+        OnDialog("CSolvaneWizardDlg", [this, screen, button, question, &opened, after](QDialog& dialog) {
+            auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+            for (int guard = 0; guard < 10 && d.ScreenNumber() != screen && d.NextButton()->isEnabled(); ++guard)
+                QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+            EXPECT_EQ(d.ScreenNumber(), screen);
+            auto* b = static_cast<QPushButton*>(d.ControlOf(button));
+            EXPECT_NE(b, nullptr) << button;
+            if (d.ScreenNumber() == screen && b) {
+                ExpectBox(question, platform::IDYES);
+                QTest::mouseClick(b, Qt::LeftButton);
+                EXPECT_TRUE(WaitUntil([&] { return opened; }, 20000)) << "the editor did not open";
+                if (after) after();
+            }
+            QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+        });
+    }
     static int Int(const char* name) {
         int v = -999;
         ZIV_SetDataInteger(ZIV_GetDatabaseID(name), &v, -999, -1, -1);
@@ -224,6 +261,7 @@ TEST_F(ZoningRoad, FootprintEditorCancelledTakesOffItsCustomMark) {
     if (HasFatalFailure()) return;
     ASSERT_EQ(Int("ShellWiz:CustomFootprint"), -999);  // not set in the project
     bool ran = false;
+    ThroughTheShellScreen(211, "Custom Footprint...", "Continue to the Custom Footprint?", ran, nullptr);
     OnDialog("CDlgPolygonView", [&](QDialog& dialog) {
         auto& editor = static_cast<view2d::CDlgPolygonView&>(dialog);
         EXPECT_EQ(editor.EditKind(), 1);
@@ -239,9 +277,8 @@ TEST_F(ZoningRoad, FootprintEditorCancelledTakesOffItsCustomMark) {
         ran = true;
         QTest::keyClick(&editor, Qt::Key_Escape);
     });
-    ExpectBox("Custom Footprint", platform::IDYES);
-    util::PostZqMessage(Frame(), util::WM_ZQ_BUTTONACTION, 98, reinterpret_cast<util::ZqLParam>(Frame()));
-    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && ran; }, 20000)) << "the footprint editor did not run";
+    ChooseMenu("Tools", "Design Development Wizard");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && ran; }, 30000)) << "the footprint editor did not run";
     Settle(100);
     EXPECT_EQ(Int("ShellWiz:CustomFootprint"), 0);
     const util::PlacementRect d = util::GetDesktopClientRect();
@@ -307,34 +344,13 @@ TEST_F(ZoningRoad, ZonesTypedIntoTheZoningEditorFromTheWizardScreen) {
     StartWithTheOpeningsProject();
     if (HasFatalFailure()) return;
     bool edited = false;
-    // The project was made by the schematic-design wizard: converted first.
-    ExpectBox("made with the Schematic Design (SD) wizard", platform::IDYES);
-    OnDialog("CDlgWizardSD2DD", [](QDialog& dialog) {
-        auto& d = static_cast<shell::CDlgWizardSD2DD&>(dialog);
-        QTest::mouseClick(d.Confirm(), Qt::LeftButton);
-        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
-    OnDialog("CSolvaneDlg", [&](QDialog& dialog) {
-        auto& d = static_cast<CSolvaneDlg&>(dialog);
-        EXPECT_EQ(d.ScreenNumber(), 9);
-        QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Edit Shell...")), Qt::LeftButton);
-        QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
-    });
-    OnDialog("CSolvaneWizardDlg", [&](QDialog& dialog) {
-        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
-        for (int guard = 0; guard < 10 && d.ScreenNumber() != 212 && d.NextButton()->isEnabled(); ++guard)
-            QTest::mouseClick(d.NextButton(), Qt::LeftButton);
-        ASSERT_EQ(d.ScreenNumber(), 212);
-        ExpectBox("Continue to the Custom Zoning?", platform::IDYES);
-        QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Custom Zoning...")), Qt::LeftButton);
-        ASSERT_TRUE(WaitUntil([&] { return edited; }, 20000)) << "the zoning editor did not open";
+    ThroughTheShellScreen(212, "Custom Zoning...", "Continue to the Custom Zoning?", edited, [] {
         // The zone kept is the north one, its decimals as typed.
         EXPECT_EQ(view2d::CustomZoneCount(), 1);
         const std::vector<QPointF> north = StoredZone(1);
         EXPECT_EQ(north.size(), 4u);
         EXPECT_NEAR(Area(north), 100 * 44.65, 0.01);
         for (const QPointF& v : north) EXPECT_TRUE(std::fabs(v.y() - 15.35) < 1e-4 || std::fabs(v.y() - 60) < 1e-4) << v.y();
-        QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
     });
     OnDialog("CDlgPolygonView", [&](QDialog& dialog) {
         auto& editor = static_cast<view2d::CDlgPolygonView&>(dialog);
