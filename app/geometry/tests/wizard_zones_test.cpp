@@ -10,6 +10,7 @@
 #include "bricolar/wizard_dictionary.h"
 #include "orlimo/orlimo.h"
 #include "plan_model.h"
+#include "wizard_fixture.h"
 #include "shell/app_context.h"
 #include "platform/msgbox.h"
 #include "spread/grid_ctrl.h"
@@ -57,32 +58,15 @@ QPointF ZoneFirstVertex(int n) {
     return QPointF(Float("CustomZone:X", 0), Float("CustomZone:Y", 0));
 }
 
-class WizardKinds : public ::testing::Test {
+class WizardKinds : public WizardProjectTest {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(util::LoadUIStrings(Env("TERMOVA_BIN_DIR", ".") + "/Screens/UIStrings.txt"), 1);
-        util::SetMeasuredFont(16, 7);
-        util::InitSharedGDIObjects(nullptr);
-    }
     void SetUp() override {
-        ASSERT_EQ(ZIV_InitOrlimo((Env("TERMOVA_BIN_DIR", ".") + "/Orlimo.bin").c_str(), 1), 1);
-        bricolar::test::ResetWizardDictionary();
-        const std::string fixture = Env("TERMOVA_SOURCE_DIR", "..") + "/app/geometry/tests/data/zoning.zqt";
-        ASSERT_EQ(ZIV_ReadProjectText(fixture.c_str()), 1) << ZIV_GetLastError();
+        ReadFixture("zoning.zqt");
         ZIV_SetActiveObjectIndex(ZIV_GetDBComponentID("ShellWiz"), 0);
-        previous_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) -> int {
-            boxes_.push_back(r.text);
-            if (answers_.empty()) return platform::IDOK;
-            const int a = answers_.front();
-            answers_.pop_front();
-            return a;
-        });
     }
     void TearDown() override {
         editor.reset();
-        platform::SetMessageBoxHandler(previous_);
-        ZIV_CloseOrlimo();
-        bricolar::test::ResetWizardDictionary();
+        WizardProjectTest::TearDown();
     }
     void Open(int kind) {
         const char* titles[] = {"2-D View Test", "Custom Building Footprint", "Custom Building Zoning"};
@@ -105,9 +89,6 @@ protected:
         return QPoint(DiagXToWnd(static_cast<float>(x)), DiagYToWnd(static_cast<float>(y)));
     }
     std::unique_ptr<CDlgPolygonView> editor;
-    std::vector<std::string> boxes_;
-    std::deque<int> answers_;
-    platform::MessageBoxHandler previous_;
 };
 
 TEST_F(WizardKinds, ANewZoneBeyondTheZonesIsTypedIntoTheGridAndSaved) {
