@@ -804,8 +804,10 @@ void CView2DGeometry::PaintViewport(QPainter& p) {
         m_rebuild = false;
         // Edit's state follows the shape now there.
         UpdateCommandStates();
-        // A new shape is fitted into the window.
-        if (FitToExtents(false, false, false)) {
+        // A new shape is fitted into the window; a first drawing with nothing
+        // to fit (a footprint not drawn yet) still gets its grid and scale.
+        const bool fitted = FitToExtents(false, false, false);
+        if (fitted || m_recompute) {
             m_gridResolution = -9999;
             ApplyGridSettings();
         }

@@ -270,9 +270,17 @@ TEST_F(ZoningRoad, FootprintEditorCancelledTakesOffItsCustomMark) {
         editor.repaint();
         EXPECT_EQ(Int("ShellWiz:CustomFootprint"), 1);
         EXPECT_FALSE(editor.ZoneButton(0)->isVisible());
-        // The footprint (100 x 60 ft) is edited from the start.
+        // The footprint, not drawn yet, is edited from the start.
         ASSERT_NE(editor.View()->EditPolygon(), nullptr);
+        EXPECT_EQ(editor.View()->EditPolygon()->m_nNumVertices, 0);
         EXPECT_TRUE(editor.Grid()->isVisible());
+        // With nothing to fit and no diagram data the view shows 160 ft across
+        // on a 2-ft grid: w / 160 px per ft, the grid step its double cut to
+        // whole pixels, the scale half the step.
+        editor.View()->viewport()->repaint();
+        const int w = editor.View()->viewport()->width();
+        const int step = static_cast<int>(2.0 * w / 160);
+        EXPECT_FLOAT_EQ(editor.View()->State().scale, static_cast<float>(w / (static_cast<double>(w) / step * 2)));
         Grab(&editor, "footprint-editor");
         ran = true;
         QTest::keyClick(&editor, Qt::Key_Escape);
