@@ -1,6 +1,8 @@
 // The auto-plot control centre (see the header).
 #include "geometry/dlg_auto_plot.h"
 
+#include "util/shared_gdi.h"
+
 #include "cadmesh/cadmesh.h"
 #include "platform/msgbox.h"
 #include "util/ini_settings.h"
@@ -44,7 +46,7 @@ CDlgAutoPlot::CDlgAutoPlot(QWidget* parent, IAutoPlotOwner* owner, bool zoning)
     auto button = [this](int id, const char* text, int x, int y, int w) {
         auto* b = new QPushButton(QString::fromLatin1(text), this);
         b->setObjectName(QString::number(id));
-        b->setGeometry(x, y, w, 24);
+        b->setGeometry(util::X(x), util::Y(y), util::X(w), util::Y(24));
         b->setAutoDefault(false);
         b->hide();
         return b;
@@ -64,7 +66,7 @@ CDlgAutoPlot::CDlgAutoPlot(QWidget* parent, IAutoPlotOwner* owner, bool zoning)
     auto edit = [this](int id, int y) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::number(id));
-        e->setGeometry(184, y, 40, 24);
+        e->setGeometry(util::X(184), util::Y(y), util::X(40), util::Y(24));
         e->hide();
         return e;
     };
@@ -73,7 +75,7 @@ CDlgAutoPlot::CDlgAutoPlot(QWidget* parent, IAutoPlotOwner* owner, bool zoning)
     for (auto [id, y] : {std::pair<int, int>{kForwardLabel, 8}, {kBackwardLabel, 38}}) {
         auto* l = new QLabel(QStringLiteral("Segment(s)"), this);
         l->setObjectName(QString::number(id));
-        l->setGeometry(230, y, 70, 24);
+        l->setGeometry(util::X(230), util::Y(y), util::X(70), util::Y(24));
         l->hide();
     }
     connect(m_forwardEdit, &QLineEdit::editingFinished, this, [this] { ReadCount(m_forwardEdit, m_forwardCount); });
@@ -89,15 +91,15 @@ CDlgAutoPlot::CDlgAutoPlot(QWidget* parent, IAutoPlotOwner* owner, bool zoning)
     });
     m_message = new QLabel(this);
     m_message->setObjectName(QString::number(kMessage));
-    m_message->setGeometry(8, 98, 472, 36);
+    m_message->setGeometry(util::X(8), util::Y(98), util::X(472), util::Y(36));
     m_message->setWordWrap(true);
     m_vertexCount = new QLabel(QStringLiteral("Vertex Count: 0"), this);
     m_vertexCount->setObjectName(QString::number(kVertexCount));
-    m_vertexCount->setGeometry(280, 38, 80, 24);
+    m_vertexCount->setGeometry(util::X(280), util::Y(38), util::X(80), util::Y(24));
     m_vertexCount->hide();
     auto* viewPlot = new QCheckBox(QStringLiteral("View Plot"), this);
     viewPlot->setObjectName(QString::number(kViewPlot));
-    viewPlot->setGeometry(280, 8, 80, 24);
+    viewPlot->setGeometry(util::X(280), util::Y(8), util::X(80), util::Y(24));
     viewPlot->setChecked(false);
     m_timer1 = new QTimer(this);
     m_timer1->setInterval(300);
@@ -105,7 +107,8 @@ CDlgAutoPlot::CDlgAutoPlot(QWidget* parent, IAutoPlotOwner* owner, bool zoning)
     m_timer2 = new QTimer(this);
     m_timer2->setInterval(300);
     connect(m_timer2, &QTimer::timeout, this, [this] { TimerTick(2); });
-    resize(490, 140);
+    // Laid out in layout units, as the program's other dialogs.
+    resize(util::X(490), util::Y(140));
 }
 
 CDlgAutoPlot::~CDlgAutoPlot() {

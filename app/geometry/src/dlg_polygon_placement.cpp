@@ -151,24 +151,25 @@ bool CDlgPolygonView::CreatePlacementControls(int left, int top, int right) {
 void CDlgPolygonView::PlaceControls() {
     if (!m_windowList) return;
     // The panel from x 8 to the view's left edge, above the grid's top b.
-    const int a = 8, c = 232 - 8, mid = (a + c) / 2, b = m_grid->geometry().top();
+    const int a = 8, c = util::X(221), mid = (a + c) / 2, b = m_grid->geometry().top();
     using util::Y;
     const int s = (m_levelButtons[1] ? 3 : m_levelButtons[2] ? 2 : m_levelButtons[0] ? 1 : 0);
     int x = a + (3 - s) * ((c - a) / 6) + 20;
     for (QRadioButton* r : m_levelButtons) {
         if (!r) continue;
-        // A row above the usual place, clear of the list's caption.
-        r->setGeometry(x, b - Y(165), (c - a) / 3, Y(20));
+        // The storey levels in a row above the lists.
+        r->setGeometry(x, b - Y(185), (c - a) / 3, Y(20));
         x += (c - a) / 3;
     }
-    m_listCaptions[0]->setGeometry(a, b - Y(125) - Y(16), c - a, Y(16));
-    m_windowList->setGeometry(a, b - Y(125), c - a, Y(22));
-    m_placeButtons[2]->setGeometry(a, b - Y(95), mid - a, Y(23));
-    m_placeButtons[0]->setGeometry(mid, b - Y(95), c - mid, Y(23));
-    m_listCaptions[1]->setGeometry(a, b - Y(65) - Y(16), c - a, Y(16));
-    m_doorList->setGeometry(a, b - Y(65), c - a, Y(22));
-    m_placeButtons[3]->setGeometry(a, b - Y(35), mid - a, Y(23));
-    m_placeButtons[1]->setGeometry(mid, b - Y(35), c - mid, Y(23));
+    // Each list under its caption, its two buttons under it.
+    m_listCaptions[0]->setGeometry(a, b - Y(160), c - a, Y(16));
+    m_windowList->setGeometry(a, b - Y(143), c - a, Y(22));
+    m_placeButtons[2]->setGeometry(a, b - Y(118), mid - a, Y(23));
+    m_placeButtons[0]->setGeometry(mid, b - Y(118), c - mid, Y(23));
+    m_listCaptions[1]->setGeometry(a, b - Y(88), c - a, Y(16));
+    m_doorList->setGeometry(a, b - Y(71), c - a, Y(22));
+    m_placeButtons[3]->setGeometry(a, b - Y(46), mid - a, Y(23));
+    m_placeButtons[1]->setGeometry(mid, b - Y(46), c - mid, Y(23));
 }
 
 void CDlgPolygonView::SetLevel(int level) {

@@ -10,6 +10,7 @@
 #include "shell/app_context.h"
 #include "util/ui_strings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QToolBar>
@@ -92,6 +93,16 @@ bool CView2DGeometry::StartAutoPlot() {
     m_autoPlotDlg->show();
     m_autoPlotDlg->setEnabled(true);
     m_autoPlotStage = 1;
+    // The editor's mode buttons: select on, Autoplot Mode pressed and
+    // disabled, the drawing's buttons off until the plot ends.
+    if (m_mouseMode != 1) SetMouseMode(1);
+    if (m_host) {
+        if (QAction* mode = m_host->findChild<QAction*>(QStringLiteral("33087"))) {
+            mode->setChecked(true);
+            mode->setEnabled(false);
+        }
+    }
+    UpdateCommandStates();
     viewport()->update();
     return true;
 }
@@ -101,6 +112,12 @@ void CView2DGeometry::EndAutoPlot() {
     CDlgAutoPlot* d = m_autoPlotDlg;
     m_autoPlotDlg = nullptr;
     d->deleteLater();
+    if (m_host)
+        if (QAction* mode = m_host->findChild<QAction*>(QStringLiteral("33087"))) {
+            mode->setChecked(false);
+            mode->setEnabled(true);
+        }
+    UpdateCommandStates();
     viewport()->update();
 }
 
@@ -184,24 +201,50 @@ void CView2DGeometry::AutoPlotClick(QPoint at) {
     viewport()->update();
 }
 
-void CView2DGeometry::BuildAutoPlotMenu(QMenu& menu) const {
+void CView2DGeometry::BuildAutoPlotMenu(QMenu& menu, QPoint at) const {
     const C2DAutoPlot* plot = AutoPlot();
     auto item = [&menu](int id, int ui) {
         const char* t = util::GetUIString(49, ui);
         QAction* a = menu.addAction(QString::fromUtf8(t ? t : ""));
         a->setData(id);
+        a->setEnabled(false);
         return a;
     };
-    const bool plotted = plot && !plot->m_plotted.empty();
-    item(12, 81)->setEnabled(plotted);
-    item(13, 82)->setEnabled(plotted);
-    item(14, 83)->setEnabled(plotted);
-    item(15, 84)->setEnabled(plotted);
-    item(16, 85);
-    item(17, 86);
-    QAction* dead = item(18, 87);
+    const bool colinear = m_autoPlotStage == 99;
+    QAction* removeLast = item(12, 82);
+    QAction* stepBack = item(13, 83);
+    QAction* remove = item(14, 84);
+    item(15, colinear ? 88 : 85)->setEnabled(plot != nullptr);
+    QAction* ignore = item(17, 87);
+    ignore->setCheckable(true);
+    QAction* restore = item(16, 86);
+    QAction* dead = item(18, 80);
     dead->setCheckable(true);
     dead->setChecked(plot && plot->m_markDeadEnd);
+    dead->setEnabled(plot != nullptr);
+    double x = 0, y = 0, radius = 0;
+    CView2DGeometry* self = const_cast<CView2DGeometry*>(this);
+    ViewStateScope scope(self->State());
+    if (!plot || colinear || !self->AutoPlotPoint(at, x, y, radius)) return;
+    removeLast->setEnabled(!plot->m_plotted.empty());
+    // What lies under the pointer decides the rest.
+    if (plot->FindNearestPlotted(x, y, radius) >= 0) {
+        stepBack->setEnabled(true);
+        remove->setEnabled(true);
+        return;
+    }
+    int s = plot->FindNearestSegmentByFlags(x, y, radius, true, false);
+    if (s < 0) s = plot->FindNearestSegmentByFlags(x, y, 1e300, true, false);
+    if (s >= 0) {
+        restore->setEnabled(true);
+        return;
+    }
+    if (plot->FindNearestSegmentByFlags(x, y, radius, false, false) >= 0) {
+        ignore->setEnabled(true);
+    } else if (plot->FindNearestSegmentByFlags(x, y, radius, false, true) >= 0) {
+        ignore->setEnabled(true);
+        ignore->setChecked(true);
+    }
 }
 
 void CView2DGeometry::AutoPlotMenuCommand(int item, QPoint at) {
@@ -209,53 +252,96 @@ void CView2DGeometry::AutoPlotMenuCommand(int item, QPoint at) {
     C2DAutoPlot* plot = AutoPlot();
     double x = 0, y = 0, radius = 0;
     if (!AutoPlotPoint(at, x, y, radius)) return;
+    // After a removal the trace goes on from the last record's segment.
+    auto flashNext = [plot] {
+        if (plot->m_plotted.empty()) return;
+        const PlottedSegmentsDataStruct& r = plot->m_plotted.back();
+        plot->m_current = r.end;
+        plot->FlashNextCandidate(r.end.x, r.end.y, r.segment);
+    };
     switch (item) {
     case 12:
-    case 13: {
+        if (plot->m_plotted.empty()) break;
+        plot->SaveState();
+        plot->RemovePlotted(static_cast<int>(plot->m_plotted.size()) - 1, plot->m_markDeadEnd);
+        flashNext();
+        break;
+    case 13:
+    case 14: {
         const int k = plot->FindNearestPlotted(x, y, radius);
         if (k < 0) {
             Refuse(15);
             break;
         }
         plot->SaveState();
-        if (item == 12) plot->StepBackTo(k);
+        if (item == 13) plot->StepBackTo(k);
         else plot->RemovePlotted(k, plot->m_markDeadEnd);
+        flashNext();
         break;
     }
-    case 14:
-        // The deletable colinear vertices flash; clicks keep vertices.
-        plot->ClearPlottedSelection();
-        plot->SelectColinearVertices();
-        m_autoPlotStage = 99;
-        m_autoPlotDlg->SetMessage(16);
-        break;
-    case 15: {
-        // Outside the choosing stage every deletable vertex goes.
-        if (m_autoPlotStage != 99) plot->SelectColinearVertices();
-        bool any = false;
-        for (const PlottedSegmentsDataStruct& r : plot->m_plotted) any = any || r.selected;
-        if (!any) {
-            Refuse(23);
+    case 15:
+        if (m_autoPlotStage == 99) {
+            // The selected colinear vertices go; tracing goes on.
+            plot->SaveState();
+            plot->DeleteSelectedVertices();
+            plot->ClearPlottedSelection();
+            m_autoPlotStage = 3;
+            // The buttons of a closed outline, or of tracing.
+            const bool closed = !plot->m_plotted.empty() &&
+                                std::fabs(plot->m_plotted.back().end.x - plot->m_plotted.front().start.x) < 0.005 &&
+                                std::fabs(plot->m_plotted.back().end.y - plot->m_plotted.front().start.y) < 0.005;
+            const bool f[10] = {!closed, true, true, !closed, true, true, true, false, false, false};
+            m_autoPlotDlg->EnableControls(f);
+            m_autoPlotDlg->SetMessage(closed ? (m_host && m_host->EditKind() == 2 ? 21 : 2) : 1);
             break;
         }
-        plot->SaveState();
-        plot->DeleteSelectedVertices();
-        m_autoPlotStage = 3;
+        plot->ClearPlottedSelection();
+        plot->SelectColinearVertices();
+        {
+            bool any = false;
+            for (const PlottedSegmentsDataStruct& r : plot->m_plotted) any = any || r.selected;
+            if (!any) {
+                Refuse(23);
+                break;
+            }
+        }
+        // Clicks keep vertices (unselect them) until the second choice; the
+        // stepping buttons wait.
+        m_autoPlotStage = 99;
+        {
+            const bool f[10] = {false, false, false, false, true, true, true, false, false, false};
+            m_autoPlotDlg->EnableControls(f);
+        }
+        m_autoPlotDlg->SetMessage(16);
         break;
-    }
-    case 16:
-    case 17: {
-        const int s = plot->FindNearestSegmentByFlags(x, y, radius, false, item == 17);
+    case 16: {
+        int s = plot->FindNearestSegmentByFlags(x, y, radius, true, false);
+        if (s < 0) s = plot->FindNearestSegmentByFlags(x, y, 1e300, true, false);
         if (s < 0) {
             Refuse(14);
             break;
         }
         plot->SaveState();
-        plot->m_segments[static_cast<std::size_t>(s)].ignored = item == 16 ? 1 : 0;
+        plot->m_segments[static_cast<std::size_t>(s)].deadEnd = 0;
+        break;
+    }
+    case 17: {
+        // A free, unmarked segment is marked ignored; an ignored one is
+        // cleared.
+        int s = plot->FindNearestSegmentByFlags(x, y, radius, false, false);
+        const int mark = s >= 0 ? 1 : 0;
+        if (s < 0) s = plot->FindNearestSegmentByFlags(x, y, radius, false, true);
+        if (s < 0) {
+            Refuse(14);
+            break;
+        }
+        plot->SaveState();
+        plot->m_segments[static_cast<std::size_t>(s)].ignored = mark;
         break;
     }
     case 18:
         // The setting is kept where it is read back at the next start.
+        plot->SaveState();
         plot->m_markDeadEnd = plot->m_markDeadEnd ? 0 : 1;
         WriteMarkDeadEndSetting(plot->m_markDeadEnd);
         break;
@@ -281,9 +367,13 @@ void CView2DGeometry::AddEditVertex(double x, double y) {
     m_edit->ClearPendingVertex();
 }
 
-void CView2DGeometry::CreateNewZone() {}
+void CView2DGeometry::CreateNewZone() {
+    if (m_host) m_host->CreateNewZone();
+}
 
-void CView2DGeometry::DeleteActiveZone() {}
+void CView2DGeometry::DeleteActiveZone() {
+    if (m_host) m_host->DeleteActiveZone();
+}
 
 std::string CView2DGeometry::AutoPlotProjectPath() const { return m_document ? m_document->PathName() : std::string(); }
 

@@ -24,6 +24,7 @@
 #include "util/ini_settings.h"
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
+#include "util/zq_messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,6 +126,10 @@ void CView2DGeometry::SetHost(CDlgPolygonView* host) {
 
 void CView2DGeometry::LoadEditPolygons() {
     ViewStateScope scope(m_state);
+    if (WizardKind()) {
+        LoadWizardPolygons(true);
+        return;
+    }
     m_edit = nullptr;
     m_base.reset();
     m_model.reset();
@@ -198,6 +203,12 @@ void CView2DGeometry::ApplySnapSettings(double drawingRadius, double polygonRadi
 void CView2DGeometry::StartEditing() {
     ViewStateScope scope(m_state);
     if (m_editState != 0) return;
+    // The wizard's footprint and zones are edited from the start.
+    if (WizardKind()) {
+        LoadWizardPolygons(false);
+        viewport()->update();
+        return;
+    }
     if (!m_host && InterfaceModeRefuses()) {
         const char* text = util::GetUIString(10, 158);
         platform::MessageBox(text ? text : "", shell::g_strEditionTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION);
@@ -205,6 +216,7 @@ void CView2DGeometry::StartEditing() {
     }
     LoadEditPolygons();
     if (!m_edit) return;
+    m_restoreBox = nullptr;
     if (!m_edit->m_bEditing) {
         platform::MessageBox("Please select a polygon to edit first.", shell::g_strEditionTitle, platform::MB_OK);
         return;
@@ -223,7 +235,18 @@ void CView2DGeometry::StartEditing() {
         m_edit->m_bInsertMode = 1;
     }
     RefillVertexList();
+    ReactivateComponent();
     viewport()->update();
+}
+
+void CView2DGeometry::ReactivateComponent() {
+    // The component edited is made active again (notify code 3), so the
+    // tree and the data screens show the one the outline belongs to.
+    if (m_host && m_host->EditKind() != 0) return;
+    const util::ActiveDataObject& a = util::GetActiveDataObject();
+    if (a.kind != 1 || a.index <= 0) return;
+    if (shell::CMainFrame* frame = shell::GetMainFrame())
+        util::SendZqMessage(frame, util::WM_ZQ_ACTIVEOBJECTCHANGED, 3, 0);
 }
 
 bool CView2DGeometry::CreateEditingBars() {
@@ -344,7 +367,7 @@ bool CView2DGeometry::EndPolygonEditing(bool ask, bool removeAllBars, int* cance
     if (m_editState != 0) {
         if (ask && m_edit && m_edit->CanUndo()) {
             const int buttons = cancelled ? platform::MB_YESNOCANCEL : platform::MB_YESNO;
-            const int answer = platform::MessageBox(EndEditingQuestion(0), shell::g_strEditionTitle,
+            const int answer = platform::MessageBox(EndEditingQuestion(m_host ? m_host->EditKind() : 0), shell::g_strEditionTitle,
                                                     buttons | platform::MB_ICONQUESTION);
             if (answer == platform::IDCANCEL && cancelled) {
                 *cancelled = 1;
@@ -386,6 +409,7 @@ bool CView2DGeometry::EndPolygonEditing(bool ask, bool removeAllBars, int* cance
 
 void CView2DGeometry::RefillVertexList() {
     if (m_host && m_edit && m_editState != 0) m_host->FillVertexGrid();
+    UpdateShapeStats();
     if (!m_vertexBar || !m_edit) return;
     std::vector<QPointF> v;
     for (int i = 0; i < m_edit->m_nNumVertices; ++i) v.emplace_back(m_edit->m_vertices[i].x, m_edit->m_vertices[i].y);
@@ -429,6 +453,9 @@ bool CView2DGeometry::SnapPoint(QPoint& window, QPointF& plan) {
             std::vector<CKvPolygon*> targets;
             if (m_model) targets.push_back(m_model.get());
             for (auto& c : m_floorChildren) targets.push_back(c.get());
+            for (auto& z : m_zones)
+                if (z->m_nOwner != m_zoneNumber) targets.push_back(z.get());
+            for (auto& b : m_background) targets.push_back(b.get());
             for (CKvPolygon* p : targets) {
                 UpdateWindowPositions(*p);
                 const int hit = p->FindNearestVertex(window.x(), window.y(), radius, -1);
@@ -599,7 +626,14 @@ void CView2DGeometry::EditRelease(QMouseEvent* e) {
         m_skipRelease = false;
         return;
     }
-    if (!m_dragArmed) return;
+    if (!m_dragArmed) {
+        // Kind 2: a release inside another zone makes that zone active.
+        if (m_host && m_host->EditKind() == 2) {
+            const int zone = ZoneAt(WndXToDiag(e->pos().x()), WndYToDiag(e->pos().y()));
+            if (zone > 0) SetActiveZone(zone);
+        }
+        return;
+    }
     CKvPolygon& p = *m_edit;
     m_dragArmed = false;
     m_dragging = false;
@@ -661,7 +695,21 @@ void CView2DGeometry::AddVertexByAngleDistance() {
     viewport()->update();
 }
 
+void CView2DGeometry::RestoreBox() {
+    std::function<bool()> restore = std::move(m_restoreBox);
+    m_restoreBox = nullptr;
+    if (!restore || !restore()) return;
+    if (shell::CMainFrame* frame = shell::GetMainFrame()) frame->SetDocumentModified(true);
+    ReloadModelGeometry();
+    UpdateCommandStates();
+}
+
 bool CView2DGeometry::OnEditCommand(int id) {
+    // After an edit that turned a box into a polygon, Undo puts the box back.
+    if (id == kUndo && m_restoreBox && (!m_edit || !m_edit->CanUndo())) {
+        RestoreBox();
+        return true;
+    }
     if (!m_edit) return false;
     switch (id) {
     case kDeleteVertex:
@@ -702,6 +750,7 @@ bool CView2DGeometry::SaveEditedPolygon() {
         ShowShapeError(kShapeErrorClockwise);
         return false;
     }
+    if (!CreateZoneForSave()) return false;
     const std::vector<KvVertex> kept = VerticesOf(*m_base);
     if (m_spaceInFloor && m_edit == m_spaceInFloor.get()) {
         // Back from floor coordinates to the space's own: turned back by its
@@ -732,6 +781,17 @@ bool CView2DGeometry::SaveEditedPolygon() {
     if (m_edit != m_base.get()) SetVertices(*m_base, kept);
     e.ClearHistory();
     e.m_nSelectedVertex = -1;
+    if (WizardKind()) {
+        m_rebuild = true;
+        viewport()->update();
+        return true;
+    }
+    ReloadModelGeometry();
+    return true;
+}
+
+void CView2DGeometry::ReloadModelGeometry() {
+    // The model's geometry again, the plan's objects rebuilt from it.
     VetraRecalcGeometry();
     if (m_document) {
         m_document->m_2DLoaded = false;
@@ -741,7 +801,6 @@ bool CView2DGeometry::SaveEditedPolygon() {
     }
     m_rebuild = true;
     viewport()->update();
-    return true;
 }
 
 bool CView2DGeometry::SaveBoxAsPolygon() {
@@ -778,6 +837,19 @@ bool CView2DGeometry::SaveBoxAsPolygon() {
         restore();
         return false;
     }
+    // Undo puts the box back: its SHAPE and POLYGON as they were (WIDTH and
+    // DEPTH were never touched), the new POLYGON gone.
+    const std::string createdName = m->Name(created);
+    m_restoreBox = [owner, shapeKw, polygonKw, oldShape, oldPolygon, created, createdName] {
+        cindrel::Model* model = cindrel::CurrentModel();
+        if (!model || model->Name(created) != createdName) return false;
+        if (oldShape.status != 0) model->SetSymbol(owner, shapeKw, 0, oldShape.word, oldShape.status);
+        else model->ResetToDefault(owner, shapeKw, 0);
+        if (oldPolygon.status != 0) model->SetSymbol(owner, polygonKw, 0, oldPolygon.word, oldPolygon.status);
+        else model->ResetToDefault(owner, polygonKw, 0);
+        model->DeleteComponent(created);
+        return true;
+    };
     if (shell::CMainFrame* frame = shell::GetMainFrame()) frame->SetDocumentModified(true);
     return true;
 }

@@ -168,6 +168,7 @@ CommandContext CView2DGeometry::CommandState() const {
     c.drawingBound = m_cad != nullptr;
     c.drawingLayers = m_cad ? m_cad->GetNumLayers() : 0;
     c.editing = m_editState != 0;
+    c.viewPropertiesDialog = c.shapeMode;
     if (c.editing && m_edit) {
         c.vertexSelected = m_edit->m_nSelectedVertex >= 0 && m_edit->m_nSelectedVertex < m_edit->m_nNumVertices;
         c.canUndo = m_edit->CanUndo();
@@ -175,6 +176,7 @@ CommandContext CView2DGeometry::CommandState() const {
         c.vertexCount = m_edit->m_nNumVertices;
         c.addTextsFilled = m_addBar != nullptr;
     }
+    if (m_restoreBox && !c.canUndo) c.canUndo = true;  // the box a save replaced
     c.barExists[0] = m_navBar != nullptr;
     c.barExists[1] = m_editBar != nullptr;
     c.barExists[2] = m_vertexBar != nullptr;
@@ -193,6 +195,8 @@ void CView2DGeometry::UpdateCommandStates() {
         if (id == kPanMode) a->setChecked(m_mouseMode == 2);
         if (id == kZoomMode) a->setChecked(m_mouseMode == 3);
         if (id == kCadOnly) a->setChecked(m_cadOnly);
+        // While an auto-plot runs in the editor its drawing stays as it is.
+        if (m_autoPlotDlg && m_host && (id == kOpenCad || id == kCadProperties || id == kCadLayers)) a->setEnabled(false);
     }
 }
 
@@ -223,8 +227,10 @@ bool CView2DGeometry::OnCommand(int id) {
     case kEdit:
         StartEditing();
         break;
+    case kViewProperties: RunViewPropertiesDialog(); break;
     case kDone:
         EndPolygonEditing(true, false, nullptr);
+        if (m_editState == 0) ReactivateComponent();
         break;
     case kDeleteVertex:
     case kUndo:
@@ -382,6 +388,11 @@ void CView2DGeometry::RebuildPolygons() {
         m_shape = m_host->FootprintOutline();
         return;
     }
+    // The wizard's footprint or zones, edited from the start.
+    if (WizardKind()) {
+        LoadWizardPolygons(false);
+        return;
+    }
     if (!m_document) return;
     m_document->Load2DGeometry(false);
     const util::ActiveDataObject& a = util::GetActiveDataObject();
@@ -409,6 +420,14 @@ bool CView2DGeometry::FitToExtents(bool onlyIfNeeded, bool redraw, bool keepGrid
     double minX = 999999, maxX = -999999, minY = 999999, maxY = -999999;
     Extents(m_shape, minX, maxX, minY, maxY);
     if (m_showParentFloor) Extents(m_floorPolygon, minX, maxX, minY, maxY);
+    // A wizard outline not drawn yet: the drawing under it is what to see.
+    if (minX > maxX && m_cad && WizardKind()) {
+        std::vector<QPointF> points;
+        for (int li = 0; li < m_cad->GetNumLayers(); ++li)
+            for (const CAutoCadEntity& e : m_cad->GetLayer(li)->m_entities)
+                for (const Zq3DPoint& pt : e.Points()) points.push_back(DrawingToPlan(*m_cad, pt.x, pt.y));
+        Extents(points, minX, maxX, minY, maxY);
+    }
     const int H = m_state.clientBottom, W = viewport()->width();
     const double res = ReadDiag("PolyWndGridRes", 1.0), llx = ReadDiag("PolyWndLwrLeftX", 0),
                  lly = ReadDiag("PolyWndLwrLeftY", 0), width = ReadDiag("PolyWndWidth", 100.0);
@@ -728,7 +747,7 @@ void CView2DGeometry::DrawShape(QPainter& p) {
     // selected vertex and the pending one).
     if (m_editState != 0 && m_edit) {
         p.setBrush(Qt::NoBrush);
-        m_edit->Draw(p, 0);
+        m_edit->Draw(p, WizardKind() ? m_host->EditKind() : 0);
         DrawAutoPlotLayer(p);
         return;
     }
@@ -785,8 +804,10 @@ void CView2DGeometry::PaintViewport(QPainter& p) {
         m_rebuild = false;
         // Edit's state follows the shape now there.
         UpdateCommandStates();
-        // A new shape is fitted into the window.
-        if (FitToExtents(false, false, false)) {
+        // A new shape is fitted into the window; a first drawing with nothing
+        // to fit (a footprint not drawn yet) still gets its grid and scale.
+        const bool fitted = FitToExtents(false, false, false);
+        if (fitted || m_recompute) {
             m_gridResolution = -9999;
             ApplyGridSettings();
         }
@@ -1123,9 +1144,19 @@ void CView2DGeometry::WritePointerTexts(QPoint at) {
         floorLine = Format2("Floor Coord: ( %.1f, %.1f )", x, y);
         polygonLine = Format2("Space Coord: ( %.1f, %.1f )", px, py);
         status = floorLine + "\t" + polygonLine;
+    } else if (m_host && m_host->EditKind() != 0) {
+        // The wizard's plan: the snapped point while a snapped drag runs.
+        const QPointF at2 = m_snapped && m_dragging ? m_snappedPlan : QPointF(x, y);
+        polygonLine = Format2("Floor Coord: ( %.1f, %.1f )", at2.x(), at2.y());
+        status = polygonLine;
     } else {
         polygonLine = Format2("Polygon Coord: ( %.1f, %.1f )", x, y);
         status = polygonLine;
+    }
+    if (m_host) {
+        m_host->Text(0)->setText(polygonLine);
+        UpdateShapeStats();
+        WriteSegmentTexts();
     }
     m_statusText = status.toStdString();
     m_polygonLine = polygonLine;
@@ -1136,6 +1167,36 @@ void CView2DGeometry::WritePointerTexts(QPoint at) {
         m_vertexBar->PolygonText()->setText(polygonLine);
         m_vertexBar->FloorText()->setText(floorLine);
     }
+}
+
+void CView2DGeometry::WriteSegmentTexts() {
+    QString delta, length;
+    const CKvPolygon* p = m_edit;
+    const int n = p ? p->m_nNumVertices : 0, k = p ? p->m_nSelectedVertex : -1;
+    const bool newVertex = p && m_dragging && p->m_bInsertMode && p->HasPendingVertex();
+    if (m_editState != 0 && p && k >= 0 && k < n && (n > 1 || newVertex)) {
+        double sx, sy, ex, ey, px = 0, py = 0;
+        bool previous;
+        if (newVertex) {
+            // From the selected vertex to where the new one would go.
+            sx = p->m_vertices[k].x, sy = p->m_vertices[k].y;
+            ex = SnapToGrid005(p->m_pending.x), ey = SnapToGrid005(p->m_pending.y);
+            previous = n >= 2;
+            const int b = (k - 1 + n) % n;
+            px = p->m_vertices[b].x, py = p->m_vertices[b].y;
+        } else {
+            const int a = (k - 1 + n) % n, b = (k - 2 + 2 * n) % n;
+            sx = p->m_vertices[a].x, sy = p->m_vertices[a].y;
+            ex = p->m_vertices[k].x, ey = p->m_vertices[k].y;
+            previous = n > 2;
+            px = p->m_vertices[b].x, py = p->m_vertices[b].y;
+        }
+        const SegmentTexts t = ShapeSegmentTexts(previous, px, py, sx, sy, ex, ey);
+        delta = QString::fromStdString(t.delta);
+        length = QString::fromStdString(t.length);
+    }
+    if (m_host) m_host->SetSegmentTexts(delta.isEmpty() ? QStringLiteral("---") : delta,
+                                        length.isEmpty() ? QStringLiteral("---") : length);
 }
 
 void CView2DGeometry::ClearPointerTexts() {
@@ -1219,10 +1280,6 @@ void CView2DGeometry::BuildRightClickMenu(QMenu& menu, const std::vector<shell::
 }
 
 void CView2DGeometry::BuildShapeMenu(QMenu& menu) const {
-    if (AutoPlot()) {
-        BuildAutoPlotMenu(menu);
-        menu.addSeparator();
-    }
     menu.addAction(QStringLiteral("View Properties..."))->setData(9);
     menu.actions().back()->setEnabled(CommandEnabled(kViewProperties, CommandState()));
     menu.addSeparator();
@@ -1251,8 +1308,15 @@ void CView2DGeometry::BuildShapeMenu(QMenu& menu) const {
     QAction* lay = menu.addAction(QStringLiteral("AutoCad Drawing Layers..."));
     lay->setData(7);
     lay->setEnabled(layers);
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Switch to 2-D View"))->setData(8);
+    if (!m_host) {
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Switch to 2-D View"))->setData(8);
+    }
+    // The auto-plot's items while it runs in select mode.
+    if (AutoPlot() && m_mouseMode == 1) {
+        menu.addSeparator();
+        BuildAutoPlotMenu(menu, m_menuPoint);
+    }
     // The placement's items in the editor of kind 3 (select mode): deleting
     // the selected openings; the other two have no action yet.
     if (m_host && m_host->EditKind() == 3 && m_mouseMode == 1) {
@@ -1329,6 +1393,7 @@ void CView2DGeometry::FloorPlanRightClick(QPoint at, QPoint global) {
 }
 
 void CView2DGeometry::ShapeRightClick(QPoint at, QPoint global) {
+    m_menuPoint = at;
     QMenu menu(this);
     BuildShapeMenu(menu);
     QAction* chosen = RunMenu(menu, global);
@@ -1364,6 +1429,10 @@ QPointF CView2DGeometry::DrawingToPlan(const CAutoCadData& d, double x, double y
 }
 
 void CView2DGeometry::BindCadDrawing(shell::CZq2Doc* document) {
+    if (m_heldDrawing) {
+        m_cad = m_heldDrawing;
+        return;
+    }
     shell::CZq2Doc* doc = document ? document : m_document;
     if (!doc) return;
     m_cad = nullptr;
@@ -1466,11 +1535,19 @@ bool CView2DGeometry::OpenCadDrawing() {
                 drawing->SetOriginY(value("OriginY", 0));
                 drawing->SetAzimuth(value("Azimuth", 0));
             }
+            CAutoCadData* read = drawing.get();
+            // In the polygon editor a new drawing takes the place of the one it
+            // held (which may be the one it owns and is about to let go).
+            if (m_host && m_heldDrawing) m_heldDrawing = m_cad = nullptr;
             if (m_document) m_document->m_drawings.push_back(std::move(drawing));
+            else m_ownDrawing = std::move(drawing);
             m_disabled = false;
             // A new drawing's layers start as the file has them.
             CAutoCadData::ResetAllDWGLayerVisibilityFlags(diag);
             BindCadDrawing(nullptr);
+            // The polygon editor without diagram data (the wizard's plan)
+            // keeps the drawing it read under its outline.
+            if (!m_cad && m_host) UseDrawing(read);
             if (m_cad) m_cad->InitializeDWGLayerVisibilityFlags(diag);
             if (m_cad) RunCadPropertiesDialog();
             m_snapOrder[0] = 1, m_snapOrder[1] = 2, m_snapOrder[2] = 3;

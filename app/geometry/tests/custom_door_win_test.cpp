@@ -13,6 +13,7 @@
 #include "gui_test/grab.h"
 #include "orlimo/orlimo.h"
 #include "plan_model.h"
+#include "wizard_fixture.h"
 #include "platform/msgbox.h"
 #include "util/ini_settings.h"
 #include "util/shared_gdi.h"
@@ -66,32 +67,11 @@ public:
     }
 };
 
-class Openings : public ::testing::Test {
+class Openings : public WizardProjectTest {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(util::LoadUIStrings(Env("TERMOVA_BIN_DIR", ".") + "/Screens/UIStrings.txt"), 1);
-        // Layout units of the 16 x 7 font: one unit a pixel across and down.
-        util::SetMeasuredFont(16, 7);
-        util::InitSharedGDIObjects(nullptr);
-    }
     void SetUp() override {
-        ASSERT_EQ(ZIV_InitOrlimo((Env("TERMOVA_BIN_DIR", ".") + "/Orlimo.bin").c_str(), 1), 1);
-        bricolar::test::ResetWizardDictionary();
-        const std::string fixture = Env("TERMOVA_SOURCE_DIR", "..") + "/app/geometry/tests/data/openings.zqt";
-        ASSERT_EQ(ZIV_ReadProjectText(fixture.c_str()), 1) << ZIV_GetLastError();
+        ReadFixture("openings.zqt");
         ASSERT_EQ(bricolar::EnsureWizardDictionary(nullptr), 1);
-        previous_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) -> int {
-            boxes_.push_back(r.text);
-            if (answers_.empty()) return platform::IDOK;
-            const int a = answers_.front();
-            answers_.pop_front();
-            return a;
-        });
-    }
-    void TearDown() override {
-        platform::SetMessageBoxHandler(previous_);
-        ZIV_CloseOrlimo();
-        bricolar::test::ResetWizardDictionary();
     }
     static void SetFloors(float floors) {
         int n = static_cast<int>(floors);
@@ -117,9 +97,6 @@ protected:
         const stExteriorFacet* f = c.Facet(c.CurrentLevel(), i);
         return QPoint((f->wndStartX + f->wndEndX) / 2, (f->wndStartY + f->wndEndY) / 2);
     }
-    platform::MessageBoxHandler previous_;
-    std::vector<std::string> boxes_;
-    std::deque<int> answers_;
 };
 
 // --- the footprint control ---------------------------------------------------------------

@@ -8,10 +8,12 @@
 #include "cadmesh/cadmesh.h"
 #include "platform/msgbox.h"
 #include "util/ini_settings.h"
+#include "util/shared_gdi.h"
 #include "util/ui_strings.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +68,9 @@ protected:
         const char* bin = std::getenv("TERMOVA_BIN_DIR");
         ASSERT_TRUE(bin);
         ASSERT_EQ(util::LoadUIStrings(std::string(bin) + "/Screens/UIStrings.txt"), 1);
+        // Layout units of the 16 x 7 font: one unit a pixel across and down.
+        util::SetMeasuredFont(16, 7);
+        util::InitSharedGDIObjects(nullptr);
     }
     void SetUp() override {
         dir = fs::temp_directory_path() / ("autoplot_dlg_" + std::to_string(::getpid()));
@@ -286,19 +291,24 @@ protected:
         ViewStateScope scope(editor->View()->State());
         return QPoint(DiagXToWnd(static_cast<float>(x)), DiagYToWnd(static_cast<float>(y)));
     }
+    // The footprint editor (Autoplot Mode allowed) over the office drawing, fitted.
+    void OpenOverTheOffice() {
+        shell::g_bEnableFootprintAutoPlot = 1;
+        ASSERT_TRUE(drawing.ReadBuffer(kOffice, "office.dxf", "Office")) << drawing.Error();
+        editor = std::make_unique<CDlgPolygonView>(nullptr, QStringLiteral("Custom Building Footprint"), nullptr, 1);
+        editor->resize(1000, 700);
+        editor->View()->UseDrawing(&drawing);
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        editor->View()->FitToExtents(false, true, false);
+        QApplication::processEvents();
+    }
     std::unique_ptr<CDlgPolygonView> editor;
 };
 
 TEST_F(InEditor, FootprintTracedAlongTheOfficeDrawing) {
-    shell::g_bEnableFootprintAutoPlot = 1;
-    ASSERT_TRUE(drawing.ReadBuffer(kOffice, "office.dxf", "Office")) << drawing.Error();
-    editor = std::make_unique<CDlgPolygonView>(nullptr, QStringLiteral("Custom Building Footprint"), nullptr, 1);
-    editor->resize(1000, 700);
-    editor->View()->UseDrawing(&drawing);
-    editor->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
-    editor->View()->FitToExtents(false, true, false);
-    QApplication::processEvents();
+    OpenOverTheOffice();
+    if (HasFatalFailure()) return;
     QAction* mode = editor->findChild<QAction*>(QStringLiteral("33087"));
     ASSERT_TRUE(mode);
     mode->trigger();
@@ -340,6 +350,57 @@ TEST_F(InEditor, FootprintTracedAlongTheOfficeDrawing) {
     drawing.SetScaleFactor(304.8);  // millimetres
     EXPECT_NEAR(editor->View()->AutoPlotClickRadius(), r * 304.8, 0.01);  // the scale is a float
     drawing.SetScaleFactor(1);
+}
+
+// Items 16 and 17 of the shape face's menu: what lies under the pointer
+// enables them, and choosing them clears a dead-end mark or toggles the
+// ignore mark of that segment.
+TEST_F(InEditor, MenuItemsRestoreDeadEndsAndToggleIgnoredSegments) {
+    OpenOverTheOffice();
+    if (HasFatalFailure()) return;
+    CView2DGeometry* view = editor->View();
+    ASSERT_TRUE(view->StartAutoPlot());
+    C2DAutoPlot* plot = view->AutoPlot();
+    ASSERT_TRUE(plot);
+    auto state = [&](int id, QPoint at, bool* checked) {
+        QMenu menu;
+        view->BuildAutoPlotMenu(menu, at);
+        for (QAction* a : menu.actions())
+            if (a->data().toInt() == id) {
+                if (checked) *checked = a->isChecked();
+                return a->isEnabled();
+            }
+        return false;
+    };
+    // The zone rectangle's south line at y 15, away from its ends.
+    const QPoint onZone = Wnd(50, 15);
+    double x = 0, y = 0;
+    {
+        ViewStateScope scope(view->State());
+        x = drawing.WndXToAcad(onZone.x()), y = drawing.WndYToAcad(onZone.y());
+    }
+    const int s = plot->FindNearestSegmentByFlags(x, y, view->AutoPlotClickRadius(), false, false);
+    ASSERT_GE(s, 0);
+    EXPECT_NEAR(plot->m_segments[static_cast<std::size_t>(s)].start.y, 15, 1e-9);
+    bool checked = true;
+    EXPECT_TRUE(state(17, onZone, &checked));
+    EXPECT_FALSE(checked);  // offered: mark it ignored
+    EXPECT_FALSE(state(16, onZone, nullptr));
+    view->AutoPlotMenuCommand(17, onZone);
+    EXPECT_EQ(plot->m_segments[static_cast<std::size_t>(s)].ignored, 1);
+    EXPECT_TRUE(state(17, onZone, &checked));
+    EXPECT_TRUE(checked);  // offered: clear the mark
+    view->AutoPlotMenuCommand(17, onZone);
+    EXPECT_EQ(plot->m_segments[static_cast<std::size_t>(s)].ignored, 0);
+    // A dead end there enables 16, which clears it.
+    plot->m_segments[static_cast<std::size_t>(s)].deadEnd = 1;
+    EXPECT_TRUE(state(16, onZone, nullptr));
+    EXPECT_FALSE(state(17, onZone, nullptr));
+    view->AutoPlotMenuCommand(16, onZone);
+    EXPECT_EQ(plot->m_segments[static_cast<std::size_t>(s)].deadEnd, 0);
+    EXPECT_FALSE(state(16, onZone, nullptr));
+    // Nothing plotted yet: removing the last segment is not offered.
+    EXPECT_FALSE(state(12, onZone, nullptr));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "geometry/vertex_bar.h"
 #include "geometry/view_2d_geometry.h"
 
+#include "cadmesh/cadmesh.h"
 #include "cindrel/model.h"
 #include "document/zq2_doc.h"
 #include "keyloom/keyloom.h"
@@ -415,6 +416,22 @@ TEST_F(ShapeEditing, ABoxSpaceSavedBecomesAPolygon) {
     view->RenderFace();
     ASSERT_EQ(view->ShapePolygon().size(), 4u);
     EXPECT_EQ(view->ShapePolygon()[3], QPointF(0, 17));
+    // Undo puts the box back: SHAPE and POLYGON as they were, WIDTH 100
+    // and DEPTH 15 untouched, the new POLYGON gone.
+    {
+        view->UpdateCommandStates();
+        ASSERT_TRUE(view->Action(kUndo)->isEnabled());
+        ASSERT_TRUE(view->OnCommand(kUndo));
+        EXPECT_NE(M().Get(south, shapeKw, 0).word, M().EnumSymbol(M().tables().keyword(shapeKw).symbolType, "POLYGON"));
+        EXPECT_EQ(M().NameToReference("South-P"), 0);
+        EXPECT_FLOAT_EQ(Number(south, "WIDTH", 0), 100);
+        EXPECT_FLOAT_EQ(Number(south, "DEPTH", 0), 15);
+        view->UpdateCommandStates();
+        EXPECT_FALSE(view->Action(kUndo)->isEnabled());  // once
+        view->RenderFace();
+        ASSERT_EQ(view->ShapePolygon().size(), 4u);
+        EXPECT_EQ(view->ShapePolygon()[3], QPointF(0, 15));
+    }
     // A second box saved takes a name of its own.
     ASSERT_GT(M().CreateComponent(M().CommandIndex("POLYGON"), "East-P"), 0);
     CKvPolygon& e = Edit("East");
@@ -484,4 +501,105 @@ TEST_F(ShapeEditing, AnOffsetPolygonSavedUnchangedStoresWhatItRead) {
 }
 
 }  // namespace
+TEST_F(ShapeEditing, ViewPropertiesZoomAndWriteTheDiagramData) {
+    // The floor's diagram data D1 with the snap radii 0.5 and 2 stored.
+    const int diagType = ZIV_GetDBComponentID("DiagData");
+    ASSERT_NE(ZIV_CreateObject(diagType, "D1"), nullptr);
+    const int diag = ZIV_GetObjectIndex(diagType, "D1");
+    ASSERT_GT(M().SetText(M().NameToReference("F1"), M().KeywordIndex(M().CommandIndex("FLOOR"), "C-DIAGRAM-DATA"), 0, "D1"), 0);
+    auto store = [diag](const char* name, float v) {
+        ZIV_SetBDData(ZIV_GetDatabaseID((std::string("DiagData:") + name).c_str()), 1, &v, 0, diag);
+    };
+    auto stored = [diag](const char* name) {
+        float v = -1;
+        ZIV_SetDataFloat(ZIV_GetDatabaseID((std::string("DiagData:") + name).c_str()), &v, -1, 0, diag);
+        return v;
+    };
+    store("PolyWndDWGSnapRad", 0.5f);
+    store("PolyWndPlySnapRad", 2.0f);
+    Edit("Core");
+    const double scale = view->State().scale, width = view->ClientPlanWidth();
+    PolygonViewProperties v = view->ViewProperties();
+    const int oldOrder[3] = {view->SnapOrder(0), view->SnapOrder(1), view->SnapOrder(2)};
+    // Half the width shown: twice the scale. The drawing radius changes by
+    // 0.04 (not written), the polygon radius by 0.5 (written).
+    v.viewX = width / 2;
+    v.viewY = view->ClientPlanHeight();
+    v.drawingSnap = 0.54;
+    v.polygonSnap = 2.5;
+    v.gridResolution = 2;
+    v.originX = -7;
+    v.originY = 3;
+    v.totalX = 400;
+    v.totalY = 300;
+    v.gridShown = false;
+    view->SetSnapOrder(3, 2, 0);
+    view->ApplyViewProperties(v, oldOrder);
+    EXPECT_NEAR(view->State().scale, 2 * scale, 1e-4 * scale);
+    EXPECT_NEAR(view->ClientPlanWidth(), width / 2, 0.5 / scale);
+    EXPECT_FLOAT_EQ(view->State().originX, -7);
+    EXPECT_DOUBLE_EQ(view->DrawingSnapRadius(), 0.54);
+    EXPECT_DOUBLE_EQ(view->PolygonSnapRadius(), 2.5);
+    EXPECT_FALSE(view->GridShown());
+    EXPECT_FLOAT_EQ(stored("PolyWndGridRes"), 2);
+    EXPECT_FLOAT_EQ(stored("PolyWndLwrLeftX"), -7);
+    EXPECT_FLOAT_EQ(stored("PolyWndLwrLeftY"), 3);
+    EXPECT_NEAR(stored("PolyWndWidth"), width / 2, 0.5 / scale);
+    EXPECT_FLOAT_EQ(stored("PolyWndDWGSnapRad"), 0.5f);  // within 0.05: kept
+    EXPECT_FLOAT_EQ(stored("PolyWndPlySnapRad"), 2.5f);
+    int show = -1, first = -1;
+    ZIV_SetDataInteger(ZIV_GetDatabaseID("DiagData:PolyWndShowGrid"), &show, -1, -1, diag);
+    ZIV_SetDataInteger(ZIV_GetDatabaseID("DiagData:PolyWndSnapOrder"), &first, -1, -1, diag);
+    EXPECT_EQ(show, 0);
+    EXPECT_EQ(first, 3);
+}
+
+// Snap code 1: a drawing vertex within the drawing snap radius of the pointer
+// (the radius in plan feet, the drawing in inches) gives its plan point
+// rounded to the nearest 0.05 and moves the pointer onto it; farther away
+// nothing snaps.
+TEST_F(ShapeEditing, DrawingVerticesSnapWithinTheRadiusRoundedToFiveHundredths) {
+    // A line inside Core from (30.37, 30.02) ft to (60, 30) ft, in inches.
+    const std::string dxf =
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nMarks\n10\n364.44\n20\n360.24\n11\n720\n21\n360\n0\nENDSEC\n0\nEOF\n";
+    CAutoCadData drawing;
+    ASSERT_TRUE(drawing.ReadBuffer(dxf, "marks.dxf", "Marks")) << drawing.Error();
+    drawing.SetScaleFactor(12);
+    Edit("Core");
+    view->UseDrawing(&drawing);
+    view->SetSnapOrder(1, 0, 0);
+    const double r = view->DrawingSnapRadius(), scale = view->State().scale;
+    ASSERT_GT(r * scale, 2.0) << "a radius of too few pixels to tell a hit from a miss";
+    auto at = [&](double x, double y) {
+        ViewStateScope s(view->State());
+        return QPoint(DiagXToWnd(static_cast<float>(x)), DiagYToWnd(static_cast<float>(y)));
+    };
+    // The pointer (plan feet), the vertex it should find (none: 0, 0) and
+    // its plan point rounded by hand.
+    struct Case {
+        double x, y, vx, vy, px, py;
+    } cases[] = {
+        {30.37 + 0.4 * r, 30.02, 30.37, 30.02, 30.35, 30.0},
+        {30.37, 30.02 - 0.4 * r, 30.37, 30.02, 30.35, 30.0},
+        {60 - 0.4 * r, 30 + 0.4 * r, 60, 30, 60, 30},
+        {30.37 + 2 * r + 2 / scale, 30.02, 0, 0, 0, 0},
+        {45, 30 + 2 * r + 2 / scale, 0, 0, 0, 0},  // off the line between its ends
+    };
+    for (const Case& c : cases) {
+        QPoint w = at(c.x, c.y);
+        QPointF plan(-1, -1);
+        const bool snaps = c.vx != 0;
+        EXPECT_EQ(view->SnapPoint(w, plan), snaps) << c.x << ", " << c.y;
+        if (!snaps) continue;
+        EXPECT_NEAR(plan.x(), c.px, 1e-4);
+        EXPECT_NEAR(plan.y(), c.py, 1e-4);
+        EXPECT_EQ(w, at(c.vx, c.vy));  // the pointer moved onto the vertex
+    }
+    // No drawing: code 1 snaps nothing.
+    view->UseDrawing(nullptr);
+    QPoint w = at(30.37, 30.02);
+    QPointF plan;
+    EXPECT_FALSE(view->SnapPoint(w, plan));
+}
+
 }  // namespace view2d

@@ -186,7 +186,7 @@ TEST(View2DState, CommandStates) {
     EXPECT_TRUE(CommandEnabled(kAddVertex, c));
     c.vertexCount = 120;
     EXPECT_FALSE(CommandEnabled(kAddVertex, c));
-    EXPECT_FALSE(CommandEnabled(kViewProperties, c));  // until its dialog exists
+    EXPECT_FALSE(CommandEnabled(kViewProperties, c));  // the floor plan face
     EXPECT_FALSE(CommandEnabled(kDone, c));
     c.editing = true;
     EXPECT_TRUE(CommandEnabled(kDone, c));

@@ -199,6 +199,17 @@ void ProgramRoad::AnswerFile(const std::string& path) { files_.push_back(path); 
 
 void ProgramRoad::StartWithTheExampleOffice() { StartWithTheInput(Source() + "/examples/office.inp"); }
 
+void ProgramRoad::StartWithTheOpeningsProject() {
+    const fs::path project = projects_ / "Openings" / "Openings.zq2";
+    fs::create_directories(project.parent_path());
+    fs::copy_file(fs::path(Bin()) / "road-data" / "openings.zq2", project);
+    ASSERT_TRUE(Start({QString::fromStdString(project.string())}));
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty(); })) << "the project did not open";
+    Settle(200);
+    Frame()->showNormal();
+    Frame()->resize(1200, 780);
+}
+
 void ProgramRoad::StartWithTheInput(const std::string& input) {
     OnDialog("CDlgStartLoad", [](QDialog& d) {
         // On the radio button's circle: a button takes clicks only on its

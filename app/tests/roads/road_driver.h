@@ -62,6 +62,9 @@ protected:
     void StartWithTheExampleOffice();
     // The same with another input file.
     void StartWithTheInput(const std::string& input);
+    // The openings wizard project (road-data/openings.zq2) copied into the
+    // projects folder and opened on the command line; the frame 1200 x 780.
+    void StartWithTheOpeningsProject();
     // File > Exit, then the application's shut-down.
     void Quit();
     bool Running() const { return running_; }

@@ -41,14 +41,8 @@ const char* const kOfficeDrawing =
 
 TEST_F(AutoPlotRoad, FootprintTracedInTheWizardEditor) {
     UserSetting("preferences", "EnableFootprintAutoPlot", "1");
-    const fs::path project = projects_ / "Openings" / "Openings.zq2";
-    fs::create_directories(project.parent_path());
-    fs::copy_file(fs::path(Bin()) / "road-data" / "openings.zq2", project);
-    ASSERT_TRUE(Start({QString::fromStdString(project.string())}));
-    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty(); })) << "the project did not open";
-    Settle(200);
-    Frame()->showNormal();
-    Frame()->resize(1200, 780);
+    StartWithTheOpeningsProject();
+    if (HasFatalFailure()) return;
     CAutoCadData drawing;
     ASSERT_TRUE(drawing.ReadBuffer(kOfficeDrawing, "office.dxf", "Office")) << drawing.Error();
     auto ui = [](int i) { return QString::fromUtf8(util::GetUIString(49, i)); };
@@ -91,10 +85,14 @@ TEST_F(AutoPlotRoad, FootprintTracedInTheWizardEditor) {
         EXPECT_EQ(cc->Message(), ui(2));
         Grab(&editor, "closed-outline");
         // Five traced segments; the straight-through vertex at (50, 0) goes
-        // by the context menu's "Delete Colinear Vertices".
+        // by the context menu: its colinear vertices selected, then deleted.
         EXPECT_EQ(cc->Plot()->m_plotted.size(), 5u);
-        OnMenu(ui(84).toStdString());
+        OnMenu(ui(85).toStdString());  // "Select Colinear Vertices"
         QTest::mouseClick(view->viewport(), Qt::RightButton, {}, wnd(50, 30));
+        EXPECT_EQ(view->AutoPlotStage(), 99);
+        OnMenu(ui(88).toStdString());  // "Delete Colinear Vertices"
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, wnd(50, 30));
+        EXPECT_EQ(view->AutoPlotStage(), 3);
         EXPECT_EQ(cc->Plot()->m_plotted.size(), 4u);
         QTest::mouseClick(cc->Button(view2d::CDlgAutoPlot::kCommit), Qt::LeftButton);
         view2d::CKvPolygon* p = view->EditPolygon();
@@ -112,7 +110,7 @@ TEST_F(AutoPlotRoad, FootprintTracedInTheWizardEditor) {
         Grab(&editor, "committed-footprint");
         view->UseDrawing(nullptr);
         // OK of the editor keeps the polygon: the question answered Yes.
-        ExpectBox("Save changes", platform::IDYES);
+        ExpectBox("Save footprint shape changes", platform::IDYES);
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&editor, "1")), Qt::LeftButton);
     });
     ExpectBox("Custom Footprint", platform::IDYES);

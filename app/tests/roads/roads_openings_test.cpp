@@ -42,14 +42,9 @@ class OpeningsRoad : public ProgramRoad {};
 QPoint Centre(view2d::CViewDoorWinPlacement& v, int i) { return v.RegionOf(i).center(); }
 
 TEST_F(OpeningsRoad, CustomDoorWindowPlacementOfAWizardProject) {
+    StartWithTheOpeningsProject();
+    if (HasFatalFailure()) return;
     const fs::path project = projects_ / "Openings" / "Openings.zq2";
-    fs::create_directories(project.parent_path());
-    fs::copy_file(fs::path(Bin()) / "road-data" / "openings.zq2", project);
-    ASSERT_TRUE(Start({QString::fromStdString(project.string())}));
-    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty(); })) << "the project did not open";
-    Settle(200);
-    Frame()->showNormal();
-    Frame()->resize(1200, 780);
     const fs::path input = projects_ / "Openings" / "Openings.inp";
     fs::remove(input);
     // Whether the wizard conversion writes this project's input file, as the

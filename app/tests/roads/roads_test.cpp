@@ -57,6 +57,7 @@
 #include "view3d/view_geometry.h"
 #include "geometry/view_2d_geometry.h"
 #include "geometry/dlg_polygon_view.h"
+#include "geometry/dlg_polygon_view_prop.h"
 #include "geometry/vertex_bar.h"
 #include "spread/grid_ctrl.h"
 #include <QLabel>
@@ -138,6 +139,7 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QMouseEvent>
 #include <QGuiApplication>
@@ -2744,9 +2746,17 @@ TEST_F(Road, ShapeEditingOfTheCoreSpace) {
     // Done: the question, Yes; Core-P's V3 holds the moved vertex in the
     // space's own coordinates (less X = Y = 15).
     ExpectBox("Save changes to current polygon?", platform::IDYES);
+    // The tree's selection moved away (quietly) comes back to Core: Done
+    // makes the edited component active again.
+    QTreeWidget* tree = TreeItem("Core")->treeWidget();
+    {
+        const QSignalBlocker quiet(tree);
+        tree->setCurrentItem(tree->topLevelItem(0));
+    }
     QTest::mouseClick(page->EditingBar()->findChild<QPushButton*>("32922"), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     Settle();
+    EXPECT_EQ(tree->currentItem(), TreeItem("Core"));
     EXPECT_EQ(page->EditState(), 0);
     EXPECT_EQ(page->EditingBar(), nullptr);
     EXPECT_EQ(page->VertexBar(), nullptr);
@@ -2758,6 +2768,26 @@ TEST_F(Road, ShapeEditingOfTheCoreSpace) {
     vp->repaint();
     ASSERT_EQ(page->ShapePolygon().size(), 4u);
     EXPECT_EQ(page->ShapePolygon()[2], QPointF(hx, hy));
+    // "View Properties..." from the shape face's menu: half the width viewable
+    // doubles the scale.
+    const float scaleBefore = page->State().scale;
+    QString viewable;
+    bool viewProps = false;
+    OnDialog("CDlgPolygonViewProp", [&](QDialog& d) {
+        auto& p = static_cast<view2d::CDlgPolygonViewProp&>(d);
+        QLineEdit* viewX = p.Edit(view2d::CDlgPolygonViewProp::kViewX);
+        ASSERT_NE(viewX, nullptr);
+        viewable = viewX->text();
+        viewX->selectAll();
+        QTest::keyClicks(viewX, QString::number(viewX->text().toDouble() / 2, 'f', 3));
+        viewProps = true;
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    OnMenu("View Properties...");
+    QTest::mouseClick(vp, Qt::RightButton, {}, QPoint(vp->width() / 2, vp->height() / 2));
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && viewProps; }));
+    Settle();
+    EXPECT_NEAR(page->State().scale, 2 * scaleBefore, 0.01 * scaleBefore) << "viewable width was " << viewable.toStdString();
     QTest::mouseClick(page->NavigationBar()->widgetForAction(page->Action(view2d::kFloorPlanMode)), Qt::LeftButton);
     Settle();
     vp->repaint();

@@ -5,12 +5,19 @@
 // ("2-D View Test", command 32940 of the Tools menu). Kind 3 ("Custom
 // Window/Door Placement") places the window and door schedules' types on
 // the wizard footprint's exterior facets in plan, storey level by level.
+// Kind 1 ("Custom Building Footprint") draws the wizard's footprint, kind 2
+// ("Custom Building Zoning") its custom zones, with the zone buttons and,
+// when the wizard holds another building, the background building combo.
+// OK keeps what was saved; when nothing was and the dialog itself switched
+// the wizard's custom footprint or zoning on, OK and Cancel switch it off
+// again. The window's place is kept under its title's INI section.
 #pragma once
 
 #include <QDialog>
 #include <QLineF>
 #include <QPointF>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +56,7 @@ class CDlgPolygonView : public QDialog {
     Q_OBJECT
 public:
     CDlgPolygonView(shell::CZq2Doc* document, const QString& title, QWidget* parent, int editKind);
+    ~CDlgPolygonView() override;
     CView2DGeometry* View() const { return m_view; }
     spread::CZqGridCtrl* Grid() const { return m_grid; }
     QToolBar* MainToolBar() const { return m_main; }
@@ -58,6 +66,33 @@ public:
     void FillVertexGrid();
     void ClearVertexGrid();
     int EditKind() const { return m_kind; }
+
+    // --- kinds 1 and 2 ----------------------------------------------------------------------
+    // Create New Zone (1177) and Delete Active Zone (1178).
+    void CreateNewZone();
+    void DeleteActiveZone();
+    QPushButton* ZoneButton(int i) const { return m_zoneButtons[i]; }
+    QComboBox* BackgroundCombo() const { return m_background; }
+    // The statistics text under the view ("Floor Coords: " line's place).
+    void SetStatisticsText(const QString& text);
+    QString StatisticsText() const;
+    // The segment texts ("---" fields 33020, 33021).
+    void SetSegmentTexts(const QString& delta, const QString& length);
+    QLabel* Text(int i) const { return m_texts[i]; }
+    bool SetCustomFootprintAtStart() const { return m_setFootprintAtStart; }
+    bool SetCustomZoningAtStart() const { return m_setZoningAtStart; }
+    // Enables 32951, 32953 and 32954 exactly when the view has a drawing
+    // with layers.
+    void UpdateLayerButtons();
+    // The INI section and key of the saved placement.
+    static constexpr const char* kPlacementKey = "Window Size";
+    void SavePlacement();
+    void RestorePlacement();
+    // OK: ends the edit asking (Cancel there keeps the dialog), undoes the
+    // custom mark when nothing was kept, bounds the active zone index.
+    void accept() override;
+    // Cancel: drops unsaved changes without asking and undoes the marks.
+    void reject() override;
 
     // --- kind 3: placing windows and doors on the facets -----------------------
     CZqCtrlFloorPlan* FacetStore() const { return m_store; }
@@ -93,7 +128,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
-    void accept() override;
+    void paintEvent(QPaintEvent* e) override;
+    bool event(QEvent* e) override;
+    void done(int result) override;
 
 private:
     void Layout();
@@ -103,7 +140,15 @@ private:
     QToolBar* m_main = nullptr;
     QToolBar* m_editBar = nullptr;
     QPushButton* m_ok = nullptr;
-    QLabel* m_texts[2] = {nullptr, nullptr};
+    QLabel* m_texts[4] = {nullptr, nullptr, nullptr, nullptr};
+    QPushButton* m_zoneButtons[2] = {nullptr, nullptr};
+    QComboBox* m_background = nullptr;
+    QLabel* m_backgroundLabel = nullptr;
+    bool m_setFootprintAtStart = false, m_setZoningAtStart = false, m_firstPaint = true, m_building = true;
+    bool m_placementSaved = false;
+    std::unique_ptr<class VertexGridLink> m_gridLink;
+    void CreateBackgroundCombo();
+    void BoundZoneIndex(int zones);
     // Kind 3.
     bool CreatePlacementControls(int left, int top, int right);
     void PlaceControls();

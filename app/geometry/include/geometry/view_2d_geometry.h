@@ -20,6 +20,7 @@
 #include "geometry/buffer_dc.h"
 #include "geometry/cad_host.h"
 #include "geometry/dlg_auto_plot.h"
+#include "geometry/dlg_polygon_view_prop.h"
 #include "geometry/geo_data.h"
 #include "geometry/kv_polygon.h"
 #include "geometry/shape_edit.h"
@@ -153,8 +154,9 @@ public:
     // one the view has no underlay.
     void BindCadDrawing(shell::CZq2Doc* document);
     CAutoCadData* CadDrawing() const { return m_cad; }
-    // Shows a drawing held elsewhere (the polygon editor's) as the underlay.
-    void UseDrawing(CAutoCadData* drawing) { m_cad = drawing; }
+    // Shows a drawing held elsewhere (the polygon editor's) as the underlay;
+    // it stays bound over rebuilds until replaced (null: none held).
+    void UseDrawing(CAutoCadData* drawing) { m_cad = m_heldDrawing = drawing; }
     // Command 32903: the file dialog, the read, the new CADFile of the
     // diagram data; true when a drawing was read and bound.
     bool OpenCadDrawing();
@@ -226,6 +228,37 @@ public:
     // the editor's grid in place of the editing bars.
     void SetHost(CDlgPolygonView* host);
     CDlgPolygonView* Host() const { return m_host; }
+    // --- the wizard's footprint and zones (view_2d_wizard.cpp) ----------------------
+    // Hosted in kind 1 (the footprint) or 2 (the custom zones).
+    bool WizardKind() const;
+    // Loads what a wizard kind edits: the footprint or the active zone (a
+    // new zone when the active index is past the zones) as base and edit
+    // polygon, the footprint as model polygon, the other zones and the
+    // background building; the edit is on at once.
+    void LoadWizardPolygons(bool force);
+    // The zone number the base holds in kind 2 (0 in kind 1).
+    int ZoneNumber() const { return m_zoneNumber; }
+    const std::vector<std::unique_ptr<CKvPolygon>>& ZonePolygons() const { return m_zones; }
+    const std::vector<std::unique_ptr<CKvPolygon>>& BackgroundPolygons() const { return m_background; }
+    // Kind 2: makes zone n active (-1: a new zone after the others); unsaved
+    // changes of the edited zone are saved first without asking, and a
+    // failed save stops the switch.
+    bool SetActiveZone(int n);
+    // The zone (1-based) whose outline holds the plan point, the edited one
+    // aside; 0 for none.
+    int ZoneAt(double x, double y) const;
+    // The statistics text of the edit ("Footprint Stats: ..." or the zones').
+    std::string ShapeStatsText() const;
+    void UpdateShapeStats();
+
+    // --- view properties (command 32908, dlg_polygon_view_prop.cpp) -------------------
+    PolygonViewProperties ViewProperties() const;
+    bool RunViewPropertiesDialog();
+    // Applies the dialog's values (the snap order already set by it; the
+    // order before the dialog decides which elements are written).
+    void ApplyViewProperties(const PolygonViewProperties& values, const int oldOrder[3]);
+    double ClientPlanWidth() const { return m_clientPlan[0]; }
+    double ClientPlanHeight() const { return m_clientPlan[1]; }
     // CKvPolygonView
     ViewState& PolygonViewState() override { return m_state; }
     QWidget* PolygonWindow() override { return this; }
@@ -242,7 +275,8 @@ public:
     // A left click in auto-plot mode at a window point, by stage.
     void AutoPlotClick(QPoint at);
     // The context menu's auto-plot items 12-18 and what they do at a window point.
-    void BuildAutoPlotMenu(QMenu& menu) const;
+    // The items' enabling follows what lies under the window point.
+    void BuildAutoPlotMenu(QMenu& menu, QPoint at) const;
     void AutoPlotMenuCommand(int item, QPoint at);
     // The search radius of a click: 20 window pixels in drawing units.
     double AutoPlotClickRadius() const;
@@ -281,12 +315,14 @@ private:
     void ShapeRightClick(QPoint at, QPoint global);
     void WritePointerTexts(QPoint at);
     void ClearPointerTexts();
+    void WriteSegmentTexts();
     void OnActiveObjectChanged();
     void OnPrint();
     void OnPrintPreview();
     void FloatNavigationBar();
     void SetMouseMode(int mode);
     void StartEditing();
+    void ReactivateComponent();
     void LoadEditPolygons();
     void RefillVertexList();
     void DestroyEditingBars(bool now);
@@ -354,6 +390,8 @@ private:
     bool m_disabled = false;  // while a drawing file is being opened
     QTimer* m_scrollEnd = nullptr;
     CAutoCadData* m_cad = nullptr;
+    CAutoCadData* m_heldDrawing = nullptr;
+    std::unique_ptr<CAutoCadData> m_ownDrawing;  // read without a document
     CDlgAutoPlot* m_autoPlotDlg = nullptr;
     int m_autoPlotStage = 0;
     void SetCadMappings();
@@ -383,6 +421,17 @@ private:
     QTimer* m_autoScroll = nullptr;
     CDlgPolygonView* m_host = nullptr;
     QPoint m_autoScrollPointer;
+    QPoint m_menuPoint;  // where the shape face's menu was asked for
+    // Undoes the last save that turned a BOX outline into a POLYGON.
+    std::function<bool()> m_restoreBox;
+    void RestoreBox();
+    void ReloadModelGeometry();
+    std::vector<std::unique_ptr<CKvPolygon>> m_zones, m_background;
+    int m_zoneNumber = -1;
+    void LoadBackgroundShell();
+    // Kind 2: a new zone for a base past the stored zones; false after the
+    // shape error when it cannot be made.
+    bool CreateZoneForSave();
 public:
     int m_autoScrollSteps = 0;  // steps of the drag's automatic scroll so far
 };

@@ -12,8 +12,11 @@
 #include <QResizeEvent>
 #include <QStyle>
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace util {
 namespace {
@@ -30,10 +33,31 @@ std::string FormatWindowPlacement(const WindowPlacementRecord& p) {
 }
 
 std::optional<WindowPlacementRecord> ParseWindowPlacement(const std::string& value) {
+    // Exactly six whole numbers that fit an int, separated by commas (blanks
+    // around them allowed); a hand-edited value with letters, too few
+    // numbers or one out of range is no placement.
+    int v[6];
+    const char* c = value.c_str();
+    for (int i = 0; i < 6; ++i) {
+        while (*c == ' ' || *c == '\t') ++c;
+        char* end = nullptr;
+        errno = 0;
+        const long n = std::strtol(c, &end, 10);
+        if (end == c || errno == ERANGE || n < INT_MIN || n > INT_MAX) return std::nullopt;
+        v[i] = static_cast<int>(n);
+        c = end;
+        while (*c == ' ' || *c == '\t') ++c;
+        if (i < 5) {
+            if (*c != ',') return std::nullopt;
+            ++c;
+        }
+    }
+    if (*c != '\0') return std::nullopt;
     WindowPlacementRecord p;
-    if (std::sscanf(value.c_str(), "%d,%d,%d,%d,%d,%d", &p.normal.left, &p.normal.top, &p.normal.right,
-                    &p.normal.bottom, &p.showCommand, &p.flags) != 6)
-        return std::nullopt;
+    p.normal = {v[0], v[1], v[2], v[3]};
+    p.showCommand = v[4];
+    p.flags = v[5];
+    if (p.normal.width() <= 0 || p.normal.height() <= 0) return std::nullopt;
     return p;
 }
 

@@ -55,6 +55,12 @@ TEST(DisplayListPlacement, SixNumbersOrNothing) {
     EXPECT_FALSE(ParseWindowPlacement("").has_value());
     EXPECT_FALSE(ParseWindowPlacement("1,2,3,4,5").has_value());
     EXPECT_FALSE(ParseWindowPlacement("1,2,x,4,5,6").has_value());
+    // Hand-edited values: trailing letters, a seventh number, an int
+    // overflow, an empty rectangle.
+    for (const char* bad : {"10,20,410,320,1,0abc", "10,20,410,320,1,0,7", "10,20,99999999999,320,1,0",
+                            "10,20,10,320,1,0", "10,,410,320,1,0"})
+        EXPECT_FALSE(ParseWindowPlacement(bad).has_value()) << bad;
+    EXPECT_TRUE(ParseWindowPlacement(" 10, 20, 410, 320, 1, 0").has_value());
     const auto p = ParseWindowPlacement("10,20,410,320,1,0");
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->normal, (PlacementRect{10, 20, 410, 320}));
