@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -245,11 +246,59 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
     out.sourceName = sourceName;
     const size_t slash = sourceName.find_last_of("/\\");
     out.sourceName = slash == std::string::npos ? sourceName : sourceName.substr(slash + 1);
+    // The lines of the source with every top-level Include "file" spliced
+    // in (a compiled ruleset stands alone: its rule text is read later
+    // without the source's folder); each line keeps its file and line for
+    // the messages.
     std::vector<std::string> lines;
-    {
-        std::istringstream split(text);
+    std::vector<std::pair<std::string, int>> origin;
+    std::string includeError;
+    std::vector<std::string> includeStack;
+    std::function<bool(const std::string&, const std::string&)> splice = [&](const std::string& body,
+                                                                              const std::string& file) {
+        std::istringstream split(body);
         std::string l;
-        while (std::getline(split, l)) lines.push_back(l);
+        int n = 0;
+        bool inList = false;
+        while (std::getline(split, l)) {
+            ++n;
+            const std::string t = Trim(l);
+            std::vector<std::string> words;
+            const bool parsed = !t.empty() && t[0] != ';' && Words(t, words) && !words.empty();
+            // (A ReportList line may only declare a report list's name.)
+            if (parsed && Upper(words[0], "RULELIST")) inList = true;
+            if (parsed && Upper(words[0], "ENDLIST")) inList = false;
+            if (!parsed || inList || !Upper(words[0], "INCLUDE")) {
+                lines.push_back(l);
+                origin.emplace_back(file, n);
+                continue;
+            }
+            auto fail = [&](const std::string& why) {
+                includeError = file + "(" + std::to_string(n) + "): " + why;
+                return false;
+            };
+            if (words.size() != 2 || words[1].empty()) return fail("expected 'Include \"file\"'");
+            std::string full = words[1];
+            if (full[0] != '/') {
+                const size_t cut = file.find_last_of("/\\");
+                full = (cut == std::string::npos ? std::string() : file.substr(0, cut + 1)) + full;
+            }
+            if (std::find(includeStack.begin(), includeStack.end(), full) != includeStack.end())
+                return fail("'" + full + "' includes itself");
+            if (includeStack.size() >= 16) return fail("includes nested too deeply");
+            std::ifstream in(full, std::ios::binary);
+            if (!in) return fail("cannot open the included file '" + full + "'");
+            const std::string included((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            includeStack.push_back(full);
+            if (!splice(included, full)) return false;
+            includeStack.pop_back();
+        }
+        return true;
+    };
+    includeStack.push_back(sourceName);
+    if (!splice(text, sourceName)) {
+        error = includeError;
+        return false;
     }
     // A ReportList line declares a report list's name when the next line
     // that holds something is another header line, a list, or the end; else
@@ -274,7 +323,8 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
     bool inLists = false;
     std::vector<std::string> w;
     auto bad = [&](const std::string& why) {
-        error = sourceName + "(" + std::to_string(lineNo) + "): " + why;
+        const auto& o = origin[static_cast<size_t>(lineNo - 1)];
+        error = o.first + "(" + std::to_string(o.second) + "): " + why;
         return false;
     };
     for (size_t at = 0; at < lines.size(); ++at) {
@@ -362,7 +412,18 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
     }
     quorvel::Processor check;
     if (!check.ReadText(rules, sourceName, 1)) {
+        // The rule processor counts the lines of the spliced text: named
+        // back to the file and line they came from.
         error = check.LastError();
+        const std::string head = sourceName + "(";
+        if (error.compare(0, head.size(), head) == 0) {
+            const size_t close = error.find("):", head.size());
+            const int at = close == std::string::npos ? 0 : std::atoi(error.substr(head.size(), close - head.size()).c_str());
+            if (at >= 1 && static_cast<size_t>(at) <= origin.size()) {
+                const auto& o = origin[static_cast<size_t>(at - 1)];
+                error = o.first + "(" + std::to_string(o.second) + error.substr(close);
+            }
+        }
         return false;
     }
     for (const auto& l : check.Lists()) {

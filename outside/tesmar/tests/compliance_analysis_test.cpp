@@ -86,6 +86,28 @@ double BepsColumn(const std::string& listing, int column) {
     return -1;
 }
 
+// The year's total of the PS-E page for all electric meters (kWh) or all
+// fuel meters (MBtu), read as text: the last number of its YEAR line.
+double PseYearTotal(const std::string& listing, bool electric) {
+    const size_t page = listing.find(std::string("REPORT- PS-E Energy End-Use Summary for all ") +
+                                     (electric ? "Electric" : "Fuel") + " Meters");
+    EXPECT_NE(page, std::string::npos);
+    if (page == std::string::npos) return -1;
+    std::istringstream lines(listing.substr(page));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string first, unit;
+        words >> first >> unit;
+        if (first != "YEAR" || unit != (electric ? "KWH" : "MBTU")) continue;
+        std::string word, last;
+        while (words >> word) last = word;
+        return std::atof(last.c_str());
+    }
+    ADD_FAILURE() << "no PS-E year line";
+    return -1;
+}
+
 // The LV-B lighting power (W/ft2) of a space, read as text.
 double LvbLighting(const std::string& listing, const std::string& space) {
     const size_t page = listing.find("REPORT- LV-B Summary of Spaces");
@@ -150,7 +172,7 @@ protected:
         model_ = m.get();
         cindrel::InstallModel(std::move(m));
         int ok = 0;
-        ASSERT_TRUE(base_.Kv_RuleProcRead(Bin() + "/Compliance/DemoCode.bin", 1, &ok)) << base_.GetLastRulesetError();
+        ASSERT_TRUE(base_.Kv_RuleProcRead(Bin() + "/Compliance/" + ruleset_, 1, &ok)) << base_.GetLastRulesetError();
         base_.SetCodeVersion(3);
         // The compliance component the program creates with the ruleset.
         const int compliance = model_->CommandIndex("COMPLIANCE");
@@ -191,6 +213,14 @@ protected:
         const int kw = model_->KeywordIndex(compliance, "C-RESULT-" + std::to_string(n));
         return model_->Get(VetraExpGetFirstCommandReference(compliance), kw, 0).text;
     }
+    // The compliance component's pass keyword (1 the code pass, 2 the
+    // incentive pass), as the program sets it around each pass.
+    void SetPass(float pass) {
+        const int compliance = model_->CommandIndex("COMPLIANCE");
+        model_->SetNumber(VetraExpGetFirstCommandReference(compliance), model_->KeywordIndex(compliance, "C-ECW-RUNID"),
+                          0, pass, cindrel::kStatusUser);
+    }
+    std::string ruleset_ = "DemoCode.bin";
     fs::path folder_;
     cindrel::Model* model_ = nullptr;
     CKelvoBaseClass base_;
@@ -254,6 +284,54 @@ TEST_F(Analysis, FourRunsTheBudgetAndTheResultsOfTheListings) {
     std::snprintf(line, sizeof line, "Standard: %.1f MBtu/yr", BepsColumn(bSim, 12));
     EXPECT_EQ(Result(3), line);
     EXPECT_TRUE(Result(5).empty() || Result(5) == " ") << Result(5);
+}
+
+TEST_F(Analysis, IncentivePassPaysForTheSavingsAgainstTheProgrammeBaseline) {
+    ruleset_ = "DemoIncentive.bin";
+    cindrel::InstallModel(nullptr);
+    LoadOffice();
+    std::string message;
+    // The code pass: the demonstration code's standard design, no amounts.
+    SetPass(1);
+    ASSERT_EQ(Analyse(999, message), 0) << message;
+    EXPECT_EQ(Keyword(Text(folder_ / "office - T24 Standard.inp"), "SPACE", "LIGHTING-W/AREA")["Core"], "( 0.8 )");
+    float amount = -1;
+    const int compliance = model_->CommandIndex("COMPLIANCE");
+    const int reference = VetraExpGetFirstCommandReference(compliance);
+    EXPECT_FALSE(base_.GetRulesetVariableFloat(compliance, reference, "brvOwnIncenTotal", &amount) && amount != 0);
+    // The incentive pass: its own runs beside the code pass's, the
+    // programme's baseline in the budget's input.
+    SetPass(2);
+    ASSERT_EQ(Analyse(999, message, "ECW"), 0) << message;
+    std::vector<std::string> names;
+    std::vector<long long> times;
+    ASSERT_EQ(base_.LoadRunNamesAndTimes(names, times), 4);
+    EXPECT_EQ(names, (std::vector<std::string>{"ECW Proposed DD", "ECW Proposed", "ECW Standard DD", "ECW Standard"}));
+    const std::string baseline = Text(folder_ / "office - ECW Standard.inp");
+    for (const auto& [space, v] : Keyword(baseline, "SPACE", "LIGHTING-W/AREA")) EXPECT_EQ(v, "( 1.3 )") << space;
+    EXPECT_EQ(Keyword(baseline, "GLASS-TYPE", "GLASS-CONDUCT")["Glass"], "0.8");
+    EXPECT_EQ(Keyword(baseline, "WINDOW", "HEIGHT")["South-V1-Win"], "5");
+    EXPECT_EQ(Keyword(baseline, "BOILER", "HEAT-INPUT-RATIO")["Boiler"], "1.35");
+    EXPECT_EQ(Keyword(Text(folder_ / "office - ECW Proposed.inp"), "BOILER", "HEAT-INPUT-RATIO").count("Boiler"), 0u);
+    // The amounts by hand from the two runs' PS-E pages read as text: $0.10
+    // a kWh saved, $1.00 a therm (0.1 MBtu) saved, a fifth for the team.
+    const std::string pSim = Text(folder_ / "office - ECW Proposed.SIM");
+    const std::string bSim = Text(folder_ / "office - ECW Standard.SIM");
+    const double kwh = PseYearTotal(bSim, true) - PseYearTotal(pSim, true);
+    const double therms = 10 * (PseYearTotal(bSim, false) - PseYearTotal(pSim, false));
+    ASSERT_GT(kwh, 1000) << "the baseline's 1.3 W/ft2 and less efficient system use more electricity";
+    ASSERT_GT(therms, 10) << "the baseline's glass and boiler use more gas";
+    const double elec = 0.10 * kwh, gas = 1.00 * therms;
+    // kWh are printed whole (0.5 kWh, 5 cents), MBtu to 0.01 (0.05 therm).
+    EXPECT_NEAR(Variable("brvOwnElecIncenSubtot"), elec, 0.11);
+    EXPECT_NEAR(Variable("brvOwnGasIncenSubtot"), gas, 0.11);
+    EXPECT_NEAR(Variable("brvOwnIncenTotal"), elec + gas, 0.22);
+    EXPECT_NEAR(Variable("brvDsnTeamIncenTotal"), 0.2 * (elec + gas), 0.05);
+    char line[64];
+    std::snprintf(line, sizeof line, "Owner incentive: $%.2f", Variable("brvOwnIncenTotal"));
+    EXPECT_EQ(Result(5), line);
+    // The incentive report (ECW) shows the amounts.
+    EXPECT_TRUE(fs::exists(folder_ / "office ECW Rpt.pdf"));
 }
 
 TEST_F(Analysis, PartialCancelledAndFailedAnalyses) {
