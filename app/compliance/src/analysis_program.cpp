@@ -440,7 +440,7 @@ void OnPerformEcowendAnalysis(shell::CMainFrame& frame) {
 
 void RegisterComplianceAnalysisCommands(shell::CMainFrame& frame) {
     shell::CMainFrame* f = &frame;
-    auto enabled = [] { return RulesetActive() && shell::g_bEnableComplianceAnalysis != 0; };
+    auto enabled = [] { return ComplianceCommandsEnabled(); };
     frame.RegisterCommandHandler(33052, [f] {
         std::string log;
         RunProgramComplianceAnalysis(*f, log, false, false);
@@ -448,7 +448,8 @@ void RegisterComplianceAnalysisCommands(shell::CMainFrame& frame) {
     frame.SetCommandUpdateRule(33052, enabled);
     frame.RegisterCommandHandler(33037, [f] { OnPerformEcowendAnalysis(*f); });
     frame.SetCommandUpdateRule(33037, [] {
-        return shell::g_bEnableComplianceAnalysis != 0 && FindComplianceRulesetEntry("Ecowend", true) >= 0;
+        return shell::g_nProgramMode == 0 && shell::g_bEnableComplianceAnalysis != 0 &&
+               FindComplianceRulesetEntry("Ecowend", true) >= 0;
     });
     // The action button 1120 and the report viewer's "create the report"
     // answer post 0x802E, which the frame turns into command 33052.

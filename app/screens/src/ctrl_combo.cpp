@@ -505,7 +505,6 @@ bool CZqCtrlComboBox::CommitSource1() {
         if (ok && keyword == VetraExpGetTypeCommandKeywordIdx(command) &&
             !Services().checkComponentTypeChange(command, word, dialog, component))
             ok = false;
-        if (ok && IsScheduleTypeKeyword(command, keyword0)) ResetSpaceSubAreas(component);
         if (ok) {
             WaitCursor wait;
             const void* data = isReal ? static_cast<const void*>(&real) : static_cast<const void*>(&word);
@@ -514,6 +513,10 @@ bool CZqCtrlComboBox::CommitSource1() {
             if (stored && Services().processVetraMods(binding::ParentOf(this), true)) {
                 b_.status = Extora_GetDataStatus(Extora_ComKeyArrToDBID(command, keyword, element), component);
                 if (linked) Extora_CheckForOrBreakLibLink(command, component, 0);
+                // A new schedule type: the space's sub-areas start again
+                // from its area (after the type is stored, so the symbol
+                // defaults follow the new type).
+                if (IsScheduleTypeKeyword(command, keyword0)) ResetSpaceSubAreas(binding::ParentOf(this), component);
             } else {
                 stored = false;
             }

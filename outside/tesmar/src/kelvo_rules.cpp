@@ -318,6 +318,34 @@ void CKelvoBaseClass::ResetErrorListing() {
     if (m_rules) m_rules->processor.ResetErrors();
 }
 
+int CKelvoBaseClass::PassesRangeCheck(int dbid, float value, std::string& message, int) {
+    message.clear();
+    const tesmar::RulesetFile* file = GetRulesetFile();
+    if (!file || file->rangeChecks.empty()) return 1;
+    const int command = Extora_DBIDToCommand(dbid);
+    const int keyword = Extora_DBIDToKeyword(dbid);
+    const int element = Extora_DBIDToArray(dbid, 0);
+    char commandName[256] = {0}, keywordName[256] = {0};
+    if (command <= 0 || keyword <= 0 || KLOOMGetCommandName(command - 1, commandName, 1) <= 0 ||
+        KLOOMGetKeywordName(keyword - 1, keywordName, 1) <= 0)
+        return 1;
+    for (const tesmar::RulesetRangeCheck& c : file->rangeChecks) {
+        if (c.command != commandName || c.keyword != keywordName) continue;
+        if (c.element >= 0 && c.element != element) continue;
+        if (value >= c.minimum && value <= c.maximum) continue;
+        if (!c.message.empty()) {
+            message = c.message;
+        } else {
+            char text[160];
+            std::snprintf(text, sizeof text, "The compliance ruleset accepts values from %g to %g.",
+                          static_cast<double>(c.minimum), static_cast<double>(c.maximum));
+            message = text;
+        }
+        return 0;
+    }
+    return 1;
+}
+
 int CKelvoBaseClass::GetErrorCount(int, long* count) const {
     long n = 0;
     if (m_rules)

@@ -160,6 +160,18 @@ std::vector<std::uint8_t> WriteRulesetBytes(const RulesetFile& r) {
     }
     PutU32(out, static_cast<std::uint32_t>(r.simulationRuns.size()));
     for (const auto& n : r.simulationRuns) PutText(out, n);
+    PutU32(out, static_cast<std::uint32_t>(r.rangeChecks.size()));
+    for (const auto& c : r.rangeChecks) {
+        PutText(out, c.command);
+        PutText(out, c.keyword);
+        PutU32(out, static_cast<std::uint32_t>(c.element));
+        for (const float f : {c.minimum, c.maximum}) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &f, 4);
+            PutU32(out, bits);
+        }
+        PutText(out, c.message);
+    }
     PutText(out, r.ruleText);
     return out;
 }
@@ -170,7 +182,7 @@ RulesetFile ReadRulesetBytes(const std::uint8_t* data, std::size_t size, const s
         in.Bad("not a ruleset file: no magic word");
     in.U32();
     const std::uint32_t format = in.U32();
-    if (format != kRulesetFormatVersion && format != 1) in.Bad("format version " + std::to_string(format) + " is not known");
+    if (format != kRulesetFormatVersion && format != 1 && format != 2) in.Bad("format version " + std::to_string(format) + " is not known");
     RulesetFile r;
     for (std::string* s : {&r.identifier, &r.version, &r.screensFile, &r.toolTipsFile, &r.sourceName}) *s = in.Text();
     for (std::uint32_t i = 0, n = in.Count(12); i < n; ++i) {
@@ -220,6 +232,21 @@ RulesetFile ReadRulesetBytes(const std::uint8_t* data, std::size_t size, const s
         for (std::uint32_t i = 0, n = in.Count(4); i < n; ++i) {
             if (i >= 4) in.Bad("more than four simulation runs");
             r.simulationRuns.push_back(in.Text());
+        }
+    if (format >= 3)
+        for (std::uint32_t i = 0, n = in.Count(24); i < n; ++i) {
+            RulesetRangeCheck c;
+            c.command = in.Text();
+            c.keyword = in.Text();
+            c.element = in.I32();
+            if (c.element < -1 || c.element > 9999) in.Bad("a range check of element " + std::to_string(c.element));
+            for (float* f : {&c.minimum, &c.maximum}) {
+                const std::uint32_t bits = in.U32();
+                std::memcpy(f, &bits, 4);
+                if (!std::isfinite(*f)) in.Bad("a range check's limit is not a finite number");
+            }
+            c.message = in.Text();
+            r.rangeChecks.push_back(c);
         }
     r.ruleText = in.Text();
     if (in.Pos() != in.Size()) in.Bad("bytes after the rule text");
@@ -305,7 +332,8 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
     // it opens the list's statements (a report list of the rule text).
     auto opensReportList = [&](size_t at) {
         static const char* const kHeads[] = {"RULESET", "SCREENS", "TOOLTIPS", "CODEVERSION", "CODEVERSIONVARIABLE",
-                                             "VARIABLE", "REPORTLIST", "REQUIREDINPUT", "SIMULATIONRUN", "RULELIST", "INCLUDE"};
+                                             "VARIABLE", "REPORTLIST", "REQUIREDINPUT", "SIMULATIONRUN", "RANGECHECK", "RULELIST",
+                                             "INCLUDE"};
         for (size_t j = at + 1; j < lines.size(); ++j) {
             const std::string n = Trim(lines[j]);
             if (n.empty() || n[0] == ';') continue;
@@ -338,7 +366,7 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
                             (Upper(w[0], "RULESET") || Upper(w[0], "SCREENS") || Upper(w[0], "TOOLTIPS") ||
                              Upper(w[0], "CODEVERSION") || Upper(w[0], "CODEVERSIONVARIABLE") ||
                              Upper(w[0], "VARIABLE") || Upper(w[0], "REPORTLIST") || Upper(w[0], "REQUIREDINPUT") ||
-                             Upper(w[0], "SIMULATIONRUN"));
+                             Upper(w[0], "SIMULATIONRUN") || Upper(w[0], "RANGECHECK"));
         if (!t.empty() && t[0] != ';' && !w.empty() && Upper(w[0], "RULELIST")) inLists = true;
         if (!header) {
             rules += line;
@@ -376,6 +404,32 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
                 return bad("expected 'SimulationRun <1-4> \"name\"'");
             if (out.simulationRuns.size() < static_cast<size_t>(v)) out.simulationRuns.resize(static_cast<size_t>(v));
             out.simulationRuns[static_cast<size_t>(v - 1)] = w[2];
+        } else if (Upper(k, "RANGECHECK")) {
+            const char* form = "expected 'RangeCheck <COMMAND> <KEYWORD>[<n>] <min> <max> [\"message\"]'";
+            if (w.size() != 5 && w.size() != 6) return bad(form);
+            RulesetRangeCheck c;
+            c.command = w[1];
+            c.keyword = w[2];
+            const size_t open = c.keyword.find('[');
+            if (open != std::string::npos) {
+                int n = 0;
+                if (c.keyword.back() != ']' || !Integer(c.keyword.substr(open + 1, c.keyword.size() - open - 2), n) ||
+                    n < 1 || n > 10000)
+                    return bad(form);
+                c.element = n - 1;
+                c.keyword.erase(open);
+            }
+            float* limits[2] = {&c.minimum, &c.maximum};
+            for (int i = 0; i < 2; ++i) {
+                const std::string& t = w[static_cast<size_t>(3 + i)];
+                char* end = nullptr;
+                const double d = std::strtod(t.c_str(), &end);
+                if (t.empty() || !end || *end != 0 || !std::isfinite(d) || std::fabs(d) >= 3.0e38) return bad(form);
+                *limits[i] = static_cast<float>(d);
+            }
+            if (c.minimum > c.maximum) return bad("a range check's minimum is above its maximum");
+            if (w.size() == 6) c.message = w[5];
+            out.rangeChecks.push_back(c);
         } else {
             const char* form = "expected 'RequiredInput <COMMAND> <KEYWORD>[<n>] <1|2> [\"short\" \"long\" [default]]'";
             if ((w.size() != 4 && w.size() != 6 && w.size() != 7) || !Integer(w[3], v) || (v != 1 && v != 2))

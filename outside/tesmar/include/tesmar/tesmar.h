@@ -74,12 +74,10 @@ public:
     // The compliance ruleset's checks on edited values, called only while a
     // ruleset is active. With no ruleset loaded they accept every value,
     // return no message and change nothing.
-    // Non-zero when the ruleset accepts the value of the DBID; else a message.
-    int PassesRangeCheck(int dbid, float value, std::string& message, int flag) {
-        (void)dbid, (void)value, (void)flag;
-        message.clear();
-        return 1;
-    }
+    // Non-zero when the ruleset accepts the value of the DBID (its range
+    // checks of the DBID's command, keyword and element); else 0 and the
+    // check's message (or the accepted range named).
+    int PassesRangeCheck(int dbid, float value, std::string& message, int flag);
     // Non-zero when a message (after the ruleset's processing of the latest
     // modifications) is to be shown.
     int PostVetraModProcessing(std::string& message, int evaluateRules) {
