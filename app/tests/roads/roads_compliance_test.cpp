@@ -6,9 +6,14 @@
 // as text.
 #include "road_driver.h"
 
+#include "screens/bound_controls.h"
+#include "views/tree_view_project.h"
+
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
 #include "compliance/compliance_rulesets.h"
+#include "extora/extora.h"
+#include "keyloom/keyloom.h"
 #include "document/zq2_doc.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
@@ -16,16 +21,23 @@
 #include "shell/app_context.h"
 #include "shell/global_ids.h"
 #include "shell/main_frame.h"
+#include "shell/nav_bar.h"
 #include "shell/zq2_app.h"
 #include "util/ini_settings.h"
 #include "util/zq_messages.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +95,44 @@ double Dollars(const std::string& text, const std::string& label) {
 
 class ComplianceRoad : public ProgramRoad {
 protected:
+    views::CTreeViewProject* Tree() const {
+        return qobject_cast<views::CTreeViewProject*>(Frame()->ProjectTreeView());
+    }
+    // The space's properties dialog from the tree's menu ("Properties...").
+    void OpenSpaceProperties(const std::string& space) {
+        QTest::mouseClick(Frame()->ModuleButton(1), Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([this] { return Tree()->CurrentModule() == 1 && Tree()->IsBuilt(); }));
+        Settle();
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItem* i : Tree()->findItems(QString::fromStdString(space), Qt::MatchExactly | Qt::MatchRecursive))
+            item = i;
+        ASSERT_NE(item, nullptr);
+        Tree()->scrollToItem(item);
+        const QPoint at = Tree()->visualItemRect(item).center();
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, at);
+        Settle();
+        OnMenu("Properties...");
+        QTest::mouseClick(Tree()->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, Tree()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(Tree()->viewport(), &menu);
+    }
+    // The dialog's visible edit of the DBID, its tabs clicked in turn until
+    // one shows it.
+    static screens::CZqCtrlEdit* FindEdit(QDialog& d, int dbid) {
+        auto visible = [&]() -> screens::CZqCtrlEdit* {
+            for (screens::CZqCtrlEdit* e : d.findChildren<screens::CZqCtrlEdit*>())
+                if (e->Bound().dbid == dbid && e->isVisible()) return e;
+            return nullptr;
+        };
+        if (screens::CZqCtrlEdit* e = visible()) return e;
+        for (QTabBar* bar : d.findChildren<QTabBar*>())
+            for (int t = 0; t < bar->count(); ++t) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(t).center());
+                QApplication::processEvents();
+                if (screens::CZqCtrlEdit* e = visible()) return e;
+            }
+        return nullptr;
+    }
     // The office opened, its weather year in the build's folder, the
     // ruleset entry of that label chosen as the project's compliance
     // ruleset, the inputs a compliance-only analysis needs given.
@@ -192,6 +242,79 @@ TEST_F(ComplianceRoad, EcowendAnalysisOfTheOfficePaysForItsSavings) {
                     1.0f);
     Frame()->UpdateCommandUi();
     EXPECT_TRUE(Frame()->Action(33037)->isEnabled());
+}
+
+// The developer menu (edition 1) with the demonstration code chosen: Tools
+// > Evaluate Compliance Rulelist evaluates a chosen list, Tools > Install
+// Compliance Ruleset Defaults gives a space without its compliance area the
+// ruleset's; and a space's lighting typed above what the ruleset's range
+// check accepts is refused with the check's message, the value kept.
+TEST_F(ComplianceRoad, DeveloperMenuRulesetToolsAndARangeCheck) {
+    OnDialog("CDlgStartLoad", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    AnswerFile(Source() + "/examples/office.inp");
+    OnDialog("CDlgVetraToProject", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Start({"--edition", "1"}));
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }));
+    Settle();
+    const int entry = compliance::FindComplianceRulesetEntry("Demonstration Code 2026", true) + 1;
+    ASSERT_GT(entry, 0);
+    const long rules = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
+    ASSERT_EQ(ZIV_SetBDData(rules, orlimo::kInteger, &entry), 0);
+    util::SendZqMessage(Frame(), util::WM_ZQ_DATAMODIFIED, 2, rules);
+    Settle();
+    ASSERT_TRUE(compliance::RulesetActive());
+
+    // Tools > Evaluate Compliance Rulelist: "Space Areas" evaluated.
+    bool listed = false;
+    OnDialog("CDlgEvaluateRulelist", [&](QDialog& d) {
+        auto* names = static_cast<QListWidget*>(Child(&d, "1071"));
+        const auto found = names->findItems("Space Areas", Qt::MatchExactly);
+        listed = found.size() == 1;
+        if (!listed) return d.reject();
+        names->setCurrentItem(found.front());
+        ExpectBox("Rulelist Evaluated Successfully.", platform::IDOK);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1072")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Evaluate Compliance Rulelist");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_TRUE(listed);
+    // Tools > Install Compliance Ruleset Defaults: East's area from its box.
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int space = model->CommandIndex("SPACE");
+    const int area = model->KeywordIndex(space, "C-AREA");
+    model->SetNumber(model->NameToReference("East"), area, 0, 0.0f, 1);
+    ChooseMenu("Tools", "Install Compliance Ruleset Defaults");
+    Settle();
+    EXPECT_FLOAT_EQ(model->Get(model->NameToReference("East"), area, 0).number, 450.0f);  // 15 x 30 ft
+
+    // South's lighting typed as 3.5 W/ft2: refused by the ruleset's check.
+    const int lighting = model->KeywordIndex(space, "LIGHTING-W/AREA");
+    bool found = false;
+    OnDialog("screens::CZqTabDialog", [&](QDialog& d) {
+        screens::CZqCtrlEdit* edit = FindEdit(d, Extora_ComKeyArrToDBID(space, lighting, 0));
+        found = edit != nullptr;
+        if (edit) {
+            ExpectBox("The demonstration code accepts lighting power densities up to 3 W/ft2.", platform::IDOK);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, "3.5");
+            QTest::keyClick(edit, Qt::Key_Tab);
+            WaitUntil([this] { return ScriptsDone(); });
+            Grab(&d, "lighting-refused");
+        }
+        d.reject();
+    });
+    OpenSpaceProperties("South");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_TRUE(found);
+    EXPECT_FLOAT_EQ(model->Get(model->NameToReference("South"), lighting, 0).number, 1.0f);
 }
 
 }  // namespace
