@@ -508,6 +508,7 @@ bool CZqCtrlComboBox::CommitSource1() {
         if (ok) {
             WaitCursor wait;
             const void* data = isReal ? static_cast<const void*>(&real) : static_cast<const void*>(&word);
+            VetraExpResetVetraErrors();  // the review lists this store's errors only
             stored = VetraSetData(command, keyword, data, component, 0, util::g_bImmediateEvaluation, element, status, 0,
                                   isReal ? 1 : 0, 0, 0, 1, 1, 1) != 0;
             if (stored && Services().processVetraMods(binding::ParentOf(this), true)) {

@@ -280,6 +280,7 @@ TEST_F(EditingRoad, QuickMenuViewersOfASpace) {
     bool expressionButtonEnabled = false, viewerKeywordRow = false;
     const char* expression = "1000 + 250";
     bool stayedOnBadExpression = false, fixedPitch = false;
+    std::string selectedBad;
     std::string componentAfter, componentButtonAfter;
     OnDialog("screens::CZqTabDialog", [&](QDialog& d) {
         screens::CZqCtrlEdit* edit = EditOf(d, Dbid("SPACE", "AREA"));
@@ -333,6 +334,8 @@ TEST_F(EditingRoad, QuickMenuViewersOfASpace) {
             ExpectBox("cannot be read", platform::IDOK);
             Click(ButtonOf(u, 1));
             stayedOnBadExpression = u.isVisible();
+            // The characters the data model could not read are selected.
+            selectedBad = e.ExpressionEdit()->textCursor().selectedText().toStdString();
             e.ExpressionEdit()->setPlainText(expression);
             Grab(&u, "expression-editor");
             Click(ButtonOf(u, 1));
@@ -373,6 +376,7 @@ TEST_F(EditingRoad, QuickMenuViewersOfASpace) {
     EXPECT_NE(all.find(UI(33, 20)), std::string::npos) << all;
     EXPECT_TRUE(expressionButtonEnabled);
     EXPECT_TRUE(stayedOnBadExpression);
+    EXPECT_EQ(selectedBad, "{");
     EXPECT_EQ(componentAfter, expression);
     EXPECT_EQ(componentButtonAfter, UI(34, 9));
     EXPECT_TRUE(fixedPitch);
