@@ -103,18 +103,7 @@ protected:
         QTest::mouseClick(Frame()->ModuleButton(1), Qt::LeftButton);
         ASSERT_TRUE(WaitUntil([this] { return Tree()->CurrentModule() == 1 && Tree()->IsBuilt(); }));
         Settle();
-        QTreeWidgetItem* item = nullptr;
-        for (QTreeWidgetItem* i : Tree()->findItems(QString::fromStdString(space), Qt::MatchExactly | Qt::MatchRecursive))
-            item = i;
-        ASSERT_NE(item, nullptr);
-        Tree()->scrollToItem(item);
-        const QPoint at = Tree()->visualItemRect(item).center();
-        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, at);
-        Settle();
-        OnMenu("Properties...");
-        QTest::mouseClick(Tree()->viewport(), Qt::RightButton, {}, at);
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, Tree()->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(Tree()->viewport(), &menu);
+        OpenTreeItemProperties(space);
     }
     // The dialog's visible edit of the DBID, its tabs clicked in turn until
     // one shows it.
@@ -152,13 +141,7 @@ protected:
         util::SendZqMessage(Frame(), util::WM_ZQ_DATAMODIFIED, 2, rules);
         Settle();
         ASSERT_TRUE(compliance::RulesetActive());
-        cindrel::Model* model = cindrel::CurrentModel();
-        const int site = model->NameToReference("Site");
-        const int siteCommand = model->CommandIndex("SITE-PARAMETERS");
-        for (const char* k : {"C-REGION", "C-LOCATION"})
-            model->SetNumber(site, model->KeywordIndex(siteCommand, k), 0, 3.0f, cindrel::kStatusUser);
-        int only = 1;
-        ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
+        ASSERT_NO_FATAL_FAILURE(GiveComplianceOnlyInputs());
         Frame()->SetDocumentModified(true);
     }
     std::string office_;

@@ -97,20 +97,7 @@ protected:
         Settle();
     }
     // The space's properties dialog from the tree's menu ("Properties...").
-    void OpenSpaceProperties(const std::string& space) {
-        QTreeWidgetItem* item = nullptr;
-        for (QTreeWidgetItem* i : Tree()->findItems(QString::fromStdString(space), Qt::MatchExactly | Qt::MatchRecursive))
-            item = i;
-        ASSERT_NE(item, nullptr);
-        Tree()->scrollToItem(item);
-        const QPoint at = Tree()->visualItemRect(item).center();
-        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, at);
-        Settle();
-        OnMenu("Properties...");
-        QTest::mouseClick(Tree()->viewport(), Qt::RightButton, {}, at);
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, Tree()->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(Tree()->viewport(), &menu);
-    }
+    void OpenSpaceProperties(const std::string& space) { OpenTreeItemProperties(space); }
     static screens::CZqCtrlEdit* EditOf(QWidget& dialog, int dbid) {
         for (screens::CZqCtrlEdit* e : dialog.findChildren<screens::CZqCtrlEdit*>())
             if (e->Bound().dbid == dbid && e->isVisible()) return e;

@@ -116,6 +116,20 @@ bool Integer(const std::string& s, int& v) {
     return true;
 }
 
+// "KEYWORD[n]" (n 1-10000): the keyword and element n - 1; a keyword
+// without [n] keeps the element given. False for a malformed element.
+bool SplitElement(std::string& keyword, int& element) {
+    const size_t open = keyword.find('[');
+    if (open == std::string::npos) return true;
+    int n = 0;
+    if (keyword.back() != ']' || !Integer(keyword.substr(open + 1, keyword.size() - open - 2), n) || n < 1 ||
+        n > 10000)
+        return false;
+    element = n - 1;
+    keyword.erase(open);
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> WriteRulesetBytes(const RulesetFile& r) {
@@ -410,15 +424,7 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
             RulesetRangeCheck c;
             c.command = w[1];
             c.keyword = w[2];
-            const size_t open = c.keyword.find('[');
-            if (open != std::string::npos) {
-                int n = 0;
-                if (c.keyword.back() != ']' || !Integer(c.keyword.substr(open + 1, c.keyword.size() - open - 2), n) ||
-                    n < 1 || n > 10000)
-                    return bad(form);
-                c.element = n - 1;
-                c.keyword.erase(open);
-            }
+            if (!SplitElement(c.keyword, c.element)) return bad(form);
             float* limits[2] = {&c.minimum, &c.maximum};
             for (int i = 0; i < 2; ++i) {
                 const std::string& t = w[static_cast<size_t>(3 + i)];
@@ -438,15 +444,7 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
             q.command = w[1];
             q.keyword = w[2];
             q.flag = v;
-            const size_t open = q.keyword.find('[');
-            if (open != std::string::npos) {
-                int n = 0;
-                if (q.keyword.back() != ']' || !Integer(q.keyword.substr(open + 1, q.keyword.size() - open - 2), n) ||
-                    n < 1 || n > 10000)
-                    return bad(form);
-                q.element = n - 1;
-                q.keyword.erase(open);
-            }
+            if (!SplitElement(q.keyword, q.element)) return bad(form);
             if (w.size() >= 6) {
                 q.shortText = w[4];
                 q.longText = w[5];

@@ -6,6 +6,7 @@
 // failed run, the required-input entries and the input details file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -64,48 +65,46 @@ int RunLauncher(const std::string& folder, const std::string& runFile) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A BEPS value of a listing read as text: the TOTAL line's column (0 lights,
-// 1 task lights, ... 12 the total), MBtu.
-double BepsColumn(const std::string& listing, int column) {
-    const size_t page = listing.find("REPORT- BEPS Building Energy Performance");
-    EXPECT_NE(page, std::string::npos);
-    if (page == std::string::npos) return -1;
+// The words of the first line of a listing's page (found by its title)
+// whose first words are those given; empty when none.
+std::vector<std::string> PageLine(const std::string& listing, const std::string& title,
+                                  const std::vector<std::string>& first) {
+    const size_t page = listing.find(title);
+    if (page == std::string::npos) return {};
     std::istringstream lines(listing.substr(page));
     std::string line;
     while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string first;
-        words >> first;
-        if (first != "TOTAL") continue;
-        std::vector<double> values;
-        double v = 0;
-        while (words >> v) values.push_back(v);
-        if (values.size() == 13) return values[static_cast<size_t>(column)];
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string w; in >> w;) words.push_back(w);
+        if (words.size() > first.size() && std::equal(first.begin(), first.end(), words.begin())) return words;
     }
-    ADD_FAILURE() << "no BEPS total line";
-    return -1;
+    return {};
+}
+
+// A BEPS value of a listing read as text: the TOTAL line's column (0 lights,
+// 1 task lights, ... 12 the total), MBtu.
+double BepsColumn(const std::string& listing, int column) {
+    const std::vector<std::string> words = PageLine(listing, "REPORT- BEPS Building Energy Performance", {"TOTAL"});
+    if (words.size() != 14) {
+        ADD_FAILURE() << "no BEPS total line";
+        return -1;
+    }
+    return std::atof(words[static_cast<size_t>(column) + 1].c_str());
 }
 
 // The year's total of the PS-E page for all electric meters (kWh) or all
 // fuel meters (MBtu), read as text: the last number of its YEAR line.
 double PseYearTotal(const std::string& listing, bool electric) {
-    const size_t page = listing.find(std::string("REPORT- PS-E Energy End-Use Summary for all ") +
-                                     (electric ? "Electric" : "Fuel") + " Meters");
-    EXPECT_NE(page, std::string::npos);
-    if (page == std::string::npos) return -1;
-    std::istringstream lines(listing.substr(page));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string first, unit;
-        words >> first >> unit;
-        if (first != "YEAR" || unit != (electric ? "KWH" : "MBTU")) continue;
-        std::string word, last;
-        while (words >> word) last = word;
-        return std::atof(last.c_str());
+    const std::vector<std::string> words =
+        PageLine(listing, std::string("REPORT- PS-E Energy End-Use Summary for all ") + (electric ? "Electric" : "Fuel") +
+                              " Meters",
+                 {"YEAR", electric ? "KWH" : "MBTU"});
+    if (words.empty()) {
+        ADD_FAILURE() << "no PS-E year line";
+        return -1;
     }
-    ADD_FAILURE() << "no PS-E year line";
-    return -1;
+    return std::atof(words.back().c_str());
 }
 
 // The LV-B lighting power (W/ft2) of a space, read as text.
