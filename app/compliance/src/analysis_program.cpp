@@ -266,13 +266,32 @@ public:
     }
     // The compliance component's run keywords from the pass and the
     // project's compliance options.
-    void SetComplianceRunOptions(float passCode, bool) override {
+    void SetComplianceRunOptions(float passCode, bool bypass) override {
         SetComplianceNumber("C-ECW-RUNID", passCode, passCode <= 0);
         SetComplianceNumber("C-ECW", 1.0f, passCode <= 0);
         SetComplianceNumber("C-REPORT-OPTION", static_cast<float>(ProjectInt("ComplianceOutput", 1)), false);
         SetComplianceNumber("C-ANALYSIS-TYPE", 1.0f, ProjectInt("CompAnalysisType", 2) != 1);
         SetComplianceNumber("C-LEED-REPORT", 1.0f,
                             !(ProjectInt("CompLEEDReport", 0) >= 1 && ProjectInt("CompLEEDRptEnable", 0) >= 1));
+        if (CKelvoBaseClass* base = Engine()) {
+            CKelvoBaseClass::ComplianceRunFlags flags;
+            flags.bypassPrompts = bypass ? 1 : 0;
+            flags.logErrors = Pref("LogComplianceVetraErrors", 1) ? 1 : 0;
+            flags.logWarnings = Pref("LogComplianceVetraWarnings", 1) ? 1 : 0;
+            flags.evalTimeCsv = Pref("ComplianceEvalTimeCSVOutput", 0) ? 1 : 0;
+            flags.debug = Debug() ? 1 : ProjectInt("StoreCompSimInps", 0) != 0 ? 1 : 0;
+            flags.expressionDump = util::ReadINIInt("preferences", "ComplianceExpEvalDumpOption", 0);
+            base->SetComplianceRunFlags(flags);
+            // Option 2 dumps the pre-check's evaluations too.
+            if (flags.expressionDump == 2) {
+                const std::string path = frame.GetActiveDocument() ? frame.GetActiveDocument()->PathName() : "";
+                const size_t dot = path.rfind('.');
+                if (!path.empty())
+                    VetraExpSetErrFileFlags(1, 1, 1,
+                                            ((dot == std::string::npos ? path : path.substr(0, dot)) + " - Expressions.txt")
+                                                .c_str());
+            }
+        }
     }
     void RestoreComplianceRunOptions() override {
         for (const char* k : {"C-ECW-RUNID", "C-ECW", "C-REPORT-OPTION", "C-ANALYSIS-TYPE", "C-LEED-REPORT"})

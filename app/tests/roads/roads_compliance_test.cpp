@@ -3,7 +3,8 @@
 // code pass and the incentive pass (eight runs through the real launcher and
 // engine); the completion dialog and the incentive report show the amounts,
 // which are worked out here by hand from the incentive runs' PS-E pages read
-// as text.
+// as text. And the developer menu's ruleset tools with a ruleset's range
+// check refusing a typed value.
 #include "road_driver.h"
 
 #include "screens/bound_controls.h"
@@ -149,6 +150,7 @@ protected:
 };
 
 TEST_F(ComplianceRoad, EcowendAnalysisOfTheOfficePaysForItsSavings) {
+    UserSetting("preferences", "ComplianceEvalTimeCSVOutput", "1");
     ASSERT_NO_FATAL_FAILURE(OfficeWithTheRuleset("Ecowend"));
     ASSERT_TRUE(compliance::IncentiveRulesetActive());
     // The user's own report definition (the code pass writes through it).
@@ -217,6 +219,9 @@ TEST_F(ComplianceRoad, EcowendAnalysisOfTheOfficePaysForItsSavings) {
     EXPECT_NEAR(Dollars(text, "Owner incentive, total"), owner, 0.11) << text;
     EXPECT_NEAR(Dollars(text, "Design team incentive, total"), 0.2 * owner, 0.03) << text;
 
+    // The run option of the preferences: the rule lists' times of the last
+    // pass, the incentive amounts' list among them.
+    EXPECT_NE(Text(folder_ / "office - Rule Times.csv").find("23,\"FinalCompliance\","), std::string::npos);
     // The user's report definition is back; the project re-opened as saved.
     EXPECT_EQ(shell::g_strPDFDefinition, definition);
     cindrel::Model* model = cindrel::CurrentModel();

@@ -163,6 +163,10 @@ int EvaluateNamed(CKelvoBaseClass& base, const char* name, std::string& message)
 
 }  // namespace
 
+namespace {
+int RunRangeChecks(CKelvoBaseClass* base, int dbid, float value, std::string& message);
+}  // namespace
+
 int CKelvoBaseClass::Kv_RuleProcRead(const std::string& path, int replace, int* flag) {
     tesmar::RuleSupport& rules = Rules(m_rules);
     m_lastRulesetError.clear();
@@ -198,6 +202,7 @@ int CKelvoBaseClass::Kv_RuleProcRead(const std::string& path, int replace, int* 
     }
     rules.loaded = ok != 0;
     m_defaultSymbols = rules.loaded ? &RunDefaultSymbols : nullptr;
+    m_rangeCheck = rules.loaded ? &RunRangeChecks : nullptr;
     if (rules.loaded) {
         SetRuleSetID(rules.file.identifier);
         SetRuleSetVersion(rules.file.version);
@@ -235,6 +240,7 @@ int CKelvoBaseClass::RuleProcInit(int, int, int* ok) {
     rules.file = tesmar::RulesetFile();
     rules.loaded = false;
     m_defaultSymbols = nullptr;
+    m_rangeCheck = nullptr;
     m_codeVersion = -1;
     if (ok) *ok = 1;
     return 1;
@@ -318,9 +324,11 @@ void CKelvoBaseClass::ResetErrorListing() {
     if (m_rules) m_rules->processor.ResetErrors();
 }
 
-int CKelvoBaseClass::PassesRangeCheck(int dbid, float value, std::string& message, int) {
-    message.clear();
-    const tesmar::RulesetFile* file = GetRulesetFile();
+namespace {
+
+// The ruleset's range checks of an edited value (PassesRangeCheck).
+int RunRangeChecks(CKelvoBaseClass* base, int dbid, float value, std::string& message) {
+    const tesmar::RulesetFile* file = base->GetRulesetFile();
     if (!file || file->rangeChecks.empty()) return 1;
     const int command = Extora_DBIDToCommand(dbid);
     const int keyword = Extora_DBIDToKeyword(dbid);
@@ -345,6 +353,8 @@ int CKelvoBaseClass::PassesRangeCheck(int dbid, float value, std::string& messag
     }
     return 1;
 }
+
+}  // namespace
 
 int CKelvoBaseClass::GetErrorCount(int, long* count) const {
     long n = 0;

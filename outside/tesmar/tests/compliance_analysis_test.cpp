@@ -333,6 +333,37 @@ TEST_F(Analysis, IncentivePassPaysForTheSavingsAgainstTheProgrammeBaseline) {
     EXPECT_TRUE(fs::exists(folder_ / "office ECW Rpt.pdf"));
 }
 
+// The run options: the rule lists' times in a CSV beside the project, the
+// expression dump on while the analysis runs and off after it.
+TEST_F(Analysis, RunOptionsWriteTheRuleTimesAndDumpTheExpressions) {
+    CKelvoBaseClass::ComplianceRunFlags flags;
+    flags.evalTimeCsv = 1;
+    flags.expressionDump = 1;
+    base_.SetComplianceRunFlags(flags);
+    int dumpDuringRun = -1;
+    base_.SetComplianceSimulator([&](const CKelvoBaseClass::ComplianceSimulation& s, std::string&) {
+        dumpDuringRun = cindrel::CurrentModel()->errFileFlags[0];
+        return RunLauncher(s.projectFolder, s.runFile);
+    });
+    std::string message;
+    ASSERT_EQ(Analyse(10, message), 0) << message;
+    EXPECT_EQ(dumpDuringRun, 1);
+    EXPECT_EQ(cindrel::CurrentModel()->errFileFlags[0], 0);
+    const std::string csv = Text(folder_ / "office - Rule Times.csv");
+    std::istringstream lines(csv);
+    std::string line;
+    std::vector<std::string> rows;
+    while (std::getline(lines, line)) rows.push_back(line.substr(0, line.find_last_of(',')));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Step,Rule list", "3,\"ProposedInput\"", "4,\"PreAnalysisCheck\"",
+                                              "8,\"ProposedDesignDayResults\""}))
+        << csv;
+    // Without the options: neither.
+    fs::remove(folder_ / "office - Rule Times.csv");
+    base_.SetComplianceRunFlags({});
+    ASSERT_EQ(Analyse(5, message), 0) << message;
+    EXPECT_FALSE(fs::exists(folder_ / "office - Rule Times.csv"));
+}
+
 TEST_F(Analysis, PartialCancelledAndFailedAnalyses) {
     std::string message;
     // Final step 10: the proposed design-day run alone.
