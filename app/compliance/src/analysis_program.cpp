@@ -230,7 +230,14 @@ public:
     bool PartialEnabled() override { return Pref("EnablePartialCompAnalysis", 1); }
     bool BypassPrompts() override { return Pref("BypassCompAnalysisPrompts", 0); }
     bool ReportDuration() override { return Pref("ReportT24Duration", 0); }
-    bool DeleteSizingRuns() override { return Pref("DeleteT24SizingRuns", Debug() ? 0 : 1); }
+    // On by default unless the pass runs with compliance debugging (the
+    // preference or the project's stored simulation inputs, as the run
+    // options set it).
+    bool DeleteSizingRuns() override {
+        const CKelvoBaseClass* base = Engine();
+        const bool debugging = Debug() || (base && base->GetComplianceRunFlags().debug != 0);
+        return Pref("DeleteT24SizingRuns", debugging ? 0 : 1);
+    }
     bool Debug() override { return Pref("DebugCompliance", 0); }
     void SplitProjectPath(const std::string& path, AnalysisCall& call) override {
         shell::CZq2Doc* doc = frame.GetActiveDocument();
