@@ -4,7 +4,7 @@
 // engine); the completion dialog and the incentive report show the amounts,
 // which are worked out here by hand from the incentive runs' PS-E pages read
 // as text. And the developer menu's ruleset tools with a ruleset's range
-// check refusing a typed value.
+// check refusing a typed value; a ruleset chosen on the project's dialog.
 #include "road_driver.h"
 
 #include "screens/bound_controls.h"
@@ -18,6 +18,7 @@
 #include "document/zq2_doc.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
+#include "pondwick/orb_dialog.h"
 #include "results/results_index.h"
 #include "shell/app_context.h"
 #include "shell/global_ids.h"
@@ -28,6 +29,7 @@
 #include "util/zq_messages.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -303,6 +305,52 @@ TEST_F(ComplianceRoad, DeveloperMenuRulesetToolsAndARangeCheck) {
     Settle();
     EXPECT_TRUE(found);
     EXPECT_FLOAT_EQ(model->Get(model->NameToReference("South"), lighting, 0).number, 1.0f);
+}
+
+// The project's properties from the tree (the project item's
+// "Properties..."): the compliance ruleset chosen in its list with the keys
+// is loaded at once; its input rules give Core its compliance area (70 x 30
+// ft) and the ruleset's commands are enabled.
+TEST_F(ComplianceRoad, RulesetChosenOnTheProjectDialog) {
+    StartWithTheExampleOffice();
+    ASSERT_FALSE(compliance::RulesetActive());
+    Frame()->UpdateCommandUi();
+    EXPECT_FALSE(Frame()->Action(33053)->isEnabled());
+    QTest::mouseClick(Frame()->ModuleButton(1), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return Tree()->CurrentModule() == 1 && Tree()->IsBuilt(); }));
+    Settle();
+    const QList<QTreeWidgetItem*> projects =
+        Tree()->findItems("Project  '*", Qt::MatchWildcard | Qt::MatchRecursive);
+    ASSERT_FALSE(projects.isEmpty());
+    const std::string wanted = "Demonstration Code 2026 (DemoCode.bin)";
+    std::string chosen;
+    OnDialog("CSolvaneOrbDialog", [&](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneOrbDialog&>(dialog);
+        const CSolvaneOrbDialog::Row* row = d.RowOf(ZIV_GetDatabaseID("Project:ComplianceRules", 0));
+        ASSERT_NE(row, nullptr);
+        auto* list = qobject_cast<QComboBox*>(row->editor);
+        ASSERT_NE(list, nullptr);
+        d.Tabs()->setCurrentIndex(row->tab);
+        list->setFocus();
+        for (int guard = 0; guard < list->count() && list->currentText().toStdString() != wanted; ++guard)
+            QTest::keyClick(list, Qt::Key_Down);
+        chosen = list->currentText().toStdString();
+        Settle();
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "Done") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    OpenTreeItemProperties(projects.front()->text(0).toStdString());
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_EQ(chosen, wanted);
+    ASSERT_TRUE(compliance::RulesetActive());
+    EXPECT_EQ(compliance::CodeVersion(), 3);
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int space = model->CommandIndex("SPACE");
+    EXPECT_FLOAT_EQ(model->Get(model->NameToReference("Core"), model->KeywordIndex(space, "C-AREA"), 0).number,
+                    2100.0f);
+    Frame()->UpdateCommandUi();
+    for (int id : {33053, 33052}) EXPECT_TRUE(Frame()->Action(id)->isEnabled()) << id;
 }
 
 }  // namespace
