@@ -29,6 +29,7 @@
 #include "shell/app_context.h"
 #include "shell/global_ids.h"
 #include "shell/main_frame.h"
+#include "shell/main_frame_private.h"
 #include "shell/versions.h"
 #include "shell/zq2_app.h"
 #include "tesmar/tesmar.h"
@@ -458,6 +459,21 @@ void OnPerformEcowendAnalysis(shell::CMainFrame& frame) {
         const bool wizard = shell::g_bEnableWizards && ZIV_GetNumObjects(ZIV_GetDBComponentID("MainWiz")) > 0;
         platform::MessageBox(EcowendUnavailableText(host, wizard, RulesetActive()), shell::g_strEditionTitle,
                              platform::MB_OK | platform::MB_ICONINFORMATION);
+        return;
+    }
+    // Measure or parametric runs: each run analysed by Perform Simulation
+    // with the document's incentive flag, where the run driver offers it.
+    shell::CZq2Doc* doc = frame.GetActiveDocument();
+    int mode = -1;
+    const long modeId = shell::OrlimoPropertyID("Project", "InterfaceMode");
+    if (modeId <= 0 || ZIV_GetBDDataStatus(modeId) <= 0 || !ZIV_SetDataInteger(modeId, &mode, -1)) mode = -1;
+    const int measure = shell::OrlimoTypeID("Measure");
+    if (doc && frame.m_services.performIncentiveSimulations &&
+        EcowendAnalysesRuns(shell::g_bEnforceInterfaceMode != 0, mode, measure > 0 ? ZIV_GetNumObjects(measure) : 0,
+                            doc->m_parametricRuns.NumRuns())) {
+        doc->m_parametricRuns.m_incentiveAnalysisInProgress = 1;
+        frame.m_services.performIncentiveSimulations();
+        if (shell::CZq2Doc* now = frame.GetActiveDocument()) now->m_parametricRuns.m_incentiveAnalysisInProgress = 0;
         return;
     }
     std::string log;
