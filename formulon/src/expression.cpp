@@ -229,7 +229,10 @@ Expression Expression::parse(std::string_view text, Host* host, Error* error) {
     ExpError err{};
     ExpParse(copy.c_str(), &e.list_, host ? nameTrampoline : nullptr, &err);
     g_parseScope = previous;
-    if (error) *error = toError(err);
+    if (error) {
+        *error = toError(err);
+        if (err.code == EXP_ERR_SYNTAX) detail::syntaxErrorSpan(error->first, error->last);
+    }
     return e;
 }
 

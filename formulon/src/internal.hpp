@@ -95,6 +95,9 @@ const ParseTables& parseTables();
 // ---- entry points behind the C exports ---------------------------------------------
 
 void parse(const char* text, ExpParsedList** list, ExpNameCallback callback, ExpError* error);
+// The characters (1-based first and last, 0 none) of the thread's last
+// parse's syntax error.
+void syntaxErrorSpan(int& first, int& last);
 int addBuildingElementNode(int code);
 void* addArgument();
 

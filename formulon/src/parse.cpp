@@ -64,9 +64,12 @@ struct ParseState {
     ExpError* error = nullptr;
     std::deque<Frame> frames;
     std::string name;
+    const char* tokenStart = nullptr;  // where the token last read begins
 };
 
 thread_local ParseState* g_parse = nullptr;
+// The characters of the parse's syntax error (1-based, 0 none).
+thread_local int g_errorFirst = 0, g_errorLast = 0;
 
 int currentFunctionCode(const ParseState& ps) { return ps.frames.empty() ? 0 : ps.frames.back().functionCode; }
 
@@ -224,6 +227,7 @@ int lexName(ParseState& ps, ExpTokenValue& value) {
 
 int lex(ParseState& ps, ExpTokenValue& value) {
     while (isSpace(*ps.pos)) ++ps.pos;
+    ps.tokenStart = ps.pos;
     char c = *ps.pos;
     if (c == '\0') return EXP_TOK_END;
     if (isDigit(c) || (c == '.' && isDigit(ps.pos[1]))) return lexNumber(ps, value);
@@ -349,6 +353,21 @@ void reduceAction(ParseState& ps, int rule, const Entry* rhs) {
 
 void syntaxError(ParseState& ps) {
     if (ps.error->code != 0) return;
+    // The token the parser could not take (at the end of the text: its
+    // last character that is not blank).
+    const char* first = ps.tokenStart ? ps.tokenStart : ps.pos;
+    const char* last = ps.pos > first ? ps.pos - 1 : first;
+    if (*first == '\0') {
+        while (first > ps.start && isSpace(first[-1])) --first;
+        if (first > ps.start) --first;
+        last = first;
+    }
+    const int length = static_cast<int>(std::strlen(ps.start));
+    g_errorFirst = static_cast<int>(first - ps.start) + 1;
+    g_errorLast = static_cast<int>(last - ps.start) + 1;
+    if (g_errorFirst > length) g_errorFirst = length;
+    if (g_errorLast > length) g_errorLast = length;
+    if (g_errorLast < g_errorFirst) g_errorLast = g_errorFirst;
     const char* from = (ps.pos - ps.start < kContextBefore) ? ps.start : ps.pos - kContextBefore;
     char context[kContextLength + 1];
     std::size_t n = 0;
@@ -437,6 +456,7 @@ void parse(const char* text, ExpParsedList** list, ExpNameCallback callback, Exp
     if (list && *list) freeList(list);
     error->code = 0;
     error->text[0] = '\0';
+    g_errorFirst = g_errorLast = 0;
     if (!text || !list) {
         setError(error, EXP_ERR_NO_EXPRESSION, nullptr);
         return;
@@ -452,6 +472,11 @@ void parse(const char* text, ExpParsedList** list, ExpNameCallback callback, Exp
     runParser(state);
     g_parse = previous;
     state.frames.clear();
+}
+
+void syntaxErrorSpan(int& first, int& last) {
+    first = g_errorFirst;
+    last = g_errorLast;
 }
 
 }  // namespace formulon::detail

@@ -125,6 +125,30 @@ TEST(CppInterface, ErrorsArriveAsCodeAndText) {
     EXPECT_EQ(error.text, "Syntax error near '1 +'");
 }
 
+// A syntax error names the characters of the token the parser could not
+// take (at the end of the text its last character); other errors none.
+TEST(CppInterface, SyntaxErrorsNameTheirCharacters) {
+    struct Case {
+        const char* text;
+        int first, last;
+    } cases[] = {
+        {"1 2", 3, 3},
+        {"{1000 + 250}", 1, 1},
+        {"1 + 2 + 3 + 4 + 5 + 6 + ) + 7", 25, 25},
+        {"1000 + 250 >= ", 13, 13},
+        {"(1", 2, 2},
+        {"1 +", 3, 3},
+        {"sqrt(1, 2) + pow(1)", 0, 0},
+        {"1 + 2", 0, 0},
+    };
+    for (const Case& c : cases) {
+        formulon::Error error;
+        formulon::Expression::parse(c.text, nullptr, &error);
+        EXPECT_EQ(error.first, c.first) << c.text;
+        EXPECT_EQ(error.last, c.last) << c.text;
+    }
+}
+
 TEST(CppInterface, ErrorFunctionReportsToTheHost) {
     ModelHost host;
     Error error;

@@ -29,6 +29,7 @@
 #include "shell/app_context.h"
 #include "shell/global_ids.h"
 #include "shell/main_frame.h"
+#include "shell/main_frame_private.h"
 #include "shell/versions.h"
 #include "shell/zq2_app.h"
 #include "tesmar/tesmar.h"
@@ -230,7 +231,14 @@ public:
     bool PartialEnabled() override { return Pref("EnablePartialCompAnalysis", 1); }
     bool BypassPrompts() override { return Pref("BypassCompAnalysisPrompts", 0); }
     bool ReportDuration() override { return Pref("ReportT24Duration", 0); }
-    bool DeleteSizingRuns() override { return Pref("DeleteT24SizingRuns", Debug() ? 0 : 1); }
+    // On by default unless the pass runs with compliance debugging (the
+    // preference or the project's stored simulation inputs, as the run
+    // options set it).
+    bool DeleteSizingRuns() override {
+        const CKelvoBaseClass* base = Engine();
+        const bool debugging = Debug() || (base && base->GetComplianceRunFlags().debug != 0);
+        return Pref("DeleteT24SizingRuns", debugging ? 0 : 1);
+    }
     bool Debug() override { return Pref("DebugCompliance", 0); }
     void SplitProjectPath(const std::string& path, AnalysisCall& call) override {
         shell::CZq2Doc* doc = frame.GetActiveDocument();
@@ -266,13 +274,32 @@ public:
     }
     // The compliance component's run keywords from the pass and the
     // project's compliance options.
-    void SetComplianceRunOptions(float passCode, bool) override {
+    void SetComplianceRunOptions(float passCode, bool bypass) override {
         SetComplianceNumber("C-ECW-RUNID", passCode, passCode <= 0);
         SetComplianceNumber("C-ECW", 1.0f, passCode <= 0);
         SetComplianceNumber("C-REPORT-OPTION", static_cast<float>(ProjectInt("ComplianceOutput", 1)), false);
         SetComplianceNumber("C-ANALYSIS-TYPE", 1.0f, ProjectInt("CompAnalysisType", 2) != 1);
         SetComplianceNumber("C-LEED-REPORT", 1.0f,
                             !(ProjectInt("CompLEEDReport", 0) >= 1 && ProjectInt("CompLEEDRptEnable", 0) >= 1));
+        if (CKelvoBaseClass* base = Engine()) {
+            CKelvoBaseClass::ComplianceRunFlags flags;
+            flags.bypassPrompts = bypass ? 1 : 0;
+            flags.logErrors = Pref("LogComplianceVetraErrors", 1) ? 1 : 0;
+            flags.logWarnings = Pref("LogComplianceVetraWarnings", 1) ? 1 : 0;
+            flags.evalTimeCsv = Pref("ComplianceEvalTimeCSVOutput", 0) ? 1 : 0;
+            flags.debug = Debug() ? 1 : ProjectInt("StoreCompSimInps", 0) != 0 ? 1 : 0;
+            flags.expressionDump = util::ReadINIInt("preferences", "ComplianceExpEvalDumpOption", 0);
+            base->SetComplianceRunFlags(flags);
+            // Option 2 dumps the pre-check's evaluations too.
+            if (flags.expressionDump == 2) {
+                const std::string path = frame.GetActiveDocument() ? frame.GetActiveDocument()->PathName() : "";
+                const size_t dot = path.rfind('.');
+                if (!path.empty())
+                    VetraExpSetErrFileFlags(1, 1, 1,
+                                            ((dot == std::string::npos ? path : path.substr(0, dot)) + " - Expressions.txt")
+                                                .c_str());
+            }
+        }
     }
     void RestoreComplianceRunOptions() override {
         for (const char* k : {"C-ECW-RUNID", "C-ECW", "C-REPORT-OPTION", "C-ANALYSIS-TYPE", "C-LEED-REPORT"})
@@ -434,13 +461,28 @@ void OnPerformEcowendAnalysis(shell::CMainFrame& frame) {
                              platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
+    // Measure or parametric runs: each run analysed by Perform Simulation
+    // with the document's incentive flag, where the run driver offers it.
+    shell::CZq2Doc* doc = frame.GetActiveDocument();
+    int mode = -1;
+    const long modeId = shell::OrlimoPropertyID("Project", "InterfaceMode");
+    if (modeId <= 0 || ZIV_GetBDDataStatus(modeId) <= 0 || !ZIV_SetDataInteger(modeId, &mode, -1)) mode = -1;
+    const int measure = shell::OrlimoTypeID("Measure");
+    if (doc && frame.m_services.performIncentiveSimulations &&
+        EcowendAnalysesRuns(shell::g_bEnforceInterfaceMode != 0, mode, measure > 0 ? ZIV_GetNumObjects(measure) : 0,
+                            doc->m_parametricRuns.NumRuns())) {
+        doc->m_parametricRuns.m_incentiveAnalysisInProgress = 1;
+        frame.m_services.performIncentiveSimulations();
+        if (shell::CZq2Doc* now = frame.GetActiveDocument()) now->m_parametricRuns.m_incentiveAnalysisInProgress = 0;
+        return;
+    }
     std::string log;
     RunProgramComplianceAnalysis(frame, log, false, true);
 }
 
 void RegisterComplianceAnalysisCommands(shell::CMainFrame& frame) {
     shell::CMainFrame* f = &frame;
-    auto enabled = [] { return RulesetActive() && shell::g_bEnableComplianceAnalysis != 0; };
+    auto enabled = [] { return ComplianceCommandsEnabled(); };
     frame.RegisterCommandHandler(33052, [f] {
         std::string log;
         RunProgramComplianceAnalysis(*f, log, false, false);
@@ -448,7 +490,8 @@ void RegisterComplianceAnalysisCommands(shell::CMainFrame& frame) {
     frame.SetCommandUpdateRule(33052, enabled);
     frame.RegisterCommandHandler(33037, [f] { OnPerformEcowendAnalysis(*f); });
     frame.SetCommandUpdateRule(33037, [] {
-        return shell::g_bEnableComplianceAnalysis != 0 && FindComplianceRulesetEntry("Ecowend", true) >= 0;
+        return shell::g_nProgramMode == 0 && shell::g_bEnableComplianceAnalysis != 0 &&
+               FindComplianceRulesetEntry("Ecowend", true) >= 0;
     });
     // The action button 1120 and the report viewer's "create the report"
     // answer post 0x802E, which the frame turns into command 33052.

@@ -206,6 +206,12 @@ std::string EcowendUnavailableText(AnalysisHost& host, bool wizardProject, bool 
     return text;
 }
 
+bool EcowendAnalysesRuns(bool enforceInterfaceMode, int interfaceMode, int measureCount, int parametricRunCount) {
+    const bool wizard = !enforceInterfaceMode || interfaceMode == 0;
+    const bool detailed = !enforceInterfaceMode || interfaceMode == 1;
+    return (wizard && measureCount > 0) || (detailed && parametricRunCount > 0);
+}
+
 // ---- pre-check -----------------------------------------------------------------------
 
 bool CFlaggedKeywordData::Load(bool only) {

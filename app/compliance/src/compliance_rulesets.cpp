@@ -11,6 +11,7 @@
 #include "cindrel/cindrel.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
+#include "shell/app_context.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "tesmar/ruleset_file.h"
@@ -145,6 +146,10 @@ std::string ChoiceText() {
 RulesetList& Rulesets() { return St().list; }
 bool RulesetActive() { return St().rulesetActive; }
 bool IncentiveRulesetActive() { return St().incentiveActive; }
+
+bool ComplianceCommandsEnabled() {
+    return shell::g_nProgramMode == 0 && RulesetActive() && shell::g_bEnableComplianceAnalysis != 0;
+}
 int CodeVersion() { return St().codeVersion; }
 
 ComplianceServices& Services() {

@@ -290,7 +290,7 @@ void OnEvaluateComplianceRulelist(QWidget* parent) {
 
 void RegisterComplianceCommands(shell::CMainFrame& frame) {
     shell::CMainFrame* f = &frame;
-    auto active = [] { return RulesetActive(); };
+    auto active = [] { return ComplianceCommandsEnabled(); };
     frame.RegisterCommandHandler(33053, [f] { OnViewErrorListing(f); });
     frame.SetCommandUpdateRule(33053, active);
     frame.RegisterCommandHandler(32895, [f] { OnEvaluateComplianceRulelist(f); });

@@ -269,6 +269,25 @@ TEST(ComplianceDriver, EcowendTexts) {
     EXPECT_EQ(compliance::EcowendUnavailableText(h, false, false), "(10,202)(10,209)(10,210)(10,211)(10,212)(10,213)");
 }
 
+// Which projects the Ecowend command analyses run by run.
+TEST(ComplianceDriver, EcowendOverMeasureOrParametricRuns) {
+    struct Case {
+        bool enforce;
+        int mode, measures, runs;
+        bool overRuns;
+    };
+    const Case cases[] = {
+        {false, -1, 0, 0, false},  // nothing to run: the building itself
+        {false, -1, 2, 0, true},   {false, -1, 0, 3, true},   // both modes count as on
+        {true, 0, 2, 0, true},     {true, 0, 0, 3, false},    // wizard mode: measures only
+        {true, 1, 2, 0, false},    {true, 1, 0, 3, true},     // detailed mode: parametric runs only
+        {true, -1, 2, 3, false},                              // the mode unreadable: neither
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(compliance::EcowendAnalysesRuns(c.enforce, c.mode, c.measures, c.runs), c.overRuns)
+            << c.enforce << " " << c.mode << " " << c.measures << " " << c.runs;
+}
+
 TEST(MissingInputs, ButtonSetsAndHeaders) {
     struct Case {
         bool only;

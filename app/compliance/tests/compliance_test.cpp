@@ -6,6 +6,7 @@
 // "Ecowend Incentive 2026" version 3).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -416,15 +417,18 @@ TEST_F(Compliance, TheEvaluationDialogListsEvaluatesAndTimes) {
     compliance::CDlgEvaluateRulelist dialog(nullptr);
     std::vector<std::string> names;
     for (int i = 0; i < dialog.List()->count(); ++i) names.push_back(dialog.List()->item(i)->text().toStdString());
-    std::vector<std::string> expected = {"File New",         "File Open",       "Project Defaults", "Input",
-                                         "Space Areas",      "Space Allowances", "Default Symbols", "Summary Report",
-                                         // the analysis's lists
-                                         "ProposedInput", "PreAnalysisCheck", "ProposedDesignDayResults",
-                                         "BudgetDesignDayResults", "BudgetConversion", "Budget Lighting",
-                                         "Budget Glass", "Budget Windows", "Budget System",
-                                         "ProposedFinalResults", "BudgetFinalResults", "FinalCompliance",
+    // The shared analysis file's lists first (it is included at the top),
+    // then the code's own in their order.
+    std::vector<std::string> expected = {"Space Areas", "ProposedInput", "PreAnalysisCheck",
+                                         "ProposedDesignDayResults", "BudgetDesignDayResults", "BudgetConversion",
+                                         "Budget Lighting", "Budget Glass", "Budget Windows", "Budget System",
+                                         "Budget Boiler", "ProposedFinalResults", "BudgetFinalResults",
+                                         "Code Compliance",
+                                         // the code's own
+                                         "File New", "File Open", "Project Defaults", "Input", "Space Allowances",
+                                         "Default Symbols", "Summary Report", "Budget Values", "FinalCompliance",
                                          // the quality-control checks' lists
-                                         "QC_Initialize",    "QC_SpaceAreas"};
+                                         "QC_Initialize", "QC_SpaceAreas"};
     // (with the fan hours' list before 15)
     for (int n = 1; n <= 18; ++n) {
         if (n == 15) expected.push_back("QC_FanHours");
@@ -441,7 +445,10 @@ TEST_F(Compliance, TheEvaluationDialogListsEvaluatesAndTimes) {
         ticks.pop_front();
         return now;
     };
-    dialog.List()->setCurrentRow(4);  // "Space Areas" runs clean
+    auto row = [&names](const char* name) {
+        return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    dialog.List()->setCurrentRow(row("Space Areas"));  // runs clean
     boxes.clear();
     QTest::mouseClick(dialog.findChild<QPushButton*>("1072"), Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
@@ -449,7 +456,7 @@ TEST_F(Compliance, TheEvaluationDialogListsEvaluatesAndTimes) {
               "Rulelist Evaluated Successfully.\n\nNo Errors Reported.\n\nTime Elapsed (min:sec):   1:05");
     ticks = {10, 15};
     compliance::CErrorListDlg::OpenTabDialogHook();
-    dialog.List()->setCurrentRow(5);  // "Space Allowances": five rows
+    dialog.List()->setCurrentRow(row("Space Allowances"));  // five rows
     boxes.clear();
     // The error list that follows is answered by the modal run of the test.
     QTimer::singleShot(0, [] {

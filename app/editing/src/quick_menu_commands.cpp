@@ -13,6 +13,7 @@
 #include "shell/main_frame.h"
 #include "shell/main_frame_private.h"
 #include "platform/zq_text_file.h"
+#include "pondwick/wizard_dialog.h"
 #include "util/ini_settings.h"
 #include "util/zq_messages.h"
 
@@ -69,6 +70,26 @@ int RunDialog(QDialog& dialog) {
 void RegisterQuickMenuCommands(shell::CMainFrame& frame) {
     shell::CMainFrame* f = &frame;
     using shell::g_quickMenu;
+    // A wizard screen's data control: the frame's quick menu of its
+    // building-database item, with the control's own topic and the screen's
+    // context. The wizard screens take no restore message, so restore
+    // default is not offered there.
+    QPointer<shell::CMainFrame> frameRef(f);
+    BDWX_SetQuickMenuCall([frameRef](QWidget* control, const BDWXQuickMenuItem& item) {
+        if (!frameRef || !control) return;
+        control->setFocus(Qt::MouseFocusReason);
+        util::ControlHelpRecord record;
+        const QRect r(control->mapToGlobal(QPoint(0, 0)), control->size());
+        record.left = r.left();
+        record.top = r.top();
+        record.right = r.right() + 1;
+        record.itemHelpId = static_cast<int>(item.itemHelpId);
+        record.topicHelpId = static_cast<int>(item.screenHelpId);
+        record.dbid = static_cast<int>(item.id);
+        record.reference = static_cast<std::int16_t>(item.object);
+        record.itemName = item.property;
+        util::SendZqMessage(frameRef.data(), util::WM_ZQ_QUICKMENU, 0, reinterpret_cast<util::ZqLParam>(&record));
+    });
     // 32816: the keyword's help topic.
     frame.RegisterCommandHandler(shell::ID_QM_KEYWORD_HELP, [f] {
         FocusReturn back;

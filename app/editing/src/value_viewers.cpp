@@ -4,6 +4,7 @@
 #include "services_internal.h"
 
 #include "cindrel/cindrel.h"
+#include "cindrel/model.h"
 #include "extora/extora.h"
 #include "keyloom/keyloom.h"
 #include "orlimo/orlimo.h"
@@ -671,9 +672,19 @@ void CDlgViewUserDefault::Store(const EditorStorePlan& plan) {
 void CDlgViewUserDefault::AfterStore() {
     shell::CMainFrame* frame = shell::GetMainFrame();
     // The first error the store raised, read before the review.
-    m_firstError = VetraErrorRecord{};
+    // An expression error (number below 1000) marks its characters under
+    // the text it read.
+    m_errorFirst = m_errorLast = 0;
     if (VetraExpGetNumVetraErrors() > 0)
-        if (const VetraErrorRecord* r = VetraExpGetVetraErrorStruct()) m_firstError = *r;
+        if (const VetraErrorStruct* e = cindrel::CurrentModel() ? cindrel::CurrentModel()->ErrorStruct(0) : nullptr;
+            e && e->code > 0 && e->code < 1000) {
+            const std::string marks(e->underline, sizeof e->underline);
+            const size_t first = marks.find('^');
+            if (first != std::string::npos) {
+                m_errorFirst = static_cast<int>(first) + 1;
+                m_errorLast = static_cast<int>(marks.find_last_of('^')) + 1;
+            }
+        }
     if (frame && frame->ProcessVetraMods(this, false)) {
         if (util::g_bImmediateEvaluation) {
             frame->RefreshAfterVetraMods(false, false);
@@ -692,10 +703,8 @@ void CDlgViewUserDefault::AfterStore() {
 }
 
 void CDlgViewUserDefault::SelectExpressionError() {
-    const VetraErrorRecord* r = &m_firstError;
-    if (r->reference < 1 || r->reference > 1000) return;
     // An expression error: its first and last character positions (1-based).
-    const int first = r->keyword, last = r->element;
+    const int first = m_errorFirst, last = m_errorLast;
     const int length = m_expression->toPlainText().size();
     if (first < 1 || last < first || last > length) return;
     QTextCursor cursor = m_expression->textCursor();

@@ -161,9 +161,11 @@ std::vector<QPointer<QWidget>>& OpenDataDialogs() {
     return v;
 }
 
-void ResetSpaceSubAreas(int component) {
+void ResetSpaceSubAreas(QWidget* window, int component) {
     const int space = KLOOMGetVetraCommandIndex("SPACE", 0);
     if (space <= 0) return;
+    const bool tracking = util::g_bImmediateEvaluation != 0;
+    if (tracking) VetraExpResetModStruct();
     const int subArea = KLOOMGetVetraKeywordIndex("C-SUB-AREA", space, 1);
     const int occType = KLOOMGetVetraKeywordIndex("C-OCC-TYPE", space, 1);
     const int area = KLOOMGetVetraKeywordIndex("C-AREA", space, 1);
@@ -180,6 +182,10 @@ void ResetSpaceSubAreas(int component) {
     // The compliance ruleset's symbol defaults that follow the schedule type.
     const int schedule = KLOOMGetVetraKeywordIndex("C-SCHEDULE-TYPE", space, 1);
     if (schedule > 0) util::DefaultRulesetSymbolValues(Extora_ComKeyArrToDBID(space, schedule, 0));
+    if (tracking) {
+        Services().processVetraMods(window, true);
+        VetraExpResetModStruct();
+    }
 }
 
 void InstallFrameHandlers() {

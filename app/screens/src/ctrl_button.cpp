@@ -80,6 +80,7 @@ bool CZqButtonBinding::WriteValue() {
     bool ok = false;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        VetraExpResetVetraErrors();  // the review lists this store's errors only
         ok = VetraSetData(command, keyword, &v, component, 0, util::g_bImmediateEvaluation, element, 5, 0, 1, 0, 0, 1, 1,
                           1) != 0;
         if (ok && Services().processVetraMods(binding::ParentOf(w), true)) {

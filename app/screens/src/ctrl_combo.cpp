@@ -505,15 +505,19 @@ bool CZqCtrlComboBox::CommitSource1() {
         if (ok && keyword == VetraExpGetTypeCommandKeywordIdx(command) &&
             !Services().checkComponentTypeChange(command, word, dialog, component))
             ok = false;
-        if (ok && IsScheduleTypeKeyword(command, keyword0)) ResetSpaceSubAreas(component);
         if (ok) {
             WaitCursor wait;
             const void* data = isReal ? static_cast<const void*>(&real) : static_cast<const void*>(&word);
+            VetraExpResetVetraErrors();  // the review lists this store's errors only
             stored = VetraSetData(command, keyword, data, component, 0, util::g_bImmediateEvaluation, element, status, 0,
                                   isReal ? 1 : 0, 0, 0, 1, 1, 1) != 0;
             if (stored && Services().processVetraMods(binding::ParentOf(this), true)) {
                 b_.status = Extora_GetDataStatus(Extora_ComKeyArrToDBID(command, keyword, element), component);
                 if (linked) Extora_CheckForOrBreakLibLink(command, component, 0);
+                // A new schedule type: the space's sub-areas start again
+                // from its area (after the type is stored, so the symbol
+                // defaults follow the new type).
+                if (IsScheduleTypeKeyword(command, keyword0)) ResetSpaceSubAreas(binding::ParentOf(this), component);
             } else {
                 stored = false;
             }

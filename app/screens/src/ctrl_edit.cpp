@@ -232,6 +232,9 @@ bool CZqCtrlEdit::CommitSource1() {
     {
         WaitCursor wait;
         const void* data = numeric ? static_cast<const void*>(&value) : static_cast<const void*>(typed.c_str());
+        // The review after the store lists what this store raised only (an
+        // earlier edit's errors, refused or kept, were shown then).
+        VetraExpResetVetraErrors();
         ok = VetraSetData(command, keyword, data, component, 0, util::g_bImmediateEvaluation, element, 5, 0,
                           numeric ? 1 : 0, 0, 0, 1, 1, 1) != 0;
         if (ok && Services().processVetraMods(binding::ParentOf(this), true)) {

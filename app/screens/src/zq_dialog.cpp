@@ -266,6 +266,9 @@ bool CZqDialog::Close(int result) {
             util::g_bImmediateEvaluation = 1;
             {
                 WaitCursor wait;
+                // The component's errors as its full evaluation finds them
+                // now (not those of edits already reviewed).
+                VetraExpResetVetraErrors();
                 VetraExpEvaluateEntireCommand(m_evaluateCommand, GetActiveVetraReference(m_evaluateCommand), 0, 0, 0, 0);
             }
             Services().processVetraMods(this, false);

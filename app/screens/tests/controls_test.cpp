@@ -431,6 +431,36 @@ TEST_F(Buttons, CheckBoxAndRadioStates) {
     EXPECT_EQ(frame.Count(util::WM_ZQ_DATAMODIFIED), 1);
 }
 
+// A store's review lists only the errors the store raised: those an
+// earlier edit left (reviewed and refused then) are not shown again.
+TEST_F(Buttons, AReviewListsOnlyItsOwnStoresErrors) {
+    const int space = NewComponent("SPACE", "Hall");
+    std::vector<int> reviewed;
+    Services().processVetraMods = [&](QWidget*, bool) {
+        reviewed.push_back(VetraExpGetNumVetraErrors());
+        return true;
+    };
+    auto plant = [&] {
+        model_->AddError(1, 201, Cmd("SPACE"), 0, 0, space, "an earlier edit's error");
+        EXPECT_GE(VetraExpGetNumVetraErrors(), 1);
+    };
+    plant();
+    auto item = Item(formvane::kHeadEdit, 20002, Dbid("SPACE", "AZIMUTH"), 5, 0);
+    CZqCtrlEdit* e = Edit(item.get());
+    e->setFocus();
+    e->selectAll();
+    Type(e, "90");
+    EXPECT_TRUE(e->Commit());
+    EXPECT_FLOAT_EQ(GetFloat("SPACE", "AZIMUTH", space), 90.0f);
+    plant();
+    QAbstractButton* first = Make(formvane::kHeadRadioFirst, "AZIMUTH", 1, 2);
+    QAbstractButton* second = Make(formvane::kHeadRadioNext, "AZIMUTH", 2, 3);
+    (void)first;
+    QTest::mouseClick(second, Qt::LeftButton);
+    EXPECT_FLOAT_EQ(GetFloat("SPACE", "AZIMUTH", space), 2.0f);
+    EXPECT_EQ(reviewed, (std::vector<int>{0, 0}));
+}
+
 TEST_F(Buttons, NotApplicableCheckBoxBeepsAndKeepsItsState) {
     const int space = NewComponent("SPACE", "Hall");
     const int c = Cmd("SPACE");

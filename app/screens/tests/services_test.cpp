@@ -58,12 +58,37 @@ TEST_F(Services_, ResetSpaceSubAreasTakesTheAreaIntoTheFirst) {
     const int space = NewComponent("SPACE", "Hall");
     ASSERT_TRUE(SetFloat("SPACE", "C-AREA", 640.0f, space));
     ASSERT_TRUE(SetFloat("SPACE", "C-SUB-AREA", 5.0f, space, 3));
-    ResetSpaceSubAreas(space);
+    // With immediate evaluation on, the reset is one modification record,
+    // processed with the window and followed by a fresh record.
+    const int immediate = util::g_bImmediateEvaluation;
+    util::g_bImmediateEvaluation = 1;
+    std::vector<int> seen;
+    QWidget window;
+    QWidget* processedWith = nullptr;
+    Services().processVetraMods = [&](QWidget* parent, bool fromControl) {
+        const std::int32_t* mods = VetraExpGetVetraMods();
+        seen.push_back(mods ? mods[0] : -1);
+        processedWith = parent;
+        EXPECT_TRUE(fromControl);
+        return true;
+    };
+    ResetSpaceSubAreas(&window, space);
+    util::g_bImmediateEvaluation = immediate;
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_GT(seen[0], 0);  // the restored elements and the first sub-area
+    EXPECT_EQ(processedWith, &window);
+    const std::int32_t* after = VetraExpGetVetraMods();
+    EXPECT_TRUE(!after || after[0] == 0);
     int status = 0;
     EXPECT_FLOAT_EQ(GetFloat("SPACE", "C-SUB-AREA", space, &status, 0), 640.0f);
     EXPECT_EQ(status, 5);
     GetFloat("SPACE", "C-SUB-AREA", space, &status, 3);
     EXPECT_NE(status, 5);  // back to its default
+    // Without immediate evaluation nothing is processed here.
+    util::g_bImmediateEvaluation = 0;
+    ResetSpaceSubAreas(&window, space);
+    util::g_bImmediateEvaluation = immediate;
+    EXPECT_EQ(seen.size(), 1u);
 }
 
 class Paths : public ScreensTest {

@@ -1,11 +1,14 @@
 #include "road_driver.h"
 
+#include "cindrel/model.h"
 #include "document/file_dialog.h"
 #include "document/zq2_doc.h"
 #include "gui_test/grab.h"
+#include "orlimo/orlimo.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "shell/frame_commands.h"
+#include "shell/global_ids.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "util/shared_gdi.h"
@@ -19,6 +22,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -27,6 +31,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -196,6 +201,34 @@ void ProgramRoad::ChooseMenu(const QString& title, const std::string& item) {
 }
 
 void ProgramRoad::AnswerFile(const std::string& path) { files_.push_back(path); }
+
+void ProgramRoad::GiveComplianceOnlyInputs() {
+    cindrel::Model* model = cindrel::CurrentModel();
+    ASSERT_NE(model, nullptr);
+    const int site = model->NameToReference("Site");
+    const int siteCommand = model->CommandIndex("SITE-PARAMETERS");
+    for (const char* k : {"C-REGION", "C-LOCATION"})
+        model->SetNumber(site, model->KeywordIndex(siteCommand, k), 0, 3.0f, cindrel::kStatusUser);
+    int only = 1;
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
+}
+
+void ProgramRoad::OpenTreeItemProperties(const std::string& itemText) {
+    auto* tree = qobject_cast<QTreeWidget*>(Frame()->ProjectTreeView());
+    ASSERT_NE(tree, nullptr);
+    QTreeWidgetItem* item = nullptr;
+    for (QTreeWidgetItem* i : tree->findItems(QString::fromStdString(itemText), Qt::MatchExactly | Qt::MatchRecursive))
+        item = i;
+    ASSERT_NE(item, nullptr) << itemText;
+    tree->scrollToItem(item);
+    const QPoint at = tree->visualItemRect(item).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    Settle();
+    OnMenu("Properties...");
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &menu);
+}
 
 void ProgramRoad::StartWithTheExampleOffice() { StartWithTheInput(Source() + "/examples/office.inp"); }
 

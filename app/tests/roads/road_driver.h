@@ -98,6 +98,15 @@ protected:
     // Keys pressed in the main window (with the keyboard's focus).
     void PressKeys(Qt::Key key, Qt::KeyboardModifiers modifiers);
 
+    // The tree's item of that text (the last one when several) clicked, then
+    // its menu's "Properties..." chosen (the properties dialog opens).
+    void OpenTreeItemProperties(const std::string& itemText);
+
+    // The inputs a compliance-only analysis of the office needs: the site's
+    // climate region and location code (3) given, the project's analysis
+    // type set to compliance only.
+    void GiveComplianceOnlyInputs();
+
     // Lets the program run until the condition holds (false after the time).
     bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 10000);
     // Lets the program run for the time, and until no script is waiting.

@@ -2,7 +2,8 @@
 // a hand-written input file with errors opened at the start (the
 // announcement, the error manager, an error's component edited and
 // re-evaluated), and the range viewer, the expression dialog and the
-// user-default editor reached from the quick menu of a space's control.
+// user-default editor reached from the quick menu of a space's control;
+// the keyword and context help of a wizard screen's control.
 #include "road_driver.h"
 
 #include "document/zq2_doc.h"
@@ -22,12 +23,14 @@
 #include "extora/extora.h"
 #include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
+#include "pondwick/wizard_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -97,20 +100,7 @@ protected:
         Settle();
     }
     // The space's properties dialog from the tree's menu ("Properties...").
-    void OpenSpaceProperties(const std::string& space) {
-        QTreeWidgetItem* item = nullptr;
-        for (QTreeWidgetItem* i : Tree()->findItems(QString::fromStdString(space), Qt::MatchExactly | Qt::MatchRecursive))
-            item = i;
-        ASSERT_NE(item, nullptr);
-        Tree()->scrollToItem(item);
-        const QPoint at = Tree()->visualItemRect(item).center();
-        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, at);
-        Settle();
-        OnMenu("Properties...");
-        QTest::mouseClick(Tree()->viewport(), Qt::RightButton, {}, at);
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, Tree()->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(Tree()->viewport(), &menu);
-    }
+    void OpenSpaceProperties(const std::string& space) { OpenTreeItemProperties(space); }
     static screens::CZqCtrlEdit* EditOf(QWidget& dialog, int dbid) {
         for (screens::CZqCtrlEdit* e : dialog.findChildren<screens::CZqCtrlEdit*>())
             if (e->Bound().dbid == dbid && e->isVisible()) return e;
@@ -280,6 +270,7 @@ TEST_F(EditingRoad, QuickMenuViewersOfASpace) {
     bool expressionButtonEnabled = false, viewerKeywordRow = false;
     const char* expression = "1000 + 250";
     bool stayedOnBadExpression = false, fixedPitch = false;
+    std::string selectedBad;
     std::string componentAfter, componentButtonAfter;
     OnDialog("screens::CZqTabDialog", [&](QDialog& d) {
         screens::CZqCtrlEdit* edit = EditOf(d, Dbid("SPACE", "AREA"));
@@ -333,6 +324,8 @@ TEST_F(EditingRoad, QuickMenuViewersOfASpace) {
             ExpectBox("cannot be read", platform::IDOK);
             Click(ButtonOf(u, 1));
             stayedOnBadExpression = u.isVisible();
+            // The characters the data model could not read are selected.
+            selectedBad = e.ExpressionEdit()->textCursor().selectedText().toStdString();
             e.ExpressionEdit()->setPlainText(expression);
             Grab(&u, "expression-editor");
             Click(ButtonOf(u, 1));
@@ -373,6 +366,7 @@ TEST_F(EditingRoad, QuickMenuViewersOfASpace) {
     EXPECT_NE(all.find(UI(33, 20)), std::string::npos) << all;
     EXPECT_TRUE(expressionButtonEnabled);
     EXPECT_TRUE(stayedOnBadExpression);
+    EXPECT_EQ(selectedBad, "{");
     EXPECT_EQ(componentAfter, expression);
     EXPECT_EQ(componentButtonAfter, UI(34, 9));
     EXPECT_TRUE(fixedPitch);
@@ -465,6 +459,59 @@ TEST_F(EditingRoad, RestoreDefaultAndTopicsFromTheQuickMenu) {
     (void)south;
     (void)width;
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// File > New from the office, the schematic-design wizard's second screen:
+// the quick menu of its floor-area edit (a right click) offers keyword and
+// context help; "Keyword Help" (32816) opens the edit's own wizard topic,
+// "Command Help" (32817, context help) the screen's, both from the wizard help's context
+// map; restore default is not offered there. Cancel leaves the wizard.
+TEST_F(EditingRoad, KeywordAndContextHelpOnAWizardScreen) {
+    StartWithTheExampleOffice();
+    std::vector<std::string> opened;
+    Frame()->m_services.openDocument = [&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    };
+    OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
+        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    bool wizardFlag = false, restoreOffered = true;
+    int screen = 0;
+    OnDialog("CSolvaneWizardDlg", [&](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+        QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+        screen = d.ScreenNumber();
+        QWidget* area = d.ControlOf("ShellWiz:FloorArea");
+        ASSERT_NE(area, nullptr);
+        wizardFlag = Frame()->m_bWizardScreenRunning;
+        // A right click: the widget's context-menu event.
+        auto rightClick = [area] {
+            QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(4, 4), area->mapToGlobal(QPoint(4, 4)));
+            QApplication::sendEvent(area, &e);
+        };
+        OnMenu(UI(10, 58));
+        rightClick();
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+        restoreOffered = shell::g_quickMenu.restoreDefaultAvailable != 0;
+        OnMenu(UI(10, 59));
+        rightClick();
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+        QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+    });
+    ExpectBox("Save changes to", platform::IDNO);
+    ExpectBox("replaces the building description", platform::IDOK);
+    ChooseMenu("File", "New");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 20000));
+    Settle(100);
+    EXPECT_EQ(screen, 2);
+    EXPECT_TRUE(wizardFlag);
+    EXPECT_FALSE(restoreOffered);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(fs::path(opened[0]), fs::path(Bin()) / "Help" / "wizard" / "floor-area.html");
+    EXPECT_EQ(fs::path(opened[1]), fs::path(Bin()) / "Help" / "wizard" / "shell.html");
+    EXPECT_FALSE(Frame()->m_bWizardScreenRunning);
+    EXPECT_EQ(boxLog_.size(), 2u);  // the two answered above
 }
 
 }  // namespace

@@ -3510,13 +3510,7 @@ protected:
         office_ = App().m_document->PathName();
         folder_ = fs::path(office_).parent_path();
         ChooseTheDemonstrationCode();
-        cindrel::Model* model = cindrel::CurrentModel();
-        const int site = model->NameToReference("Site");
-        const int siteCommand = model->CommandIndex("SITE-PARAMETERS");
-        for (const char* k : {"C-REGION", "C-LOCATION"})
-            model->SetNumber(site, model->KeywordIndex(siteCommand, k), 0, 3.0f, cindrel::kStatusUser);
-        int only = 1;
-        ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
+        ASSERT_NO_FATAL_FAILURE(GiveComplianceOnlyInputs());
         Frame()->m_services.openDocument = [&opened](const std::string& path) {
             opened.push_back(path);
             return true;
@@ -5766,13 +5760,7 @@ TEST_F(SimulationRoad, ComplianceAnalysisCancelledDuringARun) {
     UserSetting("preferences", "EnablePartialCompAnalysis", "0");
     ChooseTheDemonstrationCode();
     // The inputs the demonstration code asks for, given; compliance only.
-    cindrel::Model* model = cindrel::CurrentModel();
-    const int site = model->NameToReference("Site");
-    const int siteCommand = model->CommandIndex("SITE-PARAMETERS");
-    for (const char* k : {"C-REGION", "C-LOCATION"})
-        model->SetNumber(site, model->KeywordIndex(siteCommand, k), 0, 3.0f, cindrel::kStatusUser);
-    int only = 1;
-    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
+    ASSERT_NO_FATAL_FAILURE(GiveComplianceOnlyInputs());
     const fs::path launcher = dir_ / "waiting-launcher";
     std::ofstream(launcher) << "#!/bin/sh\nexec sleep 60\n";
     fs::permissions(launcher, fs::perms::owner_all);

@@ -25,6 +25,7 @@
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "pondwick/orb_dialog.h"
+#include "pondwick/wizard_dialog.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -141,6 +142,14 @@ void InstallDefaults(TreeViewServices& s) {
                                    QWidget* parent) {
         shell::CMainFrame* frame = shell::GetMainFrame();
         if (frame) frame->m_bWizardScreenRunning = true;
+        // Each change reaches the frame as a data screen's does (a new
+        // compliance ruleset chosen there is loaded).
+        const BDWXProgramCalls before = BDWX_GetProgramCalls();
+        BDWXProgramCalls calls;
+        calls.dataModified = [frame](int what, long id) {
+            if (frame) util::SendZqMessage(frame, util::WM_ZQ_DATAMODIFIED, what, id);
+        };
+        BDWX_SetProgramCalls(calls);
         const std::string title = UI(27, 0), done = UI(27, 1);
         CSolvaneOrbDialog dialog(static_cast<short>(type), 0, 0, 1, parent, 1, 700, 400, tabs, title.c_str(),
                                  done.c_str(), excluded.empty() ? nullptr : excluded.data(),
@@ -149,6 +158,7 @@ void InstallDefaults(TreeViewServices& s) {
             screens::Services().runModal(&dialog);
         else
             dialog.exec();
+        BDWX_SetProgramCalls(before);
         if (frame) frame->m_bWizardScreenRunning = false;
     };
     s.countProjectResultsRuns = [] {

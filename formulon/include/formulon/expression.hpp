@@ -25,6 +25,9 @@ namespace formulon {
 struct FORMULON_API Error {
     int code = EXP_OK;
     std::string text;
+    // A parse's syntax error: the characters of the token it could not take
+    // (1-based, first to last; 0 when not known).
+    int first = 0, last = 0;
     bool ok() const { return code == EXP_OK; }
 };
 

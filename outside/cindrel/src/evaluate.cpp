@@ -3,6 +3,7 @@
 // a parsed list is reusable), values are read from the model, and every read
 // is recorded as a dependency so that a change re-evaluates what depends on it.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,22 @@ int ReferenceOfKey(const Model& m, int key) {
 
 }  // namespace
 
+// Where a name stands in an expression's text (any case, not inside a
+// longer name); npos when it does not.
+static size_t FindNameNoCase(const std::string& text, const std::string& name) {
+    auto same = [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+    };
+    auto nameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; };
+    for (size_t at = 0; !name.empty() && at + name.size() <= text.size(); ++at) {
+        if (!std::equal(name.begin(), name.end(), text.begin() + static_cast<std::ptrdiff_t>(at), same)) continue;
+        if (at > 0 && nameChar(text[at - 1])) continue;
+        if (at + name.size() < text.size() && nameChar(text[at + name.size()])) continue;
+        return at;
+    }
+    return std::string::npos;
+}
+
 class Evaluator : public ExpressionHook, public formulon::Host {
 public:
     Evaluator() = default;
@@ -67,6 +84,11 @@ public:
     formulon::Value valueOf(const ExpNode& node) override;
     void callFunction(formulon::FunctionCall& call) override;
     void reportError(int, int, std::string_view text) override { reported_ = std::string(text); }
+    bool LastErrorSpan(int& first, int& last) const override {
+        first = spanFirst_;
+        last = spanLast_;
+        return spanFirst_ > 0;
+    }
     void RemoveDependencies(Model& model, int symbol) override {
         (void)model;
         dependents.erase(symbol);
@@ -100,6 +122,7 @@ private:
     std::string unknown_;
     std::string reported_;
     std::string readError_;
+    int spanFirst_ = 0, spanLast_ = 0;  // the characters of the last text's read error
 };
 
 namespace {
@@ -447,12 +470,25 @@ bool Evaluator::EvaluateText(Model& model, int reference, int keyword, int eleme
     unknown_.clear();
     readError_.clear();
     reported_.clear();
+    spanFirst_ = spanLast_ = 0;
     auto it = parsed_.find(text);
     if (it == parsed_.end()) {
         formulon::Error perr;
         formulon::Expression e = formulon::Expression::parse(text, this, &perr);
         if (!perr.ok() || e.empty()) {
             error = !unknown_.empty() ? "Unknown name '" + unknown_ + "' in the expression." : "The expression cannot be read: " + perr.text;
+            // The characters at fault: the unknown name where it stands,
+            // else the token the parser could not take.
+            if (!unknown_.empty()) {
+                const size_t at = FindNameNoCase(text, unknown_);
+                if (at != std::string::npos) {
+                    spanFirst_ = static_cast<int>(at) + 1;
+                    spanLast_ = static_cast<int>(at + unknown_.size());
+                }
+            } else if (perr.first > 0) {
+                spanFirst_ = perr.first;
+                spanLast_ = perr.last;
+            }
             return false;
         }
         it = parsed_.emplace(text, std::move(e)).first;

@@ -1714,8 +1714,19 @@ bool Model::EvaluateSlot(int reference, int keyword, int element) {
     std::int32_t before = *WordAt(s.value);
     *WordAt(s.value) = ok ? word : FloatBits(ReservedValue(kReservedUnevaluated));
     if (!ok && hook_) {
+        // The characters at fault marked under the text (the first 100),
+        // the first of them as the record's column.
+        int first = 0, last = 0;
+        std::string underline;
+        if (hook_->LastErrorSpan(first, last) && first >= 1 && last >= first &&
+            last <= static_cast<int>(text.size()) && first <= 100) {
+            underline.assign(static_cast<size_t>(first - 1), ' ');
+            underline.append(static_cast<size_t>(std::min(last, 100) - first + 1), '^');
+        } else {
+            first = 0;
+        }
         AddError(1, 201, s.command, s.keyword, element, reference, error.empty() ? "The expression failed." : error,
-                 text.substr(0, 100));
+                 text.substr(0, 100), underline, 0, first);
     }
     if (before != *WordAt(s.value)) AddMod(s.command, s.keyword, element, reference, *WordAt(s.status) & 31);
     return ok;

@@ -682,6 +682,37 @@ TEST_F(ReaderTest, InstallValuesStoresModificationsAndReEvaluatesTheirReaders) {
     EXPECT_FLOAT_EQ(Num(*model, s1, area), 6.0f);
 }
 
+// An expression that cannot be read marks its characters at fault under
+// the text of its error record (the first of them as the column): the
+// token the parser could not take, or the unknown name where it stands.
+TEST_F(ReaderTest, AnUnreadableExpressionMarksItsCharacters) {
+    ReadResult r = cindrel::ImportText(*model, "m.inp", "\"F1\" = FLOOR FLOOR-HEIGHT = 10 ..\n\"S1\" = SPACE ..\n",
+                                       ReadOptions());
+    ASSERT_TRUE(r.completed);
+    const int s1 = model->NameToReference("S1"), area = K(ctest::kSpace, "AREA");
+    struct Case {
+        const char* text;
+        const char* underline;
+        int column;
+    } cases[] = {
+        {"{1000 + 250}", "^", 1},
+        {"1000 + ) 250", "       ^", 8},
+        {"1000 * Locall(\"WIDTH\") ", "       ^^^^^^", 8},
+        {"1000 +   ", "     ^", 6},
+    };
+    for (const Case& c : cases) {
+        model->ResetErrors();
+        model->SetExpression(s1, area, 0, c.text);
+        ASSERT_GE(model->NumErrors(), 1) << c.text;
+        const VetraErrorStruct* e = model->ErrorStruct(0);
+        EXPECT_EQ(e->code, 201) << c.text;
+        EXPECT_EQ(rtest::Trim(e->underline, sizeof e->underline), c.underline) << c.text << ": "
+                                                                                << rtest::Trim(e->message, sizeof e->message);
+        EXPECT_EQ(e->column, c.column) << c.text;
+        EXPECT_EQ(model->ErrorRecords()[0].reference, s1);  // the short record still names the component
+    }
+}
+
 TEST_F(ReaderTest, CircularExpressionsEnd) {
     ReadResult r;
     auto m = Read(dir.Write("loop.inp",

@@ -4,6 +4,7 @@
 #include "orlimo/definition.h"
 #include "orlimo/orlimo.h"
 #include "bound_editor.h"
+#include "pondwick/wizard_dialog.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -49,11 +50,23 @@ std::string CSolvaneOrbDialog::LabelOfName(const std::string& name) {
     return label;
 }
 
+namespace {
+
+// An integer whose values the program named with a symbol list (the
+// project's compliance ruleset choice, for one) is chosen from that list.
+bool HasSymbolList(const CSolvaneOrbDialog::Row& row) {
+    int count = 0;
+    return row.dataType == orlimo::kInteger && ZIV_GetSymbolListPointer(&count, row.dbid) != nullptr && count > 0;
+}
+
+}  // namespace
+
 CSolvaneOrbDialog::CSolvaneOrbDialog(short objectType, int, int, int, QWidget* parent, int, int width, int height,
                                      int numTabs, const char* title, const char* closeText, const long* excludedIds,
                                      int numExcluded, const char* text, const char* screenName, int, int,
                                      const int*, int)
     : QDialog(parent), m_type(objectType), m_screenName(screenName ? screenName : "") {
+    setObjectName(QStringLiteral("CSolvaneOrbDialog"));
     setWindowTitle(QString::fromUtf8(title ? title : ""));
     resize(width > 0 ? width : 700, height > 0 ? height : 400);
     m_object = ZIV_GetActiveObjectIndex(m_type);
@@ -106,7 +119,7 @@ CSolvaneOrbDialog::CSolvaneOrbDialog(short objectType, int, int, int, QWidget* p
         const int line = grid->rowCount();
         grid->addWidget(new QLabel(QString::fromStdString(row.label), page), line, 0);
         const bool editable = ZIV_GetCompIsEditable(row.dbid) != 0;
-        if (row.dataType == orlimo::kSymbol || row.dataType == orlimo::kReference) {
+        if (row.dataType == orlimo::kSymbol || row.dataType == orlimo::kReference || HasSymbolList(row)) {
             auto* combo = new QComboBox(page);
             row.editor = combo;
             const long dbid = row.dbid;
@@ -174,6 +187,8 @@ bool CSolvaneOrbDialog::Commit(const Row& row) {
     m_filling = true;
     Fill(row);
     m_filling = false;
+    // The program hears of the change as of a wizard screen's.
+    if (result >= 0 && BDWX_GetProgramCalls().dataModified) BDWX_GetProgramCalls().dataModified(2, row.dbid);
     return result >= 0;
 }
 
@@ -186,7 +201,7 @@ void FillBoundEditor(long dbid, int dataType, int object, QWidget* editor) {
     auto* combo = qobject_cast<QComboBox*>(editor);
     if (!combo) return;
     combo->clear();
-    if (dataType == orlimo::kSymbol) {
+    if (dataType == orlimo::kSymbol || dataType == orlimo::kInteger) {
         int count = 0;
         const OrlimoSymbolList* list = ZIV_GetSymbolListPointer(&count, dbid);
         for (int i = 0; list && i < count; ++i) {
@@ -246,9 +261,9 @@ int CommitBoundEditor(long dbid, int dataType, int object, QWidget* editor) {
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         if (combo->currentIndex() < 0) return -1;
-        if (dataType == orlimo::kSymbol) {
+        if (dataType == orlimo::kSymbol || dataType == orlimo::kInteger) {
             const int v = combo->currentData().toInt();
-            result = ZIV_SetBDData(dbid, orlimo::kSymbol, &v, 0, object, ORLIMO_STATUS_USER_DEFINED);
+            result = ZIV_SetBDData(dbid, dataType, &v, 0, object, ORLIMO_STATUS_USER_DEFINED);
         } else if (dataType == orlimo::kText) {
             const std::string text = combo->currentText().toStdString();
             if (text == CSolvaneOrbDialog::ValueText(dbid, object)) return 0;

@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 BDWXProgramCalls& Calls() {
@@ -31,9 +33,15 @@ BDWXProgramCalls& Calls() {
 int UnitsX(const QWidget* w, int units) { return units * QFontMetrics(w->font()).averageCharWidth() / 4; }
 int UnitsY(const QWidget* w, int units) { return units * QFontMetrics(w->font()).height() / 8; }
 
+BDWXQuickMenuCall& QuickMenuCall() {
+    static BDWXQuickMenuCall call;
+    return call;
+}
+
 }  // namespace
 
 void BDWX_SetProgramCalls(const BDWXProgramCalls& calls) { Calls() = calls; }
+void BDWX_SetQuickMenuCall(BDWXQuickMenuCall call) { QuickMenuCall() = std::move(call); }
 const BDWXProgramCalls& BDWX_GetProgramCalls() { return Calls(); }
 
 CSolvaneDlg::CSolvaneDlg(QWidget* parent, const BDWXDialogArgs& args) : QDialog(parent), m_args(args) {
@@ -196,6 +204,20 @@ void CSolvaneDlg::Build(const BDWXScreen& screen) {
             if (m_args.tipShowsProperty) text += (text.isEmpty() ? "" : "\n") + QString::fromStdString(c.property);
             w->setToolTip(text);
             w->setObjectName(QString::fromStdString(c.property));
+        }
+        // A data control's right click: the program's quick menu of the item.
+        if (b.id > 0 && (c.kind == BDWXControl::Edit || c.kind == BDWXControl::List || c.kind == BDWXControl::Check ||
+                         c.kind == BDWXControl::Radio)) {
+            w->setContextMenuPolicy(Qt::CustomContextMenu);
+            BDWXQuickMenuItem item;
+            item.id = b.id;
+            item.object = b.object;
+            item.itemHelpId = c.helpId;
+            item.screenHelpId = screen.helpContext;
+            item.property = c.property;
+            connect(w, &QWidget::customContextMenuRequested, this, [w, item](const QPoint&) {
+                if (QuickMenuCall()) QuickMenuCall()(w, item);
+            });
         }
         w->show();
         b.widget = w;

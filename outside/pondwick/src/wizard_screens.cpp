@@ -265,7 +265,8 @@ bool BDWX_ReadScreensText(const std::string& text, const std::string& fileName, 
                 error = Place(fileName, lineNo) + "HELP needs a help context number";
                 return false;
             }
-            screen->helpContext = context;
+            // After a control it is that control's own topic.
+            (last ? last->helpId : screen->helpContext) = context;
             continue;
         }
         if (key == "SHOW" || key == "ENABLE") {

@@ -3,6 +3,7 @@
 #include "orlimo/definition.h"
 #include "orlimo/orlimo.h"
 #include "pondwick/orb_dialog.h"
+#include "pondwick/wizard_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,6 +87,14 @@ TEST_F(OrbDialogTest, OneRowPerPropertySpreadOverTheTabsAsked) {
 }
 
 TEST_F(OrbDialogTest, EditsWriteInPlaceAsUserDefined) {
+    // The program hears of every stored change: (2, the property).
+    std::vector<std::pair<int, long>> told;
+    BDWXProgramCalls calls;
+    calls.dataModified = [&told](int what, long id) { told.emplace_back(what, id); };
+    BDWX_SetProgramCalls(calls);
+    struct Reset {
+        ~Reset() { BDWX_SetProgramCalls({}); }
+    } reset;
     CSolvaneOrbDialog d(1, 0, 0, 1, nullptr, 1, 700, 400, 1, "", "", nullptr, 0, nullptr, "", 1, -1, nullptr, 0);
     Edit(d, "Name")->setText("Renamed");
     EXPECT_TRUE(d.Commit(*d.RowOf(Id("Name"))));
@@ -113,6 +125,9 @@ TEST_F(OrbDialogTest, EditsWriteInPlaceAsUserDefined) {
     std::string siteName;
     ZIV_SetDataString(Id("JobSite"), siteName);
     EXPECT_EQ(siteName, "North Lot");
+    const std::vector<std::pair<int, long>> expected = {
+        {2, Id("Name")}, {2, Id("FloorCount")}, {2, Id("GlassRatio")}, {2, Id("Mode")}, {2, Id("JobSite")}};
+    EXPECT_EQ(told, expected);
     // An emptied number takes its default again (status 1).
     Edit(d, "FloorCount")->setText("");
     EXPECT_TRUE(d.Commit(*d.RowOf(Id("FloorCount"))));
@@ -123,6 +138,27 @@ TEST_F(OrbDialogTest, EditsWriteInPlaceAsUserDefined) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
     QApplication::sendEvent(Edit(d, "FloorCount"), &press);
     EXPECT_EQ(Edit(d, "FloorCount")->text(), "");
+}
+
+// An integer the program gave a symbol list is chosen from the list; the
+// choice is stored as the integer (status 7).
+TEST_F(OrbDialogTest, AnIntegerWithASymbolListIsChosenFromIt) {
+    const int values[] = {0, 1, 2};
+    const char* const texts[] = {"- none -", "First (a.bin)", "Second (b.bin)"};
+    ASSERT_EQ(ZIV_SetSymbolList(Id("Secret"), 3, values, texts), 1);
+    CSolvaneOrbDialog d(1, 0, 0, 1, nullptr, 1, 700, 400, 1, "", "", nullptr, 0, nullptr, "", 1, -1, nullptr, 0);
+    QComboBox* list = Combo(d, "Secret");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(2), "Second (b.bin)");
+    list->setCurrentIndex(2);
+    EXPECT_TRUE(d.Commit(*d.RowOf(Id("Secret"))));
+    int v = -1;
+    ZIV_SetDataInteger(Id("Secret"), &v);
+    EXPECT_EQ(v, 2);
+    EXPECT_EQ(ZIV_GetBDDataStatus(Id("Secret")), 7);
+    // Without a list the integer keeps its edit.
+    EXPECT_NE(Edit(d, "FloorCount"), nullptr);
 }
 
 TEST_F(OrbDialogTest, LabelsOfPropertyNames) {

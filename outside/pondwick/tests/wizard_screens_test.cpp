@@ -30,6 +30,7 @@ const char* kScreens =
     "  STATIC 5 5 60 10 \"Name:\"\n"
     "  EDIT 70 5 100 12 Wiz:Name TEXT 40\n"
     "  EDIT 70 20 40 12 Wiz:Area DECIMALS 1\n"
+    "  HELP 5010\n"
     "  LIST 70 35 80 12 Wiz:Shape\n"
     "  CHECK 5 50 80 10 \"Has basement\" Wiz:Basement\n"
     "  RADIO 5 65 40 10 \"North\" Wiz:Facing 0\n"
@@ -70,6 +71,9 @@ TEST(WizardScreens, AScreensFileReadsWhole) {
     EXPECT_EQ(s.controls[1].property, "Wiz:Name");
     EXPECT_EQ(s.controls[1].textLength, 40);
     EXPECT_EQ(s.controls[2].decimals, 1);
+    // HELP after a control is the control's own topic, not the screen's.
+    EXPECT_EQ(s.controls[2].helpId, 5010);
+    EXPECT_EQ(s.controls[1].helpId, 0);
     EXPECT_EQ(s.controls[6].value, 90);
     EXPECT_EQ(s.controls[6].showIf, "Wiz:Basement == 1");
     EXPECT_EQ(s.controls[7].value, 103);
@@ -227,6 +231,27 @@ TEST_F(WizardDialogTest, EachChangeIsWrittenWithStatusSevenThenReported) {
     log.clear();
     qobject_cast<QPushButton*>(d.ControlOf("Details..."))->click();
     EXPECT_EQ(log, std::vector<std::string>{"action 103 2"});
+}
+
+// A right click on a data control hands the program its item: the
+// property, the object shown, the control's topic and the screen's context;
+// a static text offers nothing.
+TEST_F(WizardDialogTest, RightClickOnADataControlAsksForTheProgramsQuickMenu) {
+    std::vector<std::pair<QWidget*, BDWXQuickMenuItem>> asked;
+    BDWX_SetQuickMenuCall([&asked](QWidget* w, const BDWXQuickMenuItem& item) { asked.emplace_back(w, item); });
+    CSolvaneWizardDlg d(nullptr, args);
+    for (const char* p : {"Wiz:Area", "Wiz:Name", "Name:"})
+        if (QWidget* w = d.ControlOf(p)) emit w->customContextMenuRequested(QPoint(2, 2));
+    BDWX_SetQuickMenuCall(nullptr);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].first, d.ControlOf("Wiz:Area"));
+    EXPECT_EQ(asked[0].second.id, Id("Area"));
+    EXPECT_EQ(asked[0].second.object, 0);
+    EXPECT_EQ(asked[0].second.itemHelpId, 5010);
+    EXPECT_EQ(asked[0].second.screenHelpId, 100010);
+    EXPECT_EQ(asked[0].second.property, "Wiz:Area");
+    EXPECT_EQ(asked[1].second.itemHelpId, 0);
+    EXPECT_EQ(d.ControlOf("Name:")->contextMenuPolicy(), Qt::DefaultContextMenu);
 }
 
 TEST_F(WizardDialogTest, OneScreenDialogShowsItsScreenAndCancelGivesCancel) {

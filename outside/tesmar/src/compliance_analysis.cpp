@@ -2,6 +2,7 @@
 // check, the step sequence of rule lists, simulations and results lists, the
 // input details file and the runs the analysis made.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -335,6 +336,26 @@ int CKelvoBaseClass::PerformComplianceAnalysis(const std::string& rulesetPath, c
         return at == std::string::npos ? name + " - ECW" : name.replace(at, 3, "ECW");
     };
     ResetErrorListing();
+    // The run options: the expression dump while the analysis runs, the
+    // rule lists' times written however the analysis ends.
+    struct Options {
+        const ComplianceRunFlags& flags;
+        std::string base;
+        std::vector<std::string> rows;
+        Options(const ComplianceRunFlags& f, const std::string& b) : flags(f), base(b) {
+            if (flags.expressionDump >= 1) VetraExpSetErrFileFlags(1, 1, 1, (base + " - Expressions.txt").c_str());
+        }
+        ~Options() {
+            if (flags.expressionDump >= 1) VetraExpSetErrFileFlags(0, 0, 0, nullptr);
+            if (!flags.evalTimeCsv) return;
+            const std::string path = base + " - Rule Times.csv", part = path + ".part";
+            std::ofstream out(part, std::ios::binary | std::ios::trunc);
+            out << "Step,Rule list,Seconds\r\n";
+            for (const std::string& r : rows) out << r << "\r\n";
+            out.close();
+            if (!out || std::rename(part.c_str(), path.c_str()) != 0) std::remove(part.c_str());
+        }
+    } options(m_runFlags, projectFolder + project);
     std::vector<std::string> names;
     std::vector<long long> times;
     for (const Step& step : kSteps) {
@@ -346,7 +367,14 @@ int CKelvoBaseClass::PerformComplianceAnalysis(const std::string& rulesetPath, c
             if (step.kind == kResults)
                 SetSimulationResultFiles(engineFolder,
                                          projectFolder + project + " - " + RunName(step.run, reportDefinition == "ECW"));
+            const auto started = std::chrono::steady_clock::now();
             EvalRuleList(step.list, 0, why);  // its failures are rows of the error list
+            if (m_runFlags.evalTimeCsv) {
+                char row[160];
+                std::snprintf(row, sizeof row, "%d,\"%s\",%.6f", step.number, step.list,
+                              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+                options.rows.push_back(row);
+            }
             if (step.kind == kResults) SetSimulationResultFiles(engineFolder, std::string());
             if (step.kind == kList && flags && numCommands > 0)
                 WriteVetraDetails(projectFolder + project + " - " + step.list + " Details.txt", flags, numCommands);

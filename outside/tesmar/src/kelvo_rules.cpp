@@ -163,6 +163,10 @@ int EvaluateNamed(CKelvoBaseClass& base, const char* name, std::string& message)
 
 }  // namespace
 
+namespace {
+int RunRangeChecks(CKelvoBaseClass* base, int dbid, float value, std::string& message);
+}  // namespace
+
 int CKelvoBaseClass::Kv_RuleProcRead(const std::string& path, int replace, int* flag) {
     tesmar::RuleSupport& rules = Rules(m_rules);
     m_lastRulesetError.clear();
@@ -198,6 +202,7 @@ int CKelvoBaseClass::Kv_RuleProcRead(const std::string& path, int replace, int* 
     }
     rules.loaded = ok != 0;
     m_defaultSymbols = rules.loaded ? &RunDefaultSymbols : nullptr;
+    m_rangeCheck = rules.loaded ? &RunRangeChecks : nullptr;
     if (rules.loaded) {
         SetRuleSetID(rules.file.identifier);
         SetRuleSetVersion(rules.file.version);
@@ -235,6 +240,7 @@ int CKelvoBaseClass::RuleProcInit(int, int, int* ok) {
     rules.file = tesmar::RulesetFile();
     rules.loaded = false;
     m_defaultSymbols = nullptr;
+    m_rangeCheck = nullptr;
     m_codeVersion = -1;
     if (ok) *ok = 1;
     return 1;
@@ -317,6 +323,38 @@ int CKelvoBaseClass::EvaluateInputRulelist(std::string& message) { return Evalua
 void CKelvoBaseClass::ResetErrorListing() {
     if (m_rules) m_rules->processor.ResetErrors();
 }
+
+namespace {
+
+// The ruleset's range checks of an edited value (PassesRangeCheck).
+int RunRangeChecks(CKelvoBaseClass* base, int dbid, float value, std::string& message) {
+    const tesmar::RulesetFile* file = base->GetRulesetFile();
+    if (!file || file->rangeChecks.empty()) return 1;
+    const int command = Extora_DBIDToCommand(dbid);
+    const int keyword = Extora_DBIDToKeyword(dbid);
+    const int element = Extora_DBIDToArray(dbid, 0);
+    char commandName[256] = {0}, keywordName[256] = {0};
+    if (command <= 0 || keyword <= 0 || KLOOMGetCommandName(command - 1, commandName, 1) <= 0 ||
+        KLOOMGetKeywordName(keyword - 1, keywordName, 1) <= 0)
+        return 1;
+    for (const tesmar::RulesetRangeCheck& c : file->rangeChecks) {
+        if (c.command != commandName || c.keyword != keywordName) continue;
+        if (c.element >= 0 && c.element != element) continue;
+        if (value >= c.minimum && value <= c.maximum) continue;
+        if (!c.message.empty()) {
+            message = c.message;
+        } else {
+            char text[160];
+            std::snprintf(text, sizeof text, "The compliance ruleset accepts values from %g to %g.",
+                          static_cast<double>(c.minimum), static_cast<double>(c.maximum));
+            message = text;
+        }
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
 
 int CKelvoBaseClass::GetErrorCount(int, long* count) const {
     long n = 0;

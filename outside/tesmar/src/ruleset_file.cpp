@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -115,6 +116,20 @@ bool Integer(const std::string& s, int& v) {
     return true;
 }
 
+// "KEYWORD[n]" (n 1-10000): the keyword and element n - 1; a keyword
+// without [n] keeps the element given. False for a malformed element.
+bool SplitElement(std::string& keyword, int& element) {
+    const size_t open = keyword.find('[');
+    if (open == std::string::npos) return true;
+    int n = 0;
+    if (keyword.back() != ']' || !Integer(keyword.substr(open + 1, keyword.size() - open - 2), n) || n < 1 ||
+        n > 10000)
+        return false;
+    element = n - 1;
+    keyword.erase(open);
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> WriteRulesetBytes(const RulesetFile& r) {
@@ -159,6 +174,18 @@ std::vector<std::uint8_t> WriteRulesetBytes(const RulesetFile& r) {
     }
     PutU32(out, static_cast<std::uint32_t>(r.simulationRuns.size()));
     for (const auto& n : r.simulationRuns) PutText(out, n);
+    PutU32(out, static_cast<std::uint32_t>(r.rangeChecks.size()));
+    for (const auto& c : r.rangeChecks) {
+        PutText(out, c.command);
+        PutText(out, c.keyword);
+        PutU32(out, static_cast<std::uint32_t>(c.element));
+        for (const float f : {c.minimum, c.maximum}) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &f, 4);
+            PutU32(out, bits);
+        }
+        PutText(out, c.message);
+    }
     PutText(out, r.ruleText);
     return out;
 }
@@ -169,7 +196,7 @@ RulesetFile ReadRulesetBytes(const std::uint8_t* data, std::size_t size, const s
         in.Bad("not a ruleset file: no magic word");
     in.U32();
     const std::uint32_t format = in.U32();
-    if (format != kRulesetFormatVersion && format != 1) in.Bad("format version " + std::to_string(format) + " is not known");
+    if (format != kRulesetFormatVersion && format != 1 && format != 2) in.Bad("format version " + std::to_string(format) + " is not known");
     RulesetFile r;
     for (std::string* s : {&r.identifier, &r.version, &r.screensFile, &r.toolTipsFile, &r.sourceName}) *s = in.Text();
     for (std::uint32_t i = 0, n = in.Count(12); i < n; ++i) {
@@ -220,6 +247,21 @@ RulesetFile ReadRulesetBytes(const std::uint8_t* data, std::size_t size, const s
             if (i >= 4) in.Bad("more than four simulation runs");
             r.simulationRuns.push_back(in.Text());
         }
+    if (format >= 3)
+        for (std::uint32_t i = 0, n = in.Count(24); i < n; ++i) {
+            RulesetRangeCheck c;
+            c.command = in.Text();
+            c.keyword = in.Text();
+            c.element = in.I32();
+            if (c.element < -1 || c.element > 9999) in.Bad("a range check of element " + std::to_string(c.element));
+            for (float* f : {&c.minimum, &c.maximum}) {
+                const std::uint32_t bits = in.U32();
+                std::memcpy(f, &bits, 4);
+                if (!std::isfinite(*f)) in.Bad("a range check's limit is not a finite number");
+            }
+            c.message = in.Text();
+            r.rangeChecks.push_back(c);
+        }
     r.ruleText = in.Text();
     if (in.Pos() != in.Size()) in.Bad("bytes after the rule text");
     return r;
@@ -245,18 +287,67 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
     out.sourceName = sourceName;
     const size_t slash = sourceName.find_last_of("/\\");
     out.sourceName = slash == std::string::npos ? sourceName : sourceName.substr(slash + 1);
+    // The lines of the source with every top-level Include "file" spliced
+    // in (a compiled ruleset stands alone: its rule text is read later
+    // without the source's folder); each line keeps its file and line for
+    // the messages.
     std::vector<std::string> lines;
-    {
-        std::istringstream split(text);
+    std::vector<std::pair<std::string, int>> origin;
+    std::string includeError;
+    std::vector<std::string> includeStack;
+    std::function<bool(const std::string&, const std::string&)> splice = [&](const std::string& body,
+                                                                              const std::string& file) {
+        std::istringstream split(body);
         std::string l;
-        while (std::getline(split, l)) lines.push_back(l);
+        int n = 0;
+        bool inList = false;
+        while (std::getline(split, l)) {
+            ++n;
+            const std::string t = Trim(l);
+            std::vector<std::string> words;
+            const bool parsed = !t.empty() && t[0] != ';' && Words(t, words) && !words.empty();
+            // (A ReportList line may only declare a report list's name.)
+            if (parsed && Upper(words[0], "RULELIST")) inList = true;
+            if (parsed && Upper(words[0], "ENDLIST")) inList = false;
+            if (!parsed || inList || !Upper(words[0], "INCLUDE")) {
+                lines.push_back(l);
+                origin.emplace_back(file, n);
+                continue;
+            }
+            auto fail = [&](const std::string& why) {
+                includeError = file + "(" + std::to_string(n) + "): " + why;
+                return false;
+            };
+            if (words.size() != 2 || words[1].empty()) return fail("expected 'Include \"file\"'");
+            std::string full = words[1];
+            if (full[0] != '/') {
+                const size_t cut = file.find_last_of("/\\");
+                full = (cut == std::string::npos ? std::string() : file.substr(0, cut + 1)) + full;
+            }
+            if (std::find(includeStack.begin(), includeStack.end(), full) != includeStack.end())
+                return fail("'" + full + "' includes itself");
+            if (includeStack.size() >= 16) return fail("includes nested too deeply");
+            std::ifstream in(full, std::ios::binary);
+            if (!in) return fail("cannot open the included file '" + full + "'");
+            const std::string included((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            includeStack.push_back(full);
+            if (!splice(included, full)) return false;
+            includeStack.pop_back();
+        }
+        return true;
+    };
+    includeStack.push_back(sourceName);
+    if (!splice(text, sourceName)) {
+        error = includeError;
+        return false;
     }
     // A ReportList line declares a report list's name when the next line
     // that holds something is another header line, a list, or the end; else
     // it opens the list's statements (a report list of the rule text).
     auto opensReportList = [&](size_t at) {
         static const char* const kHeads[] = {"RULESET", "SCREENS", "TOOLTIPS", "CODEVERSION", "CODEVERSIONVARIABLE",
-                                             "VARIABLE", "REPORTLIST", "REQUIREDINPUT", "SIMULATIONRUN", "RULELIST", "INCLUDE"};
+                                             "VARIABLE", "REPORTLIST", "REQUIREDINPUT", "SIMULATIONRUN", "RANGECHECK", "RULELIST",
+                                             "INCLUDE"};
         for (size_t j = at + 1; j < lines.size(); ++j) {
             const std::string n = Trim(lines[j]);
             if (n.empty() || n[0] == ';') continue;
@@ -274,7 +365,8 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
     bool inLists = false;
     std::vector<std::string> w;
     auto bad = [&](const std::string& why) {
-        error = sourceName + "(" + std::to_string(lineNo) + "): " + why;
+        const auto& o = origin[static_cast<size_t>(lineNo - 1)];
+        error = o.first + "(" + std::to_string(o.second) + "): " + why;
         return false;
     };
     for (size_t at = 0; at < lines.size(); ++at) {
@@ -288,7 +380,7 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
                             (Upper(w[0], "RULESET") || Upper(w[0], "SCREENS") || Upper(w[0], "TOOLTIPS") ||
                              Upper(w[0], "CODEVERSION") || Upper(w[0], "CODEVERSIONVARIABLE") ||
                              Upper(w[0], "VARIABLE") || Upper(w[0], "REPORTLIST") || Upper(w[0], "REQUIREDINPUT") ||
-                             Upper(w[0], "SIMULATIONRUN"));
+                             Upper(w[0], "SIMULATIONRUN") || Upper(w[0], "RANGECHECK"));
         if (!t.empty() && t[0] != ';' && !w.empty() && Upper(w[0], "RULELIST")) inLists = true;
         if (!header) {
             rules += line;
@@ -326,6 +418,24 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
                 return bad("expected 'SimulationRun <1-4> \"name\"'");
             if (out.simulationRuns.size() < static_cast<size_t>(v)) out.simulationRuns.resize(static_cast<size_t>(v));
             out.simulationRuns[static_cast<size_t>(v - 1)] = w[2];
+        } else if (Upper(k, "RANGECHECK")) {
+            const char* form = "expected 'RangeCheck <COMMAND> <KEYWORD>[<n>] <min> <max> [\"message\"]'";
+            if (w.size() != 5 && w.size() != 6) return bad(form);
+            RulesetRangeCheck c;
+            c.command = w[1];
+            c.keyword = w[2];
+            if (!SplitElement(c.keyword, c.element)) return bad(form);
+            float* limits[2] = {&c.minimum, &c.maximum};
+            for (int i = 0; i < 2; ++i) {
+                const std::string& t = w[static_cast<size_t>(3 + i)];
+                char* end = nullptr;
+                const double d = std::strtod(t.c_str(), &end);
+                if (t.empty() || !end || *end != 0 || !std::isfinite(d) || std::fabs(d) >= 3.0e38) return bad(form);
+                *limits[i] = static_cast<float>(d);
+            }
+            if (c.minimum > c.maximum) return bad("a range check's minimum is above its maximum");
+            if (w.size() == 6) c.message = w[5];
+            out.rangeChecks.push_back(c);
         } else {
             const char* form = "expected 'RequiredInput <COMMAND> <KEYWORD>[<n>] <1|2> [\"short\" \"long\" [default]]'";
             if ((w.size() != 4 && w.size() != 6 && w.size() != 7) || !Integer(w[3], v) || (v != 1 && v != 2))
@@ -334,15 +444,7 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
             q.command = w[1];
             q.keyword = w[2];
             q.flag = v;
-            const size_t open = q.keyword.find('[');
-            if (open != std::string::npos) {
-                int n = 0;
-                if (q.keyword.back() != ']' || !Integer(q.keyword.substr(open + 1, q.keyword.size() - open - 2), n) ||
-                    n < 1 || n > 10000)
-                    return bad(form);
-                q.element = n - 1;
-                q.keyword.erase(open);
-            }
+            if (!SplitElement(q.keyword, q.element)) return bad(form);
             if (w.size() >= 6) {
                 q.shortText = w[4];
                 q.longText = w[5];
@@ -362,7 +464,18 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
     }
     quorvel::Processor check;
     if (!check.ReadText(rules, sourceName, 1)) {
+        // The rule processor counts the lines of the spliced text: named
+        // back to the file and line they came from.
         error = check.LastError();
+        const std::string head = sourceName + "(";
+        if (error.compare(0, head.size(), head) == 0) {
+            const size_t close = error.find("):", head.size());
+            const int at = close == std::string::npos ? 0 : std::atoi(error.substr(head.size(), close - head.size()).c_str());
+            if (at >= 1 && static_cast<size_t>(at) <= origin.size()) {
+                const auto& o = origin[static_cast<size_t>(at - 1)];
+                error = o.first + "(" + std::to_string(o.second) + error.substr(close);
+            }
+        }
         return false;
     }
     for (const auto& l : check.Lists()) {

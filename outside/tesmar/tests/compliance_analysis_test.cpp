@@ -6,6 +6,7 @@
 // failed run, the required-input entries and the input details file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -64,26 +65,46 @@ int RunLauncher(const std::string& folder, const std::string& runFile) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A BEPS value of a listing read as text: the TOTAL line's column (0 lights,
-// 1 task lights, ... 12 the total), MBtu.
-double BepsColumn(const std::string& listing, int column) {
-    const size_t page = listing.find("REPORT- BEPS Building Energy Performance");
-    EXPECT_NE(page, std::string::npos);
-    if (page == std::string::npos) return -1;
+// The words of the first line of a listing's page (found by its title)
+// whose first words are those given; empty when none.
+std::vector<std::string> PageLine(const std::string& listing, const std::string& title,
+                                  const std::vector<std::string>& first) {
+    const size_t page = listing.find(title);
+    if (page == std::string::npos) return {};
     std::istringstream lines(listing.substr(page));
     std::string line;
     while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string first;
-        words >> first;
-        if (first != "TOTAL") continue;
-        std::vector<double> values;
-        double v = 0;
-        while (words >> v) values.push_back(v);
-        if (values.size() == 13) return values[static_cast<size_t>(column)];
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string w; in >> w;) words.push_back(w);
+        if (words.size() > first.size() && std::equal(first.begin(), first.end(), words.begin())) return words;
     }
-    ADD_FAILURE() << "no BEPS total line";
-    return -1;
+    return {};
+}
+
+// A BEPS value of a listing read as text: the TOTAL line's column (0 lights,
+// 1 task lights, ... 12 the total), MBtu.
+double BepsColumn(const std::string& listing, int column) {
+    const std::vector<std::string> words = PageLine(listing, "REPORT- BEPS Building Energy Performance", {"TOTAL"});
+    if (words.size() != 14) {
+        ADD_FAILURE() << "no BEPS total line";
+        return -1;
+    }
+    return std::atof(words[static_cast<size_t>(column) + 1].c_str());
+}
+
+// The year's total of the PS-E page for all electric meters (kWh) or all
+// fuel meters (MBtu), read as text: the last number of its YEAR line.
+double PseYearTotal(const std::string& listing, bool electric) {
+    const std::vector<std::string> words =
+        PageLine(listing, std::string("REPORT- PS-E Energy End-Use Summary for all ") + (electric ? "Electric" : "Fuel") +
+                              " Meters",
+                 {"YEAR", electric ? "KWH" : "MBTU"});
+    if (words.empty()) {
+        ADD_FAILURE() << "no PS-E year line";
+        return -1;
+    }
+    return std::atof(words.back().c_str());
 }
 
 // The LV-B lighting power (W/ft2) of a space, read as text.
@@ -150,7 +171,7 @@ protected:
         model_ = m.get();
         cindrel::InstallModel(std::move(m));
         int ok = 0;
-        ASSERT_TRUE(base_.Kv_RuleProcRead(Bin() + "/Compliance/DemoCode.bin", 1, &ok)) << base_.GetLastRulesetError();
+        ASSERT_TRUE(base_.Kv_RuleProcRead(Bin() + "/Compliance/" + ruleset_, 1, &ok)) << base_.GetLastRulesetError();
         base_.SetCodeVersion(3);
         // The compliance component the program creates with the ruleset.
         const int compliance = model_->CommandIndex("COMPLIANCE");
@@ -191,6 +212,14 @@ protected:
         const int kw = model_->KeywordIndex(compliance, "C-RESULT-" + std::to_string(n));
         return model_->Get(VetraExpGetFirstCommandReference(compliance), kw, 0).text;
     }
+    // The compliance component's pass keyword (1 the code pass, 2 the
+    // incentive pass), as the program sets it around each pass.
+    void SetPass(float pass) {
+        const int compliance = model_->CommandIndex("COMPLIANCE");
+        model_->SetNumber(VetraExpGetFirstCommandReference(compliance), model_->KeywordIndex(compliance, "C-ECW-RUNID"),
+                          0, pass, cindrel::kStatusUser);
+    }
+    std::string ruleset_ = "DemoCode.bin";
     fs::path folder_;
     cindrel::Model* model_ = nullptr;
     CKelvoBaseClass base_;
@@ -254,6 +283,85 @@ TEST_F(Analysis, FourRunsTheBudgetAndTheResultsOfTheListings) {
     std::snprintf(line, sizeof line, "Standard: %.1f MBtu/yr", BepsColumn(bSim, 12));
     EXPECT_EQ(Result(3), line);
     EXPECT_TRUE(Result(5).empty() || Result(5) == " ") << Result(5);
+}
+
+TEST_F(Analysis, IncentivePassPaysForTheSavingsAgainstTheProgrammeBaseline) {
+    ruleset_ = "DemoIncentive.bin";
+    cindrel::InstallModel(nullptr);
+    LoadOffice();
+    std::string message;
+    // The code pass: the demonstration code's standard design, no amounts.
+    SetPass(1);
+    ASSERT_EQ(Analyse(999, message), 0) << message;
+    EXPECT_EQ(Keyword(Text(folder_ / "office - T24 Standard.inp"), "SPACE", "LIGHTING-W/AREA")["Core"], "( 0.8 )");
+    float amount = -1;
+    const int compliance = model_->CommandIndex("COMPLIANCE");
+    const int reference = VetraExpGetFirstCommandReference(compliance);
+    EXPECT_FALSE(base_.GetRulesetVariableFloat(compliance, reference, "brvOwnIncenTotal", &amount) && amount != 0);
+    // The incentive pass: its own runs beside the code pass's, the
+    // programme's baseline in the budget's input.
+    SetPass(2);
+    ASSERT_EQ(Analyse(999, message, "ECW"), 0) << message;
+    std::vector<std::string> names;
+    std::vector<long long> times;
+    ASSERT_EQ(base_.LoadRunNamesAndTimes(names, times), 4);
+    EXPECT_EQ(names, (std::vector<std::string>{"ECW Proposed DD", "ECW Proposed", "ECW Standard DD", "ECW Standard"}));
+    const std::string baseline = Text(folder_ / "office - ECW Standard.inp");
+    for (const auto& [space, v] : Keyword(baseline, "SPACE", "LIGHTING-W/AREA")) EXPECT_EQ(v, "( 1.3 )") << space;
+    EXPECT_EQ(Keyword(baseline, "GLASS-TYPE", "GLASS-CONDUCT")["Glass"], "0.8");
+    EXPECT_EQ(Keyword(baseline, "WINDOW", "HEIGHT")["South-V1-Win"], "5");
+    EXPECT_EQ(Keyword(baseline, "BOILER", "HEAT-INPUT-RATIO")["Boiler"], "1.35");
+    EXPECT_EQ(Keyword(Text(folder_ / "office - ECW Proposed.inp"), "BOILER", "HEAT-INPUT-RATIO").count("Boiler"), 0u);
+    // The amounts by hand from the two runs' PS-E pages read as text: $0.10
+    // a kWh saved, $1.00 a therm (0.1 MBtu) saved, a fifth for the team.
+    const std::string pSim = Text(folder_ / "office - ECW Proposed.SIM");
+    const std::string bSim = Text(folder_ / "office - ECW Standard.SIM");
+    const double kwh = PseYearTotal(bSim, true) - PseYearTotal(pSim, true);
+    const double therms = 10 * (PseYearTotal(bSim, false) - PseYearTotal(pSim, false));
+    ASSERT_GT(kwh, 1000) << "the baseline's 1.3 W/ft2 and less efficient system use more electricity";
+    ASSERT_GT(therms, 10) << "the baseline's glass and boiler use more gas";
+    const double elec = 0.10 * kwh, gas = 1.00 * therms;
+    // kWh are printed whole (0.5 kWh, 5 cents), MBtu to 0.01 (0.05 therm).
+    EXPECT_NEAR(Variable("brvOwnElecIncenSubtot"), elec, 0.11);
+    EXPECT_NEAR(Variable("brvOwnGasIncenSubtot"), gas, 0.11);
+    EXPECT_NEAR(Variable("brvOwnIncenTotal"), elec + gas, 0.22);
+    EXPECT_NEAR(Variable("brvDsnTeamIncenTotal"), 0.2 * (elec + gas), 0.05);
+    char line[64];
+    std::snprintf(line, sizeof line, "Owner incentive: $%.2f", Variable("brvOwnIncenTotal"));
+    EXPECT_EQ(Result(5), line);
+    // The incentive report (ECW) shows the amounts.
+    EXPECT_TRUE(fs::exists(folder_ / "office ECW Rpt.pdf"));
+}
+
+// The run options: the rule lists' times in a CSV beside the project, the
+// expression dump on while the analysis runs and off after it.
+TEST_F(Analysis, RunOptionsWriteTheRuleTimesAndDumpTheExpressions) {
+    CKelvoBaseClass::ComplianceRunFlags flags;
+    flags.evalTimeCsv = 1;
+    flags.expressionDump = 1;
+    base_.SetComplianceRunFlags(flags);
+    int dumpDuringRun = -1;
+    base_.SetComplianceSimulator([&](const CKelvoBaseClass::ComplianceSimulation& s, std::string&) {
+        dumpDuringRun = cindrel::CurrentModel()->errFileFlags[0];
+        return RunLauncher(s.projectFolder, s.runFile);
+    });
+    std::string message;
+    ASSERT_EQ(Analyse(10, message), 0) << message;
+    EXPECT_EQ(dumpDuringRun, 1);
+    EXPECT_EQ(cindrel::CurrentModel()->errFileFlags[0], 0);
+    const std::string csv = Text(folder_ / "office - Rule Times.csv");
+    std::istringstream lines(csv);
+    std::string line;
+    std::vector<std::string> rows;
+    while (std::getline(lines, line)) rows.push_back(line.substr(0, line.find_last_of(',')));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Step,Rule list", "3,\"ProposedInput\"", "4,\"PreAnalysisCheck\"",
+                                              "8,\"ProposedDesignDayResults\""}))
+        << csv;
+    // Without the options: neither.
+    fs::remove(folder_ / "office - Rule Times.csv");
+    base_.SetComplianceRunFlags({});
+    ASSERT_EQ(Analyse(5, message), 0) << message;
+    EXPECT_FALSE(fs::exists(folder_ / "office - Rule Times.csv"));
 }
 
 TEST_F(Analysis, PartialCancelledAndFailedAnalyses) {

@@ -21,6 +21,8 @@
 #include "tesmar/tesmar.h"
 #include "tesmar/variant.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 std::string Bin() {
@@ -262,6 +264,91 @@ TEST_F(Office, AFailedReadLeavesNoRuleset) {
     EXPECT_FALSE(base.IsRulesetLoaded());
     EXPECT_TRUE(base.GetRuleListNames().empty());
     EXPECT_NE(base.GetLastRulesetError().find("bad.bin: damaged ruleset file"), std::string::npos);
+}
+
+// The ruleset's range checks of edited values: one element or every one,
+// the check's own message or the range named; a value of another keyword
+// or command passes; malformed lines name their line.
+TEST_F(Office, RangeChecksOfTheRulesetDecideEditedValues) {
+    const std::string path = Compile("range", "Ruleset \"R\" \"1\"\n"
+                                              "RangeCheck SPACE LIGHTING-W/AREA[1] 0 3 \"At most 3 W/ft2.\"\n"
+                                              "RangeCheck SPACE C-SUB-AREA -10 5000\n"
+                                              "RuleList \"A\"\nEndList\n");
+    int ok = 0;
+    ASSERT_EQ(base.Kv_RuleProcRead(path, 1, &ok), 1) << base.GetLastRulesetError();
+    ASSERT_EQ(base.GetRulesetFile()->rangeChecks.size(), 2u);
+    const int lighting = model->KeywordIndex(space, "LIGHTING-W/AREA");
+    const int sub = model->KeywordIndex(space, "C-SUB-AREA");
+    const int width = model->KeywordIndex(space, "WIDTH");
+    struct Case {
+        int keyword, element;
+        float value;
+        int passes;
+        const char* message;
+    } cases[] = {
+        {lighting, 0, 3.0f, 1, ""},
+        {lighting, 0, 3.01f, 0, "At most 3 W/ft2."},
+        {lighting, 0, -0.5f, 0, "At most 3 W/ft2."},
+        {lighting, 1, 9.0f, 1, ""},  // the check names the first element only
+        {sub, 4, 5000.0f, 1, ""},
+        {sub, 7, 5000.5f, 0, "The compliance ruleset accepts values from -10 to 5000."},
+        {sub, 0, -10.5f, 0, "The compliance ruleset accepts values from -10 to 5000."},
+        {width, 0, 1e6f, 1, ""},
+    };
+    for (const Case& c : cases) {
+        std::string message = "stale";
+        EXPECT_EQ(base.PassesRangeCheck(Extora_ComKeyArrToDBID(space, c.keyword, c.element), c.value, message, -1),
+                  c.passes)
+            << c.keyword << "[" << c.element << "] = " << c.value;
+        EXPECT_EQ(message, c.message);
+    }
+    // Another command's keyword of the same name is not checked.
+    const int zone = model->CommandIndex("ZONE");
+    std::string message;
+    EXPECT_EQ(base.PassesRangeCheck(Extora_ComKeyArrToDBID(zone, 1, 0), 1e9f, message, -1), 1);
+    // The demonstration code's own check.
+    ASSERT_EQ(base.Kv_RuleProcRead(Bin() + "/Compliance/DemoCode.bin", 1, &ok), 1);
+    EXPECT_EQ(base.PassesRangeCheck(Extora_ComKeyArrToDBID(space, lighting, 0), 3.5f, message, -1), 0);
+    EXPECT_EQ(message, "The demonstration code accepts lighting power densities up to 3 W/ft2.");
+    tesmar::RulesetFile r;
+    std::string error;
+    for (const char* bad : {"RangeCheck SPACE WIDTH 5\n", "RangeCheck SPACE WIDTH 5 1\n", "RangeCheck SPACE WIDTH a 1\n",
+                            "RangeCheck SPACE WIDTH[0] 1 2\n"}) {
+        EXPECT_FALSE(tesmar::CompileRulesetSource(std::string("Ruleset \"R\" \"1\"\n") + bad, "b.rules", r, error));
+        EXPECT_EQ(error.rfind("b.rules(2): ", 0), 0u) << bad << ": " << error;
+    }
+}
+
+// An included file's lines are spliced in when the ruleset is compiled (the
+// compiled ruleset stands alone); a fault in it names the included file and
+// its own line; a missing or self-including file is named.
+TEST(RulesetFile, IncludedFilesAreSplicedIn) {
+    const fs::path dir = fs::temp_directory_path() / ("tesmar-include-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "shared.inc") << "; shared\nVariable SPACE rvShared Number 1\nRuleList \"Shared\"\nEndList\n";
+    std::ofstream(dir / "broken.inc") << "RuleList \"B\"\n  Bogus line\nEndList\n";
+    std::ofstream(dir / "self.inc") << "Include \"self.inc\"\n";
+    const std::string main = (dir / "main.rules").string();
+    tesmar::RulesetFile r;
+    std::string error;
+    ASSERT_TRUE(tesmar::CompileRulesetSource("Ruleset \"M\" \"1\"\nInclude \"shared.inc\"\nRuleList \"Own\"\nEndList\n",
+                                             main, r, error))
+        << error;
+    ASSERT_EQ(r.lists.size(), 2u);
+    EXPECT_EQ(r.lists[0].name, "Shared");
+    EXPECT_EQ(r.lists[1].name, "Own");
+    ASSERT_EQ(r.variables.size(), 1u);
+    EXPECT_EQ(r.ruleText.find("Include"), std::string::npos);
+    // Read back from its bytes alone, the lists are there.
+    const std::vector<std::uint8_t> bytes = tesmar::WriteRulesetBytes(r);
+    EXPECT_EQ(tesmar::ReadRulesetBytes(bytes.data(), bytes.size(), "m.bin").lists.size(), 2u);
+    EXPECT_FALSE(tesmar::CompileRulesetSource("Ruleset \"M\" \"1\"\n\nInclude \"broken.inc\"\n", main, r, error));
+    EXPECT_EQ(error, (dir / "broken.inc").string() + "(2): expected 'Type:Property = expression'");
+    EXPECT_FALSE(tesmar::CompileRulesetSource("Include \"missing.inc\"\n", main, r, error));
+    EXPECT_EQ(error, main + "(1): cannot open the included file '" + (dir / "missing.inc").string() + "'");
+    EXPECT_FALSE(tesmar::CompileRulesetSource("Include \"self.inc\"\n", main, r, error));
+    EXPECT_NE(error.find("includes itself"), std::string::npos) << error;
+    fs::remove_all(dir);
 }
 
 // Ten statements over 1,000 spaces: the office's floor repeated.

@@ -93,6 +93,14 @@ bool RunComplianceAnalysis(AnalysisHost& host, std::string& log, bool batch, boo
 // The text of the Ecowend command when no incentive ruleset is loaded.
 std::string EcowendUnavailableText(AnalysisHost& host, bool wizardProject, bool rulesetActive);
 
+// Whether the Ecowend command analyses the project's measure or parametric
+// runs (through Perform Simulation) instead of the building as it stands:
+// wizard and detailed mode both count as on unless the interface mode is
+// enforced, then they follow the project's mode (0 wizard, 1 detailed, -1
+// unreadable); measures count in wizard mode, parametric runs in detailed
+// mode.
+bool EcowendAnalysesRuns(bool enforceInterfaceMode, int interfaceMode, int measureCount, int parametricRunCount);
+
 // ---- The required-input pre-check ---------------------------------------------------
 
 // The flagged inputs of one check.

@@ -65,6 +65,9 @@ void ClearComplianceRuleset(bool showStatus);
 // First entry (0-based) whose label contains text (case-sensitive), skipping
 // unavailable ones when asked; -1 when none.
 int FindComplianceRulesetEntry(const char* text, bool availableOnly);
+// The state of the analysis commands (33052, 33053, 32933, 32895): project
+// input mode, a ruleset active and [preferences] EnableComplianceAnalysis on.
+bool ComplianceCommandsEnabled();
 // Command 32933: the symbol defaults and the input rules of the ruleset.
 void InstallComplianceRulesetDefaults();
 

@@ -146,7 +146,9 @@ private:
     QPlainTextEdit* m_expression = nullptr;
     QFont* m_fixed = nullptr;
     std::vector<QPushButton*> m_copies;
-    VetraErrorRecord m_firstError{};
+    // The characters (1-based) of the store's first error when it is an
+    // expression error of the text (0: none).
+    int m_errorFirst = 0, m_errorLast = 0;
 };
 
 // ---- The expression dialog ------------------------------------------------------------

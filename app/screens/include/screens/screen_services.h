@@ -70,8 +70,11 @@ void ResetScreenServices();
 std::vector<long>& ConfirmedLinkBreaks();
 
 // Restores the defaults of a space's C-SUB-AREA and C-OCC-TYPE elements 1-10
-// and sets C-SUB-AREA[1] from C-AREA.
-void ResetSpaceSubAreas(int component);
+// and sets C-SUB-AREA[1] from C-AREA (as a user value), then the ruleset's
+// symbol defaults that follow the schedule type. With immediate evaluation
+// on, the changes are one modification record of their own, processed
+// (processVetraMods with the window) before a fresh record starts.
+void ResetSpaceSubAreas(QWidget* window, int component);
 
 // Installs the frame's handlers the data screens need (WM_ZQ_DATAMODIFIED
 // marks the project modified) on the program's main frame, when there is one.

@@ -87,6 +87,11 @@ struct FrameServices {
     // The compliance analysis (the batch driver's directive): FALSE after a
     // fatal result; log collects the messages in batch mode.
     std::function<bool(std::string& log, bool batch, bool incentive)> runComplianceAnalysis;
+    // Perform Simulation over the measure or parametric runs as the
+    // incentive analysis (the document's incentive flag set meanwhile), set
+    // by the run driver that carries each run's analysis pair. Unset: the
+    // Ecowend command analyses the building as it stands.
+    std::function<void()> performIncentiveSimulations;
     // The analysis's clock in seconds (tests fix it; none: the program's).
     std::function<double()> complianceClock;
     std::function<void()> writeHelpIndexDump;

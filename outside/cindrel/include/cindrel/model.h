@@ -70,6 +70,9 @@ struct ExpressionHook {
                           std::int32_t& valueWord, std::string& error) = 0;
     // Forgets what depends on the component named by the symbol (it is being deleted).
     virtual void RemoveDependencies(class Model&, int /*symbol*/) {}
+    // The characters (1-based, first to last) of the last failed text that
+    // are at fault, when known.
+    virtual bool LastErrorSpan(int& /*first*/, int& /*last*/) const { return false; }
 };
 
 // Geometry computation (the geometry subsystem installs one). Recalculates the

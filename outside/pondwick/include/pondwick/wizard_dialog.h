@@ -55,6 +55,19 @@ struct BDWXProgramCalls {
 PONDWICK_API void BDWX_SetProgramCalls(const BDWXProgramCalls& calls);
 PONDWICK_API const BDWXProgramCalls& BDWX_GetProgramCalls();
 
+// A right click on a data control of a wizard screen: the program's quick
+// menu for the item. Set once by the program (it outlives the per-dialog
+// calls above); null offers no menu.
+struct BDWXQuickMenuItem {
+    long id = 0;              // the property's identifier
+    int object = -1;          // the object shown
+    long itemHelpId = 0;      // the control's own help topic (0 none)
+    long screenHelpId = 0;    // the screen's help context (0 none)
+    std::string property;     // Type:Property
+};
+using BDWXQuickMenuCall = std::function<void(QWidget* control, const BDWXQuickMenuItem& item)>;
+PONDWICK_API void BDWX_SetQuickMenuCall(BDWXQuickMenuCall call);
+
 class PONDWICK_QT_API CSolvaneDlg : public QDialog {
 public:
     CSolvaneDlg(QWidget* parent, const BDWXDialogArgs& args);

@@ -4,7 +4,8 @@
 // Screens file: lines of words; blanks separate them, a double-quoted text
 // is one word ("" inside stands for a quote), ";" starts a comment.
 //   SCREEN <number> "<caption>" <height> <width>   starts a screen
-//   HELP <context>                                  the screen's help context
+//   HELP <context>                                  before the controls: the screen's help
+//                                                   context; after a control: its own topic
 //   STATIC  x y w h "<text>"
 //   GROUP   x y w h "<text>"
 //   PICTURE x y w h <bitmap id>
@@ -38,6 +39,7 @@ struct BDWXControl {
     int value = 0;         // RADIO value, BUTTON action, PICTURE bitmap, KIND number
     int highValue = 0;     // BUTTON: the value sent in the high word
     std::string showIf, enableIf;
+    long helpId = 0;       // the control's own help topic (0 none)
     int line = 0;          // where it was read
 };
 

@@ -14,11 +14,16 @@
 //         default a number, or a text (an expression) when it is no number
 //     SimulationRun <1-4> "<name>"   proposed sizing, proposed, budget
 //                                    sizing and budget runs
+//     RangeCheck <COMMAND> <KEYWORD>[<n>] <min> <max> ["message"]
+//         the values the ruleset accepts for an edited keyword (every
+//         element without [n]); the message is shown when one is refused
+//     Include "<file>"               another source's lines spliced in
+//                                    (before or between the lists)
 // Header lines are kept out of the rule text (as empty lines, so the rule
 // processor's line numbers stay those of the source).
 //
 // File layout (little-endian; a text is a 32-bit length and its bytes):
-//     "TMRS" magic, u32 format version (2; 1 is read too)
+//     "TMRS" magic, u32 format version (3; 1 and 2 are read too)
 //     texts: identifier, version, screens file, tooltips file, source name
 //     u32 n, n x (text label, i32 value, u32 available)    code versions
 //     texts: code-version variable, code-version keyword
@@ -29,6 +34,8 @@
 //         version 2 adds to each: i32 element, text short, text long,
 //         f32 default value (-999 none), text default expression
 //     version 2: u32 n, n x text                           simulation runs
+//     version 3: u32 n, n x (text command, text keyword, i32 element or -1,
+//         f32 min, f32 max, text message)                  range checks
 //     text rule text
 // The reader checks every count and length against the bytes left before
 // using it; a damaged file throws CKelvoLibException naming the file and the
@@ -49,7 +56,7 @@ public:
 
 namespace tesmar {
 
-constexpr std::uint32_t kRulesetFormatVersion = 2;
+constexpr std::uint32_t kRulesetFormatVersion = 3;
 
 struct RulesetCodeVersion {
     std::string label;
@@ -76,6 +83,13 @@ struct RulesetRequiredInput {
     std::string defaultExpression;
 };
 
+struct RulesetRangeCheck {
+    std::string command, keyword;
+    int element = -1;  // from 0; -1 every element
+    float minimum = 0, maximum = 0;
+    std::string message;  // empty: the accepted range is named
+};
+
 struct RulesetFile {
     std::string identifier, version, screensFile, toolTipsFile, sourceName;
     std::vector<RulesetCodeVersion> codeVersions;
@@ -85,6 +99,7 @@ struct RulesetFile {
     std::vector<std::string> reportLists;
     std::vector<RulesetRequiredInput> requiredInputs;
     std::vector<std::string> simulationRuns;  // names of runs 1-4 (empty: the default)
+    std::vector<RulesetRangeCheck> rangeChecks;
     std::string ruleText;
 };
 

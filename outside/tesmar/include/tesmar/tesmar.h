@@ -74,11 +74,13 @@ public:
     // The compliance ruleset's checks on edited values, called only while a
     // ruleset is active. With no ruleset loaded they accept every value,
     // return no message and change nothing.
-    // Non-zero when the ruleset accepts the value of the DBID; else a message.
+    // Non-zero when the ruleset accepts the value of the DBID (its range
+    // checks of the DBID's command, keyword and element); else 0 and the
+    // check's message (or the accepted range named).
     int PassesRangeCheck(int dbid, float value, std::string& message, int flag) {
-        (void)dbid, (void)value, (void)flag;
+        (void)flag;
         message.clear();
-        return 1;
+        return m_rangeCheck ? m_rangeCheck(this, dbid, value, message) : 1;
     }
     // Non-zero when a message (after the ruleset's processing of the latest
     // modifications) is to be shown.
@@ -271,6 +273,17 @@ public:
     // (message: why).
     using ComplianceSimulator = std::function<int(const ComplianceSimulation&, std::string& message)>;
     void SetComplianceSimulator(ComplianceSimulator simulator);
+    // The run options the program stores before each pass: bypassed
+    // prompts, the logging of the data model's errors and warnings, the
+    // rule lists' evaluation times ("<project> - Rule Times.csv": step,
+    // list, seconds), the debug flag and the expression dump (1: every
+    // expression the analysis evaluates goes to "<project> -
+    // Expressions.txt", 2: from the pre-check on as well).
+    struct ComplianceRunFlags {
+        int bypassPrompts = 0, logErrors = 1, logWarnings = 1, evalTimeCsv = 0, debug = 0, expressionDump = 0;
+    };
+    void SetComplianceRunFlags(const ComplianceRunFlags& flags) { m_runFlags = flags; }
+    const ComplianceRunFlags& GetComplianceRunFlags() const { return m_runFlags; }
     // The step numbers and their texts, in order (999 "Write compliance report").
     static const std::vector<std::pair<int, std::string>>& ComplianceAnalysisSteps();
     // Result code: 0 ran, -1 ran with rule errors (the error list), -2
@@ -470,7 +483,10 @@ public:
     std::string m_lastAnalysisError;
     std::shared_ptr<tesmar::RuleSupport> m_rules;
     std::shared_ptr<tesmar::ComplianceState> m_compliance;
+    ComplianceRunFlags m_runFlags;
     void (*m_defaultSymbols)(CKelvoBaseClass*, int, int) = nullptr;
+    // The loaded ruleset's range checks (set when a ruleset is read).
+    int (*m_rangeCheck)(CKelvoBaseClass*, int, float, std::string&) = nullptr;
 };
 
 // ---- Hourly results export --------------------------------------------------------

@@ -1,0 +1,357 @@
+// Compliance analyses as a user meets them: the office opened with the
+// Ecowend incentive ruleset chosen, Tools > Perform Ecowend Analysis runs the
+// code pass and the incentive pass (eight runs through the real launcher and
+// engine); the completion dialog and the incentive report show the amounts,
+// which are worked out here by hand from the incentive runs' PS-E pages read
+// as text. And the developer menu's ruleset tools with a ruleset's range
+// check refusing a typed value; a ruleset chosen on the project's dialog.
+#include "road_driver.h"
+
+#include "screens/bound_controls.h"
+#include "views/tree_view_project.h"
+
+#include "cindrel/cindrel.h"
+#include "cindrel/model.h"
+#include "compliance/compliance_rulesets.h"
+#include "extora/extora.h"
+#include "keyloom/keyloom.h"
+#include "document/zq2_doc.h"
+#include "orlimo/orlimo.h"
+#include "platform/msgbox.h"
+#include "pondwick/orb_dialog.h"
+#include "results/results_index.h"
+#include "shell/app_context.h"
+#include "shell/global_ids.h"
+#include "shell/main_frame.h"
+#include "shell/nav_bar.h"
+#include "shell/zq2_app.h"
+#include "util/ini_settings.h"
+#include "util/zq_messages.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+namespace road {
+namespace {
+
+std::string Text(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string Output(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return out;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
+    return out;
+}
+
+// The year's total of a listing's PS-E page for all electric meters (kWh)
+// or all fuel meters (MBtu): the last number of its YEAR line.
+double YearTotal(const std::string& listing, bool electric) {
+    const size_t page = listing.find(std::string("REPORT- PS-E Energy End-Use Summary for all ") +
+                                     (electric ? "Electric" : "Fuel") + " Meters");
+    if (page == std::string::npos) return -1;
+    std::istringstream lines(listing.substr(page));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string first, unit, word, last;
+        words >> first >> unit;
+        if (first != "YEAR" || unit != (electric ? "KWH" : "MBTU")) continue;
+        while (words >> word) last = word;
+        return std::atof(last.c_str());
+    }
+    return -1;
+}
+
+// The dollar amount after a label in the report's text ("label  $ 12.34").
+double Dollars(const std::string& text, const std::string& label) {
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex(label + " +\\$ ([0-9.]+)"))) return -1;
+    return std::atof(m[1].str().c_str());
+}
+
+class ComplianceRoad : public ProgramRoad {
+protected:
+    views::CTreeViewProject* Tree() const {
+        return qobject_cast<views::CTreeViewProject*>(Frame()->ProjectTreeView());
+    }
+    // The space's properties dialog from the tree's menu ("Properties...").
+    void OpenSpaceProperties(const std::string& space) {
+        QTest::mouseClick(Frame()->ModuleButton(1), Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([this] { return Tree()->CurrentModule() == 1 && Tree()->IsBuilt(); }));
+        Settle();
+        OpenTreeItemProperties(space);
+    }
+    // The dialog's visible edit of the DBID, its tabs clicked in turn until
+    // one shows it.
+    static screens::CZqCtrlEdit* FindEdit(QDialog& d, int dbid) {
+        auto visible = [&]() -> screens::CZqCtrlEdit* {
+            for (screens::CZqCtrlEdit* e : d.findChildren<screens::CZqCtrlEdit*>())
+                if (e->Bound().dbid == dbid && e->isVisible()) return e;
+            return nullptr;
+        };
+        if (screens::CZqCtrlEdit* e = visible()) return e;
+        for (QTabBar* bar : d.findChildren<QTabBar*>())
+            for (int t = 0; t < bar->count(); ++t) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(t).center());
+                QApplication::processEvents();
+                if (screens::CZqCtrlEdit* e = visible()) return e;
+            }
+        return nullptr;
+    }
+    // The office opened, its weather year in the build's folder, the
+    // ruleset entry of that label chosen as the project's compliance
+    // ruleset, the inputs a compliance-only analysis needs given.
+    void OfficeWithTheRuleset(const char* label) {
+        UserSetting("preferences", "EnablePartialCompAnalysis", "0");
+        UserSetting("preferences", "DeleteT24SizingRuns", "0");
+        StartWithTheExampleOffice();
+        util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+        ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7),
+                  0);
+        office_ = App().m_document->PathName();
+        folder_ = fs::path(office_).parent_path();
+        const int entry = compliance::FindComplianceRulesetEntry(label, true) + 1;
+        ASSERT_GT(entry, 0) << label;
+        const long rules = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
+        ASSERT_EQ(ZIV_SetBDData(rules, orlimo::kInteger, &entry), 0);
+        util::SendZqMessage(Frame(), util::WM_ZQ_DATAMODIFIED, 2, rules);
+        Settle();
+        ASSERT_TRUE(compliance::RulesetActive());
+        ASSERT_NO_FATAL_FAILURE(GiveComplianceOnlyInputs());
+        Frame()->SetDocumentModified(true);
+    }
+    std::string office_;
+    fs::path folder_;
+};
+
+TEST_F(ComplianceRoad, EcowendAnalysisOfTheOfficePaysForItsSavings) {
+    UserSetting("preferences", "ComplianceEvalTimeCSVOutput", "1");
+    ASSERT_NO_FATAL_FAILURE(OfficeWithTheRuleset("Ecowend"));
+    ASSERT_TRUE(compliance::IncentiveRulesetActive());
+    // The user's own report definition (the code pass writes through it).
+    const std::string definition = Bin() + "/Compliance/DemoCode Report.txt";
+    shell::g_strPDFDefinition = definition;
+    Frame()->UpdateCommandUi();
+    ASSERT_TRUE(Frame()->Action(33037)->isEnabled());
+
+    OnDialog("CSolvaneDlg", [](QDialog& d) {
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "&Continue") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    ExpectBox("before going on?", platform::IDOK);
+    std::string lines;
+    OnDialog("CDlgComplianceResult", [this, &lines](QDialog& d) {
+        lines = static_cast<QPlainTextEdit*>(Child(&d, "1130"))->toPlainText().toStdString();
+        Grab(&d, "ecowend-completed");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Ecowend Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 150000));
+    Settle(200);
+
+    // The code pass's runs and the incentive pass's beside them, all
+    // registered in the project's results index.
+    for (const char* n : {"T24 Proposed DD", "T24 Proposed", "T24 Standard DD", "T24 Standard", "ECW Proposed DD",
+                          "ECW Proposed", "ECW Standard DD", "ECW Standard"})
+        EXPECT_TRUE(fs::exists(folder_ / (std::string("office - ") + n + ".SIM"))) << n;
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 8) << Text(results::ResultsIndexPath(office_));
+    // The incentive pass's baseline: 1.3 W/ft2 (LV-B is not printed; the
+    // run's input shows it), the code pass's standard 0.8.
+    const std::regex lighting("\n   LIGHTING-W/AREA +=  *\\( ([0-9.]+) \\)");
+    std::smatch m;
+    const std::string ecw = Text(folder_ / "office - ECW Standard.inp");
+    ASSERT_TRUE(std::regex_search(ecw, m, lighting));
+    EXPECT_EQ(m[1].str(), "1.3");
+    const std::string t24 = Text(folder_ / "office - T24 Standard.inp");
+    ASSERT_TRUE(std::regex_search(t24, m, lighting));
+    EXPECT_EQ(m[1].str(), "0.8");
+
+    // The amounts by hand: $0.10 a kWh and $1.00 a therm the design saves
+    // against the baseline, a fifth of the owner's total for the team.
+    const std::string proposed = Text(folder_ / "office - ECW Proposed.SIM");
+    const std::string baseline = Text(folder_ / "office - ECW Standard.SIM");
+    const double kwh = YearTotal(baseline, true) - YearTotal(proposed, true);
+    const double therms = 10 * (YearTotal(baseline, false) - YearTotal(proposed, false));
+    ASSERT_GT(kwh, 0);
+    ASSERT_GT(therms, 0);
+    const double owner = 0.10 * kwh + therms;
+    // The completion dialog's fifth line; kWh printed whole and MBtu to
+    // 0.01 leave 10 cents either way.
+    ASSERT_TRUE(std::regex_search(lines, m, std::regex("Owner incentive: \\$([0-9.]+)"))) << lines;
+    EXPECT_NEAR(std::atof(m[1].str().c_str()), owner, 0.11) << lines;
+    EXPECT_NE(lines.find("Proposed: "), std::string::npos) << lines;
+
+    // The incentive report beside the project, and the code pass's report
+    // through the user's definition.
+    const fs::path report = folder_ / "office ECW Rpt.pdf";
+    ASSERT_TRUE(fs::exists(report));
+    EXPECT_TRUE(fs::exists(folder_ / "Demonstration Code Summary.pdf"));
+    const std::string text = Output("pdftotext -layout '" + report.string() + "' -");
+    EXPECT_NE(text.find("Compliance Report - Incentive Program"), std::string::npos) << text;
+    EXPECT_EQ(text.find("calculated no incentive amounts"), std::string::npos) << text;
+    EXPECT_NEAR(Dollars(text, "Owner incentive, electricity"), 0.10 * kwh, 0.06) << text;
+    EXPECT_NEAR(Dollars(text, "Owner incentive, gas"), therms, 0.06) << text;
+    EXPECT_NEAR(Dollars(text, "Owner incentive, total"), owner, 0.11) << text;
+    EXPECT_NEAR(Dollars(text, "Design team incentive, total"), 0.2 * owner, 0.03) << text;
+
+    // The run option of the preferences: the rule lists' times of the last
+    // pass, the incentive amounts' list among them.
+    EXPECT_NE(Text(folder_ / "office - Rule Times.csv").find("23,\"FinalCompliance\","), std::string::npos);
+    // The user's report definition is back; the project re-opened as saved.
+    EXPECT_EQ(shell::g_strPDFDefinition, definition);
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int space = model->CommandIndex("SPACE");
+    EXPECT_FLOAT_EQ(model->Get(model->NameToReference("Core"), model->KeywordIndex(space, "LIGHTING-W/AREA"), 0).number,
+                    1.0f);
+    Frame()->UpdateCommandUi();
+    EXPECT_TRUE(Frame()->Action(33037)->isEnabled());
+}
+
+// The developer menu (edition 1) with the demonstration code chosen: Tools
+// > Evaluate Compliance Rulelist evaluates a chosen list, Tools > Install
+// Compliance Ruleset Defaults gives a space without its compliance area the
+// ruleset's; and a space's lighting typed above what the ruleset's range
+// check accepts is refused with the check's message, the value kept.
+TEST_F(ComplianceRoad, DeveloperMenuRulesetToolsAndARangeCheck) {
+    OnDialog("CDlgStartLoad", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    AnswerFile(Source() + "/examples/office.inp");
+    OnDialog("CDlgVetraToProject", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Start({"--edition", "1"}));
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }));
+    Settle();
+    const int entry = compliance::FindComplianceRulesetEntry("Demonstration Code 2026", true) + 1;
+    ASSERT_GT(entry, 0);
+    const long rules = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
+    ASSERT_EQ(ZIV_SetBDData(rules, orlimo::kInteger, &entry), 0);
+    util::SendZqMessage(Frame(), util::WM_ZQ_DATAMODIFIED, 2, rules);
+    Settle();
+    ASSERT_TRUE(compliance::RulesetActive());
+
+    // Tools > Evaluate Compliance Rulelist: "Space Areas" evaluated.
+    bool listed = false;
+    OnDialog("CDlgEvaluateRulelist", [&](QDialog& d) {
+        auto* names = static_cast<QListWidget*>(Child(&d, "1071"));
+        const auto found = names->findItems("Space Areas", Qt::MatchExactly);
+        listed = found.size() == 1;
+        if (!listed) return d.reject();
+        names->setCurrentItem(found.front());
+        ExpectBox("Rulelist Evaluated Successfully.", platform::IDOK);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1072")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Evaluate Compliance Rulelist");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_TRUE(listed);
+    // Tools > Install Compliance Ruleset Defaults: East's area from its box.
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int space = model->CommandIndex("SPACE");
+    const int area = model->KeywordIndex(space, "C-AREA");
+    model->SetNumber(model->NameToReference("East"), area, 0, 0.0f, 1);
+    ChooseMenu("Tools", "Install Compliance Ruleset Defaults");
+    Settle();
+    EXPECT_FLOAT_EQ(model->Get(model->NameToReference("East"), area, 0).number, 450.0f);  // 15 x 30 ft
+
+    // South's lighting typed as 3.5 W/ft2: refused by the ruleset's check.
+    const int lighting = model->KeywordIndex(space, "LIGHTING-W/AREA");
+    bool found = false;
+    OnDialog("screens::CZqTabDialog", [&](QDialog& d) {
+        screens::CZqCtrlEdit* edit = FindEdit(d, Extora_ComKeyArrToDBID(space, lighting, 0));
+        found = edit != nullptr;
+        if (edit) {
+            ExpectBox("The demonstration code accepts lighting power densities up to 3 W/ft2.", platform::IDOK);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, "3.5");
+            QTest::keyClick(edit, Qt::Key_Tab);
+            WaitUntil([this] { return ScriptsDone(); });
+            Grab(&d, "lighting-refused");
+        }
+        d.reject();
+    });
+    OpenSpaceProperties("South");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_TRUE(found);
+    EXPECT_FLOAT_EQ(model->Get(model->NameToReference("South"), lighting, 0).number, 1.0f);
+}
+
+// The project's properties from the tree (the project item's
+// "Properties..."): the compliance ruleset chosen in its list with the keys
+// is loaded at once; its input rules give Core its compliance area (70 x 30
+// ft) and the ruleset's commands are enabled.
+TEST_F(ComplianceRoad, RulesetChosenOnTheProjectDialog) {
+    StartWithTheExampleOffice();
+    ASSERT_FALSE(compliance::RulesetActive());
+    Frame()->UpdateCommandUi();
+    EXPECT_FALSE(Frame()->Action(33053)->isEnabled());
+    QTest::mouseClick(Frame()->ModuleButton(1), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return Tree()->CurrentModule() == 1 && Tree()->IsBuilt(); }));
+    Settle();
+    const QList<QTreeWidgetItem*> projects =
+        Tree()->findItems("Project  '*", Qt::MatchWildcard | Qt::MatchRecursive);
+    ASSERT_FALSE(projects.isEmpty());
+    const std::string wanted = "Demonstration Code 2026 (DemoCode.bin)";
+    std::string chosen;
+    OnDialog("CSolvaneOrbDialog", [&](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneOrbDialog&>(dialog);
+        const CSolvaneOrbDialog::Row* row = d.RowOf(ZIV_GetDatabaseID("Project:ComplianceRules", 0));
+        ASSERT_NE(row, nullptr);
+        auto* list = qobject_cast<QComboBox*>(row->editor);
+        ASSERT_NE(list, nullptr);
+        d.Tabs()->setCurrentIndex(row->tab);
+        list->setFocus();
+        for (int guard = 0; guard < list->count() && list->currentText().toStdString() != wanted; ++guard)
+            QTest::keyClick(list, Qt::Key_Down);
+        chosen = list->currentText().toStdString();
+        Settle();
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "Done") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    OpenTreeItemProperties(projects.front()->text(0).toStdString());
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_EQ(chosen, wanted);
+    ASSERT_TRUE(compliance::RulesetActive());
+    EXPECT_EQ(compliance::CodeVersion(), 3);
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int space = model->CommandIndex("SPACE");
+    EXPECT_FLOAT_EQ(model->Get(model->NameToReference("Core"), model->KeywordIndex(space, "C-AREA"), 0).number,
+                    2100.0f);
+    Frame()->UpdateCommandUi();
+    for (int id : {33053, 33052}) EXPECT_TRUE(Frame()->Action(id)->isEnabled()) << id;
+}
+
+}  // namespace
+}  // namespace road
