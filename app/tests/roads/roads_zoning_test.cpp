@@ -62,8 +62,7 @@ protected:
         ExpectBox("made with the Schematic Design (SD) wizard", platform::IDYES);
         OnDialog("CDlgWizardSD2DD", [](QDialog& dialog) {
             auto& d = static_cast<shell::CDlgWizardSD2DD&>(dialog);
-            QTest::mouseClick(d.Confirm(), Qt::LeftButton);
-            QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            QTest::mouseClick(d.Button(shell::CDlgWizardSD2DD::kConvert), Qt::LeftButton);
         });
         OnDialog("CSolvaneDlg", [](QDialog& dialog) {
             auto& d = static_cast<CSolvaneDlg&>(dialog);
