@@ -9,6 +9,7 @@
 
 namespace shell {
 class CMainFrame;
+class CZq2Doc;
 }
 
 namespace runs {
@@ -70,6 +71,18 @@ bool CheckInputForRun(bool logFlag, std::string& log);
 bool PrepareEngineFiles(shell::CMainFrame& frame, const std::string& projectFolder, const std::string& engineFolder,
                         const std::string& runFile, bool meterHourlyReport, bool logFlag, std::string& log);
 
+// Measure runs (run 0 the baseline, n the Measure n-1): the run's name
+// (MainWiz:BaselineEEMName, Measure:Name; empty when it has none); whether
+// the driver makes it (a name, and SimulateBaseline above 0, or Type and
+// Simulate above 0); the run's input file generated from the wizard data
+// with the run installed and read into the building model ((10, 34) and
+// (10, 36) reported on failure), and written again from the model when
+// [preferences] StoreEEMRunVetra is on.
+std::string ReadMeasureRunName(int run);
+bool MeasureRunSelected(int run, std::string& runName);
+bool PrepareMeasureRunInput(shell::CMainFrame& frame, shell::CZq2Doc& doc, int run, const std::string& runName,
+                            const std::string& inputPath, bool logFlag, std::string& log);
+
 // A series of the document's parametric runs (the base design first when it
 // is to be simulated): each run applied and prepared in turn in the program,
 // the launches on the run queue in parallel, each finished run's exports,
@@ -106,8 +119,13 @@ int ReviewInputForSimulation(bool silent);
 // The bar's step count of the current building description.
 long EstimateSimProgressSteps();
 
-// The command: the run choice, the save prompt, the driver, the summary.
+// The command: the run choice, the run selection dialog (measure or
+// parametric runs), the save prompt, the driver, the project re-opened
+// after measure runs, the summary.
 void OnPerformSimulation(shell::CMainFrame& frame);
+// The parametric runs the last Perform Simulation selected (0 none; reset
+// when the command starts).
+int& SelectedParametricRunCount();
 // Registers 32773 and 32774 with their update rule on the frame.
 void RegisterSimulationCommands(shell::CMainFrame& frame);
 // Input mode, at least one Project object, no run in progress.
