@@ -130,8 +130,12 @@ void CDlgRunSim::OnInitDialog() {
         setWindowTitle(QString::fromStdString(UI(10, 166)));
         m_1157->setText(QString::fromStdString(UI(10, 167)));
         m_1158->setText(QString::fromStdString(UI(10, 168)));
+        // A baseline never named takes the single run's name: a project
+        // whose measure wizard left the name empty still has its baseline
+        // to compare the measures with.
         std::string baseline;
-        if (ReadText(Id("MainWiz", "BaselineEEMName"), 0, baseline)) add(baseline, 0, false);
+        if (!ReadText(Id("MainWiz", "BaselineEEMName"), 0, baseline) || baseline.empty()) baseline = "Baseline Design";
+        add(baseline, 0, false);
         const int type = shell::OrlimoTypeID("Measure");
         const int count = type > 0 ? ZIV_GetNumObjects(type) : 0;
         for (int i = 1; i <= count; ++i) {

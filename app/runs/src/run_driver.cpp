@@ -240,8 +240,11 @@ bool MeasureRunSelected(int run, std::string& runName) {
     };
     int value = 0;
     runName = ReadMeasureRunName(run);
+    if (run == 0) {
+        if (runName.empty()) runName = "Baseline Design";
+        return readInt("MainWiz", "SimulateBaseline", 0, value) && value > 0;
+    }
     if (runName.empty()) return false;
-    if (run == 0) return readInt("MainWiz", "SimulateBaseline", 0, value) && value > 0;
     return readInt("Measure", "Type", run - 1, value) && value > 0 && readInt("Measure", "Simulate", run - 1, value) &&
            value > 0;
 }
@@ -259,7 +262,7 @@ bool PrepareMeasureRunInput(shell::CMainFrame& frame, shell::CZq2Doc& doc, int r
     Status(frame, UI(10, 33) + runName);
     std::string messages;
     const int generated = wizards::GenerateVetraInputFromWizardData(inputPath, &messages, logFlag, run);
-    if (generated != 0) {
+    if (generated != 1) {
         char text[2048];
         std::snprintf(text, sizeof text, UI(10, 34).c_str(), run, inputPath.c_str());
         ReportRunMessage(logFlag, log, messages.empty() ? std::string(text) : std::string(text) + "\n" + messages);

@@ -73,7 +73,8 @@ bool PrepareEngineFiles(shell::CMainFrame& frame, const std::string& projectFold
 
 // Measure runs (run 0 the baseline, n the Measure n-1): the run's name
 // (MainWiz:BaselineEEMName, Measure:Name; empty when it has none); whether
-// the driver makes it (a name, and SimulateBaseline above 0, or Type and
+// the driver makes it (the baseline, named "Baseline Design" when it has no
+// name, with SimulateBaseline above 0; a measure with a name and Type and
 // Simulate above 0); the run's input file generated from the wizard data
 // with the run installed and read into the building model ((10, 34) and
 // (10, 36) reported on failure), and written again from the model when

@@ -1,0 +1,188 @@
+// Measure runs as a user makes them: a wizard project with one measure
+// opened through File > Open, Tools > Perform Simulation, the run selection
+// dialog, both runs made by the real engine, the
+// project back as saved; then the results mode with a run chosen.
+#include "road_driver.h"
+
+#include "document/zq2_doc.h"
+#include "orlimo/orlimo.h"
+#include "platform/msgbox.h"
+#include "results/results_index.h"
+#include "runs/dlg_run_sim.h"
+#include "shell/main_frame.h"
+#include "shell/zq2_app.h"
+#include "util/ini_settings.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace road {
+namespace {
+
+std::string TextOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The first value of PS-E's "YEAR KWH" line: the lights' electricity of the
+// year, as the listing prints it.
+double YearLightsKwh(const fs::path& listing) {
+    std::istringstream in(TextOf(listing));
+    bool pse = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("REPORT- PS-E") != std::string::npos) pse = true;
+        if (pse && line.rfind("YEAR KWH", 0) == 0) {
+            std::istringstream words(line.substr(8));
+            double v = -1;
+            words >> v;
+            return v;
+        }
+    }
+    return -1;
+}
+
+// Every LIGHTING-W/AREA value of an input file.
+std::vector<double> LightingPowers(const fs::path& input) {
+    std::vector<double> values;
+    std::istringstream in(TextOf(input));
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find("LIGHTING-W/AREA");
+        if (at == std::string::npos) continue;
+        const auto eq = line.find('=', at);
+        // "= 1.1" or "= ( 1.1 )".
+        const auto digit = eq == std::string::npos ? eq : line.find_first_of("0123456789.", eq);
+        if (digit != std::string::npos) values.push_back(std::stod(line.substr(digit)));
+    }
+    return values;
+}
+
+// The schematic-design box of examples/wizard with one measure run,
+// "Lights", whose shell measure lowers the office's lighting power from
+// 1.1 to 0.825 W/ft2 (a quarter less).
+const char* const kMeasure =
+    "object Measure \"Lights\" parent MainWiz \"Wizard\"\n"
+    "   Name[0] = \"Lights\"\n"
+    "   Type[0] = 1\n"
+    "   Simulate[0] = 1\n"
+    "   ShellEEM[0] = \"Lights EEM\"\n"
+    "   ShellToAdjust[0] = \"Shell 1\"\n"
+    "end\n"
+    "object ShellEEM \"Lights EEM\" parent Measure \"Lights\"\n"
+    "   LightIntensity[0] = 0.825\n"
+    "end\n";
+
+class MeasureRunRoad : public ProgramRoad {
+protected:
+    // The program started on the office; the box's project file and input
+    // file written beside each other in the projects folder, then opened
+    // with File > Open.
+    void OpenTheBoxWithAMeasure() {
+        ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+        folder_ = projects_ / "box";
+        fs::create_directories(folder_);
+        std::string text = TextOf(Source() + "/examples/wizard/sd-box.zqt");
+        const std::string weather = "   WeatherFile[0] = \"Chicago_IL_TMY3.bin\"\n";
+        const auto project = text.find("object Project \"SD Box\"\n");
+        ASSERT_NE(project, std::string::npos);
+        text.insert(project + std::string("object Project \"SD Box\"\n").size(), weather);
+        const std::string wizard = "object MainWiz \"Wizard\"\n";
+        const auto main = text.find(wizard);
+        ASSERT_NE(main, std::string::npos);
+        text.insert(main + wizard.size(), "   SimulateBaseline[0] = 1\n");
+        text += kMeasure;
+        const fs::path zqt = folder_ / "box.zqt";
+        std::ofstream(zqt, std::ios::binary) << text;
+        project_ = (folder_ / "box.zq2").string();
+        // The project file from its text; its input file from the wizard
+        // data by the program's own command line.
+        ASSERT_EQ(ZIV_ReadProjectText(zqt.string().c_str()), 1) << ZIV_GetLastError();
+        ASSERT_GT(ZIV_WriteProjectFile(project_.c_str()), 0);
+        const std::string command = "'" + Bin() + "/termova' --wizard-input '" + zqt.string() + "' '" +
+                                    (folder_ / "box.inp").string() + "' 2>&1";
+        FILE* p = ::popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        char buf[4096];
+        std::string out;
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        ASSERT_EQ(::pclose(p), 0) << out;
+        util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+        AnswerFile(project_);
+        ChooseMenu("File", "Open...");
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone() && App().m_document->PathName() == project_; }, 20000));
+        Settle(100);
+    }
+    static float WizardLightPower() {
+        float v = -1;
+        ZIV_SetDataFloat(ZIV_GetDatabaseID("ShellWiz:LightIntensity"), &v, -1, 0, 0);
+        return v;
+    }
+    fs::path folder_;
+    std::string project_;
+};
+
+TEST_F(MeasureRunRoad, OneMeasureOfAWizardProjectSimulatedBesideItsBaseline) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheBoxWithAMeasure());
+    ASSERT_FLOAT_EQ(WizardLightPower(), 1.1f);
+    std::vector<std::string> items;
+    OnDialog("CDlgRunSim", [this, &items](QDialog& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "EEM Run Selection");
+        auto* list = d.findChild<QListWidget*>("1028");
+        ASSERT_NE(list, nullptr);
+        // Both runs come checked as the project stores them; Simulate
+        // changes nothing, so no save is asked for.
+        for (int i = 0; i < list->count(); ++i)
+            items.push_back(list->item(i)->text().toStdString() +
+                            (list->item(i)->checkState() == Qt::Checked ? " [x]" : " [ ]"));
+        Grab(&d, "measure-run-selection");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    std::string summary;
+    OnDialog("CDlgSimComplete", [this, &summary](QDialog& d) {
+        for (QLabel* l : d.findChildren<QLabel*>()) summary += l->text().toStdString() + "\n";
+        Grab(&d, "measure-runs-complete");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Simulation");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 120000));
+    Settle(100);
+    EXPECT_EQ(items, (std::vector<std::string>{"Baseline Design [x]", "Lights [x]"}));
+    EXPECT_NE(summary.find("2 simulation(s) completed successfully."), std::string::npos) << summary;
+
+    // Each run's input from the wizard data: the measure's lighting power
+    // is 1.1 x (1 - 0.25) = 0.825 W/ft2 in every space, the baseline's 1.1.
+    const fs::path base = folder_ / "box - Baseline Design", lights = folder_ / "box - Lights";
+    const std::vector<double> basePowers = LightingPowers(base.string() + ".inp"),
+                              measurePowers = LightingPowers(lights.string() + ".inp");
+    ASSERT_FALSE(basePowers.empty());
+    ASSERT_EQ(basePowers.size(), measurePowers.size());
+    for (size_t i = 0; i < basePowers.size(); ++i) {
+        EXPECT_DOUBLE_EQ(basePowers[i], 1.1);
+        EXPECT_DOUBLE_EQ(measurePowers[i], 0.825);
+    }
+    // The listings: the lights' electricity is proportional to their power
+    // (same floor area, same schedules), so the measure's is 0.75 of the
+    // baseline's within the listing's whole-kWh rounding.
+    for (const char* ext : {".SIM", ".srp", ".erp", ".STD"}) {
+        EXPECT_TRUE(fs::exists(base.string() + ext)) << ext;
+        EXPECT_TRUE(fs::exists(lights.string() + ext)) << ext;
+    }
+    const double baseKwh = YearLightsKwh(base.string() + ".SIM"), measureKwh = YearLightsKwh(lights.string() + ".SIM");
+    ASSERT_GT(baseKwh, 0);
+    EXPECT_NEAR(measureKwh, 0.75 * baseKwh, 1.0);
+    // Both runs are in the project's results index.
+    EXPECT_EQ(results::CountProjectResultsRuns(project_, "SD Box"), 2);
+    // The project as saved is open again: the wizard's own lighting power.
+    EXPECT_EQ(App().m_document->PathName(), project_);
+    EXPECT_FLOAT_EQ(WizardLightPower(), 1.1f);
+    EXPECT_FALSE(App().m_document->IsModified());
+}
+
+}  // namespace
+}  // namespace road
