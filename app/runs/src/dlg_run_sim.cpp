@@ -228,7 +228,7 @@ void CDlgRunSim::SaveChecks() {
 }
 
 void CDlgRunSim::StoreAnalysisType() {
-    if (!m_incentive || !m_combo->isVisible() || m_combo->currentIndex() < 0) return;
+    if (!m_incentive || m_combo->isHidden() || m_combo->currentIndex() < 0) return;
     const std::string text = m_combo->currentText().toStdString();
     const std::string current = CurrentAnalysisTypeText(AnalysisTypeSymbols());
     if (text.empty() || text == current) return;

@@ -3517,7 +3517,8 @@ protected:
         ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 60000));
     }
     // The run selection dialog of parametric runs taken as it shows (its
-    // items' texts and checks kept), closed with Simulate.
+    // items' texts and checks kept), the rows of uncheck_ unchecked by the
+    // user, closed with Simulate.
     void AcceptRunSelection() {
         runSelection_.clear();
         OnDialog("CDlgRunSim", [this](QDialog& d) {
@@ -3526,6 +3527,10 @@ protected:
             for (int i = 0; i < list->count(); ++i)
                 runSelection_.push_back(list->item(i)->text().toStdString() +
                                         (list->item(i)->checkState() == Qt::Checked ? " [x]" : " [ ]"));
+            for (int row : uncheck_) {
+                ASSERT_LT(row, list->count());
+                list->item(row)->setCheckState(Qt::Unchecked);
+            }
             Grab(&d, "run-selection");
             QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
         });
@@ -3534,6 +3539,7 @@ protected:
     fs::path folder_;
     QTimer* watch_ = nullptr;
     std::vector<std::string> runSelection_;
+    std::vector<int> uncheck_;
 };
 
 // Whether the progress window's day text lies in the month given or later
@@ -3837,7 +3843,8 @@ TEST_F(SimulationRoad, ParametricSeriesCancelledFromTheProgressWindow) {
     shell::CZq2Doc* doc = App().m_document.get();
     auto& runs = doc->m_parametricRuns;
     AddLightsAndGlassRuns(runs);
-    runs.m_simulateBaseDesign = 0;
+    // The baseline is unchecked in the run selection each time.
+    uncheck_ = {0};
     Frame()->SetDocumentModified(true);
     // A first series, whole.
     PerformSimulation("2 simulation(s) completed successfully.", "2");
