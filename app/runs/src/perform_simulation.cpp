@@ -6,6 +6,7 @@
 
 #include "document/zq2_doc.h"
 #include "orlimo/orlimo.h"
+#include "parametric/parametric_run.h"
 #include "platform/msgbox.h"
 #include "shell/app_context.h"
 #include "shell/frame_commands.h"
@@ -132,9 +133,15 @@ void OnPerformSimulation(shell::CMainFrame& frame) {
         RunSimulations(frame, log, finished, failed, cancelled, 1, false, 1, false, 0, 0, 0);
     if (choice.measureRuns) {
         // The runs changed the building description: the saved project
-        // takes its place again.
+        // takes its place again, the series' results kept.
+        CKvRPSimulationResults results = doc->m_parametricRuns.m_parametricResults;
+        CKvRPSimulationResults summary = doc->m_parametricRuns.m_lccSummaryResults;
+        const bool summaryCurrent = doc->m_parametricRuns.LCCSummaryCurrent;
         doc->SetModifiedFlag(false);
         doc->OpenProject(path, 1, 0, 1, 0, 0, 0);
+        doc->m_parametricRuns.m_parametricResults = results;
+        doc->m_parametricRuns.m_lccSummaryResults = summary;
+        doc->m_parametricRuns.LCCSummaryCurrent = summaryCurrent;
     }
     std::string summary;
     if (finished > 0) summary += Counted(10, 45, finished);

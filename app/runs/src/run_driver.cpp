@@ -14,8 +14,13 @@
 #include "exports/hourly_export.h"
 #include "exports/post_run_csv.h"
 #include "kelvoparse/control.h"
+#include "lcc/lcc_spread.h"
+#include "lcc/lcc_commands.h"
+#include "lcc/program_lcc.h"
 #include "kelvoparse/standard.h"
 #include "orlimo/orlimo.h"
+#include "parametric/parametric_run.h"
+#include "parametric/run_results.h"
 #include "platform/msgbox.h"
 #include "platform/zq_text_file.h"
 #include "results/results_index.h"
@@ -37,6 +42,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -335,7 +341,9 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
     const int n = measureRuns ? (runCount > 1 ? runCount : 1) : 1;
     const int total = measureRuns ? selectedCount : 1;
     const bool measureSeries = measureRuns && n > 1;
+    std::vector<bool> finishedRuns(static_cast<size_t>(n), false);
     if (measureSeries) {
+        parametric::InitParametricRunResults(doc->m_parametricRuns.m_parametricResults);
         // The wizard data as it is now is the base every measure run starts
         // from.
         Status(frame, UI(46, 0));
@@ -452,9 +460,44 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
             ++failed;
         } else {
             ++finished;
+            finishedRuns[static_cast<size_t>(i)] = true;
         }
     }
+    if (measureSeries) StoreMeasureSeriesResults(frame, *doc, engineFolder, finishedRuns, finished, cancelled, logFlag, log);
     frame.UpdateCommandUi();
+}
+
+void StoreMeasureSeriesResults(shell::CMainFrame& frame, shell::CZq2Doc& doc, const std::string& engineFolder,
+                               const std::vector<bool>& finishedRuns, int finished, int cancelled, bool logFlag,
+                               std::string& log) {
+    if (finished <= 0 || cancelled >= 1) return;
+    const bool incentive = doc.m_parametricRuns.m_incentiveAnalysisInProgress != 0;
+    // The life-cycle costs of the measure runs on a workbook never shown.
+    std::unique_ptr<lcc::ProgramLccHost> lccHost = lcc::MakeProgramLccHost(frame, doc);
+    if (!lcc::CalculateLifeCycleCostsHidden(*lccHost, false, true, false, incentive))
+        ReportRunMessage(logFlag, log, "The life-cycle costs of the measure runs could not be calculated.");
+    Status(frame, UI(10, 152));
+    const std::string projectPath = Slashed(doc.PathName());
+    std::unique_ptr<parametric::RunResultFiles> files = parametric::MakeYieldsetRunFiles(engineFolder);
+    // Only runs finished now get rows and columns: an earlier series' files
+    // of a run that failed now are never taken for its results.
+    auto finishedNow = [&finishedRuns](int run) {
+        return run >= 0 && static_cast<size_t>(run) < finishedRuns.size() && finishedRuns[static_cast<size_t>(run)];
+    };
+    parametric::CsvOptions options;
+    options.baseDesignName = ReadMeasureRunName(0);
+    options.finishedNow = finishedNow;
+    options.parametric = false;
+    options.report = [logFlag, &log](const std::string& title, const std::string& text) {
+        if (logFlag) ReportRunMessage(true, log, title + ": " + text);
+        else platform::MessageBox(text, title, platform::MB_OK | platform::MB_ICONERROR);
+    };
+    parametric::WriteParametricResultsCSV(doc.m_parametricRuns, *files, projectPath, options);
+    std::string message;
+    if (!parametric::StoreParametricRunResults(doc.m_parametricRuns, *files, projectPath, options.baseDesignName,
+                                               &message, finishedNow, false))
+        ReportRunMessage(logFlag, log, message);
+    Status(frame, std::string());
 }
 
 }  // namespace runs

@@ -31,21 +31,54 @@ std::string TextOf(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The first value of PS-E's "YEAR KWH" line: the lights' electricity of the
-// year, as the listing prints it.
-double YearLightsKwh(const fs::path& listing) {
+// PS-E's "YEAR KWH" line of the electric meters as the listing prints it:
+// the lights' electricity of the year (its first value) and the total (its
+// last).
+struct YearKwh {
+    double lights = -1, total = -1;
+};
+YearKwh ReadYearKwh(const fs::path& listing) {
     std::istringstream in(TextOf(listing));
     bool pse = false;
+    YearKwh y;
     for (std::string line; std::getline(in, line);) {
-        if (line.find("REPORT- PS-E") != std::string::npos) pse = true;
+        if (line.find("REPORT- PS-E Energy End-Use Summary for all Electric Meters") != std::string::npos) pse = true;
         if (pse && line.rfind("YEAR KWH", 0) == 0) {
             std::istringstream words(line.substr(8));
-            double v = -1;
-            words >> v;
-            return v;
+            std::vector<double> w;
+            for (double x; words >> x;) {
+                w.push_back(x);
+                if (words.peek() == '.') words.get();
+            }
+            if (!w.empty()) y = {w.front(), w.back()};
+            return y;
         }
     }
-    return -1;
+    return y;
+}
+
+// The rows of a CSV file as Python's csv module reads them.
+std::vector<std::vector<std::string>> CsvRows(const fs::path& path) {
+    const std::string command = std::string(RUNS_PYTHON) +
+                                " -c \"import csv,sys; [print('\\t'.join(r)) for r in csv.reader(open(sys.argv[1], newline=''))]\" '" +
+                                path.string() + "'";
+    std::vector<std::vector<std::string>> rows;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return rows;
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> row;
+        std::string field;
+        std::istringstream fields(line);
+        while (std::getline(fields, field, '\t')) row.push_back(field);
+        if (!line.empty() && line.back() == '\t') row.push_back("");
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 // Every LIGHTING-W/AREA value of an input file.
@@ -173,9 +206,30 @@ TEST_F(MeasureRunRoad, OneMeasureOfAWizardProjectSimulatedBesideItsBaseline) {
         EXPECT_TRUE(fs::exists(base.string() + ext)) << ext;
         EXPECT_TRUE(fs::exists(lights.string() + ext)) << ext;
     }
-    const double baseKwh = YearLightsKwh(base.string() + ".SIM"), measureKwh = YearLightsKwh(lights.string() + ".SIM");
-    ASSERT_GT(baseKwh, 0);
-    EXPECT_NEAR(measureKwh, 0.75 * baseKwh, 1.0);
+    const YearKwh baseKwh = ReadYearKwh(base.string() + ".SIM"), measureKwh = ReadYearKwh(lights.string() + ".SIM");
+    ASSERT_GT(baseKwh.lights, 0);
+    EXPECT_NEAR(measureKwh.lights, 0.75 * baseKwh.lights, 1.0);
+    EXPECT_LT(measureKwh.total, baseKwh.total);
+    // The series' summary file: its five header lines, then a row per run
+    // of 70 fields: the run number, the file, the lights' and the year's
+    // electricity as each listing prints them.
+    const auto rows = CsvRows(folder_ / "box - Parms.csv");
+    ASSERT_EQ(rows.size(), 7u);
+    const YearKwh* listing[2] = {&baseKwh, &measureKwh};
+    const char* const files[2] = {"box - Baseline Design", "box - Lights"};
+    for (int i = 0; i < 2; ++i) {
+        const auto& r = rows[static_cast<size_t>(5 + i)];
+        ASSERT_EQ(r.size(), 70u) << i;
+        EXPECT_EQ(r[2], std::to_string(i));
+        EXPECT_EQ(r[8], files[i]);
+        EXPECT_NEAR(std::stod(r[11]), listing[i]->lights, 1.0) << i;
+        EXPECT_NEAR(std::stod(r[23]), listing[i]->total, 1.0) << i;
+    }
+    EXPECT_EQ(rows[6][9], "0+Lights");
+    // Each run's life-cycle cost results, named after it.
+    EXPECT_TRUE(fs::exists(base.string() + ".lcr"));
+    EXPECT_TRUE(fs::exists(lights.string() + ".lcr"));
+    EXPECT_TRUE(fs::exists(folder_ / "box.prr"));
     // Both runs are in the project's results index.
     EXPECT_EQ(results::CountProjectResultsRuns(project_, "SD Box"), 2);
     // The project as saved is open again: the wizard's own lighting power.

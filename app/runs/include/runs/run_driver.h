@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace shell {
 class CMainFrame;
@@ -83,6 +84,13 @@ std::string ReadMeasureRunName(int run);
 bool MeasureRunSelected(int run, std::string& runName);
 bool PrepareMeasureRunInput(shell::CMainFrame& frame, shell::CZq2Doc& doc, int run, const std::string& runName,
                             const std::string& inputPath, bool logFlag, std::string& log);
+
+// After a series of measure runs that finished a run and was not
+// cancelled: the life-cycle costs on a workbook never shown, the series' CSV
+// files and the ".prr" results over the runs finished now.
+void StoreMeasureSeriesResults(shell::CMainFrame& frame, shell::CZq2Doc& doc, const std::string& engineFolder,
+                               const std::vector<bool>& finishedRuns, int finished, int cancelled, bool logFlag,
+                               std::string& log);
 
 // A series of the document's parametric runs (the base design first when it
 // is to be simulated): each run applied and prepared in turn in the program,
