@@ -303,9 +303,9 @@ wizards::ButtonActionServices ActionServices(CMainFrame* f, QWidget* parent) {
         h = r.height();
     };
     s.installMeasureRunForDisplay = [] { return wizards::InstallEEMRun(-1, true); };
-    // The run's edited values stay in the wizard components until the run is
-    // stored by the measure wizard.
-    s.storeMeasureRunChanges = [] {};
+    // What the details screen changed goes into the run's measure
+    // components; the scratch copies go.
+    s.storeMeasureRunChanges = [] { wizards::StoreEEMRunChanges(-1); };
     s.postCommand = [f](int command) { f->PostCommand(command); };
     s.polygonEditor = [f, parent](int mode, const std::string& caption) {
         if (PolygonEditorHook()) PolygonEditorHook()(mode, caption, parent ? parent : f);
