@@ -158,8 +158,19 @@ int& SelectedParametricRunCount() {
     return count;
 }
 
+void InstallMeasureRunDocumentServices(shell::CZq2Doc& doc) {
+    doc.m_services.uninstallMeasureRunForSave = [] {
+        const int run = wizards::InstalledEEMRun();
+        if (run >= 0) wizards::UninstallEEMRun(true, false);
+        return run;
+    };
+    doc.m_services.reinstallMeasureRun = [](int run) { wizards::InstallEEMRun(run); };
+    doc.m_services.clearInstalledMeasureRun = [] { wizards::ClearInstalledEEMRun(); };
+}
+
 void RegisterSimulationCommands(shell::CMainFrame& frame) {
     shell::CMainFrame* f = &frame;
+    if (shell::CZq2Doc* doc = frame.GetActiveDocument()) InstallMeasureRunDocumentServices(*doc);
     frame.RegisterCommandHandler(shell::ID_PERFORM_SIMULATION, [f] { OnPerformSimulation(*f); });
     frame.SetCommandUpdateRule(shell::ID_PERFORM_SIMULATION, [] { return OnUpdateSimulationCommands(); });
     frame.RegisterCommandHandler(shell::ID_CHECK_BUILDING, [] {

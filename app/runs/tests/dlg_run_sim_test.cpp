@@ -183,3 +183,60 @@ TEST_F(RunSelection, ParametricModeSetsTheFlagsAndCountsTheRunsOnly) {
 }
 
 }  // namespace
+
+#include "quorvel/quorvel.h"
+#include "runs/run_driver.h"
+#include "wizards/measure_runs.h"
+#include "wizards/wizard_driving.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// A project saved while a measure run is installed: the file gets the base
+// building, and the run is installed again afterwards.
+TEST_F(RunSelection, AProjectSavedWithARunInstalledHoldsTheBaseBuilding) {
+    ASSERT_EQ(InitQuorvelDLL(), 1);
+    const std::string rules = testing::TempDir() + "/save_installed.rul";
+    std::ofstream(rules) << "RuleList \"WizardInput\"\nEndList\n";
+    ASSERT_EQ(RuleProcRead(rules.c_str(), 1), 1) << RuleProcGetLastError();
+    wizards::ResetWizardDrivingHooks();
+    ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("ShellWiz"), "S"));
+    const float base = 10.0f, measure = 12.0f;
+    ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID("ShellWiz:FlrToFlr"), 1, &base, 0, 0, 7), 0);
+    ZIV_SetActiveObjectIndex(ZIV_GetDBComponentID("Measure"), 0);
+    ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("ShellEEM"), "EA"));
+    ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID("ShellEEM:FlrToFlr"), 1, &measure, 0, 0, 7), 0);
+    ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID("Measure:ShellEEM"), 4, "EA", 0, 0, 7), 0);
+    ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID("Measure:ShellToAdjust"), 4, "S", 0, 0, 7), 0);
+    ASSERT_TRUE(wizards::ArchiveEEMComponents());
+    ASSERT_TRUE(wizards::InstallEEMRun(0));
+    auto height = [] {
+        float v = -1;
+        ZIV_SetDataFloat(ZIV_GetDatabaseID("ShellWiz:FlrToFlr"), &v, -1, 0, 0);
+        return v;
+    };
+    ASSERT_FLOAT_EQ(height(), 12.0f);
+
+    shell::CZq2Doc doc;
+    runs::InstallMeasureRunDocumentServices(doc);
+    float written = -1;
+    doc.m_services.writeProjectFile = [&](const std::string&) {
+        written = height();
+        return 1;
+    };
+    doc.m_services.writeLogFile = [](const std::string&, const std::string&, int) { return 1; };
+    const std::string folder = testing::TempDir() + "/save_installed";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(doc.SaveProject(folder + "/p.zq2", false));
+    EXPECT_FLOAT_EQ(written, 10.0f) << "the file holds the base building";
+    EXPECT_EQ(wizards::InstalledEEMRun(), 0);
+    EXPECT_FLOAT_EQ(height(), 12.0f) << "the run is installed again";
+    // A project opened or made new forgets the run.
+    doc.m_services.clearInstalledMeasureRun();
+    EXPECT_EQ(wizards::InstalledEEMRun(), -1);
+    wizards::ResetWizardDrivingHooks();
+}
+
+}  // namespace

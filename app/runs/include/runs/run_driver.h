@@ -135,7 +135,13 @@ void OnPerformSimulation(shell::CMainFrame& frame);
 // The parametric runs the last Perform Simulation selected (0 none; reset
 // when the command starts).
 int& SelectedParametricRunCount();
-// Registers 32773 and 32774 with their update rule on the frame.
+// The document's measure-run services: a project file written while a
+// measure run is installed holds the base building (the run uninstalled
+// with the kept values, written, installed again); a new or opened project
+// forgets the installed run.
+void InstallMeasureRunDocumentServices(shell::CZq2Doc& doc);
+// Registers 32773 and 32774 with their update rule on the frame (and the
+// document's measure-run services).
 void RegisterSimulationCommands(shell::CMainFrame& frame);
 // Input mode, at least one Project object, no run in progress.
 bool OnUpdateSimulationCommands();
