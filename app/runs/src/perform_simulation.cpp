@@ -174,7 +174,7 @@ void RegisterSimulationCommands(shell::CMainFrame& frame) {
     frame.RegisterCommandHandler(shell::ID_PERFORM_SIMULATION, [f] { OnPerformSimulation(*f); });
     frame.SetCommandUpdateRule(shell::ID_PERFORM_SIMULATION, [] { return OnUpdateSimulationCommands(); });
     frame.RegisterCommandHandler(shell::ID_CHECK_BUILDING, [] {
-        if (ReviewInputForSimulation(false) == 0)
+        if (ReviewInputForSimulation(false) == 0 && !LastReviewListedRulesetErrors())
             platform::MessageBox("No problems were found in the building description.", shell::g_strEditionTitle,
                                  platform::MB_OK | platform::MB_ICONINFORMATION);
     });

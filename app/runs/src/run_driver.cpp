@@ -9,6 +9,8 @@
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
 #include "cindrel/reader.h"
+#include "compliance/compliance_rulesets.h"
+#include "compliance/error_list.h"
 #include "extora/writer.h"
 #include "document/zq2_doc.h"
 #include "exports/hourly_export.h"
@@ -28,6 +30,7 @@
 #include "shell/app_context.h"
 #include "shell/global_ids.h"
 #include "shell/main_frame.h"
+#include "tesmar/tesmar.h"
 #include "util/ini_settings.h"
 #include "util/text_helpers.h"
 #include "util/ui_strings.h"
@@ -148,7 +151,35 @@ std::string& FirstReviewProblem() {
 }
 }  // namespace
 
+bool& LastReviewListedRulesetErrors() {
+    static bool listed = false;
+    return listed;
+}
+
 int ReviewInputForSimulation(bool silent) {
+    LastReviewListedRulesetErrors() = false;
+    // Interactively, a loaded compliance ruleset reviews the proposed
+    // building first; its errors are listed and the review ends there.
+    if (!silent && compliance::RulesetActive()) {
+        CKelvoBaseClass* base = compliance::Services().engineSupport ? compliance::Services().engineSupport() : nullptr;
+        if (base) {
+            base->ResetErrorListing();
+            std::string message;
+            base->EvalRuleList("ReviewProposedInput", 1, message, nullptr, 0, 0);
+            long errors = 0;
+            base->GetErrorCount(7, &errors);
+            LastReviewListedRulesetErrors() = errors > 0;
+            if (errors > 0) {
+                tesmar::KvVariantArray data;
+                base->GetErrorData(7, &data);
+                compliance::CErrorListDlg dialog(data, nullptr, shell::GetMainFrame());
+                shell::CMainFrame* frame = shell::GetMainFrame();
+                if (frame && frame->m_services.runModal) frame->m_services.runModal(dialog);
+                else dialog.exec();
+                return 0;
+            }
+        }
+    }
     char buffer[1024] = {0};
     const int problems = VetraCheckComponents(buffer, sizeof buffer);
     FirstReviewProblem() = buffer;

@@ -156,7 +156,7 @@ void ProgramRoad::AnswerFile(const std::string& path) { files_.push_back(path); 
 
 void ProgramRoad::StartWithTheExampleOffice() { StartWithTheInput(Source() + "/examples/office.inp"); }
 
-void ProgramRoad::StartWithTheInput(const std::string& input) {
+void ProgramRoad::StartWithTheInput(const std::string& input, const QStringList& arguments) {
     OnDialog("CDlgStartLoad", [](QDialog& d) {
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
@@ -165,7 +165,7 @@ void ProgramRoad::StartWithTheInput(const std::string& input) {
     OnDialog("CDlgVetraToProject", [](QDialog& d) {
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
     });
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Start(arguments));
     ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }))
         << "the project did not open";
     Settle();

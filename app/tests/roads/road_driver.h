@@ -52,8 +52,8 @@ protected:
     // dialog's "open an input file" choice, as a user does; asserts that the
     // project opened.
     void StartWithTheExampleOffice();
-    // The same with another input file.
-    void StartWithTheInput(const std::string& input);
+    // The same with another input file (and the program's arguments).
+    void StartWithTheInput(const std::string& input, const QStringList& arguments = {});
     // File > Exit, then the application's shut-down.
     void Quit();
     bool Running() const { return running_; }

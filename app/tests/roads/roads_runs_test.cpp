@@ -4,6 +4,8 @@
 // project back as saved; then the results mode with a run chosen.
 #include "road_driver.h"
 
+#include "cindrel/model.h"
+#include "compliance/compliance_rulesets.h"
 #include "document/zq2_doc.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
@@ -12,12 +14,14 @@
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "util/ini_settings.h"
+#include "util/zq_messages.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <fstream>
@@ -236,6 +240,45 @@ TEST_F(MeasureRunRoad, OneMeasureOfAWizardProjectSimulatedBesideItsBaseline) {
     EXPECT_EQ(App().m_document->PathName(), project_);
     EXPECT_FLOAT_EQ(WizardLightPower(), 1.1f);
     EXPECT_FALSE(App().m_document->IsModified());
+}
+
+// Tools > Check Building Description with the demonstration code chosen:
+// its review of the proposed building lists each space whose lighting is
+// above the code's allowance, and the check ends there.
+TEST_F(MeasureRunRoad, CheckBuildingDescriptionListsTheCodesReview) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheInput(Source() + "/examples/office.inp", {"--edition", "1"}));
+    const long rules = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
+    int entry = 1;
+    ASSERT_EQ(ZIV_SetBDData(rules, orlimo::kInteger, &entry), 0);
+    util::SendZqMessage(Frame(), util::WM_ZQ_DATAMODIFIED, 2, rules);
+    Settle();
+    ASSERT_TRUE(compliance::RulesetActive());
+    // The core's lighting raised to 1.5 W/ft2; the other four spaces keep
+    // the office's 1.0. The allowance: 0.9 W/ft2 from the 2026 edition on,
+    // 1.1 before, so the spaces above it are all five or the core alone.
+    cindrel::Model* model = cindrel::CurrentModel();
+    ASSERT_NE(model, nullptr);
+    const int core = model->NameToReference("Core");
+    ASSERT_GT(core, 0);
+    model->SetNumber(core, model->KeywordIndex(model->CommandIndex("SPACE"), "LIGHTING-W/AREA"), 0, 1.5f,
+                     cindrel::kStatusUser);
+    const int expected = compliance::CodeVersion() >= 3 ? 5 : 1;
+    int rows = -1;
+    std::string first;
+    OnDialog("CErrorListDlg", [this, &rows, &first](QDialog& d) {
+        auto* list = d.findChild<QTreeWidget*>("1029");
+        ASSERT_NE(list, nullptr);
+        rows = list->topLevelItemCount();
+        for (int c = 0; rows > 0 && c < list->columnCount(); ++c)
+            first += list->topLevelItem(0)->text(c).toStdString() + "|";
+        Grab(&d, "review-proposed-input");
+        d.reject();
+    });
+    ChooseMenu("Tools", "Check Building Description");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle(100);
+    EXPECT_EQ(rows, expected) << first;
+    EXPECT_NE(first.find("lighting of"), std::string::npos) << first;
 }
 
 }  // namespace

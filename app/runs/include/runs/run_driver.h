@@ -122,8 +122,13 @@ inline bool DeleteRunFile(const std::string& path) {
 }
 
 // The components' check before a run: the number of problems; not silent,
-// a message with the count when there are any.
+// a message with the count when there are any. Not silent with a compliance
+// ruleset loaded, its list "ReviewProposedInput" is evaluated first: the
+// errors it posts are listed (CErrorListDlg) and the review ends with 0, the
+// components not checked; LastReviewListedRulesetErrors then tells that the
+// list found errors.
 int ReviewInputForSimulation(bool silent);
+bool& LastReviewListedRulesetErrors();
 
 // The bar's step count of the current building description.
 long EstimateSimProgressSteps();
