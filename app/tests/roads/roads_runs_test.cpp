@@ -10,9 +10,12 @@
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "results/results_index.h"
+#include "results/results_trees.h"
 #include "runs/dlg_run_sim.h"
+#include "shell/app_context.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
+#include "spread/tspread.h"
 #include "util/ini_settings.h"
 #include "util/zq_messages.h"
 
@@ -20,6 +23,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -155,6 +160,31 @@ protected:
         ASSERT_TRUE(WaitUntil([this] { return ScriptsDone() && App().m_document->PathName() == project_; }, 20000));
         Settle(100);
     }
+    // Tools > Perform Simulation: both runs as the project stores them, the
+    // completion dialog read and closed with the button given ("1" the
+    // results mode, "2" Close).
+    void SimulateTheRuns(const char* closeButton, std::vector<std::string>& items, std::string& summary) {
+        OnDialog("CDlgRunSim", [this, &items](QDialog& d) {
+            EXPECT_EQ(d.windowTitle().toStdString(), "EEM Run Selection");
+            auto* list = d.findChild<QListWidget*>("1028");
+            ASSERT_NE(list, nullptr);
+            // Both runs come checked as the project stores them; Simulate
+            // changes nothing, so no save is asked for.
+            for (int i = 0; i < list->count(); ++i)
+                items.push_back(list->item(i)->text().toStdString() +
+                                (list->item(i)->checkState() == Qt::Checked ? " [x]" : " [ ]"));
+            Grab(&d, "measure-run-selection");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        OnDialog("CDlgSimComplete", [this, &summary, closeButton](QDialog& d) {
+            for (QLabel* l : d.findChildren<QLabel*>()) summary += l->text().toStdString() + "\n";
+            Grab(&d, "measure-runs-complete");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, closeButton)), Qt::LeftButton);
+        });
+        ChooseMenu("Tools", "Perform Simulation");
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 120000));
+        Settle(100);
+    }
     static float WizardLightPower() {
         float v = -1;
         ZIV_SetDataFloat(ZIV_GetDatabaseID("ShellWiz:LightIntensity"), &v, -1, 0, 0);
@@ -168,27 +198,8 @@ TEST_F(MeasureRunRoad, OneMeasureOfAWizardProjectSimulatedBesideItsBaseline) {
     ASSERT_NO_FATAL_FAILURE(OpenTheBoxWithAMeasure());
     ASSERT_FLOAT_EQ(WizardLightPower(), 1.1f);
     std::vector<std::string> items;
-    OnDialog("CDlgRunSim", [this, &items](QDialog& d) {
-        EXPECT_EQ(d.windowTitle().toStdString(), "EEM Run Selection");
-        auto* list = d.findChild<QListWidget*>("1028");
-        ASSERT_NE(list, nullptr);
-        // Both runs come checked as the project stores them; Simulate
-        // changes nothing, so no save is asked for.
-        for (int i = 0; i < list->count(); ++i)
-            items.push_back(list->item(i)->text().toStdString() +
-                            (list->item(i)->checkState() == Qt::Checked ? " [x]" : " [ ]"));
-        Grab(&d, "measure-run-selection");
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-    });
     std::string summary;
-    OnDialog("CDlgSimComplete", [this, &summary](QDialog& d) {
-        for (QLabel* l : d.findChildren<QLabel*>()) summary += l->text().toStdString() + "\n";
-        Grab(&d, "measure-runs-complete");
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
-    });
-    ChooseMenu("Tools", "Perform Simulation");
-    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 120000));
-    Settle(100);
+    ASSERT_NO_FATAL_FAILURE(SimulateTheRuns("2", items, summary));
     EXPECT_EQ(items, (std::vector<std::string>{"Baseline Design [x]", "Lights [x]"}));
     EXPECT_NE(summary.find("2 simulation(s) completed successfully."), std::string::npos) << summary;
 
@@ -240,6 +251,66 @@ TEST_F(MeasureRunRoad, OneMeasureOfAWizardProjectSimulatedBesideItsBaseline) {
     EXPECT_EQ(App().m_document->PathName(), project_);
     EXPECT_FLOAT_EQ(WizardLightPower(), 1.1f);
     EXPECT_FALSE(App().m_document->IsModified());
+}
+
+// The results mode with another run chosen in the runs tree: Tools >
+// Life-Cycle Costing costs that run, and Done writes its results beside the
+// run's files.
+TEST_F(MeasureRunRoad, LifeCycleCostsOfTheRunChosenInTheResultsMode) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheBoxWithAMeasure());
+    std::vector<std::string> items;
+    std::string summary;
+    ASSERT_NO_FATAL_FAILURE(SimulateTheRuns("1", items, summary));
+    ASSERT_TRUE(WaitUntil([] { return shell::g_nProgramMode == 1; }));
+    Settle(100);
+    auto* runsTree = qobject_cast<results::CTreeViewRuns*>(Frame()->RunsTreeView());
+    ASSERT_NE(runsTree, nullptr);
+    // The building report shows one run: the measure run, the latest made.
+    // The user ticks the baseline's box instead.
+    ASSERT_EQ(results::SelectedResultRuns().size(), 1u);
+    ASSERT_NE(results::SelectedResultRuns()[0], nullptr);
+    EXPECT_EQ(results::SelectedResultRuns()[0]->m_sRunName, "Lights");
+    QTreeWidgetItem* baseline = nullptr;
+    for (int i = 0; i < runsTree->topLevelItemCount(); ++i)
+        for (int j = 0; j < runsTree->topLevelItem(i)->childCount(); ++j)
+            if (runsTree->topLevelItem(i)->child(j)->text(0) == "Baseline Design") baseline = runsTree->topLevelItem(i)->child(j);
+    ASSERT_NE(baseline, nullptr);
+    Frame()->ResultsTrees()->setCurrentWidget(runsTree);
+    Settle();
+    runsTree->scrollToItem(baseline);
+    QTest::mouseClick(runsTree->viewport(), Qt::LeftButton, {},
+                      results::CRunStateDelegate::StateRect(runsTree->visualItemRect(baseline)).center());
+    ASSERT_TRUE(WaitUntil([] {
+        return results::SelectedResultRuns().size() == 1 && results::SelectedResultRuns()[0] &&
+               results::SelectedResultRuns()[0]->m_sRunName == "Baseline Design";
+    }));
+    // The series wrote both runs' costs; only the chosen run's file is
+    // written again.
+    const fs::path lights = folder_ / "box - Lights.lcr", base = folder_ / "box - Baseline Design.lcr";
+    fs::remove(lights);
+    fs::remove(base);
+    std::vector<std::string> tabs;
+    OnDialog("558", [this, &tabs](QDialog& d) {
+        auto* bar = d.findChild<QTabBar*>("1205");
+        ASSERT_NE(bar, nullptr);
+        for (int i = 0; i < bar->count(); ++i) tabs.push_back(bar->tabText(i).toStdString());
+        bar->setCurrentIndex(1);
+        auto* sheet = d.findChild<spread::TSpread*>("1208");
+        ASSERT_NE(sheet, nullptr);
+        // A first cost of $12,000 on the chosen run (year 0, column 3).
+        sheet->SetActiveCell(3, 15);
+        sheet->TypeIntoCell(3, 15, "12000");
+        sheet->SetActiveCell(3, 16);
+        Grab(&d, "chosen-run-sheet");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Life-Cycle Costing...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"General LCC Data", "LCC0", "DOE Fuel Esc Rates",
+                                              "User Defined Fuel Esc Rates"}));
+    EXPECT_TRUE(fs::exists(base));
+    EXPECT_FALSE(fs::exists(lights));
+    EXPECT_NE(TextOf(base).find("12000"), std::string::npos);
 }
 
 // Tools > Check Building Description with the demonstration code chosen:

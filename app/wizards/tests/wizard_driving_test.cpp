@@ -218,3 +218,33 @@ TEST_F(WizardDriving, TheShippedWizardListsDeriveTheWizardValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A measure run about to be deleted: the shipped list takes its measure
+// components with it and leaves another run's.
+TEST_F(WizardDriving, DeletingAMeasureRunTakesItsComponents) {
+    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+    ASSERT_EQ(orlimo::ReadProjectTextFrom("measures.zqt",
+                                          "object Project \"Office\"\nend\n"
+                                          "object MainWiz \"Office\"\nend\n"
+                                          "object Measure \"Lights\"\nend\n"
+                                          "object ShellEEM \"Lights shell\" parent Measure \"Lights\"\nend\n"
+                                          "object HVACEEM \"Lights fans\" parent Measure \"Lights\"\nend\n"
+                                          "object Measure \"Roof\"\nend\n"
+                                          "object ShellEEM \"Roof shell\" parent Measure \"Roof\"\nend\n"),
+              1)
+        << ZIV_GetLastError();
+    const int errors = RuleProcGetErrorCount();
+    ASSERT_EQ(RuleProcEvalList("EEMWiz_DeleteEEMComponents", ZIV_GetDBComponentID("Measure"), 0), 1);
+    EXPECT_EQ(RuleProcGetErrorCount(), errors) << RuleProcGetLastError();
+    EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("HVACEEM")), 0);
+    ASSERT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("ShellEEM")), 1);
+    int error = 0;
+    EXPECT_STREQ(ZIV_GetObject(ZIV_GetDBComponentID("ShellEEM"), &error, 0), "Roof shell");
+    int deleted = -1;
+    ZIV_SetDataInteger(ZIV_GetDatabaseID("Measure:CreationOK"), &deleted, -1, -1, 0);
+    EXPECT_EQ(deleted, 2);
+}
+
+}  // namespace
