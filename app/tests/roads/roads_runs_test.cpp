@@ -9,6 +9,7 @@
 #include "document/zq2_doc.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
+#include "pondwick/wizard_dialog.h"
 #include "results/results_index.h"
 #include "results/results_trees.h"
 #include "runs/dlg_run_sim.h"
@@ -20,9 +21,12 @@
 #include "util/zq_messages.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -111,7 +115,7 @@ std::vector<double> LightingPowers(const fs::path& input) {
 const char* const kMeasure =
     "object Measure \"Lights\" parent MainWiz \"Wizard\"\n"
     "   Name[0] = \"Lights\"\n"
-    "   Type[0] = 1\n"
+    "   Type[0] = 2\n"
     "   Simulate[0] = 1\n"
     "   ShellEEM[0] = \"Lights EEM\"\n"
     "   ShellToAdjust[0] = \"Shell 1\"\n"
@@ -125,7 +129,7 @@ protected:
     // The program started on the office; the box's project file and input
     // file written beside each other in the projects folder, then opened
     // with File > Open.
-    void OpenTheBoxWithAMeasure() {
+    void OpenTheBoxWithAMeasure(bool withMeasure = true) {
         ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
         folder_ = projects_ / "box";
         fs::create_directories(folder_);
@@ -138,7 +142,7 @@ protected:
         const auto main = text.find(wizard);
         ASSERT_NE(main, std::string::npos);
         text.insert(main + wizard.size(), "   SimulateBaseline[0] = 1\n");
-        text += kMeasure;
+        if (withMeasure) text += kMeasure;
         const fs::path zqt = folder_ / "box.zqt";
         std::ofstream(zqt, std::ios::binary) << text;
         project_ = (folder_ / "box.zq2").string();
@@ -251,6 +255,59 @@ TEST_F(MeasureRunRoad, OneMeasureOfAWizardProjectSimulatedBesideItsBaseline) {
     EXPECT_EQ(App().m_document->PathName(), project_);
     EXPECT_FLOAT_EQ(WizardLightPower(), 1.1f);
     EXPECT_FALSE(App().m_document->IsModified());
+}
+
+// Tools > EEM Run Wizard on a wizard project without measure runs: the
+// creation dialog makes the first run from the measure picked, named after
+// it, then the measure wizard shows that run's screen.
+TEST_F(MeasureRunRoad, EEMRunWizardCreatesTheFirstMeasureRun) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheBoxWithAMeasure(false));
+    const int measureType = ZIV_GetDBComponentID("Measure");
+    ASSERT_EQ(ZIV_GetNumObjects(measureType), 0);
+    std::string derivedName;
+    OnDialog("CSolvaneDlg", [this, &derivedName](QDialog& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Energy Efficiency Measure Creation");
+        QRadioButton* lighting = nullptr;
+        for (QRadioButton* r : d.findChildren<QRadioButton*>())
+            if (r->text().contains("lighting power density")) lighting = r;
+        ASSERT_NE(lighting, nullptr);
+        // On its round button (the text ends before the control does).
+        QTest::mouseClick(lighting, Qt::LeftButton, {}, QPoint(6, lighting->height() / 2));
+        QApplication::processEvents();
+        // The rule list names the measure as soon as it is picked.
+        auto* name = d.findChild<QLineEdit*>("Measure:TypeAbbrev");
+        ASSERT_NE(name, nullptr);
+        derivedName = name->text().toStdString();
+        Grab(&d, "measure-creation");
+        QTest::mouseClick(static_cast<CSolvaneDlg&>(d).FinishButton(), Qt::LeftButton);
+    });
+    std::string runName;
+    OnDialog("CSolvaneWizardDlg", [this, &runName](QDialog& d) {
+        EXPECT_NE(d.windowTitle().toStdString().find(" - Energy Efficiency Measure Wizard"), std::string::npos);
+        auto* name = d.findChild<QLineEdit*>("Measure:Name");
+        ASSERT_NE(name, nullptr);
+        runName = name->text().toStdString();
+        Grab(&d, "measure-wizard");
+        QTest::mouseClick(static_cast<CSolvaneDlg&>(d).FinishButton(), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "EEM Run Wizard");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 20000));
+    Settle(100);
+    EXPECT_EQ(derivedName, "Lighting Power");
+    EXPECT_EQ(runName, "Lighting Power");
+    ASSERT_EQ(ZIV_GetNumObjects(measureType), 1);
+    std::string stored;
+    ZIV_SetDataString(ZIV_GetDatabaseID("Measure:Name"), stored, 1, 0, -1, 0);
+    EXPECT_EQ(stored, "Lighting Power");
+    EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("Measure:Name"), 0, 0), 7);
+    int type = 0, category = -1;
+    ZIV_SetDataInteger(ZIV_GetDatabaseID("Measure:Type"), &type, 0, -1, 0);
+    ZIV_SetDataInteger(ZIV_GetDatabaseID("Measure:Category"), &category, 0, -1, 0);
+    EXPECT_EQ(type, 2);
+    EXPECT_EQ(category, 1);
+    // The wizard's own data is as before the wizard (the run uninstalled).
+    EXPECT_FLOAT_EQ(WizardLightPower(), 1.1f);
+    EXPECT_TRUE(Frame()->StatusText().isEmpty() || Frame()->StatusText() == "Ready") << Frame()->StatusText().toStdString();
 }
 
 // The results mode with another run chosen in the runs tree: Tools >

@@ -248,3 +248,44 @@ TEST_F(WizardDriving, DeletingAMeasureRunTakesItsComponents) {
 }
 
 }  // namespace
+
+namespace {
+
+// The measure picked in the creation dialog gives the run's short name,
+// category and error code; a run with no measure picked (or one the list
+// does not have) gets neither name nor category, and its error code says
+// why.
+TEST_F(WizardDriving, ThePickedMeasureGivesTheRunsShortName) {
+    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+    ASSERT_EQ(orlimo::ReadProjectTextFrom("measures.zqt",
+                                          "object Project \"Office\"\nend\n"
+                                          "object MainWiz \"Office\"\nend\n"
+                                          "object Measure \"M1\"\n   Type[0] = 1\nend\n"
+                                          "object Measure \"M2\"\n   Type[0] = 2\nend\n"
+                                          "object Measure \"M3\"\n   Type[0] = 3\nend\n"
+                                          "object Measure \"M4\"\nend\n"
+                                          "object Measure \"M5\"\n   Type[0] = 7\nend\n"),
+              1)
+        << ZIV_GetLastError();
+    const int errors = RuleProcGetErrorCount();
+    ASSERT_EQ(RuleProcEvalList("EEMWizard", 0, -1), 1);
+    EXPECT_EQ(RuleProcGetErrorCount(), errors) << RuleProcGetLastError();
+    const char* const names[5] = {"Roof Insulation", "Lighting Power", "Cooling Efficiency", "", ""};
+    const int codes[5] = {0, 0, 0, 2, 1};
+    for (int m = 0; m < 5; ++m) {
+        int code = -1;
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("Measure:ErrorCode"), &code, 0, -1, m);
+        EXPECT_EQ(code, codes[m]) << m;
+        std::string abbrev;
+        ZIV_SetDataString(ZIV_GetDatabaseID("Measure:TypeAbbrev"), abbrev, 1, 0, -1, m);
+        EXPECT_EQ(abbrev, names[m]) << m;
+        int category = -1, screen = 0;
+        const bool read = ZIV_SetDataInteger(ZIV_GetDatabaseID("Measure:Category"), &category, 0, -1, m) != 0;
+        if (m < 3) EXPECT_EQ(category, m) << m;
+        else EXPECT_TRUE(!read || ZIV_GetBDDataStatus(ZIV_GetDatabaseID("Measure:Category"), 0, m) == 0) << category;
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("Measure:ScreenID"), &screen, 0, -1, m);
+        EXPECT_EQ(screen, 900) << m;
+    }
+}
+
+}  // namespace

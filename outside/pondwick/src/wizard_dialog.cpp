@@ -287,7 +287,12 @@ std::vector<int> CSolvaneWizardDlg::ScreenArray() const {
 void CSolvaneWizardDlg::ShowPosition(int position) {
     const std::vector<int> screens = ScreenArray();
     if (screens.empty()) {
-        ShowScreen(0);
+        // No screen array: the one screen the screen property names.
+        int screen = 0;
+        if (m_args.screenArrayProperty <= 0 && m_args.screenProperty > 0 &&
+            !ZIV_SetDataInteger(m_args.screenProperty, &screen, 0, -1, -1))
+            screen = 0;
+        ShowScreen(std::max(screen, 0));
         UpdateButtons(true, true);
         return;
     }
