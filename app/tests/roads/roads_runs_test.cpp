@@ -94,6 +94,16 @@ std::vector<std::vector<std::string>> CsvRows(const fs::path& path) {
     return rows;
 }
 
+// A command's exit status (-1 when it cannot start) and its output.
+int Shell(const std::string& command, std::string& output) {
+    output.clear();
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
+    return ::pclose(p);
+}
+
 // Every LIGHTING-W/AREA value of an input file.
 std::vector<double> LightingPowers(const fs::path& input) {
     std::vector<double> values;
@@ -150,14 +160,12 @@ protected:
         // data by the program's own command line.
         ASSERT_EQ(ZIV_ReadProjectText(zqt.string().c_str()), 1) << ZIV_GetLastError();
         ASSERT_GT(ZIV_WriteProjectFile(project_.c_str()), 0);
-        const std::string command = "'" + Bin() + "/termova' --wizard-input '" + zqt.string() + "' '" +
-                                    (folder_ / "box.inp").string() + "' 2>&1";
-        FILE* p = ::popen(command.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        char buf[4096];
         std::string out;
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        ASSERT_EQ(::pclose(p), 0) << out;
+        ASSERT_EQ(Shell("'" + Bin() + "/termova' --wizard-input '" + zqt.string() + "' '" +
+                            (folder_ / "box.inp").string() + "' 2>&1",
+                        out),
+                  0)
+            << out;
         util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
         AnswerFile(project_);
         ChooseMenu("File", "Open...");
@@ -315,9 +323,28 @@ TEST_F(MeasureRunRoad, EEMRunWizardCreatesTheFirstMeasureRun) {
 // run's files.
 TEST_F(MeasureRunRoad, LifeCycleCostsOfTheRunChosenInTheResultsMode) {
     ASSERT_NO_FATAL_FAILURE(OpenTheBoxWithAMeasure());
+    // The runs' inputs stay as generated from the wizard data.
+    util::WriteINIString("preferences", "StoreEEMRunVetra", "0");
     std::vector<std::string> items;
     std::string summary;
     ASSERT_NO_FATAL_FAILURE(SimulateTheRuns("1", items, summary));
+    // The measure run's input, run by the command-line runnagate on the
+    // same weather, prints the year the program's run printed.
+    {
+        const fs::path lights = folder_ / "box - Lights", cli = folder_ / "cli";
+        std::string log;
+        ASSERT_EQ(Shell(Bin() + "/runnagate --quiet --no-progress --engine-dir '" + Bin() + "' --run-dir '" +
+                            cli.string() + "' '" + lights.string() + ".inp' '" + Bin() +
+                            "/weather/Chicago_IL_TMY3.bin' 2>&1",
+                        log),
+                  0)
+            << log;
+        const YearKwh program = ReadYearKwh(lights.string() + ".SIM"), commandLine = ReadYearKwh(cli / "box - Lights.SIM");
+        ASSERT_GT(program.lights, 0);
+        EXPECT_DOUBLE_EQ(commandLine.lights, program.lights);
+        EXPECT_DOUBLE_EQ(commandLine.total, program.total);
+        EXPECT_EQ(LightingPowers(lights.string() + ".inp").front(), 0.825);
+    }
     ASSERT_TRUE(WaitUntil([] { return shell::g_nProgramMode == 1; }));
     Settle(100);
     auto* runsTree = qobject_cast<results::CTreeViewRuns*>(Frame()->RunsTreeView());
