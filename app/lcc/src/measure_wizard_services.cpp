@@ -30,6 +30,17 @@ struct MeasureDialogCalls {
         calls.dataModified = [frame](int what, long id) {
             if (frame) util::SendZqMessage(frame, util::WM_ZQ_DATAMODIFIED, what, id);
         };
+        // The screens' buttons (the measure's details among them) go to the
+        // frame's button actions, over the dialog that shows them.
+        calls.buttonAction = [frame](int action, int value, QDialog* dialog) -> long {
+            if (!frame) return 0;
+            QWidget* parent = dialog ? static_cast<QWidget*>(dialog) : static_cast<QWidget*>(frame);
+            return static_cast<long>(util::SendZqMessage(
+                frame, util::WM_ZQ_BUTTONACTION,
+                static_cast<util::ZqWParam>((static_cast<unsigned>(action) & 0xffffu) |
+                                            ((static_cast<unsigned>(value) & 0xffffu) << 16)),
+                reinterpret_cast<util::ZqLParam>(parent)));
+        };
         calls.evalRuleList = [](const std::string& list) {
             return RuleProcEvalList(list.c_str(), 0, 0, -1, nullptr, nullptr) != 0;
         };

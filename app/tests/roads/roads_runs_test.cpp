@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -197,6 +198,22 @@ protected:
         ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 120000));
         Settle(100);
     }
+    // The run's input file run by the command-line runnagate on the same
+    // weather gives the listing's year the program's run gave.
+    void ExpectTheSameYearOnTheCommandLine(const std::string& run) {
+        const fs::path cli = folder_ / "cli";
+        std::string log;
+        ASSERT_EQ(Shell(Bin() + "/runnagate --quiet --no-progress --engine-dir '" + Bin() + "' --run-dir '" +
+                            cli.string() + "' '" + (folder_ / (run + ".inp")).string() + "' '" + Bin() +
+                            "/weather/Chicago_IL_TMY3.bin' 2>&1",
+                        log),
+                  0)
+            << log;
+        const YearKwh program = ReadYearKwh(folder_ / (run + ".SIM")), commandLine = ReadYearKwh(cli / (run + ".SIM"));
+        ASSERT_GT(program.lights, 0);
+        EXPECT_DOUBLE_EQ(commandLine.lights, program.lights);
+        EXPECT_DOUBLE_EQ(commandLine.total, program.total);
+    }
     static float WizardLightPower() {
         float v = -1;
         ZIV_SetDataFloat(ZIV_GetDatabaseID("ShellWiz:LightIntensity"), &v, -1, 0, 0);
@@ -237,6 +254,11 @@ TEST_F(MeasureRunRoad, OneMeasureOfAWizardProjectSimulatedBesideItsBaseline) {
     ASSERT_GT(baseKwh.lights, 0);
     EXPECT_NEAR(measureKwh.lights, 0.75 * baseKwh.lights, 1.0);
     EXPECT_LT(measureKwh.total, baseKwh.total);
+    // Each run's input as the program wrote it again from the building
+    // model reads back on the command line (the library materials it
+    // leaves out come from the library) and prints the same year.
+    ASSERT_NO_FATAL_FAILURE(ExpectTheSameYearOnTheCommandLine("box - Lights"));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheSameYearOnTheCommandLine("box - Baseline Design"));
     // The series' summary file: its five header lines, then a row per run
     // of 70 fields: the run number, the file, the lights' and the year's
     // electricity as each listing prints them.
@@ -267,7 +289,8 @@ TEST_F(MeasureRunRoad, OneMeasureOfAWizardProjectSimulatedBesideItsBaseline) {
 
 // Tools > EEM Run Wizard on a wizard project without measure runs: the
 // creation dialog makes the first run from the measure picked, named after
-// it, then the measure wizard shows that run's screen.
+// it; the measure wizard shows that run's screen, whose details button
+// opens the values the run changes; then Perform Simulation runs it.
 TEST_F(MeasureRunRoad, EEMRunWizardCreatesTheFirstMeasureRun) {
     ASSERT_NO_FATAL_FAILURE(OpenTheBoxWithAMeasure(false));
     const int measureType = ZIV_GetDBComponentID("Measure");
@@ -289,13 +312,31 @@ TEST_F(MeasureRunRoad, EEMRunWizardCreatesTheFirstMeasureRun) {
         Grab(&d, "measure-creation");
         QTest::mouseClick(static_cast<CSolvaneDlg&>(d).FinishButton(), Qt::LeftButton);
     });
-    std::string runName;
-    OnDialog("CSolvaneWizardDlg", [this, &runName](QDialog& d) {
+    std::string runName, shownPower;
+    OnDialog("CSolvaneWizardDlg", [this, &runName, &shownPower](QDialog& d) {
         EXPECT_NE(d.windowTitle().toStdString().find(" - Energy Efficiency Measure Wizard"), std::string::npos);
         auto* name = d.findChild<QLineEdit*>("Measure:Name");
         ASSERT_NE(name, nullptr);
         runName = name->text().toStdString();
         Grab(&d, "measure-wizard");
+        // The measure's details: the lighting power the run gives the
+        // building, a quarter below the wizard's 1.1 W/ft2.
+        OnDialog("CSolvaneDlg", [this, &shownPower](QDialog& details) {
+            auto* power = details.findChild<QLineEdit*>("ShellWiz:LightIntensity");
+            ASSERT_NE(power, nullptr);
+            shownPower = power->text().toStdString();
+            power->setFocus();
+            power->selectAll();
+            QTest::keyClicks(power, "0.825");
+            QTest::keyClick(power, Qt::Key_Tab);
+            Grab(&details, "measure-details");
+            QTest::mouseClick(static_cast<CSolvaneDlg&>(details).FinishButton(), Qt::LeftButton);
+        });
+        QPushButton* detailsButton = nullptr;
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "Measure &Details...") detailsButton = b;
+        ASSERT_NE(detailsButton, nullptr);
+        QTest::mouseClick(detailsButton, Qt::LeftButton);
         QTest::mouseClick(static_cast<CSolvaneDlg&>(d).FinishButton(), Qt::LeftButton);
     });
     ChooseMenu("Tools", "EEM Run Wizard");
@@ -313,9 +354,33 @@ TEST_F(MeasureRunRoad, EEMRunWizardCreatesTheFirstMeasureRun) {
     ZIV_SetDataInteger(ZIV_GetDatabaseID("Measure:Category"), &category, 0, -1, 0);
     EXPECT_EQ(type, 2);
     EXPECT_EQ(category, 1);
-    // The wizard's own data is as before the wizard (the run uninstalled).
+    // The details screen showed the wizard's value; the run keeps the typed
+    // one in its measure component, and the wizard's own data is as before
+    // the wizard (the run uninstalled).
+    EXPECT_EQ(shownPower.substr(0, 3), "1.1") << shownPower;
+    int component = -1;
+    ASSERT_TRUE(ZIV_SetDataObject(ZIV_GetDatabaseID("Measure:ShellEEM"), &component, 0, 0));
+    float measurePower = -1;
+    const long power = ZIV_GetDatabaseID("ShellEEM:LightIntensity");
+    ZIV_SetDataFloat(power, &measurePower, -1, 0, component);
+    EXPECT_FLOAT_EQ(measurePower, 0.825f);
+    EXPECT_EQ(ZIV_GetBDDataStatus(power, 0, component), ORLIMO_STATUS_USER_DEFINED);
     EXPECT_FLOAT_EQ(WizardLightPower(), 1.1f);
     EXPECT_TRUE(Frame()->StatusText().isEmpty() || Frame()->StatusText() == "Ready") << Frame()->StatusText().toStdString();
+
+    // Simulated with the baseline: the lights' electricity is proportional
+    // to their power (same floor area and schedules), 0.825 / 1.1 = 0.75 of
+    // the baseline's within the listing's whole-kWh rounding.
+    std::vector<std::string> items;
+    std::string summary;
+    ExpectBox("Save the changes", platform::IDOK);
+    ASSERT_NO_FATAL_FAILURE(SimulateTheRuns("2", items, summary));
+    EXPECT_EQ(items, (std::vector<std::string>{"Baseline Design [x]", "Lighting Power [x]"}));
+    EXPECT_NE(summary.find("2 simulation(s) completed successfully."), std::string::npos) << summary;
+    const YearKwh base = ReadYearKwh(folder_ / "box - Baseline Design.SIM"),
+                  lights = ReadYearKwh(folder_ / "box - Lighting Power.SIM");
+    ASSERT_GT(base.lights, 0);
+    EXPECT_NEAR(lights.lights, 0.75 * base.lights, 1.0);
 }
 
 // The results mode with another run chosen in the runs tree: Tools >
@@ -328,23 +393,11 @@ TEST_F(MeasureRunRoad, LifeCycleCostsOfTheRunChosenInTheResultsMode) {
     std::vector<std::string> items;
     std::string summary;
     ASSERT_NO_FATAL_FAILURE(SimulateTheRuns("1", items, summary));
-    // The measure run's input, run by the command-line runnagate on the
-    // same weather, prints the year the program's run printed.
-    {
-        const fs::path lights = folder_ / "box - Lights", cli = folder_ / "cli";
-        std::string log;
-        ASSERT_EQ(Shell(Bin() + "/runnagate --quiet --no-progress --engine-dir '" + Bin() + "' --run-dir '" +
-                            cli.string() + "' '" + lights.string() + ".inp' '" + Bin() +
-                            "/weather/Chicago_IL_TMY3.bin' 2>&1",
-                        log),
-                  0)
-            << log;
-        const YearKwh program = ReadYearKwh(lights.string() + ".SIM"), commandLine = ReadYearKwh(cli / "box - Lights.SIM");
-        ASSERT_GT(program.lights, 0);
-        EXPECT_DOUBLE_EQ(commandLine.lights, program.lights);
-        EXPECT_DOUBLE_EQ(commandLine.total, program.total);
-        EXPECT_EQ(LightingPowers(lights.string() + ".inp").front(), 0.825);
-    }
+    // The measure run's input as generated, run by the command-line
+    // runnagate on the same weather, prints the year the program's run
+    // printed.
+    ASSERT_NO_FATAL_FAILURE(ExpectTheSameYearOnTheCommandLine("box - Lights"));
+    EXPECT_EQ(LightingPowers(folder_ / "box - Lights.inp").front(), 0.825);
     ASSERT_TRUE(WaitUntil([] { return shell::g_nProgramMode == 1; }));
     Settle(100);
     auto* runsTree = qobject_cast<results::CTreeViewRuns*>(Frame()->RunsTreeView());

@@ -260,6 +260,8 @@ TEST_F(WizardDriving, ThePickedMeasureGivesTheRunsShortName) {
     ASSERT_EQ(orlimo::ReadProjectTextFrom("measures.zqt",
                                           "object Project \"Office\"\nend\n"
                                           "object MainWiz \"Office\"\nend\n"
+                                          "object ShellWiz \"Shell 1\" parent MainWiz \"Office\"\nend\n"
+                                          "object HVACWiz \"Air 1\" parent MainWiz \"Office\"\nend\n"
                                           "object Measure \"M1\"\n   Type[0] = 1\nend\n"
                                           "object Measure \"M2\"\n   Type[0] = 2\nend\n"
                                           "object Measure \"M3\"\n   Type[0] = 3\nend\n"
@@ -285,6 +287,28 @@ TEST_F(WizardDriving, ThePickedMeasureGivesTheRunsShortName) {
         else EXPECT_TRUE(!read || ZIV_GetBDDataStatus(ZIV_GetDatabaseID("Measure:Category"), 0, m) == 0) << category;
         ZIV_SetDataInteger(ZIV_GetDatabaseID("Measure:ScreenID"), &screen, 0, -1, m);
         EXPECT_EQ(screen, 900) << m;
+    }
+    // Each measure picked has its measure component, named in its
+    // reference, and the wizard component it adjusts; evaluating the list
+    // again makes no second one.
+    ASSERT_EQ(RuleProcEvalList("EEMWizard", 0, -1), 1);
+    EXPECT_EQ(RuleProcGetErrorCount(), errors) << RuleProcGetLastError();
+    EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("ShellEEM")), 2);
+    EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("HVACEEM")), 1);
+    const char* const kinds[3][3] = {{"ShellEEM", "ShellToAdjust", "Shell 1"},
+                                     {"ShellEEM", "ShellToAdjust", "Shell 1"},
+                                     {"HVACEEM", "HVACToAdjust", "Air 1"}};
+    for (int m = 0; m < 3; ++m) {
+        int component = -1, adjusted = -1, details = 0;
+        ASSERT_TRUE(ZIV_SetDataObject(ZIV_GetDatabaseID((std::string("Measure:") + kinds[m][0]).c_str()), &component, 0, m)) << m;
+        ASSERT_GE(component, 0);
+        EXPECT_EQ(ZIV_GetNumChildren(ZIV_GetDBComponentID("Measure"), m, 0, ZIV_GetDBComponentID(kinds[m][0])), 1) << m;
+        ASSERT_TRUE(ZIV_SetDataObject(ZIV_GetDatabaseID((std::string("Measure:") + kinds[m][1]).c_str()), &adjusted, 0, m)) << m;
+        int error = 0;
+        EXPECT_STREQ(ZIV_GetObject(ZIV_GetDBComponentID(kinds[m][2][0] == 'S' ? "ShellWiz" : "HVACWiz"), &error, adjusted),
+                     kinds[m][2]);
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("Measure:EEMDetailsDlgID"), &details, 0, -1, m);
+        EXPECT_EQ(details, 901 + m);
     }
 }
 
