@@ -13,6 +13,8 @@
 #include "results/results_index.h"
 #include "results/results_trees.h"
 #include "runs/dlg_run_sim.h"
+#include "runs/run_driver.h"
+#include "runnagate/runnagate.h"
 #include "shell/app_context.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
@@ -140,7 +142,7 @@ protected:
     // The program started on the office; the box's project file and input
     // file written beside each other in the projects folder, then opened
     // with File > Open.
-    void OpenTheBoxWithAMeasure(bool withMeasure = true) {
+    void OpenTheBoxWithAMeasure(bool withMeasure = true, const std::string& moreMeasures = std::string()) {
         ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
         folder_ = projects_ / "box";
         fs::create_directories(folder_);
@@ -154,6 +156,7 @@ protected:
         ASSERT_NE(main, std::string::npos);
         text.insert(main + wizard.size(), "   SimulateBaseline[0] = 1\n");
         if (withMeasure) text += kMeasure;
+        text += moreMeasures;
         const fs::path zqt = folder_ / "box.zqt";
         std::ofstream(zqt, std::ios::binary) << text;
         project_ = (folder_ / "box.zq2").string();
@@ -381,6 +384,81 @@ TEST_F(MeasureRunRoad, EEMRunWizardCreatesTheFirstMeasureRun) {
                   lights = ReadYearKwh(folder_ / "box - Lighting Power.SIM");
     ASSERT_GT(base.lights, 0);
     EXPECT_NEAR(lights.lights, 0.75 * base.lights, 1.0);
+}
+
+// A series of three runs whose launches answer finished, cancelled and
+// failed: the cancel asks whether to cancel the runs still to come, naming
+// how many of the chosen runs remain; Yes counts them cancelled and stops,
+// No goes on. Without the baseline only the two measure runs count.
+TEST_F(MeasureRunRoad, ACancelledRunOfASeriesAsksAboutTheRemainingRuns) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheBoxWithAMeasure(true,
+                                                   "object Measure \"Dimmer\" parent MainWiz \"Wizard\"\n"
+                                                   "   Name[0] = \"Dimmer\"\n"
+                                                   "   Type[0] = 2\n"
+                                                   "   Simulate[0] = 1\n"
+                                                   "   OperateOn[0] = \"Lights\"\n"
+                                                   "end\n"));
+    struct Row {
+        const char* what;
+        bool baseline;      // the baseline left checked
+        int answer;         // to the question after the cancel
+        const char* asked;  // the question's count
+        std::vector<std::string> launched;
+        std::vector<const char*> summary;
+    };
+    const Row rows[] = {
+        {"No goes on", true, platform::IDNO, "Cancel the 1 remaining run(s) as well?",
+         {"box - Baseline Design.inp", "box - Lights.inp", "box - Dimmer.inp"},
+         {"1 simulation(s) completed successfully.", "1 simulation(s) failed.", "1 simulation(s) cancelled."}},
+        {"Yes stops", true, platform::IDYES, "Cancel the 1 remaining run(s) as well?",
+         {"box - Baseline Design.inp", "box - Lights.inp"},
+         {"1 simulation(s) completed successfully.", "2 simulation(s) cancelled."}},
+        {"without the baseline", false, platform::IDNO, "Cancel the 1 remaining run(s) as well?",
+         {"box - Lights.inp", "box - Dimmer.inp"},
+         {"1 simulation(s) failed.", "1 simulation(s) cancelled."}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<std::string> launched;
+        // The baseline runs for real; the first measure run is cancelled
+        // and the second stops on errors.
+        runs::SetLauncherForTesting([&launched](const runs::LaunchRequest& q, int (*callback)(int, int, int, int, int)) {
+            launched.push_back(q.runFile);
+            if (q.runFile == "box - Baseline Design.inp")
+                return Runnagate_RunSimulation(q.projectFolder.c_str(), q.engineFolder.c_str(), q.runFile.c_str(),
+                                               q.weatherPath.c_str(), q.edition, callback);
+            return q.runFile == "box - Lights.inp" ? 2 : 1;
+        });
+        const bool baseline = r.baseline;
+        OnDialog("CDlgRunSim", [this, baseline](QDialog& d) {
+            auto* list = d.findChild<QListWidget*>("1028");
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->count(), 3);
+            list->item(0)->setCheckState(baseline ? Qt::Checked : Qt::Unchecked);
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        // A changed check is stored, so the project asks to be saved.
+        if (!baseline) ExpectBox("Save the changes", platform::IDOK);
+        ExpectBox(r.asked, r.answer);
+        std::string summary;
+        OnDialog("CDlgSimComplete", [this, &summary](QDialog& d) {
+            for (QLabel* l : d.findChildren<QLabel*>()) summary += l->text().toStdString() + "\n";
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+        });
+        ChooseMenu("Tools", "Perform Simulation");
+        const bool done = WaitUntil([this] { return ScriptsDone(); }, 120000);
+        runs::SetLauncherForTesting(nullptr);
+        ASSERT_TRUE(done);
+        Settle(100);
+        EXPECT_EQ(launched, r.launched);
+        for (const char* line : r.summary) EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
+        // The next row starts with the baseline checked again.
+        if (!baseline) {
+            const long id = ZIV_GetDatabaseID("MainWiz:SimulateBaseline");
+            const int on = 1;
+            ASSERT_GE(ZIV_SetBDData(id, 0, &on, 0, 0, 7), 0);
+        }
+    }
 }
 
 // The results mode with another run chosen in the runs tree: Tools >
