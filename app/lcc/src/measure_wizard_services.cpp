@@ -9,6 +9,10 @@
 #include "quorvel/quorvel.h"
 #include "shell/app_context.h"
 #include "shell/main_frame.h"
+#include "shell/wizard_frame.h"
+#include "document/zq2_doc.h"
+
+#include <QApplication>
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
 #include "util/zq_messages.h"
@@ -95,6 +99,9 @@ void InstallMeasureWizardServices() {
     // The creation dialog (screen 899): OK keeps the new measure.
     MeasureServices().runCreationDialog = [](int index) {
         shell::CMainFrame* frame = shell::GetMainFrame();
+        // Over the measure wizard when its New button asked for it.
+        QWidget* parent = QApplication::activeModalWidget();
+        if (!parent) parent = frame;
         const int type = ZIV_GetDBComponentID("Measure");
         if (type > 0 && index >= 0) ZIV_SetActiveObjectIndex(type, index);
         BDWXDialogArgs a = MeasureDialogArgs();
@@ -106,8 +113,17 @@ void InstallMeasureWizardServices() {
         a.buttonText = "&OK";
         a.buttonWidth = 70;
         MeasureDialogCalls calls(frame);
-        CSolvaneDlg dialog(frame, a);
+        CSolvaneDlg dialog(parent, a);
         return RunModal(frame, dialog) == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
+    };
+    // The measure wizard's New and Delete buttons.
+    shell::WizardHooks().createMeasureRun = [](QWidget*) { CreateEEMRun(); };
+    shell::WizardHooks().deleteMeasureRun = [](QWidget*) {
+        shell::CMainFrame* frame = shell::GetMainFrame();
+        shell::CZq2Doc* doc = frame ? frame->GetActiveDocument() : nullptr;
+        if (!doc) return;
+        auto host = MakeProgramLccHost(*frame, *doc);
+        DeleteEEMRun(-1, *host);
     };
 }
 

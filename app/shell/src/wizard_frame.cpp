@@ -323,6 +323,12 @@ wizards::ButtonActionServices ActionServices(CMainFrame* f, QWidget* parent) {
         return RunFileDialog(r, chosen);
     };
     s.writeDatabaseDetails = [f](const std::string& suffix) { f->WriteDatabaseDetails(suffix.c_str()); };
+    s.createMeasureRun = [f, parent] {
+        if (WizardHooks().createMeasureRun) WizardHooks().createMeasureRun(parent ? parent : f);
+    };
+    s.deleteMeasureRun = [f, parent] {
+        if (WizardHooks().deleteMeasureRun) WizardHooks().deleteMeasureRun(parent ? parent : f);
+    };
     // The schedule items of windows, doors and glass (166-168), with the
     // frame's modal-wizard flag set meanwhile.
     s.scheduleItems = [f, parent](const std::string& type, int screen) {

@@ -340,6 +340,36 @@ TEST_F(MeasureRunRoad, EEMRunWizardCreatesTheFirstMeasureRun) {
             if (b->text() == "Measure &Details...") detailsButton = b;
         ASSERT_NE(detailsButton, nullptr);
         QTest::mouseClick(detailsButton, Qt::LeftButton);
+        // A second run made with New (the roof measure), shown, then
+        // deleted again with its measure component: the lighting run is
+        // shown again.
+        OnDialog("CSolvaneDlg", [](QDialog& creation) {
+            for (QRadioButton* r : creation.findChildren<QRadioButton*>())
+                if (r->text().contains("roof insulation"))
+                    QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));
+            QApplication::processEvents();
+            QTest::mouseClick(static_cast<CSolvaneDlg&>(creation).FinishButton(), Qt::LeftButton);
+        });
+        auto button = [&d](const char* text) {
+            for (QPushButton* b : d.findChildren<QPushButton*>())
+                if (b->text() == text) return b;
+            return static_cast<QPushButton*>(nullptr);
+        };
+        ASSERT_NE(button("&New Measure Run..."), nullptr);
+        QTest::mouseClick(button("&New Measure Run..."), Qt::LeftButton);
+        QApplication::processEvents();
+        auto* shown = d.findChild<QLineEdit*>("Measure:Name");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text().toStdString(), "Roof Insulation");
+        EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("ShellEEM")), 2);
+        ExpectBox("Are you sure you wish to delete EEM run 'Roof Insulation'?", platform::IDYES);
+        ASSERT_NE(button("De&lete Measure Run"), nullptr);
+        QTest::mouseClick(button("De&lete Measure Run"), Qt::LeftButton);
+        QApplication::processEvents();
+        shown = d.findChild<QLineEdit*>("Measure:Name");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text().toStdString(), "Lighting Power");
+        EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("ShellEEM")), 1);
         QTest::mouseClick(static_cast<CSolvaneDlg&>(d).FinishButton(), Qt::LeftButton);
     });
     ChooseMenu("Tools", "EEM Run Wizard");

@@ -27,6 +27,10 @@ struct WizardViewHooks {
     std::function<void()> openDesignDays;
     // The 3-D view redrawn without reloading.
     std::function<void()> invalidateGeometry;
+    // The wizard screens' New and Delete measure-run buttons (the measure
+    // runs live with the life-cycle costs, above the frame).
+    std::function<void(QWidget* parent)> createMeasureRun;
+    std::function<void(QWidget* parent)> deleteMeasureRun;
 };
 WizardViewHooks& WizardHooks();
 

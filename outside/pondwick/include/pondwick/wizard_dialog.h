@@ -95,6 +95,7 @@ private:
     void Build(const BDWXScreen& screen);
     void Commit(Bound& b);
     int ObjectOf(const std::string& property) const;
+    bool BoundObjectsChanged() const;
 
     QWidget* m_page = nullptr;
     QLabel* m_missing = nullptr;
