@@ -30,24 +30,15 @@ bool Preference(const char* key) { return util::ReadINIInt("preferences", key, 0
 struct MeasureDialogCalls {
     BDWXProgramCalls before;
     explicit MeasureDialogCalls(shell::CMainFrame* frame) : before(BDWX_GetProgramCalls()) {
+        // The frame's calls (changes, the screens' buttons over the dialog,
+        // rule lists); the calls given before keep what the frame has not.
         BDWXProgramCalls calls = before;
-        calls.dataModified = [frame](int what, long id) {
-            if (frame) util::SendZqMessage(frame, util::WM_ZQ_DATAMODIFIED, what, id);
-        };
-        // The screens' buttons (the measure's details among them) go to the
-        // frame's button actions, over the dialog that shows them.
-        calls.buttonAction = [frame](int action, int value, QDialog* dialog) -> long {
-            if (!frame) return 0;
-            QWidget* parent = dialog ? static_cast<QWidget*>(dialog) : static_cast<QWidget*>(frame);
-            return static_cast<long>(util::SendZqMessage(
-                frame, util::WM_ZQ_BUTTONACTION,
-                static_cast<util::ZqWParam>((static_cast<unsigned>(action) & 0xffffu) |
-                                            ((static_cast<unsigned>(value) & 0xffffu) << 16)),
-                reinterpret_cast<util::ZqLParam>(parent)));
-        };
-        calls.evalRuleList = [](const std::string& list) {
-            return RuleProcEvalList(list.c_str(), 0, 0, -1, nullptr, nullptr) != 0;
-        };
+        if (frame) {
+            const BDWXProgramCalls own = shell::WizardDialogCalls(frame);
+            calls.dataModified = own.dataModified;
+            calls.buttonAction = own.buttonAction;
+            calls.evalRuleList = own.evalRuleList;
+        }
         BDWX_SetProgramCalls(calls);
     }
     ~MeasureDialogCalls() { BDWX_SetProgramCalls(before); }

@@ -179,14 +179,9 @@ wizards::WizardRunServices Services(CMainFrame* f) {
     return s;
 }
 
-void RunWizard(CMainFrame* f, int type, const char* path = nullptr) {
-    wizards::WizardRunState& state = RunState();
-    CZq2Doc* d = f->GetActiveDocument();
-    if (d) {
-        state.rememberedType = d->m_wizardType;
-        state.rememberedName = d->m_wizardProjectName;
-    }
-    // The dialogs tell the frame of each change and button, synchronously.
+}  // namespace
+
+BDWXProgramCalls WizardDialogCalls(CMainFrame* f) {
     BDWXProgramCalls calls;
     calls.dataModified = [f](int what, long id) { util::SendZqMessage(f, util::WM_ZQ_DATAMODIFIED, what, id); };
     calls.buttonAction = [f](int action, int value, QDialog* dialog) {
@@ -200,7 +195,20 @@ void RunWizard(CMainFrame* f, int type, const char* path = nullptr) {
     calls.evalRuleList = [](const std::string& list) {
         return RuleProcEvalList(list.c_str(), 0, 0, -1, nullptr, nullptr) != 0;
     };
-    BDWX_SetProgramCalls(calls);
+    return calls;
+}
+
+namespace {
+
+void RunWizard(CMainFrame* f, int type, const char* path = nullptr) {
+    wizards::WizardRunState& state = RunState();
+    CZq2Doc* d = f->GetActiveDocument();
+    if (d) {
+        state.rememberedType = d->m_wizardType;
+        state.rememberedName = d->m_wizardProjectName;
+    }
+    // The dialogs tell the frame of each change and button, synchronously.
+    BDWX_SetProgramCalls(WizardDialogCalls(f));
     f->m_bWizardScreenRunning = true;
     wizards::RunBuildingWizard(type, path, state, Services(f));
     f->m_bWizardScreenRunning = false;

@@ -7,12 +7,18 @@
 #include <string>
 
 class QWidget;
+struct BDWXProgramCalls;
 
 namespace shell {
 
 class CMainFrame;
 
 void RegisterWizardCommands(CMainFrame& frame);
+
+// What the wizard dialogs ask of the frame: a change told to it (data
+// modified), a push button's action through its button actions (over the
+// dialog), a rule list evaluated.
+BDWXProgramCalls WizardDialogCalls(CMainFrame* frame);
 
 // What the wizard's actions and reactions ask of the views, given by the
 // program where the views are built: the polygon editor (1 footprint,
