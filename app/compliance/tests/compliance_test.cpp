@@ -436,6 +436,8 @@ TEST_F(Compliance, TheEvaluationDialogListsEvaluatesAndTimes) {
         std::snprintf(b, sizeof b, "QC%04d_Rules", n);
         expected.push_back(b);
     }
+    // the review before a simulation
+    expected.push_back("ReviewProposedInput");
     EXPECT_EQ(names, expected);
     long now = 1000;
     std::deque<long> ticks = {1000, 1065};

@@ -723,6 +723,7 @@ int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOpt
     LoadRulesetFile();
     m_wizardType = -1;
     m_wizardProjectName.clear();
+    if (m_services.clearInstalledMeasureRun) m_services.clearInstalledMeasureRun();
     if (frame) frame->m_nProjectReady = 0;
     Status(UI(12, 13));
     int result = 0;
@@ -1100,6 +1101,7 @@ int ClearUserObjects() {
 }
 
 int CZq2Doc::InitNewProject(const char* nameIn, const char* folderIn, bool batch) {
+    if (m_services.clearInstalledMeasureRun) m_services.clearInstalledMeasureRun();
     DeleteCADDrawings();
     DeleteParametricRuns();
     // The project open so far leaves the building database: one Project (and
@@ -1172,7 +1174,10 @@ bool CZq2Doc::SaveProject(const std::string& pathIn, bool writeInputFile) {
     StoreCADFilePaths(path);
     Status(UI(12, 9));
     bool result = false;
-    if (m_services.writeProjectFile(path)) {
+    const int installedRun = m_services.uninstallMeasureRunForSave ? m_services.uninstallMeasureRunForSave() : -1;
+    const bool written = m_services.writeProjectFile(path) != 0;
+    if (installedRun >= 0 && m_services.reinstallMeasureRun) m_services.reinstallMeasureRun(installedRun);
+    if (written) {
         const std::string log = path.size() > 4 ? path.substr(0, path.size() - 4) + ".zql" : std::string();
         m_logFile = log;
         bool ok = true;

@@ -66,8 +66,14 @@ std::string GetLCCResultsFileName(LccHost& host, int alternative, bool eemMode, 
     std::string name = "Baseline Design";
     if (eemMode) {
         name.clear();
-        if (alternative <= k) host.Database().GetText("MainWiz:BaselineEEMName", 0, 0, name);
-        else host.Database().GetText("Measure:Name", 0, alternative - k - 1, name);
+        if (alternative <= k) {
+            // The baseline run never named is simulated as "Baseline
+            // Design": its costs sit beside its run files.
+            host.Database().GetText("MainWiz:BaselineEEMName", 0, 0, name);
+            if (name.empty()) name = "Baseline Design";
+        } else {
+            host.Database().GetText("Measure:Name", 0, alternative - k - 1, name);
+        }
     } else if (parametricMode && alternative > k) {
         const auto runs = host.ParametricRuns();
         const size_t r = static_cast<size_t>(alternative - k - 1);

@@ -62,10 +62,11 @@ bool CreateEEMRun() {
 bool DeleteEEMRun(int index, LccHost& host) {
     const int type = MeasureType();
     if (type <= 0) return false;
+    // -1: the current measure run.
+    if (index < 0) index = ZIV_GetActiveObjectIndex(type);
     int error = 0;
-    const char* record = ZIV_GetObject(type, &error, index);
+    const char* record = index >= 0 ? ZIV_GetObject(type, &error, index) : nullptr;
     if (!record) return false;
-    if (index < 0) index = ZIV_GetObjectIndex(type, record);
     const std::string deleted = record;
     std::string name;
     ReadText("Measure:Name", index, name);

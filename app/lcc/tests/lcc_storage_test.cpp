@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"results mode beyond the runs", true, false, false, false, 2, "/p/proj.v2/Office - Baseline Design.lcr"},
         NameCase{"measure base", false, true, false, false, 0, "/p/proj.v2/Office - Base Case.lcr"},
         NameCase{"measure", false, true, false, false, 2, "/p/proj.v2/Office - Roof.lcr"},
-        NameCase{"measure base without names", false, true, false, false, 0, "/p/proj.v2/Office.lcr"},
+        // The baseline without a name runs as "Baseline Design".
+        NameCase{"measure base without names", false, true, false, false, 0, "/p/proj.v2/Office - Baseline Design.lcr"},
         NameCase{"parametric base", false, false, true, false, 0, "/p/proj.v2/Office - Baseline Design.lcr"},
         NameCase{"parametric run", false, false, true, false, 2, "/p/proj.v2/Office - R2.lcr"},
         NameCase{"incentive standard", false, false, true, true, 0,

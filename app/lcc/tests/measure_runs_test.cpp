@@ -149,6 +149,24 @@ TEST_F(MeasureRuns, AnEmptyNameDeletesWithoutAsking) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// -1 is the current measure run; with none current nothing is deleted.
+TEST_F(MeasureRuns, MinusOneDeletesTheCurrentRun) {
+    ZIV_CreateObject(type, "First");
+    ZIV_CreateObject(type, "Second");
+    ZIV_CreateObject(type, "Third");
+    ASSERT_TRUE(ZIV_SetActiveObjectIndex(type, 1));
+    EXPECT_TRUE(lcc::DeleteEEMRun(-1, host));
+    ASSERT_EQ(Count(), 2);
+    int error = 0;
+    EXPECT_STREQ(ZIV_GetObject(type, &error, 0), "First");
+    EXPECT_STREQ(ZIV_GetObject(type, &error, 1), "Third");
+    ZIV_SetActiveObjectIndex(type, -1);
+    if (ZIV_GetActiveObjectIndex(type) < 0) {
+        EXPECT_FALSE(lcc::DeleteEEMRun(-1, host));
+        EXPECT_EQ(Count(), 2);
+    }
+}
+
 TEST_F(MeasureRuns, TheResultsFileGoesWithTheRunOrIsReported) {
     int one = 1;
     ZIV_SetBDData(ZIV_GetDatabaseID("MainWiz:HaveEEMLCCData"), 0, &one, 0, 0, 7);

@@ -4,6 +4,7 @@
 #include "parametric/parametric_run.h"
 
 #include "extora/extora.h"
+#include "orlimo/orlimo.h"
 #include "platform/numbers.h"
 #include "results/results_index.h"
 #include "tesmar/sim_results.h"
@@ -197,11 +198,11 @@ void StoreRunResults(CKvRPSimComponentResults& c, RunResultFiles& files, const s
 // total life-cycle cost of each simulated column, the net savings against the
 // column before and against the first simulated column.
 void StoreLCCSummaryResults(CParametricRunSet& runs, CKvRPSimComponentResults& c,
-                            const std::function<bool(int)>& simulated) {
+                            const std::function<bool(int)>& simulated, bool parametric) {
     CKvRPSimComponentResults* summary = runs.m_lccSummaryResults.m_components.FindCompResult("LCCSummaryData");
     CKvRPSimResult* total = nullptr;
     if (!summary || !summary->FindResult(total, "TotalLCC") || !total) return;
-    const int columns = CountRuns(runs) + 1;
+    const int columns = CountRuns(runs, parametric) + 1;
     int first = -1;
     for (int k = 0; k < columns && first < 0; ++k)
         if (simulated(k)) first = k;
@@ -304,19 +305,68 @@ const std::vector<ResultEntry>& ResultEntries() {
     return entries;
 }
 
-int CountRuns(const CParametricRunSet& runs) { return runs.NumRuns(); }
+namespace {
 
-bool IsRunToBeSimulated(const CParametricRunSet& runs, int run) {
+// The measure runs of the building database (run n is Measure n-1).
+int MeasureCount() {
+    const int type = ZIV_GetDBComponentID("Measure");
+    return type > 0 ? ZIV_GetNumObjects(type) : 0;
+}
+
+bool MeasureInt(const char* property, int object, int& value) {
+    const long id = ZIV_GetDatabaseID(property);
+    return id > 0 && ZIV_GetBDDataStatus(id, 0, object) > 0 && ZIV_SetDataInteger(id, &value, 0, -1, object) != 0;
+}
+
+std::string MeasureName(int object) {
+    std::string name;
+    const long id = ZIV_GetDatabaseID("Measure:Name");
+    if (id > 0 && ZIV_GetBDDataStatus(id, 0, object) > 0) ZIV_SetDataString(id, name, 1, 0, -1, object);
+    return name;
+}
+
+// The measure run (1..N) that run n builds on, 0 for none.
+int MeasureBase(int run) {
+    const long id = ZIV_GetDatabaseID("Measure:OperateOn");
+    std::string base;
+    if (id <= 0 || ZIV_GetBDDataStatus(id, 0, run - 1) <= 0 || !ZIV_SetDataString(id, base, 1, 0, -1, run - 1) ||
+        base.empty())
+        return 0;
+    int index = -1;
+    if (!ZIV_SetDataObject(id, &index, 0, run - 1) || index < 0 || index >= MeasureCount() || index == run - 1) return 0;
+    return index + 1;
+}
+
+}  // namespace
+
+int CountRuns(const CParametricRunSet& runs, bool parametric) { return parametric ? runs.NumRuns() : MeasureCount(); }
+
+bool IsRunToBeSimulated(const CParametricRunSet& runs, int run, bool parametric) {
+    if (!parametric) {
+        int value = 0;
+        if (run == 0) return MeasureInt("MainWiz:SimulateBaseline", 0, value) && value > 0;
+        if (run < 1 || run > MeasureCount()) return false;
+        return MeasureInt("Measure:Type", run - 1, value) && value > 0 && !MeasureName(run - 1).empty() &&
+               MeasureInt("Measure:Simulate", run - 1, value) && value > 0;
+    }
     if (run == 0) return runs.m_simulateBaseDesign != 0;
     return run >= 1 && run <= runs.NumRuns() && runs.Run(run - 1)->SimulateFlag != 0;
 }
 
-RunLabels GetRunLabels(const CParametricRunSet& runs, int run, const std::string& baseDesignName) {
+RunLabels GetRunLabels(const CParametricRunSet& runs, int run, const std::string& baseDesignName, bool parametric) {
     RunLabels l;
-    if (run <= 0 || run > runs.NumRuns()) {
+    if (run <= 0 || run > CountRuns(runs, parametric)) {
         l.label = "0";
         l.name = baseDesignName.empty() ? "Baseline Design" : baseDesignName;
         l.fileSuffix = " - " + l.name;
+        return l;
+    }
+    if (!parametric) {
+        l.label = std::to_string(run);
+        l.name = MeasureName(run - 1);
+        l.fileSuffix = " - " + l.name;
+        l.baseColumn = MeasureBase(run);
+        l.baseText = std::to_string(l.baseColumn) + "+";
         return l;
     }
     const CParametricRun* r = runs.Run(run - 1);
@@ -333,7 +383,14 @@ RunLabels GetRunLabels(const CParametricRunSet& runs, int run, const std::string
     return l;
 }
 
-bool IsCarriedForward(const CParametricRunSet& runs, int run) {
+bool IsCarriedForward(const CParametricRunSet& runs, int run, bool parametric) {
+    if (!parametric) {
+        const int count = MeasureCount();
+        if (run < 1 || run > count) return false;
+        for (int k = run + 1; k <= count; ++k)
+            if (MeasureBase(k) == run) return true;
+        return false;
+    }
     if (run < 1 || run > runs.NumRuns()) return false;
     const CParametricRun* r = runs.Run(run - 1);
     for (int k = run; k < runs.NumRuns(); ++k)
@@ -365,8 +422,8 @@ void InitParametricRunResults(CKvRPSimulationResults& set) {
 
 bool StoreParametricRunResults(CParametricRunSet& runs, RunResultFiles& files, const std::string& projectPath,
                                const std::string& baseDesignName, std::string* message,
-                               const std::function<bool(int run)>& finishedNow) {
-    auto simulated = [&](int n) { return IsRunToBeSimulated(runs, n) && (!finishedNow || finishedNow(n)); };
+                               const std::function<bool(int run)>& finishedNow, bool parametric) {
+    auto simulated = [&](int n) { return IsRunToBeSimulated(runs, n, parametric) && (!finishedNow || finishedNow(n)); };
     CKvRPSimulationResults& set = runs.m_parametricResults;
     CKvRPSimComponentResults* c = set.m_components.FindCompResult(kResultComponent);
     if (!c || static_cast<int>(c->m_results.size()) < kResultEntries) {
@@ -375,7 +432,7 @@ bool StoreParametricRunResults(CParametricRunSet& runs, RunResultFiles& files, c
     }
     std::string folder, name;
     SplitProject(projectPath, folder, name);
-    const RunLabels base = GetRunLabels(runs, 0, baseDesignName);
+    const RunLabels base = GetRunLabels(runs, 0, baseDesignName, parametric);
     Entry(*c, 0).AddData(std::string("0"));
     Entry(*c, 1).AddData(std::string("Base Design"));
     StoreRunResults(*c, files, folder + name + base.fileSuffix, simulated(0), 0, -1);
@@ -383,13 +440,13 @@ bool StoreParametricRunResults(CParametricRunSet& runs, RunResultFiles& files, c
     set.SetRulesetVariable(kResultComponent, 0, "T24ResultsLabel", "", "");
     set.SetRulesetVariable(kResultComponent, 0, "ECWResultsLabel", "", "");
     c = set.m_components.FindCompResult(kResultComponent);  // the variables may have moved it
-    for (int n = 1; n <= CountRuns(runs); ++n) {
-        const RunLabels l = GetRunLabels(runs, n, baseDesignName);
+    for (int n = 1; n <= CountRuns(runs, parametric); ++n) {
+        const RunLabels l = GetRunLabels(runs, n, baseDesignName, parametric);
         Entry(*c, 0).AddData(l.label);
         Entry(*c, 1).AddData(l.baseText + l.name);
         StoreRunResults(*c, files, folder + name + l.fileSuffix, simulated(n), n, l.baseColumn);
     }
-    StoreLCCSummaryResults(runs, *c, simulated);
+    StoreLCCSummaryResults(runs, *c, simulated, parametric);
     FormatResultColumns(*c);
     const std::string path = WithoutExtension(projectPath) + ".prr";
     try {
@@ -531,7 +588,8 @@ void WriteParametricResultsCSV(const CParametricRunSet& runs, RunResultFiles& fi
     index.Read();
     std::string folder, name;
     SplitProject(projectPath, folder, name);
-    const RunLabels base = GetRunLabels(runs, 0, options.baseDesignName);
+    const bool parametric = options.parametric;
+    const RunLabels base = GetRunLabels(runs, 0, options.baseDesignName, parametric);
     for (int file = 0; file < (options.meterFile ? 2 : 1); ++file) {
         const bool summary = file == 0;
         const std::string path = stem + (summary ? " - Parms.csv" : " - Parms Mtr.csv");
@@ -545,13 +603,13 @@ void WriteParametricResultsCSV(const CParametricRunSet& runs, RunResultFiles& fi
                 for (const std::string& line : summary ? SummaryHeaderLines() : MeterHeaderLines()) out << line << "\r\n";
             }
             auto writeRun = [&](int run) {
-                const RunLabels l = GetRunLabels(runs, run, options.baseDesignName);
+                const RunLabels l = GetRunLabels(runs, run, options.baseDesignName, parametric);
                 std::string row;
                 if (run == 0)
                     row = summary ? "n/a,n/a,0,0,1,$0,$0," : "n/a,n/a,0,0,1,";
                 else
                     row = "n/a,n/a," + std::to_string(run) + "," + l.label + "," +
-                          (IsCarriedForward(runs, run) ? "1" : "0") + "," + (summary ? "$0,$0," : "");
+                          (IsCarriedForward(runs, run, parametric) ? "1" : "0") + "," + (summary ? "$0,$0," : "");
                 const std::string fileBase = name + l.fileSuffix;
                 const results::CZqResultsEntry* entry = index.FindEntryByFile(fileBase);
                 if (entry) {
@@ -571,9 +629,9 @@ void WriteParametricResultsCSV(const CParametricRunSet& runs, RunResultFiles& fi
                 out << row << "\r\n";
             };
             auto wanted = [&](int n) {
-                return IsRunToBeSimulated(runs, n) && (!options.finishedNow || options.finishedNow(n));
+                return IsRunToBeSimulated(runs, n, parametric) && (!options.finishedNow || options.finishedNow(n));
             };
-            for (int n = 0; n <= CountRuns(runs); ++n)
+            for (int n = 0; n <= CountRuns(runs, parametric); ++n)
                 if (wanted(n)) writeRun(n);
             out.flush();
             if (!out) throw std::runtime_error("The file could not be written:\n   " + path);

@@ -6,6 +6,7 @@
 #include "parametric/parametric_run.h"
 #include "parametric/run_results.h"
 
+#include "orlimo/orlimo.h"
 #include "results/results_index.h"
 #include "tesmar/sim_results.h"
 
@@ -453,6 +454,92 @@ TEST_F(ResultsTest, AGroupThatCannotBeReadKeepsTheColumns) {
     ASSERT_GE(lines.size(), 6u);
     EXPECT_NE(lines[5].find("Base Design,240.000,,,,,,,,,,,,,,,,,,,,,,,,,,1.00,"), std::string::npos) << lines[5];
     EXPECT_EQ(PythonFieldCounts(dir / "Office - Parms.csv"), "70 70 70 70 70 70");
+}
+
+}  // namespace
+
+namespace {
+
+// The same series as measure runs of the building database: measures "1",
+// "2" (built on "1") and "3" (not simulated), so their files are the
+// parametric runs' files above.
+class MeasureResultsTest : public ResultsTest {
+protected:
+    void SetUp() override {
+        ResultsTest::SetUp();
+        const char* bin = std::getenv("TERMOVA_BIN_DIR");
+        ASSERT_EQ(ZIV_InitOrlimo((std::string(bin ? bin : ".") + "/Orlimo.bin").c_str()), 1) << ZIV_GetLastError();
+        ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "W"));
+        Int("MainWiz:SimulateBaseline", 1, 0);
+        const int type = ZIV_GetDBComponentID("Measure");
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = std::to_string(i + 1);
+            ASSERT_TRUE(ZIV_CreateObject(type, ("M" + name).c_str()));
+            ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID("Measure:Name"), 3, name.c_str(), 0, i, 7), 0);
+            Int("Measure:Type", 1, i);
+            Int("Measure:Simulate", i == 2 ? 0 : 1, i);
+        }
+        ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID("Measure:OperateOn"), 4, "M1", 0, 1, 7), 0);
+    }
+    void TearDown() override {
+        ZIV_CloseOrlimo();
+        ResultsTest::TearDown();
+    }
+    static void Int(const char* p, int v, int object) {
+        ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID(p), 0, &v, 0, object, 7), 0) << p;
+    }
+};
+
+TEST_F(MeasureResultsTest, MeasureRunsAreEnumeratedFromTheDatabase) {
+    CParametricRunSet none;  // the document's parametric runs play no part
+    EXPECT_EQ(CountRuns(none, false), 3);
+    const struct {
+        int run;
+        const char *label, *name, *suffix, *baseText;
+        int baseColumn;
+        bool simulated, carried;
+    } rows[] = {
+        {0, "0", "Baseline Design", " - Baseline Design", "", 0, true, false},
+        {1, "1", "1", " - 1", "0+", 0, true, true},
+        {2, "2", "2", " - 2", "1+", 1, true, false},
+        {3, "3", "3", " - 3", "0+", 0, false, false},
+    };
+    for (const auto& r : rows) {
+        const RunLabels l = GetRunLabels(none, r.run, "", false);
+        EXPECT_EQ(l.label, r.label) << r.run;
+        EXPECT_EQ(l.name, r.name) << r.run;
+        EXPECT_EQ(l.fileSuffix, r.suffix) << r.run;
+        EXPECT_EQ(l.baseText, r.baseText) << r.run;
+        EXPECT_EQ(l.baseColumn, r.baseColumn) << r.run;
+        EXPECT_EQ(IsRunToBeSimulated(none, r.run, false), r.simulated) << r.run;
+        EXPECT_EQ(IsCarriedForward(none, r.run, false), r.carried) << r.run;
+    }
+    // A run without a type is not simulated whatever its flag.
+    Int("Measure:Type", 0, 0);
+    EXPECT_FALSE(IsRunToBeSimulated(none, 1, false));
+}
+
+TEST_F(MeasureResultsTest, TheCsvRowsAndColumnsOfMeasureRuns) {
+    CParametricRunSet none;
+    ASSERT_TRUE(results::AddRunToResultsIndex(project, "Office", "Baseline Design", "Office - Baseline Design", 1000000000));
+    ASSERT_TRUE(results::AddRunToResultsIndex(project, "Office", "1", "Office - 1", 1000000060));
+    ASSERT_TRUE(results::AddRunToResultsIndex(project, "Office", "2", "Office - 2", 1000000120));
+    TableFiles files(table);
+    CsvOptions options;
+    options.parametric = false;
+    WriteParametricResultsCSV(none, files, project, options);
+    const std::vector<std::string> lines = Lines(FileText(dir / "Office - Parms.csv"));
+    ASSERT_EQ(lines.size(), 8u);  // headers, the base, measures 1 and 2
+    EXPECT_EQ(lines[6].substr(0, 52), "n/a,n/a,1,1,1,$0,$0,09-09-01@01:47:40,Office - 1,0+1");
+    EXPECT_EQ(lines[7].substr(0, 52), "n/a,n/a,2,2,0,$0,$0,09-09-01@01:48:40,Office - 2,1+2");
+    InitParametricRunResults(none.m_parametricResults);
+    ASSERT_TRUE(StoreParametricRunResults(none, files, project, "", nullptr, {}, false));
+    CKvRPSimResult* kwh = nullptr;
+    none.m_parametricResults.m_components.FindCompResult(kResultComponent)->FindResult(kwh, "AnnSiteElecKWH");
+    ASSERT_NE(kwh, nullptr);
+    ASSERT_EQ(kwh->GetNumColumns(), 4);
+    EXPECT_FLOAT_EQ(kwh->GetFloat(2), 85000.0f);
+    EXPECT_FLOAT_EQ(kwh->GetFloat(3), -1.0f);  // measure 3 is not simulated
 }
 
 }  // namespace

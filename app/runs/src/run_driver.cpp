@@ -9,12 +9,20 @@
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
 #include "cindrel/reader.h"
+#include "compliance/compliance_rulesets.h"
+#include "compliance/error_list.h"
+#include "extora/writer.h"
 #include "document/zq2_doc.h"
 #include "exports/hourly_export.h"
 #include "exports/post_run_csv.h"
 #include "kelvoparse/control.h"
+#include "lcc/lcc_spread.h"
+#include "lcc/lcc_commands.h"
+#include "lcc/program_lcc.h"
 #include "kelvoparse/standard.h"
 #include "orlimo/orlimo.h"
+#include "parametric/parametric_run.h"
+#include "parametric/run_results.h"
 #include "platform/msgbox.h"
 #include "platform/zq_text_file.h"
 #include "results/results_index.h"
@@ -22,9 +30,12 @@
 #include "shell/app_context.h"
 #include "shell/global_ids.h"
 #include "shell/main_frame.h"
+#include "tesmar/tesmar.h"
 #include "util/ini_settings.h"
 #include "util/text_helpers.h"
 #include "util/ui_strings.h"
+#include "wizards/measure_runs.h"
+#include "wizards/wizard_driving.h"
 
 #include <QApplication>
 
@@ -34,6 +45,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -139,7 +151,35 @@ std::string& FirstReviewProblem() {
 }
 }  // namespace
 
+bool& LastReviewListedRulesetErrors() {
+    static bool listed = false;
+    return listed;
+}
+
 int ReviewInputForSimulation(bool silent) {
+    LastReviewListedRulesetErrors() = false;
+    // Interactively, a loaded compliance ruleset reviews the proposed
+    // building first; its errors are listed and the review ends there.
+    if (!silent && compliance::RulesetActive()) {
+        CKelvoBaseClass* base = compliance::Services().engineSupport ? compliance::Services().engineSupport() : nullptr;
+        if (base) {
+            base->ResetErrorListing();
+            std::string message;
+            base->EvalRuleList("ReviewProposedInput", 1, message, nullptr, 0, 0);
+            long errors = 0;
+            base->GetErrorCount(7, &errors);
+            LastReviewListedRulesetErrors() = errors > 0;
+            if (errors > 0) {
+                tesmar::KvVariantArray data;
+                base->GetErrorData(7, &data);
+                compliance::CErrorListDlg dialog(data, nullptr, shell::GetMainFrame());
+                shell::CMainFrame* frame = shell::GetMainFrame();
+                if (frame && frame->m_services.runModal) frame->m_services.runModal(dialog);
+                else dialog.exec();
+                return 0;
+            }
+        }
+    }
     char buffer[1024] = {0};
     const int problems = VetraCheckComponents(buffer, sizeof buffer);
     FirstReviewProblem() = buffer;
@@ -221,6 +261,65 @@ namespace {
 RunHandover g_handover;
 }  // namespace
 
+std::string ReadMeasureRunName(int run) {
+    std::string name;
+    const long id = run == 0 ? shell::OrlimoPropertyID("MainWiz", "BaselineEEMName")
+                             : shell::OrlimoPropertyID("Measure", "Name");
+    const int object = run == 0 ? 0 : run - 1;
+    if (id > 0 && ZIV_GetBDDataStatus(id, 0, object) > 0) ZIV_SetDataString(id, name, 1, 0, -1, object);
+    return name;
+}
+
+bool MeasureRunSelected(int run, std::string& runName) {
+    auto readInt = [](const char* type, const char* property, int object, int& value) {
+        const long id = shell::OrlimoPropertyID(type, property);
+        return id > 0 && ZIV_GetBDDataStatus(id, 0, object) > 0 && ZIV_SetDataInteger(id, &value, 0, -1, object) != 0;
+    };
+    int value = 0;
+    runName = ReadMeasureRunName(run);
+    if (run == 0) {
+        if (runName.empty()) runName = "Baseline Design";
+        return readInt("MainWiz", "SimulateBaseline", 0, value) && value > 0;
+    }
+    if (runName.empty()) return false;
+    return readInt("Measure", "Type", run - 1, value) && value > 0 && readInt("Measure", "Simulate", run - 1, value) &&
+           value > 0;
+}
+
+bool PrepareMeasureRunInput(shell::CMainFrame& frame, shell::CZq2Doc& doc, int run, const std::string& runName,
+                            const std::string& inputPath, bool logFlag, std::string& log) {
+    // Without a building model loaded there is nothing to read the run's
+    // input into: the project's own input file is read first (the run's
+    // file does not exist before it is generated below).
+    if (VetraExpGetCommandMaxOccurences(1) < 1) {
+        std::string projectInput = Slashed(doc.PathName());
+        if (const auto dot = projectInput.rfind('.'); dot != std::string::npos) projectInput.erase(dot);
+        doc.ReloadInputFile(projectInput + ".inp");
+    }
+    Status(frame, UI(10, 33) + runName);
+    std::string messages;
+    const int generated = wizards::GenerateVetraInputFromWizardData(inputPath, &messages, logFlag, run);
+    if (generated != 1) {
+        char text[2048];
+        std::snprintf(text, sizeof text, UI(10, 34).c_str(), run, inputPath.c_str());
+        ReportRunMessage(logFlag, log, messages.empty() ? std::string(text) : std::string(text) + "\n" + messages);
+        return false;
+    }
+    Status(frame, UI(10, 35) + runName);
+    const int read = doc.ReadInputFile(shell::g_nVetraInputUnitsType, false, inputPath, true, false, 0, 0);
+    if (read > 0) {
+        char text[2048];
+        std::snprintf(text, sizeof text, UI(10, 36).c_str(), read, inputPath.c_str());
+        ReportRunMessage(logFlag, log, text);
+        return false;
+    }
+    if (util::ReadINIInt("preferences", "StoreEEMRunVetra", 1) > 0) {
+        Status(frame, UI(12, 11));
+        WriteVetraToFile(inputPath.c_str(), 0, 1);
+    }
+    return true;
+}
+
 void SetRunHandover(RunHandover handover) { g_handover = std::move(handover); }
 
 int RunExportFlags(int hourlyExportFlags) {
@@ -272,31 +371,37 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
     }
     const int n = measureRuns ? (runCount > 1 ? runCount : 1) : 1;
     const int total = measureRuns ? selectedCount : 1;
+    const bool measureSeries = measureRuns && n > 1;
+    std::vector<bool> finishedRuns(static_cast<size_t>(n), false);
+    if (measureSeries) {
+        parametric::InitParametricRunResults(doc->m_parametricRuns.m_parametricResults);
+        // The wizard data as it is now is the base every measure run starts
+        // from.
+        Status(frame, UI(46, 0));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        wizards::ArchiveEEMComponents();
+        QApplication::restoreOverrideCursor();
+        Status(frame, std::string());
+    }
     for (int i = 0; i < n; ++i) {
         std::string runName;
-        if (i == 0) {
-            std::string baseline;
-            const long id = shell::OrlimoPropertyID("MainWiz", "BaselineEEMName");
-            if (id > 0 && ZIV_GetBDDataStatus(id) > 0 && ZIV_SetDataString(id, baseline) && !baseline.empty())
-                runName = baseline;
-            else
-                runName = "Baseline Design";
-        } else {
-            // Measure runs are generated by the measure wizard's input
-            // writer, which this program does not have yet: each counts failed.
-            ReportRunMessage(logFlag, log, FormatText(FormatInt(UI(10, 34), i), projectName));
-            ++failed;
-            continue;
+        if (!measureSeries) {
+            runName = ReadMeasureRunName(0);
+            if (runName.empty()) runName = "Baseline Design";
+        } else if (!MeasureRunSelected(i, runName)) {
+            continue;  // not selected: not counted
         }
         const std::string runFile = projectName + " - " + runName + ".inp";
         const std::string runBase = projectFolder + projectName + " - " + runName;
         const std::string runLabel = projectName + " - " + runName;
         bool good = true;
         int result = 1;
+        if (measureSeries) good = PrepareMeasureRunInput(frame, *doc, i, runName, runBase + ".inp", logFlag, log);
 
         // Weather.
         std::string weatherPath, why;
-        if (ProjectWeatherFileName().empty()) {
+        if (!good) {
+        } else if (ProjectWeatherFileName().empty()) {
             ReportRunMessage(logFlag, log, UI(10, 38));
             good = false;
         } else if (!EnsureWeatherFile(&frame, logFlag, weatherPath, why)) {
@@ -386,9 +491,44 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
             ++failed;
         } else {
             ++finished;
+            finishedRuns[static_cast<size_t>(i)] = true;
         }
     }
+    if (measureSeries) StoreMeasureSeriesResults(frame, *doc, engineFolder, finishedRuns, finished, cancelled, logFlag, log);
     frame.UpdateCommandUi();
+}
+
+void StoreMeasureSeriesResults(shell::CMainFrame& frame, shell::CZq2Doc& doc, const std::string& engineFolder,
+                               const std::vector<bool>& finishedRuns, int finished, int cancelled, bool logFlag,
+                               std::string& log) {
+    if (finished <= 0 || cancelled >= 1) return;
+    const bool incentive = doc.m_parametricRuns.m_incentiveAnalysisInProgress != 0;
+    // The life-cycle costs of the measure runs on a workbook never shown.
+    std::unique_ptr<lcc::ProgramLccHost> lccHost = lcc::MakeProgramLccHost(frame, doc);
+    if (!lcc::CalculateLifeCycleCostsHidden(*lccHost, false, true, false, incentive))
+        ReportRunMessage(logFlag, log, "The life-cycle costs of the measure runs could not be calculated.");
+    Status(frame, UI(10, 152));
+    const std::string projectPath = Slashed(doc.PathName());
+    std::unique_ptr<parametric::RunResultFiles> files = parametric::MakeYieldsetRunFiles(engineFolder);
+    // Only runs finished now get rows and columns: an earlier series' files
+    // of a run that failed now are never taken for its results.
+    auto finishedNow = [&finishedRuns](int run) {
+        return run >= 0 && static_cast<size_t>(run) < finishedRuns.size() && finishedRuns[static_cast<size_t>(run)];
+    };
+    parametric::CsvOptions options;
+    options.baseDesignName = ReadMeasureRunName(0);
+    options.finishedNow = finishedNow;
+    options.parametric = false;
+    options.report = [logFlag, &log](const std::string& title, const std::string& text) {
+        if (logFlag) ReportRunMessage(true, log, title + ": " + text);
+        else platform::MessageBox(text, title, platform::MB_OK | platform::MB_ICONERROR);
+    };
+    parametric::WriteParametricResultsCSV(doc.m_parametricRuns, *files, projectPath, options);
+    std::string message;
+    if (!parametric::StoreParametricRunResults(doc.m_parametricRuns, *files, projectPath, options.baseDesignName,
+                                               &message, finishedNow, false))
+        ReportRunMessage(logFlag, log, message);
+    Status(frame, std::string());
 }
 
 }  // namespace runs

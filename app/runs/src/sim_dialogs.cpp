@@ -351,13 +351,14 @@ void CDlgSimComplete::OnViewDetailedOutput() {
     dialog.exec();
 }
 
-void ShowSimulationsComplete(const std::string& summary, int finishedRuns) {
+bool ShowSimulationsComplete(const std::string& summary, int finishedRuns) {
     shell::CMainFrame* frame = shell::GetMainFrame();
     const shell::CZq2Doc* doc = frame ? frame->GetActiveDocument() : nullptr;
     CDlgSimComplete dialog(summary, shell::g_strEditionTitle, doc ? doc->PathName() : std::string(), finishedRuns,
                            frame);
     const int result = frame ? frame->m_services.runModal(dialog) : dialog.exec();
     if (result == QDialog::Accepted && frame) frame->RunCommand(shell::ID_RESULTS_MODE);
+    return result == QDialog::Accepted;
 }
 
 void RegisterViewSimulationOutput(shell::CMainFrame& frame) {

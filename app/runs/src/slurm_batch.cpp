@@ -404,6 +404,17 @@ SlurmSubmission SubmitSlurmBatch(const SlurmBatch& batch, bool submit) {
     s.collectJobId = jobId(out);
     if (status != 0 || s.collectJobId.empty()) {
         s.error = "sbatch did not accept collect.sh (status " + std::to_string(status) + "): " + out;
+        // Without its collecting job the array's results would never reach
+        // the projects: the array job is cancelled (scancel with the job id
+        // as its one argument) and the batch counts as not handed over.
+        const std::string scancel = FindOnPath("scancel");
+        std::string cancelled;
+        const int cancel = scancel.empty() ? -1 : RunProgramCapture({scancel, s.arrayJobId}, batch.folder, cancelled);
+        s.error += cancel == 0 ? "\nThe array job " + s.arrayJobId + " was cancelled."
+                               : "\nThe array job " + s.arrayJobId + " could not be cancelled (" +
+                                     (scancel.empty() ? std::string("scancel is not on PATH") : "scancel: " + cancelled) +
+                                     "): cancel it by hand.";
+        s.arrayCancelled = cancel == 0;
         return s;
     }
     s.commands[1] = "sbatch --parsable --dependency=afterany:" + s.arrayJobId + " collect.sh -> job " + s.collectJobId;

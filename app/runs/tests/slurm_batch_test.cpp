@@ -253,6 +253,54 @@ TEST(SlurmBatch, SubmittedWithParsableAndTheDependentCollect) {
     ::unsetenv("FAKE_RUNNAGATE_SLEEP");
 }
 
+// sbatch takes the array but refuses its collecting job: the array job is
+// cancelled with scancel, given the job id alone, and starts no task; the
+// error names both. Without scancel the error says to cancel it by hand.
+TEST(SlurmBatch, AnArrayWhoseCollectingJobIsRefusedIsCancelled) {
+    ScratchDir dir("slurm-refused");
+    runs::SlurmBatch b = OddBatch(dir, 3);
+    b.maxRunning = 1;
+    std::string error;
+    ASSERT_TRUE(runs::WriteSlurmBatch(b, error)) << error;
+    const std::string state = dir.Folder() + "state";
+    ::setenv("FAKE_SBATCH_STATE", state.c_str(), 1);
+    ::setenv("FAKE_SBATCH_REFUSE_DEPENDENT", "1", 1);
+    ::setenv("FAKE_RUNNAGATE_LOG", dir.Path("calls.txt").c_str(), 1);
+    ::setenv("FAKE_RUNNAGATE_SLEEP", "0.5", 1);
+    runs::SlurmSubmission s;
+    {
+        PathGuard path(kSlurmDir + ":/usr/bin:/bin");
+        s = runs::SubmitSlurmBatch(b, true);
+    }
+    EXPECT_FALSE(s.submitted);
+    EXPECT_TRUE(s.arrayCancelled);
+    EXPECT_EQ(s.arrayJobId, "1001");
+    EXPECT_NE(s.error.find("sbatch did not accept collect.sh (status 1)"), std::string::npos) << s.error;
+    EXPECT_NE(s.error.find("The array job 1001 was cancelled."), std::string::npos) << s.error;
+    EXPECT_EQ(ReadAll(state + "/scancel.args"), "1001\n");
+    ASSERT_TRUE(WaitFor(state + "/1001.done", 60));
+    // At most the task under way when the cancel came ran.
+    for (int i = 1; i < 3; ++i) EXPECT_FALSE(fs::exists(b.folder + "1001_" + std::to_string(i) + ".out")) << i;
+
+    // The same without scancel on PATH.
+    ScratchDir bare("slurm-refused-bare");
+    const std::string sbatchOnly = bare.Folder() + "bin/";
+    fs::create_directories(sbatchOnly);
+    fs::copy_file(kSlurmDir + "sbatch", sbatchOnly + "sbatch");
+    {
+        PathGuard path(sbatchOnly + ":/usr/bin:/bin");
+        ASSERT_EQ(runs::FindOnPath("scancel"), "");
+        s = runs::SubmitSlurmBatch(b, true);
+    }
+    EXPECT_FALSE(s.submitted);
+    EXPECT_FALSE(s.arrayCancelled);
+    EXPECT_NE(s.error.find("could not be cancelled (scancel is not on PATH): cancel it by hand."), std::string::npos)
+        << s.error;
+    ASSERT_TRUE(WaitFor(state + "/" + s.arrayJobId + ".done", 60));
+    ::unsetenv("FAKE_SBATCH_REFUSE_DEPENDENT");
+    ::unsetenv("FAKE_RUNNAGATE_SLEEP");
+}
+
 TEST(SlurmBatch, WithoutSbatchTheCommandsAreOnlyDescribed) {
     ScratchDir dir("slurm-nosbatch");
     runs::SlurmBatch b = OddBatch(dir, 1);

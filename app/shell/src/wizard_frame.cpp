@@ -181,14 +181,9 @@ wizards::WizardRunServices Services(CMainFrame* f) {
     return s;
 }
 
-void RunWizard(CMainFrame* f, int type, const char* path = nullptr) {
-    wizards::WizardRunState& state = RunState();
-    CZq2Doc* d = f->GetActiveDocument();
-    if (d) {
-        state.rememberedType = d->m_wizardType;
-        state.rememberedName = d->m_wizardProjectName;
-    }
-    // The dialogs tell the frame of each change and button, synchronously.
+}  // namespace
+
+BDWXProgramCalls WizardDialogCalls(CMainFrame* f) {
     BDWXProgramCalls calls;
     calls.dataModified = [f](int what, long id) { util::SendZqMessage(f, util::WM_ZQ_DATAMODIFIED, what, id); };
     calls.buttonAction = [f](int action, int value, QDialog* dialog) {
@@ -207,7 +202,20 @@ void RunWizard(CMainFrame* f, int type, const char* path = nullptr) {
     calls.condition = [](const std::string& expression) { return RuleProcEvalCondition(expression.c_str()) != 0; };
     // The screens' Help: the wizard help's topic of the screen.
     calls.help = [f](long context) { f->ShowHelp(static_cast<unsigned long>(context), 1, false); };
-    BDWX_SetProgramCalls(calls);
+    return calls;
+}
+
+namespace {
+
+void RunWizard(CMainFrame* f, int type, const char* path = nullptr) {
+    wizards::WizardRunState& state = RunState();
+    CZq2Doc* d = f->GetActiveDocument();
+    if (d) {
+        state.rememberedType = d->m_wizardType;
+        state.rememberedName = d->m_wizardProjectName;
+    }
+    // The dialogs tell the frame of each change and button, synchronously.
+    BDWX_SetProgramCalls(WizardDialogCalls(f));
     // The project screen's weather list: the weather files of the weather folder.
     const long weather = ZIV_GetDatabaseID("MainWiz:WeatherFile");
     if (weather > 0)
@@ -315,9 +323,9 @@ wizards::ButtonActionServices ActionServices(CMainFrame* f, QWidget* parent) {
         h = r.height();
     };
     s.installMeasureRunForDisplay = [] { return wizards::InstallEEMRun(-1, true); };
-    // The run's edited values stay in the wizard components until the run is
-    // stored by the measure wizard.
-    s.storeMeasureRunChanges = [] {};
+    // What the details screen changed goes into the run's measure
+    // components; the scratch copies go.
+    s.storeMeasureRunChanges = [] { wizards::StoreEEMRunChanges(-1); };
     s.postCommand = [f](int command) { f->PostCommand(command); };
     s.polygonEditor = [f, parent](int mode, const std::string& caption) {
         if (PolygonEditorHook()) PolygonEditorHook()(mode, caption, parent ? parent : f);
@@ -335,6 +343,12 @@ wizards::ButtonActionServices ActionServices(CMainFrame* f, QWidget* parent) {
         return RunFileDialog(r, chosen);
     };
     s.writeDatabaseDetails = [f](const std::string& suffix) { f->WriteDatabaseDetails(suffix.c_str()); };
+    s.createMeasureRun = [f, parent] {
+        if (WizardHooks().createMeasureRun) WizardHooks().createMeasureRun(parent ? parent : f);
+    };
+    s.deleteMeasureRun = [f, parent] {
+        if (WizardHooks().deleteMeasureRun) WizardHooks().deleteMeasureRun(parent ? parent : f);
+    };
     // The schedule items of windows, doors and glass (166-168), with the
     // frame's modal-wizard flag set meanwhile.
     s.scheduleItems = [f, parent](const std::string& type, int screen) {

@@ -243,7 +243,7 @@ void ProgramRoad::StartWithTheOpeningsProject() {
     Frame()->resize(1200, 780);
 }
 
-void ProgramRoad::StartWithTheInput(const std::string& input) {
+void ProgramRoad::StartWithTheInput(const std::string& input, const QStringList& arguments) {
     OnDialog("CDlgStartLoad", [](QDialog& d) {
         // On the radio button's circle: a button takes clicks only on its
         // circle and text, whose width follows the platform's font.
@@ -255,7 +255,7 @@ void ProgramRoad::StartWithTheInput(const std::string& input) {
     OnDialog("CDlgVetraToProject", [](QDialog& d) {
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
     });
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Start(arguments));
     ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }))
         << "the project did not open";
     Settle();

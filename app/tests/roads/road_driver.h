@@ -60,8 +60,8 @@ protected:
     // dialog's "open an input file" choice, as a user does; asserts that the
     // project opened.
     void StartWithTheExampleOffice();
-    // The same with another input file.
-    void StartWithTheInput(const std::string& input);
+    // The same with another input file (and the program's arguments).
+    void StartWithTheInput(const std::string& input, const QStringList& arguments = {});
     // The openings wizard project (road-data/openings.zq2) copied into the
     // projects folder and opened on the command line; the frame 1200 x 780.
     void StartWithTheOpeningsProject();

@@ -3536,6 +3536,7 @@ protected:
     // Tools > Perform Simulation, the save prompt answered OK, the completion
     // dialog read and closed with the button given.
     void PerformSimulation(const std::string& summaryWords, const char* closeButton, std::string* summary = nullptr) {
+        if (App().m_document && App().m_document->m_parametricRuns.NumRuns() > 0) AcceptRunSelection();
         ExpectBox("before going on?", platform::IDOK);
         OnDialog("CDlgSimComplete", [this, summaryWords, closeButton, summary](QDialog& d) {
             std::string texts;
@@ -3549,9 +3550,30 @@ protected:
         ChooseMenu("Tools", "Perform Simulation");
         ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 60000));
     }
+    // The run selection dialog of parametric runs taken as it shows (its
+    // items' texts and checks kept), the rows of uncheck_ unchecked by the
+    // user, closed with Simulate.
+    void AcceptRunSelection() {
+        runSelection_.clear();
+        OnDialog("CDlgRunSim", [this](QDialog& d) {
+            auto* list = d.findChild<QListWidget*>("1028");
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->count(); ++i)
+                runSelection_.push_back(list->item(i)->text().toStdString() +
+                                        (list->item(i)->checkState() == Qt::Checked ? " [x]" : " [ ]"));
+            for (int row : uncheck_) {
+                ASSERT_LT(row, list->count());
+                list->item(row)->setCheckState(Qt::Unchecked);
+            }
+            Grab(&d, "run-selection");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+    }
     std::string office_, base_;
     fs::path folder_;
     QTimer* watch_ = nullptr;
+    std::vector<std::string> runSelection_;
+    std::vector<int> uncheck_;
 };
 
 // Whether the progress window's day text lies in the month given or later
@@ -3739,6 +3761,10 @@ TEST_F(SimulationRoad, ParametricRunsSimulatedSideBySide) {
     AddParametricRun(runs, "3", "Not run", "SPACE", "LIGHTING-W/AREA", 0.5f, nullptr)->SimulateFlag = 0;
     Frame()->SetDocumentModified(true);
     PerformSimulation("3 simulation(s) completed successfully.", "2");
+    // The run selection listed the baseline and each run by its label and
+    // name, checked as their simulate flags were.
+    EXPECT_EQ(runSelection_, (std::vector<std::string>{"Baseline [x]", "1 - Lights -20% [x]", "2 - Glass U 0.3 [x]",
+                                                        "3 - Not run [ ]"}));
     const std::string stem = (folder_ / "office").string();
     for (const char* run : {" - Baseline Design", " - 1", " - 2"})
         for (const char* ext : {".SIM", ".srp", ".erp", ".inp"}) EXPECT_TRUE(fs::exists(stem + run + ext)) << run << ext;
@@ -3851,7 +3877,8 @@ TEST_F(SimulationRoad, ParametricSeriesCancelledFromTheProgressWindow) {
     shell::CZq2Doc* doc = App().m_document.get();
     auto& runs = doc->m_parametricRuns;
     AddLightsAndGlassRuns(runs);
-    runs.m_simulateBaseDesign = 0;
+    // The baseline is unchecked in the run selection each time.
+    uncheck_ = {0};
     Frame()->SetDocumentModified(true);
     // A first series, whole.
     PerformSimulation("2 simulation(s) completed successfully.", "2");
@@ -3866,6 +3893,7 @@ TEST_F(SimulationRoad, ParametricSeriesCancelledFromTheProgressWindow) {
         QTest::mouseClick(w.AbortButton(), Qt::LeftButton);
     });
     Frame()->SetDocumentModified(true);
+    AcceptRunSelection();
     ExpectBox("before going on?", platform::IDOK);
     ExpectBox("remaining run(s) as well?", platform::IDYES);
     const size_t boxesBefore = boxLog_.size();

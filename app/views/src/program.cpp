@@ -259,6 +259,7 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::AddFileCommandInstaller("33022", [](shell::CMainFrame& frame) { rates::RegisterRateUpdateCommands(frame); });
     // Tools > Life-Cycle Costing and EEM Run Wizard.
     shell::AddFileCommandInstaller("32979", [](shell::CMainFrame& frame) { lcc::RegisterLifeCycleCostCommands(frame); });
+    lcc::InstallMeasureWizardServices();
     shell::AddFileCommandInstaller("32974", [](shell::CMainFrame& frame) { runs::RegisterViewSimulationOutput(frame); });
     runs::InstallViewerServices();
     shell::AddFileCommandInstaller("32773", [](shell::CMainFrame& frame) { runs::RegisterSimulationCommands(frame); });

@@ -161,26 +161,61 @@ bool CopyMeasureComponentProperties(int run, bool fromEEM, int filter) {
 }
 
 // Run r's changes applied to the wizard components; r becomes the installed
-// run and "WizardInput" derives what follows from them.
-bool ApplyEEMRunChanges(int run) {
+// run and "WizardInput" derives what follows from them. With activate each
+// adjusted wizard component becomes the active object of its type.
+bool ApplyEEMRunChanges(int run, bool activate = false) {
     const bool copied = CopyMeasureComponentProperties(run, true, ORLIMO_STATUS_USER_DEFINED);
     g_installedRun = run;
     if (copied) {
         int flag = 1;
         EvalWizardInputRulelist(&flag);
     }
+    if (copied && activate) {
+        for (const Kind& k : kKinds) {
+            const int adjusted = Referred(k.adjust, run);
+            if (adjusted >= 0) ZIV_SetActiveObjectIndex(ZIV_GetDBComponentID(k.wizardType), adjusted);
+        }
+    }
     return copied;
+}
+
+long MeasureId(const char* property) { return ZIV_GetDatabaseID((std::string("Measure:") + property).c_str()); }
+
+// A scratch measure component per kind the run changes, named in its
+// display reference: it keeps the wizard components as they were before
+// the run's own changes while the details screen is open.
+bool CreateEEMDisplayComponents(int run) {
+    const int measureType = MeasureType();
+    for (const Kind& k : kKinds) {
+        if (Referred(k.eem, run) < 0) continue;
+        ZIV_SetActiveObjectIndex(measureType, run);  // the new component's parent
+        const char* name = ZIV_CreateObject(ZIV_GetDBComponentID(k.eemType));
+        if (!name || ZIV_SetBDData(MeasureId(k.display), 4, name, 0, run, ORLIMO_STATUS_USER_DEFINED) < 0) return false;
+    }
+    return true;
+}
+
+void DeleteEEMDisplayComponents(int run) {
+    for (const Kind& k : kKinds) {
+        const long id = MeasureId(k.display);
+        if (id <= 0 || ZIV_GetBDDataStatus(id, 0, run) <= 0) continue;
+        const int display = Referred(k.display, run);
+        int status = 0;
+        ZIV_DefaultProperty(id, &status, 0, run);
+        if (display >= 0) ZIV_DeleteObject(ZIV_GetDBComponentID(k.eemType), display);
+    }
 }
 
 }  // namespace
 
 bool InstallEEMRun(int run, bool display) {
-    (void)display;  // the details screen's display copies come with the measure screens
     const int type = MeasureType();
     const int count = MeasureCount();
     if (run < 0) run = type > 0 ? ZIV_GetActiveObjectIndex(type) : -1;
     if (run < 0 || run >= count) return false;
-    // The chain: r, its base, the base's base ... (the oldest last).
+    // The chain: r, its base, the base's base ... (the oldest last). For the
+    // details screen the chain holds the bases only: r's own changes are
+    // applied after its display copies are made.
     std::vector<int> chain = {run};
     for (int current = run;;) {
         const int base = Referred("OperateOn", current);
@@ -193,11 +228,12 @@ bool InstallEEMRun(int run, bool display) {
         chain.push_back(base);
         current = base;
     }
+    if (display) chain.erase(chain.begin());
     const auto at = std::find(chain.begin(), chain.end(), g_installedRun);
     const int installedAt = at == chain.end() ? -1 : static_cast<int>(at - chain.begin());
-    if (installedAt == 0) return true;
+    if (installedAt == 0 && !display) return true;
     int from = static_cast<int>(chain.size()) - 1;
-    if (installedAt > 0) {
+    if (installedAt >= 0) {
         from = installedAt - 1;
     } else if (g_installedRun >= 0 && !UninstallEEMRun(true, false)) {
         return false;
@@ -208,6 +244,59 @@ bool InstallEEMRun(int run, bool display) {
             UninstallEEMRun(true, true);
             return false;
         }
+    }
+    if (!display) return true;
+    if (!CreateEEMDisplayComponents(run) || !CopyMeasureComponentProperties(run, false, -1) ||
+        !ApplyEEMRunChanges(run, true)) {
+        DeleteEEMDisplayComponents(run);
+        UninstallEEMRun(true, true);
+        return false;
+    }
+    return true;
+}
+
+bool StoreEEMRunChanges(int run) {
+    const int type = MeasureType();
+    if (run < 0) run = type > 0 ? ZIV_GetActiveObjectIndex(type) : -1;
+    if (run < 0 || run >= MeasureCount()) return false;
+    bool ok = true;
+    for (const Kind& k : kKinds) {
+        const int eem = Referred(k.eem, run), wizard = Referred(k.adjust, run), display = Referred(k.display, run);
+        if (eem < 0 || wizard < 0 || display < 0) continue;
+        const int wizardType = ZIV_GetDBComponentID(k.wizardType), eemType = ZIV_GetDBComponentID(k.eemType);
+        const int n = std::min(ZIV_GetNumPropertyTypes(wizardType), ZIV_GetNumPropertyTypes(eemType));
+        for (int p = 0; p < n && ok; ++p) {
+            CBDProperty w(wizardType, wizard, p), d(eemType, display, p), e(eemType, eem, p);
+            if (!w.Exists() || !e.Exists()) {
+                ok = false;
+                break;
+            }
+            // What the details screen changed: a user value on one side
+            // only, or user values on both that differ.
+            const int ws = ZIV_GetBDDataStatus(w.Id(), 0, wizard);
+            const int ds = d.Exists() ? ZIV_GetBDDataStatus(d.Id(), 0, display) : 0;
+            const bool user = ws == ORLIMO_STATUS_USER_DEFINED, displayUser = ds == ORLIMO_STATUS_USER_DEFINED;
+            const bool changed = user != displayUser || (user && displayUser && !w.Identical(d));
+            // Same classes by position: the value goes over with its status
+            // (symbols and references as the text they name).
+            if (changed && !e.CopyProperty(w)) ok = false;
+        }
+        if (!ok) break;
+    }
+    DeleteEEMDisplayComponents(run);
+    return ok;
+}
+
+bool RestoreMeasureTypeSymbols() {
+    const long typeId = MeasureId("Type"), saved = MeasureId("SaveTypeSymbols");
+    if (typeId <= 0 || saved <= 0) return false;
+    if (!ZIV_OverwriteSymbolList(typeId, 1) || !ZIV_AddSymbolDepList(typeId, 0, -1.0, -1.0)) return false;
+    int count = 0;
+    const OrlimoSymbolList* list = ZIV_GetSymbolListPointer(&count, saved);
+    for (int i = 0; list && i < count; ++i) {
+        int value = 0;
+        const char* text = ZIV_GetSymbolData(&value, list, i);
+        if (text && *text && !ZIV_AddSymbol(typeId, value, text)) return false;
     }
     return true;
 }

@@ -266,3 +266,62 @@ TEST_F(MeasureRuns, UsableNamesGiveNoText) {
 }
 
 }  // namespace
+
+namespace {
+
+float RealOf(const char* p, int object) {
+    float v = -1;
+    ZIV_SetDataFloat(ZIV_GetDatabaseID(p), &v, -1, 0, object);
+    return v;
+}
+
+// The details screen of B: A applied, a scratch copy of the shell as A left
+// it, then B's own change; what the screen changes afterwards (and only
+// that) goes into B's shell measure.
+TEST_F(MeasureChain, TheDetailsScreenStoresExactlyWhatItChanged) {
+    const int shellEEM = ZIV_GetDBComponentID("ShellEEM");
+    ASSERT_TRUE(wizards::InstallEEMRun(1, true));
+    EXPECT_EQ(wizards::InstalledEEMRun(), 1);
+    ASSERT_EQ(ZIV_GetNumObjects(shellEEM), 3);  // EA, EB and B's scratch copy
+    EXPECT_EQ(RealOf("ShellEEM:FlrToFlr", 2), 12.0f);    // the shell after A
+    EXPECT_EQ(RealOf("ShellEEM:PerimDepth", 2), 20.0f);
+    EXPECT_EQ(Real("ShellWiz:FlrToFlr"), 14.0f);          // B's own change on top
+    EXPECT_EQ(ZIV_GetActiveObjectIndex(ZIV_GetDBComponentID("ShellWiz")), 0);
+    // The screen: the floor height typed again, the multiplier given.
+    Set("ShellWiz:FlrToFlr", 15.0f, 0);
+    Set("ShellWiz:ShellMult", 2.0f, 0);
+    ASSERT_TRUE(wizards::StoreEEMRunChanges(1));
+    EXPECT_EQ(RealOf("ShellEEM:FlrToFlr", 1), 15.0f);
+    EXPECT_EQ(RealOf("ShellEEM:ShellMult", 1), 2.0f);
+    // A's perimeter depth is the same on the screen and in the copy: B does
+    // not take it over.
+    EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("ShellEEM:PerimDepth"), 0, 1), 0);
+    // The scratch copy is gone with its reference; A's measure is as it was.
+    EXPECT_EQ(ZIV_GetNumObjects(shellEEM), 2);
+    EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("Measure:ShellDisplay"), 0, 1), 0);
+    EXPECT_EQ(RealOf("ShellEEM:FlrToFlr", 0), 12.0f);
+    // Installed again from the base building, B now gives the stored values.
+    ASSERT_TRUE(wizards::UninstallEEMRun(true, false));
+    ASSERT_TRUE(wizards::InstallEEMRun(1));
+    EXPECT_EQ(Real("ShellWiz:FlrToFlr"), 15.0f);
+}
+
+TEST_F(MeasureRuns, TheMeasureTypeSymbolsComeBackFromTheirCopy) {
+    const long saved = ZIV_GetDatabaseID("Measure:SaveTypeSymbols");
+    const long type = ZIV_GetDatabaseID("Measure:Type");
+    const int values[] = {1, 2, 3};
+    const char* const texts[] = {"Increase roof insulation", "", "Raise packaged cooling efficiency"};
+    ASSERT_NE(ZIV_SetSymbolList(saved, 3, values, texts), 0);
+    ASSERT_TRUE(wizards::RestoreMeasureTypeSymbols());
+    int count = 0;
+    const OrlimoSymbolList* list = ZIV_GetSymbolListPointer(&count, type);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(count, 2);  // the empty one is left out
+    int value = 0;
+    EXPECT_STREQ(ZIV_GetSymbolData(&value, list, 0), "Increase roof insulation");
+    EXPECT_EQ(value, 1);
+    EXPECT_STREQ(ZIV_GetSymbolData(&value, list, 1), "Raise packaged cooling efficiency");
+    EXPECT_EQ(value, 3);
+}
+
+}  // namespace

@@ -378,3 +378,98 @@ TEST_F(WizardDriving, EachSeasonGetsItsOccupancyProfile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A measure run about to be deleted: the shipped list takes its measure
+// components with it and leaves another run's.
+TEST_F(WizardDriving, DeletingAMeasureRunTakesItsComponents) {
+    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+    ASSERT_EQ(orlimo::ReadProjectTextFrom("measures.zqt",
+                                          "object Project \"Office\"\nend\n"
+                                          "object MainWiz \"Office\"\nend\n"
+                                          "object Measure \"Lights\"\nend\n"
+                                          "object ShellEEM \"Lights shell\" parent Measure \"Lights\"\nend\n"
+                                          "object HVACEEM \"Lights fans\" parent Measure \"Lights\"\nend\n"
+                                          "object Measure \"Roof\"\nend\n"
+                                          "object ShellEEM \"Roof shell\" parent Measure \"Roof\"\nend\n"),
+              1)
+        << ZIV_GetLastError();
+    const int errors = RuleProcGetErrorCount();
+    ASSERT_EQ(RuleProcEvalList("EEMWiz_DeleteEEMComponents", ZIV_GetDBComponentID("Measure"), 0), 1);
+    EXPECT_EQ(RuleProcGetErrorCount(), errors) << RuleProcGetLastError();
+    EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("HVACEEM")), 0);
+    ASSERT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("ShellEEM")), 1);
+    int error = 0;
+    EXPECT_STREQ(ZIV_GetObject(ZIV_GetDBComponentID("ShellEEM"), &error, 0), "Roof shell");
+    int deleted = -1;
+    ZIV_SetDataInteger(ZIV_GetDatabaseID("Measure:CreationOK"), &deleted, -1, -1, 0);
+    EXPECT_EQ(deleted, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The measure picked in the creation dialog gives the run's short name,
+// category and error code; a run with no measure picked (or one the list
+// does not have) gets neither name nor category, and its error code says
+// why.
+TEST_F(WizardDriving, ThePickedMeasureGivesTheRunsShortName) {
+    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+    ASSERT_EQ(orlimo::ReadProjectTextFrom("measures.zqt",
+                                          "object Project \"Office\"\nend\n"
+                                          "object MainWiz \"Office\"\nend\n"
+                                          "object ShellWiz \"Shell 1\" parent MainWiz \"Office\"\nend\n"
+                                          "object HVACWiz \"Air 1\" parent MainWiz \"Office\"\nend\n"
+                                          "object Measure \"M1\"\n   Type[0] = 1\nend\n"
+                                          "object Measure \"M2\"\n   Type[0] = 2\nend\n"
+                                          "object Measure \"M3\"\n   Type[0] = 3\nend\n"
+                                          "object Measure \"M4\"\nend\n"
+                                          "object Measure \"M5\"\n   Type[0] = 7\nend\n"),
+              1)
+        << ZIV_GetLastError();
+    const int errors = RuleProcGetErrorCount();
+    ASSERT_EQ(RuleProcEvalList("EEMWizard", 0, -1), 1);
+    EXPECT_EQ(RuleProcGetErrorCount(), errors) << RuleProcGetLastError();
+    const char* const names[5] = {"Roof Insulation", "Lighting Power", "Cooling Efficiency", "", ""};
+    const int codes[5] = {0, 0, 0, 2, 1};
+    for (int m = 0; m < 5; ++m) {
+        int code = -1;
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("Measure:ErrorCode"), &code, 0, -1, m);
+        EXPECT_EQ(code, codes[m]) << m;
+        std::string abbrev;
+        ZIV_SetDataString(ZIV_GetDatabaseID("Measure:TypeAbbrev"), abbrev, 1, 0, -1, m);
+        EXPECT_EQ(abbrev, names[m]) << m;
+        int category = -1, screen = 0;
+        const bool read = ZIV_SetDataInteger(ZIV_GetDatabaseID("Measure:Category"), &category, 0, -1, m) != 0;
+        if (m < 3) EXPECT_EQ(category, m) << m;
+        else EXPECT_TRUE(!read || ZIV_GetBDDataStatus(ZIV_GetDatabaseID("Measure:Category"), 0, m) == 0) << category;
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("Measure:ScreenID"), &screen, 0, -1, m);
+        EXPECT_EQ(screen, 900) << m;
+    }
+    // Each measure picked has its measure component, named in its
+    // reference, and the wizard component it adjusts; evaluating the list
+    // again makes no second one.
+    ASSERT_EQ(RuleProcEvalList("EEMWizard", 0, -1), 1);
+    EXPECT_EQ(RuleProcGetErrorCount(), errors) << RuleProcGetLastError();
+    EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("ShellEEM")), 2);
+    EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("HVACEEM")), 1);
+    const char* const kinds[3][3] = {{"ShellEEM", "ShellToAdjust", "Shell 1"},
+                                     {"ShellEEM", "ShellToAdjust", "Shell 1"},
+                                     {"HVACEEM", "HVACToAdjust", "Air 1"}};
+    for (int m = 0; m < 3; ++m) {
+        int component = -1, adjusted = -1, details = 0;
+        ASSERT_TRUE(ZIV_SetDataObject(ZIV_GetDatabaseID((std::string("Measure:") + kinds[m][0]).c_str()), &component, 0, m)) << m;
+        ASSERT_GE(component, 0);
+        EXPECT_EQ(ZIV_GetNumChildren(ZIV_GetDBComponentID("Measure"), m, 0, ZIV_GetDBComponentID(kinds[m][0])), 1) << m;
+        ASSERT_TRUE(ZIV_SetDataObject(ZIV_GetDatabaseID((std::string("Measure:") + kinds[m][1]).c_str()), &adjusted, 0, m)) << m;
+        int error = 0;
+        EXPECT_STREQ(ZIV_GetObject(ZIV_GetDBComponentID(kinds[m][2][0] == 'S' ? "ShellWiz" : "HVACWiz"), &error, adjusted),
+                     kinds[m][2]);
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("Measure:EEMDetailsDlgID"), &details, 0, -1, m);
+        EXPECT_EQ(details, 901 + m);
+    }
+}
+
+}  // namespace

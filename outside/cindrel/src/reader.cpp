@@ -96,6 +96,7 @@ private:
     void Units(Statement& s);
     void Values(Statement& s, int ref);
     bool LoadLibraryEntryFromSource(int ref, int command, const std::string& entry);
+    int LibraryComponent(const std::string& name, int symbolType);
     void Assign(int ref, int command, int set, const Assignment& a);
     void StoreItem(int ref, int command, int set, int k, int e, const Item& v, const std::string& kwName);
     void SetDefaults(Statement& s);
@@ -557,6 +558,7 @@ void Reader::StoreItem(int ref, int command, int set, int k, int e, const Item& 
         if (kr.symbolType > 0 && kr.symbolType <= 99) {
             int target = m_.NameToReference(v.text);
             if (target == 0) target = DefaultMeter(v.text, kr.symbolType);
+            if (target == 0) target = LibraryComponent(v.text, kr.symbolType);
             int tc = m_.CommandOfReference(target);
             if (target == 0 || tc == 0 || t.command(tc).symbolType != kr.symbolType) {
                 std::string kind;
@@ -693,6 +695,30 @@ bool Reader::LoadLibraryEntryFromSource(int ref, int command, const std::string&
         if (link > 0) t.symbol(sym).link = link;
     }
     return true;
+}
+
+// A name the text does not define but the library source knows (the
+// writer leaves out components whose values all come from the standard
+// library, since the name alone says what they are): the component is made
+// at the top level from its library entry, as if the text had named it
+// with LIBRARY-ENTRY. 0 when no command of the symbol type has such an
+// entry.
+int Reader::LibraryComponent(const std::string& name, int symbolType) {
+    if (!LibrarySourceSlot() || name.empty()) return 0;
+    for (int c = 1; c <= m_.NumCommands(); ++c) {
+        const CommandRecord& cr = m_.tables().command(c);
+        if (cr.symbolType != symbolType || cr.occurrences < 0) continue;
+        if (m_.MainCommand(c) != 0 && m_.MainCommand(c) != c) continue;  // an alternate form
+        if (cr.numComponents >= cr.referenceCapacity) continue;
+        std::string body;
+        if (!LibrarySourceSlot()(name, Trim(cr.name, 16), &body)) continue;
+        const int ref = m_.CreateComponent(c, name, 0);
+        if (ref == 0) return 0;
+        if (LoadLibraryEntryFromSource(ref, c, name)) return ref;
+        m_.DeleteComponent(ref);
+        return 0;
+    }
+    return 0;
 }
 
 void Reader::Values(Statement& s, int ref) {

@@ -1,6 +1,7 @@
 // Reading Vetra text into the model: every construct, the round trip through
 // the tests' writer, malformed input, incomplete reads, expressions and the
 // C exports.
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -192,6 +193,46 @@ TEST_F(ReaderTest, EveryConstructReadsIntoTheExpectedModel) {
     EXPECT_FLOAT_EQ(Num(*m, l1, K(kLoop, "CHILLERS", 1)), 2.0f);
     EXPECT_EQ(m->Get(l2, K(kLoop, "HEAT-SETPT", 2), 0).status, cindrel::kStatusUserDefault);
     EXPECT_FLOAT_EQ(Num(*m, l2, K(kLoop, "HEAT-SETPT", 2)), 170.0f);
+}
+
+// A component name the text never defines but the library source knows is
+// made from its library entry (a writer leaves such components out); a name
+// the source does not know stays an error.
+TEST_F(ReaderTest, AnUndefinedNameTheLibraryKnowsIsMadeFromItsEntry) {
+    std::vector<std::string> asked;
+    cindrel::SetLibraryEntrySource([&](const std::string& entry, const std::string& command, std::string* body) {
+        asked.push_back(command + ":" + entry);
+        if (entry == "Std Poly" && command == "POLYGON") {
+            *body = "   V1 = ( 3, 4 )\n";
+            return true;
+        }
+        return false;
+    });
+    const std::string path = dir.Write("implicit.inp",
+                                       "\"F1\" = FLOOR ..\r\n"
+                                       "\"S1\" = SPACE POLYGON = \"Std Poly\" ..\r\n"
+                                       "\"S2\" = SPACE POLYGON = \"Std Poly\" ..\r\n"
+                                       "\"S3\" = SPACE POLYGON = \"Nowhere\" ..\r\n");
+    ReadResult r;
+    auto m = Read(path, &r);
+    cindrel::SetLibraryEntrySource(nullptr);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(r.errors, 1) << Messages(*m);
+    EXPECT_NE(Messages(*m).find("POLYGON = \"Nowhere\": no POLYGON has this name."), std::string::npos) << Messages(*m);
+    // The entry is asked for by the first space only (found, then loaded):
+    // the second space finds the component made.
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "POLYGON:Std Poly"), 2);
+    const int p = m->NameToReference("Std Poly");
+    ASSERT_GT(p, 0);
+    EXPECT_EQ(m->CommandOfReference(p), ctest::kPolygon);
+    EXPECT_EQ(m->Parent(p), 0);
+    const int v1 = m->KeywordIndex(ctest::kPolygon, "V1");
+    EXPECT_FLOAT_EQ(Num(*m, p, v1, 0), 3.0f);
+    EXPECT_FLOAT_EQ(Num(*m, p, v1, 1), 4.0f);
+    EXPECT_EQ(m->Status(p, v1, 0), cindrel::kStatusLibrary);
+    const int space = m->KeywordIndex(ctest::kSpace, "POLYGON");
+    EXPECT_EQ(m->Get(m->NameToReference("S1"), space, 0).word, m->SymbolOfReference(p));
+    EXPECT_EQ(m->Get(m->NameToReference("S2"), space, 0).word, m->SymbolOfReference(p));
 }
 
 // A LIBRARY-ENTRY the library table does not hold comes from the library

@@ -91,6 +91,12 @@ void CSolvaneDlg::UpdateButtons(bool first, bool last) {
     (last ? m_finish : m_next)->setDefault(true);
 }
 
+bool CSolvaneDlg::BoundObjectsChanged() const {
+    for (const Bound& b : m_bound)
+        if (b.id > 0 && ObjectOf(b.control.property) != b.object) return true;
+    return false;
+}
+
 int CSolvaneDlg::ObjectOf(const std::string& property) const {
     const std::string type = property.substr(0, property.find(':'));
     const int t = ZIV_GetDBComponentID(type.c_str());
@@ -187,7 +193,13 @@ void CSolvaneDlg::Build(const BDWXScreen& screen) {
                 const int action = c.value, value = c.highValue;
                 connect(button, &QPushButton::clicked, this, [this, action, value] {
                     if (Calls().buttonAction) Calls().buttonAction(action, value, this);
-                    Refresh();
+                    // An action may have made another object current (a
+                    // new or deleted one): the screen is bound anew, once
+                    // this button's click has returned (it is rebuilt too).
+                    if (BoundObjectsChanged())
+                        QMetaObject::invokeMethod(this, [this] { ShowScreen(m_screen); }, Qt::QueuedConnection);
+                    else
+                        Refresh();
                 });
                 w = button;
                 break;
@@ -309,7 +321,12 @@ std::vector<int> CSolvaneWizardDlg::ScreenArray() const {
 void CSolvaneWizardDlg::ShowPosition(int position) {
     const std::vector<int> screens = ScreenArray();
     if (screens.empty()) {
-        ShowScreen(0);
+        // No screen array: the one screen the screen property names.
+        int screen = 0;
+        if (m_args.screenArrayProperty <= 0 && m_args.screenProperty > 0 &&
+            !ZIV_SetDataInteger(m_args.screenProperty, &screen, 0, -1, -1))
+            screen = 0;
+        ShowScreen(std::max(screen, 0));
         UpdateButtons(true, true);
         return;
     }

@@ -198,6 +198,26 @@ TEST_F(WizardDialogTest, NextAndBackPageThroughTheArrayAndFinishClosesWithOk) {
     EXPECT_EQ(log, std::vector<std::string>{"list Post"});
 }
 
+// Without a screen array the wizard shows the one screen its screen
+// property names, and Finish closes it at once.
+TEST_F(WizardDialogTest, WithoutAScreenArrayTheScreenPropertyNamesTheScreen) {
+    args.screenArrayProperty = 0;
+    args.indexProperty = 0;
+    const int screen = 2;
+    ZIV_SetBDData(Id("ScreenId"), orlimo::kInteger, &screen, 0, 0, ORLIMO_STATUS_USER_DEFINED);
+    CSolvaneWizardDlg d(nullptr, args);
+    EXPECT_EQ(d.ScreenNumber(), 2);
+    EXPECT_FALSE(d.BackButton()->isEnabled());
+    EXPECT_FALSE(d.NextButton()->isEnabled());
+    EXPECT_TRUE(d.FinishButton()->isEnabled());
+    d.FinishButton()->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    // No screen named at all: the blank screen, still finished by Finish.
+    args.screenProperty = 0;
+    CSolvaneWizardDlg blank(nullptr, args);
+    EXPECT_EQ(blank.ScreenNumber(), 0);
+}
+
 TEST_F(WizardDialogTest, EachChangeIsWrittenWithStatusSevenThenReported) {
     CSolvaneWizardDlg d(nullptr, args);
     auto* name = qobject_cast<QLineEdit*>(d.ControlOf("Wiz:Name"));

@@ -186,6 +186,14 @@ struct DocumentServices {
     // Save As to another path: the measure runs' life-cycle cost files
     // rewritten under the new name (when the project holds such data).
     std::function<bool()> refreshLCCFiles;
+    // A measure run installed on the wizard data when the project file is
+    // written: uninstalled first (keeping the wizard's kept values) so the
+    // file holds the base building, answering the run (-1 none), and
+    // installed again after the write.
+    std::function<int()> uninstallMeasureRunForSave;
+    std::function<void(int run)> reinstallMeasureRun;
+    // A new or opened project forgets the installed measure run.
+    std::function<void()> clearInstalledMeasureRun;
 };
 
 class CZq2Doc : public QObject {

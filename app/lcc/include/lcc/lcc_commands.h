@@ -28,6 +28,10 @@ struct EemWizardServices {
     std::function<void(bool keepWizardValues, bool force)> uninstallEEMRun;
 };
 EemWizardServices& EemServices();
+// Fills EemServices and the creation dialog of MeasureServices with the
+// program's own: the wizard driving's measure functions, the measure wizard
+// and the measure creation dialog (screen 899) over the wizard screens.
+void InstallMeasureWizardServices();
 
 // A host over the frame's document (path, summary, runs chosen in the
 // results view, messages in boxes titled with the program title).

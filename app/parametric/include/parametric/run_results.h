@@ -50,18 +50,24 @@ struct ResultEntry {
 };
 const std::vector<ResultEntry>& ResultEntries();
 
-// Run enumeration of a parametric series (run 0 the base design).
-int CountRuns(const CParametricRunSet& runs);
-bool IsRunToBeSimulated(const CParametricRunSet& runs, int run);
+// Run enumeration of a series (run 0 the base design): the parametric runs
+// of the set, or (parametric false) the measure runs of the building
+// database, run n the Measure n-1: simulated with a Type above 0, a name and
+// Simulate above 0 (the base design with MainWiz:SimulateBaseline above 0);
+// labelled "n", named and filed by its name, based on the run its OperateOn
+// names.
+int CountRuns(const CParametricRunSet& runs, bool parametric = true);
+bool IsRunToBeSimulated(const CParametricRunSet& runs, int run, bool parametric = true);
 struct RunLabels {
     std::string label, name, fileSuffix, baseText;
     int baseColumn = 0;
 };
 // baseDesignName: the building database's base-design name ("" gives
 // "Baseline Design").
-RunLabels GetRunLabels(const CParametricRunSet& runs, int run, const std::string& baseDesignName);
+RunLabels GetRunLabels(const CParametricRunSet& runs, int run, const std::string& baseDesignName,
+                       bool parametric = true);
 // For a run (1..N): true when a later run of the series is based on it.
-bool IsCarriedForward(const CParametricRunSet& runs, int run);
+bool IsCarriedForward(const CParametricRunSet& runs, int run, bool parametric = true);
 
 // "--" when value or base is not above 0; else base - value with the
 // decimals and digit grouping, and with percent " (p%)" of the reference.
@@ -80,7 +86,7 @@ void InitParametricRunResults(CKvRPSimulationResults& set);
 // simulated, so result files of an earlier series are never read as its.
 bool StoreParametricRunResults(CParametricRunSet& runs, RunResultFiles& files, const std::string& projectPath,
                                const std::string& baseDesignName, std::string* message = nullptr,
-                               const std::function<bool(int run)>& finishedNow = {});
+                               const std::function<bool(int run)>& finishedNow = {}, bool parametric = true);
 
 // The CSV files of the series. The results index is "<project less
 // extension>.zqh"; without it nothing is written. Errors are reported
@@ -92,6 +98,8 @@ struct CsvOptions {
     // When given: a run (0 the base design) that did not finish in this
     // series gets no row.
     std::function<bool(int run)> finishedNow;
+    // False: the runs are the measure runs of the building database.
+    bool parametric = true;
 };
 void WriteParametricResultsCSV(const CParametricRunSet& runs, RunResultFiles& files, const std::string& projectPath,
                                const CsvOptions& options);

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace shell {
 class CMainFrame;
+class CZq2Doc;
 }
 
 namespace runs {
@@ -70,6 +72,26 @@ bool CheckInputForRun(bool logFlag, std::string& log);
 bool PrepareEngineFiles(shell::CMainFrame& frame, const std::string& projectFolder, const std::string& engineFolder,
                         const std::string& runFile, bool meterHourlyReport, bool logFlag, std::string& log);
 
+// Measure runs (run 0 the baseline, n the Measure n-1): the run's name
+// (MainWiz:BaselineEEMName, Measure:Name; empty when it has none); whether
+// the driver makes it (the baseline, named "Baseline Design" when it has no
+// name, with SimulateBaseline above 0; a measure with a name and Type and
+// Simulate above 0); the run's input file generated from the wizard data
+// with the run installed and read into the building model ((10, 34) and
+// (10, 36) reported on failure), and written again from the model when
+// [preferences] StoreEEMRunVetra is on.
+std::string ReadMeasureRunName(int run);
+bool MeasureRunSelected(int run, std::string& runName);
+bool PrepareMeasureRunInput(shell::CMainFrame& frame, shell::CZq2Doc& doc, int run, const std::string& runName,
+                            const std::string& inputPath, bool logFlag, std::string& log);
+
+// After a series of measure runs that finished a run and was not
+// cancelled: the life-cycle costs on a workbook never shown, the series' CSV
+// files and the ".prr" results over the runs finished now.
+void StoreMeasureSeriesResults(shell::CMainFrame& frame, shell::CZq2Doc& doc, const std::string& engineFolder,
+                               const std::vector<bool>& finishedRuns, int finished, int cancelled, bool logFlag,
+                               std::string& log);
+
 // A series of the document's parametric runs (the base design first when it
 // is to be simulated): each run applied and prepared in turn in the program,
 // the launches on the run queue in parallel, each finished run's exports,
@@ -100,15 +122,31 @@ inline bool DeleteRunFile(const std::string& path) {
 }
 
 // The components' check before a run: the number of problems; not silent,
-// a message with the count when there are any.
+// a message with the count when there are any. Not silent with a compliance
+// ruleset loaded, its list "ReviewProposedInput" is evaluated first: the
+// errors it posts are listed (CErrorListDlg) and the review ends with 0, the
+// components not checked; LastReviewListedRulesetErrors then tells that the
+// list found errors.
 int ReviewInputForSimulation(bool silent);
+bool& LastReviewListedRulesetErrors();
 
 // The bar's step count of the current building description.
 long EstimateSimProgressSteps();
 
-// The command: the run choice, the save prompt, the driver, the summary.
+// The command: the run choice, the run selection dialog (measure or
+// parametric runs), the save prompt, the driver, the project re-opened
+// after measure runs, the summary.
 void OnPerformSimulation(shell::CMainFrame& frame);
-// Registers 32773 and 32774 with their update rule on the frame.
+// The parametric runs the last Perform Simulation selected (0 none; reset
+// when the command starts).
+int& SelectedParametricRunCount();
+// The document's measure-run services: a project file written while a
+// measure run is installed holds the base building (the run uninstalled
+// with the kept values, written, installed again); a new or opened project
+// forgets the installed run.
+void InstallMeasureRunDocumentServices(shell::CZq2Doc& doc);
+// Registers 32773 and 32774 with their update rule on the frame (and the
+// document's measure-run services).
 void RegisterSimulationCommands(shell::CMainFrame& frame);
 // Input mode, at least one Project object, no run in progress.
 bool OnUpdateSimulationCommands();

@@ -129,7 +129,7 @@ private:
 
 // Step 12 of Perform Simulation: the completion dialog over the frame's
 // document; OK switches the frame to results output mode (32775).
-void ShowSimulationsComplete(const std::string& summary, int finishedRuns);
+bool ShowSimulationsComplete(const std::string& summary, int finishedRuns);
 // The exit's closing of the viewers.
 void InstallViewerServices();
 // The frame's "View Simulation &Output..." (32974) shows CDlgOpenSimFiles

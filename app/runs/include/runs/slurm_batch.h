@@ -92,9 +92,12 @@ std::string FindOnPath(const std::string& program);
 // --dependency=afterany:<id> collect.sh", both in the batch folder (argument
 // vectors, no shell). `commands` receives both command lines as logged text.
 // With submit false (or no sbatch on PATH) nothing runs and the commands are
-// only described. Answers true when both were submitted.
+// only described. Answers true when both were submitted. An array job whose
+// collecting job sbatch refuses is cancelled again with scancel (its results
+// could never be collected); the error says whether that worked.
 struct SlurmSubmission {
     bool submitted = false;
+    bool arrayCancelled = false;
     std::string arrayJobId, collectJobId;
     std::vector<std::string> commands;  // as the log shows them
     std::string error;

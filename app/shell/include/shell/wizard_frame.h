@@ -7,12 +7,18 @@
 #include <string>
 
 class QWidget;
+struct BDWXProgramCalls;
 
 namespace shell {
 
 class CMainFrame;
 
 void RegisterWizardCommands(CMainFrame& frame);
+
+// What the wizard dialogs ask of the frame: a change told to it (data
+// modified), a push button's action through its button actions (over the
+// dialog), a rule list evaluated.
+BDWXProgramCalls WizardDialogCalls(CMainFrame* frame);
 
 // What the wizard's actions and reactions ask of the views, given by the
 // program where the views are built: the polygon editor (1 footprint,
@@ -31,6 +37,10 @@ struct WizardViewHooks {
     // sub-tab): the frame readies the command's component, then a window of
     // that dialog already open is brought forward, else it runs modally.
     std::function<void(int dialog, int tab, int subTab, QWidget* parent)> tabbedDialog;
+    // The wizard screens' New and Delete measure-run buttons (the measure
+    // runs live with the life-cycle costs, above the frame).
+    std::function<void(QWidget* parent)> createMeasureRun;
+    std::function<void(QWidget* parent)> deleteMeasureRun;
 };
 WizardViewHooks& WizardHooks();
 

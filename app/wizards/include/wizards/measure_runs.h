@@ -30,7 +30,20 @@ bool UninstallEEMRun(bool keepValues, bool force);
 // run is uninstalled first. A chain that comes back to one of its runs is
 // refused with "EEM runs form a cycle: <names>" and nothing changes; a step
 // that fails puts the base building back before answering false.
+// For the details screen (display): the bases are applied, a scratch copy
+// of each wizard component the run adjusts is kept in the run's display
+// references, then the run's own changes are applied and the adjusted
+// components made active.
 bool InstallEEMRun(int run, bool display = false);
+// After the details screen of run r (-1 the active Measure): every wizard
+// property the screen changed against the scratch copy (a user value on
+// one side only, or differing user values) is written into the run's
+// measure component; the scratch copies are deleted. False when a property
+// is missing.
+bool StoreEEMRunChanges(int run);
+// The measure-type symbol list again from the copy kept in
+// Measure.SaveTypeSymbols (its non-empty symbols, in order).
+bool RestoreMeasureTypeSymbols();
 
 // The runs' names as "'A'", "'A' & 'B'", "'A', 'B' & 'C'" (empty for none).
 std::string FormatEEMRunNameList(const std::vector<int>& runs);

@@ -26,7 +26,8 @@ class QWidget;
 struct BDWXDialogArgs {
     int objectType = 0;
     long indexProperty = 0;    // the position in the screen array (written on paging)
-    long screenProperty = 0;   // the current screen's number (written on paging)
+    long screenProperty = 0;   // the current screen's number (written on paging; read
+                               // as the one screen when there is no screen array)
     int screen = 0;            // CSolvaneDlg: the screen shown
     std::string inputList, postList;
     std::string caption;
@@ -107,6 +108,7 @@ private:
     void Build(const BDWXScreen& screen);
     void Commit(Bound& b);
     int ObjectOf(const std::string& property) const;
+    bool BoundObjectsChanged() const;
 
     QWidget* m_page = nullptr;
     QLabel* m_missing = nullptr;

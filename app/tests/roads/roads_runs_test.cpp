@@ -1,0 +1,601 @@
+// Measure runs as a user makes them: a wizard project with one measure
+// opened through File > Open, Tools > Perform Simulation, the run selection
+// dialog, both runs made by the real engine, the
+// project back as saved; then the results mode with a run chosen.
+#include "road_driver.h"
+
+#include "cindrel/model.h"
+#include "compliance/compliance_rulesets.h"
+#include "document/zq2_doc.h"
+#include "orlimo/orlimo.h"
+#include "platform/msgbox.h"
+#include "pondwick/wizard_dialog.h"
+#include "results/results_index.h"
+#include "results/results_trees.h"
+#include "runs/dlg_run_sim.h"
+#include "runs/run_driver.h"
+#include "runnagate/runnagate.h"
+#include "shell/app_context.h"
+#include "shell/main_frame.h"
+#include "shell/zq2_app.h"
+#include "spread/tspread.h"
+#include "util/ini_settings.h"
+#include "util/zq_messages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace road {
+namespace {
+
+std::string TextOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// PS-E's "YEAR KWH" line of the electric meters as the listing prints it:
+// the lights' electricity of the year (its first value) and the total (its
+// last).
+struct YearKwh {
+    double lights = -1, total = -1;
+};
+YearKwh ReadYearKwh(const fs::path& listing) {
+    std::istringstream in(TextOf(listing));
+    bool pse = false;
+    YearKwh y;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("REPORT- PS-E Energy End-Use Summary for all Electric Meters") != std::string::npos) pse = true;
+        if (pse && line.rfind("YEAR KWH", 0) == 0) {
+            std::istringstream words(line.substr(8));
+            std::vector<double> w;
+            for (double x; words >> x;) {
+                w.push_back(x);
+                if (words.peek() == '.') words.get();
+            }
+            if (!w.empty()) y = {w.front(), w.back()};
+            return y;
+        }
+    }
+    return y;
+}
+
+// The rows of a CSV file as Python's csv module reads them.
+std::vector<std::vector<std::string>> CsvRows(const fs::path& path) {
+    const std::string command = std::string(RUNS_PYTHON) +
+                                " -c \"import csv,sys; [print('\\t'.join(r)) for r in csv.reader(open(sys.argv[1], newline=''))]\" '" +
+                                path.string() + "'";
+    std::vector<std::vector<std::string>> rows;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return rows;
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> row;
+        std::string field;
+        std::istringstream fields(line);
+        while (std::getline(fields, field, '\t')) row.push_back(field);
+        if (!line.empty() && line.back() == '\t') row.push_back("");
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A command's exit status (-1 when it cannot start) and its output.
+int Shell(const std::string& command, std::string& output) {
+    output.clear();
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
+    return ::pclose(p);
+}
+
+// Every LIGHTING-W/AREA value of an input file.
+std::vector<double> LightingPowers(const fs::path& input) {
+    std::vector<double> values;
+    std::istringstream in(TextOf(input));
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find("LIGHTING-W/AREA");
+        if (at == std::string::npos) continue;
+        const auto eq = line.find('=', at);
+        // "= 1.1" or "= ( 1.1 )".
+        const auto digit = eq == std::string::npos ? eq : line.find_first_of("0123456789.", eq);
+        if (digit != std::string::npos) values.push_back(std::stod(line.substr(digit)));
+    }
+    return values;
+}
+
+// The schematic-design box of examples/wizard with one measure run,
+// "Lights", whose shell measure lowers the office's lighting power from
+// 1.1 to 0.825 W/ft2 (a quarter less).
+const char* const kMeasure =
+    "object Measure \"Lights\" parent MainWiz \"Wizard\"\n"
+    "   Name[0] = \"Lights\"\n"
+    "   Type[0] = 2\n"
+    "   Simulate[0] = 1\n"
+    "   ShellEEM[0] = \"Lights EEM\"\n"
+    "   ShellToAdjust[0] = \"Shell 1\"\n"
+    "end\n"
+    "object ShellEEM \"Lights EEM\" parent Measure \"Lights\"\n"
+    "   LightIntensity[0] = 0.825\n"
+    "end\n";
+
+class MeasureRunRoad : public ProgramRoad {
+protected:
+    // The program started on the office; the box's project file and input
+    // file written beside each other in the projects folder, then opened
+    // with File > Open.
+    void OpenTheBoxWithAMeasure(bool withMeasure = true, const std::string& moreMeasures = std::string()) {
+        ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+        folder_ = projects_ / "box";
+        fs::create_directories(folder_);
+        std::string text = TextOf(Source() + "/examples/wizard/sd-box.zqt");
+        const std::string weather = "   WeatherFile[0] = \"Chicago_IL_TMY3.bin\"\n";
+        const auto project = text.find("object Project \"SD Box\"\n");
+        ASSERT_NE(project, std::string::npos);
+        text.insert(project + std::string("object Project \"SD Box\"\n").size(), weather);
+        const std::string wizard = "object MainWiz \"Wizard\"\n";
+        const auto main = text.find(wizard);
+        ASSERT_NE(main, std::string::npos);
+        text.insert(main + wizard.size(), "   SimulateBaseline[0] = 1\n");
+        if (withMeasure) text += kMeasure;
+        text += moreMeasures;
+        const fs::path zqt = folder_ / "box.zqt";
+        std::ofstream(zqt, std::ios::binary) << text;
+        project_ = (folder_ / "box.zq2").string();
+        // The project file from its text; its input file from the wizard
+        // data by the program's own command line.
+        ASSERT_EQ(ZIV_ReadProjectText(zqt.string().c_str()), 1) << ZIV_GetLastError();
+        ASSERT_GT(ZIV_WriteProjectFile(project_.c_str()), 0);
+        std::string out;
+        ASSERT_EQ(Shell("'" + Bin() + "/termova' --wizard-input '" + zqt.string() + "' '" +
+                            (folder_ / "box.inp").string() + "' 2>&1",
+                        out),
+                  0)
+            << out;
+        util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+        AnswerFile(project_);
+        ChooseMenu("File", "Open...");
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone() && App().m_document->PathName() == project_; }, 20000));
+        Settle(100);
+    }
+    // Tools > Perform Simulation: both runs as the project stores them, the
+    // completion dialog read and closed with the button given ("1" the
+    // results mode, "2" Close).
+    void SimulateTheRuns(const char* closeButton, std::vector<std::string>& items, std::string& summary) {
+        OnDialog("CDlgRunSim", [this, &items](QDialog& d) {
+            EXPECT_EQ(d.windowTitle().toStdString(), "EEM Run Selection");
+            auto* list = d.findChild<QListWidget*>("1028");
+            ASSERT_NE(list, nullptr);
+            // Both runs come checked as the project stores them; Simulate
+            // changes nothing, so no save is asked for.
+            for (int i = 0; i < list->count(); ++i)
+                items.push_back(list->item(i)->text().toStdString() +
+                                (list->item(i)->checkState() == Qt::Checked ? " [x]" : " [ ]"));
+            Grab(&d, "measure-run-selection");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        OnDialog("CDlgSimComplete", [this, &summary, closeButton](QDialog& d) {
+            for (QLabel* l : d.findChildren<QLabel*>()) summary += l->text().toStdString() + "\n";
+            Grab(&d, "measure-runs-complete");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, closeButton)), Qt::LeftButton);
+        });
+        ChooseMenu("Tools", "Perform Simulation");
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 120000));
+        Settle(100);
+    }
+    // The run's input file run by the command-line runnagate on the same
+    // weather gives the listing's year the program's run gave.
+    void ExpectTheSameYearOnTheCommandLine(const std::string& run) {
+        const fs::path cli = folder_ / "cli";
+        std::string log;
+        ASSERT_EQ(Shell(Bin() + "/runnagate --quiet --no-progress --engine-dir '" + Bin() + "' --run-dir '" +
+                            cli.string() + "' '" + (folder_ / (run + ".inp")).string() + "' '" + Bin() +
+                            "/weather/Chicago_IL_TMY3.bin' 2>&1",
+                        log),
+                  0)
+            << log;
+        const YearKwh program = ReadYearKwh(folder_ / (run + ".SIM")), commandLine = ReadYearKwh(cli / (run + ".SIM"));
+        ASSERT_GT(program.lights, 0);
+        EXPECT_DOUBLE_EQ(commandLine.lights, program.lights);
+        EXPECT_DOUBLE_EQ(commandLine.total, program.total);
+    }
+    static float WizardLightPower() {
+        float v = -1;
+        ZIV_SetDataFloat(ZIV_GetDatabaseID("ShellWiz:LightIntensity"), &v, -1, 0, 0);
+        return v;
+    }
+    fs::path folder_;
+    std::string project_;
+};
+
+TEST_F(MeasureRunRoad, OneMeasureOfAWizardProjectSimulatedBesideItsBaseline) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheBoxWithAMeasure());
+    ASSERT_FLOAT_EQ(WizardLightPower(), 1.1f);
+    std::vector<std::string> items;
+    std::string summary;
+    ASSERT_NO_FATAL_FAILURE(SimulateTheRuns("2", items, summary));
+    EXPECT_EQ(items, (std::vector<std::string>{"Baseline Design [x]", "Lights [x]"}));
+    EXPECT_NE(summary.find("2 simulation(s) completed successfully."), std::string::npos) << summary;
+
+    // Each run's input from the wizard data: the measure's lighting power
+    // is 1.1 x (1 - 0.25) = 0.825 W/ft2 in every space, the baseline's 1.1.
+    const fs::path base = folder_ / "box - Baseline Design", lights = folder_ / "box - Lights";
+    const std::vector<double> basePowers = LightingPowers(base.string() + ".inp"),
+                              measurePowers = LightingPowers(lights.string() + ".inp");
+    ASSERT_FALSE(basePowers.empty());
+    ASSERT_EQ(basePowers.size(), measurePowers.size());
+    for (size_t i = 0; i < basePowers.size(); ++i) {
+        EXPECT_DOUBLE_EQ(basePowers[i], 1.1);
+        EXPECT_DOUBLE_EQ(measurePowers[i], 0.825);
+    }
+    // The listings: the lights' electricity is proportional to their power
+    // (same floor area, same schedules), so the measure's is 0.75 of the
+    // baseline's within the listing's whole-kWh rounding.
+    for (const char* ext : {".SIM", ".srp", ".erp", ".STD"}) {
+        EXPECT_TRUE(fs::exists(base.string() + ext)) << ext;
+        EXPECT_TRUE(fs::exists(lights.string() + ext)) << ext;
+    }
+    const YearKwh baseKwh = ReadYearKwh(base.string() + ".SIM"), measureKwh = ReadYearKwh(lights.string() + ".SIM");
+    ASSERT_GT(baseKwh.lights, 0);
+    EXPECT_NEAR(measureKwh.lights, 0.75 * baseKwh.lights, 1.0);
+    EXPECT_LT(measureKwh.total, baseKwh.total);
+    // Each run's input as the program wrote it again from the building
+    // model reads back on the command line (the library materials it
+    // leaves out come from the library) and prints the same year.
+    ASSERT_NO_FATAL_FAILURE(ExpectTheSameYearOnTheCommandLine("box - Lights"));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheSameYearOnTheCommandLine("box - Baseline Design"));
+    // The series' summary file: its five header lines, then a row per run
+    // of 70 fields: the run number, the file, the lights' and the year's
+    // electricity as each listing prints them.
+    const auto rows = CsvRows(folder_ / "box - Parms.csv");
+    ASSERT_EQ(rows.size(), 7u);
+    const YearKwh* listing[2] = {&baseKwh, &measureKwh};
+    const char* const files[2] = {"box - Baseline Design", "box - Lights"};
+    for (int i = 0; i < 2; ++i) {
+        const auto& r = rows[static_cast<size_t>(5 + i)];
+        ASSERT_EQ(r.size(), 70u) << i;
+        EXPECT_EQ(r[2], std::to_string(i));
+        EXPECT_EQ(r[8], files[i]);
+        EXPECT_NEAR(std::stod(r[11]), listing[i]->lights, 1.0) << i;
+        EXPECT_NEAR(std::stod(r[23]), listing[i]->total, 1.0) << i;
+    }
+    EXPECT_EQ(rows[6][9], "0+Lights");
+    // Each run's life-cycle cost results, named after it.
+    EXPECT_TRUE(fs::exists(base.string() + ".lcr"));
+    EXPECT_TRUE(fs::exists(lights.string() + ".lcr"));
+    EXPECT_TRUE(fs::exists(folder_ / "box.prr"));
+    // Both runs are in the project's results index.
+    EXPECT_EQ(results::CountProjectResultsRuns(project_, "SD Box"), 2);
+    // The project as saved is open again: the wizard's own lighting power.
+    EXPECT_EQ(App().m_document->PathName(), project_);
+    EXPECT_FLOAT_EQ(WizardLightPower(), 1.1f);
+    EXPECT_FALSE(App().m_document->IsModified());
+}
+
+// Tools > EEM Run Wizard on a wizard project without measure runs: the
+// creation dialog makes the first run from the measure picked, named after
+// it; the measure wizard shows that run's screen, whose details button
+// opens the values the run changes; then Perform Simulation runs it.
+TEST_F(MeasureRunRoad, EEMRunWizardCreatesTheFirstMeasureRun) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheBoxWithAMeasure(false));
+    const int measureType = ZIV_GetDBComponentID("Measure");
+    ASSERT_EQ(ZIV_GetNumObjects(measureType), 0);
+    std::string derivedName;
+    OnDialog("CSolvaneDlg", [this, &derivedName](QDialog& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Energy Efficiency Measure Creation");
+        QRadioButton* lighting = nullptr;
+        for (QRadioButton* r : d.findChildren<QRadioButton*>())
+            if (r->text().contains("lighting power density")) lighting = r;
+        ASSERT_NE(lighting, nullptr);
+        // On its round button (the text ends before the control does).
+        QTest::mouseClick(lighting, Qt::LeftButton, {}, QPoint(6, lighting->height() / 2));
+        QApplication::processEvents();
+        // The rule list names the measure as soon as it is picked.
+        auto* name = d.findChild<QLineEdit*>("Measure:TypeAbbrev");
+        ASSERT_NE(name, nullptr);
+        derivedName = name->text().toStdString();
+        Grab(&d, "measure-creation");
+        QTest::mouseClick(static_cast<CSolvaneDlg&>(d).FinishButton(), Qt::LeftButton);
+    });
+    std::string runName, shownPower;
+    OnDialog("CSolvaneWizardDlg", [this, &runName, &shownPower](QDialog& d) {
+        EXPECT_NE(d.windowTitle().toStdString().find(" - Energy Efficiency Measure Wizard"), std::string::npos);
+        auto* name = d.findChild<QLineEdit*>("Measure:Name");
+        ASSERT_NE(name, nullptr);
+        runName = name->text().toStdString();
+        Grab(&d, "measure-wizard");
+        // The measure's details: the lighting power the run gives the
+        // building, a quarter below the wizard's 1.1 W/ft2.
+        OnDialog("CSolvaneDlg", [this, &shownPower](QDialog& details) {
+            auto* power = details.findChild<QLineEdit*>("ShellWiz:LightIntensity");
+            ASSERT_NE(power, nullptr);
+            shownPower = power->text().toStdString();
+            power->setFocus();
+            power->selectAll();
+            QTest::keyClicks(power, "0.825");
+            QTest::keyClick(power, Qt::Key_Tab);
+            Grab(&details, "measure-details");
+            QTest::mouseClick(static_cast<CSolvaneDlg&>(details).FinishButton(), Qt::LeftButton);
+        });
+        QPushButton* detailsButton = nullptr;
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "Measure &Details...") detailsButton = b;
+        ASSERT_NE(detailsButton, nullptr);
+        QTest::mouseClick(detailsButton, Qt::LeftButton);
+        // A second run made with New (the roof measure), shown, then
+        // deleted again with its measure component: the lighting run is
+        // shown again.
+        OnDialog("CSolvaneDlg", [](QDialog& creation) {
+            for (QRadioButton* r : creation.findChildren<QRadioButton*>())
+                if (r->text().contains("roof insulation"))
+                    QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));
+            QApplication::processEvents();
+            QTest::mouseClick(static_cast<CSolvaneDlg&>(creation).FinishButton(), Qt::LeftButton);
+        });
+        auto button = [&d](const char* text) {
+            for (QPushButton* b : d.findChildren<QPushButton*>())
+                if (b->text() == text) return b;
+            return static_cast<QPushButton*>(nullptr);
+        };
+        ASSERT_NE(button("&New Measure Run..."), nullptr);
+        QTest::mouseClick(button("&New Measure Run..."), Qt::LeftButton);
+        QApplication::processEvents();
+        auto* shown = d.findChild<QLineEdit*>("Measure:Name");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text().toStdString(), "Roof Insulation");
+        EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("ShellEEM")), 2);
+        ExpectBox("Are you sure you wish to delete EEM run 'Roof Insulation'?", platform::IDYES);
+        ASSERT_NE(button("De&lete Measure Run"), nullptr);
+        QTest::mouseClick(button("De&lete Measure Run"), Qt::LeftButton);
+        QApplication::processEvents();
+        shown = d.findChild<QLineEdit*>("Measure:Name");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text().toStdString(), "Lighting Power");
+        EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("ShellEEM")), 1);
+        QTest::mouseClick(static_cast<CSolvaneDlg&>(d).FinishButton(), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "EEM Run Wizard");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 20000));
+    Settle(100);
+    EXPECT_EQ(derivedName, "Lighting Power");
+    EXPECT_EQ(runName, "Lighting Power");
+    ASSERT_EQ(ZIV_GetNumObjects(measureType), 1);
+    std::string stored;
+    ZIV_SetDataString(ZIV_GetDatabaseID("Measure:Name"), stored, 1, 0, -1, 0);
+    EXPECT_EQ(stored, "Lighting Power");
+    EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("Measure:Name"), 0, 0), 7);
+    int type = 0, category = -1;
+    ZIV_SetDataInteger(ZIV_GetDatabaseID("Measure:Type"), &type, 0, -1, 0);
+    ZIV_SetDataInteger(ZIV_GetDatabaseID("Measure:Category"), &category, 0, -1, 0);
+    EXPECT_EQ(type, 2);
+    EXPECT_EQ(category, 1);
+    // The details screen showed the wizard's value; the run keeps the typed
+    // one in its measure component, and the wizard's own data is as before
+    // the wizard (the run uninstalled).
+    EXPECT_EQ(shownPower.substr(0, 3), "1.1") << shownPower;
+    int component = -1;
+    ASSERT_TRUE(ZIV_SetDataObject(ZIV_GetDatabaseID("Measure:ShellEEM"), &component, 0, 0));
+    float measurePower = -1;
+    const long power = ZIV_GetDatabaseID("ShellEEM:LightIntensity");
+    ZIV_SetDataFloat(power, &measurePower, -1, 0, component);
+    EXPECT_FLOAT_EQ(measurePower, 0.825f);
+    EXPECT_EQ(ZIV_GetBDDataStatus(power, 0, component), ORLIMO_STATUS_USER_DEFINED);
+    EXPECT_FLOAT_EQ(WizardLightPower(), 1.1f);
+    EXPECT_TRUE(Frame()->StatusText().isEmpty() || Frame()->StatusText() == "Ready") << Frame()->StatusText().toStdString();
+
+    // Simulated with the baseline: the lights' electricity is proportional
+    // to their power (same floor area and schedules), 0.825 / 1.1 = 0.75 of
+    // the baseline's within the listing's whole-kWh rounding.
+    std::vector<std::string> items;
+    std::string summary;
+    ExpectBox("Save the changes", platform::IDOK);
+    ASSERT_NO_FATAL_FAILURE(SimulateTheRuns("2", items, summary));
+    EXPECT_EQ(items, (std::vector<std::string>{"Baseline Design [x]", "Lighting Power [x]"}));
+    EXPECT_NE(summary.find("2 simulation(s) completed successfully."), std::string::npos) << summary;
+    const YearKwh base = ReadYearKwh(folder_ / "box - Baseline Design.SIM"),
+                  lights = ReadYearKwh(folder_ / "box - Lighting Power.SIM");
+    ASSERT_GT(base.lights, 0);
+    EXPECT_NEAR(lights.lights, 0.75 * base.lights, 1.0);
+}
+
+// A series of three runs whose launches answer finished, cancelled and
+// failed: the cancel asks whether to cancel the runs still to come, naming
+// how many of the chosen runs remain; Yes counts them cancelled and stops,
+// No goes on. Without the baseline only the two measure runs count.
+TEST_F(MeasureRunRoad, ACancelledRunOfASeriesAsksAboutTheRemainingRuns) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheBoxWithAMeasure(true,
+                                                   "object Measure \"Dimmer\" parent MainWiz \"Wizard\"\n"
+                                                   "   Name[0] = \"Dimmer\"\n"
+                                                   "   Type[0] = 2\n"
+                                                   "   Simulate[0] = 1\n"
+                                                   "   OperateOn[0] = \"Lights\"\n"
+                                                   "end\n"));
+    struct Row {
+        const char* what;
+        bool baseline;      // the baseline left checked
+        int answer;         // to the question after the cancel
+        const char* asked;  // the question's count
+        std::vector<std::string> launched;
+        std::vector<const char*> summary;
+    };
+    const Row rows[] = {
+        {"No goes on", true, platform::IDNO, "Cancel the 1 remaining run(s) as well?",
+         {"box - Baseline Design.inp", "box - Lights.inp", "box - Dimmer.inp"},
+         {"1 simulation(s) completed successfully.", "1 simulation(s) failed.", "1 simulation(s) cancelled."}},
+        {"Yes stops", true, platform::IDYES, "Cancel the 1 remaining run(s) as well?",
+         {"box - Baseline Design.inp", "box - Lights.inp"},
+         {"1 simulation(s) completed successfully.", "2 simulation(s) cancelled."}},
+        {"without the baseline", false, platform::IDNO, "Cancel the 1 remaining run(s) as well?",
+         {"box - Lights.inp", "box - Dimmer.inp"},
+         {"1 simulation(s) failed.", "1 simulation(s) cancelled."}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<std::string> launched;
+        // The baseline runs for real; the first measure run is cancelled
+        // and the second stops on errors.
+        runs::SetLauncherForTesting([&launched](const runs::LaunchRequest& q, int (*callback)(int, int, int, int, int)) {
+            launched.push_back(q.runFile);
+            if (q.runFile == "box - Baseline Design.inp")
+                return Runnagate_RunSimulation(q.projectFolder.c_str(), q.engineFolder.c_str(), q.runFile.c_str(),
+                                               q.weatherPath.c_str(), q.edition, callback);
+            return q.runFile == "box - Lights.inp" ? 2 : 1;
+        });
+        const bool baseline = r.baseline;
+        OnDialog("CDlgRunSim", [this, baseline](QDialog& d) {
+            auto* list = d.findChild<QListWidget*>("1028");
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->count(), 3);
+            list->item(0)->setCheckState(baseline ? Qt::Checked : Qt::Unchecked);
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        // A changed check is stored, so the project asks to be saved.
+        if (!baseline) ExpectBox("Save the changes", platform::IDOK);
+        ExpectBox(r.asked, r.answer);
+        std::string summary;
+        OnDialog("CDlgSimComplete", [this, &summary](QDialog& d) {
+            for (QLabel* l : d.findChildren<QLabel*>()) summary += l->text().toStdString() + "\n";
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+        });
+        ChooseMenu("Tools", "Perform Simulation");
+        const bool done = WaitUntil([this] { return ScriptsDone(); }, 120000);
+        runs::SetLauncherForTesting(nullptr);
+        ASSERT_TRUE(done);
+        Settle(100);
+        EXPECT_EQ(launched, r.launched);
+        for (const char* line : r.summary) EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
+        // The next row starts with the baseline checked again.
+        if (!baseline) {
+            const long id = ZIV_GetDatabaseID("MainWiz:SimulateBaseline");
+            const int on = 1;
+            ASSERT_GE(ZIV_SetBDData(id, 0, &on, 0, 0, 7), 0);
+        }
+    }
+}
+
+// The results mode with another run chosen in the runs tree: Tools >
+// Life-Cycle Costing costs that run, and Done writes its results beside the
+// run's files.
+TEST_F(MeasureRunRoad, LifeCycleCostsOfTheRunChosenInTheResultsMode) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheBoxWithAMeasure());
+    // The runs' inputs stay as generated from the wizard data.
+    util::WriteINIString("preferences", "StoreEEMRunVetra", "0");
+    std::vector<std::string> items;
+    std::string summary;
+    ASSERT_NO_FATAL_FAILURE(SimulateTheRuns("1", items, summary));
+    // The measure run's input as generated, run by the command-line
+    // runnagate on the same weather, prints the year the program's run
+    // printed.
+    ASSERT_NO_FATAL_FAILURE(ExpectTheSameYearOnTheCommandLine("box - Lights"));
+    EXPECT_EQ(LightingPowers(folder_ / "box - Lights.inp").front(), 0.825);
+    ASSERT_TRUE(WaitUntil([] { return shell::g_nProgramMode == 1; }));
+    Settle(100);
+    auto* runsTree = qobject_cast<results::CTreeViewRuns*>(Frame()->RunsTreeView());
+    ASSERT_NE(runsTree, nullptr);
+    // The building report shows one run: the measure run, the latest made.
+    // The user ticks the baseline's box instead.
+    ASSERT_EQ(results::SelectedResultRuns().size(), 1u);
+    ASSERT_NE(results::SelectedResultRuns()[0], nullptr);
+    EXPECT_EQ(results::SelectedResultRuns()[0]->m_sRunName, "Lights");
+    QTreeWidgetItem* baseline = nullptr;
+    for (int i = 0; i < runsTree->topLevelItemCount(); ++i)
+        for (int j = 0; j < runsTree->topLevelItem(i)->childCount(); ++j)
+            if (runsTree->topLevelItem(i)->child(j)->text(0) == "Baseline Design") baseline = runsTree->topLevelItem(i)->child(j);
+    ASSERT_NE(baseline, nullptr);
+    Frame()->ResultsTrees()->setCurrentWidget(runsTree);
+    Settle();
+    runsTree->scrollToItem(baseline);
+    QTest::mouseClick(runsTree->viewport(), Qt::LeftButton, {},
+                      results::CRunStateDelegate::StateRect(runsTree->visualItemRect(baseline)).center());
+    ASSERT_TRUE(WaitUntil([] {
+        return results::SelectedResultRuns().size() == 1 && results::SelectedResultRuns()[0] &&
+               results::SelectedResultRuns()[0]->m_sRunName == "Baseline Design";
+    }));
+    // The series wrote both runs' costs; only the chosen run's file is
+    // written again.
+    const fs::path lights = folder_ / "box - Lights.lcr", base = folder_ / "box - Baseline Design.lcr";
+    fs::remove(lights);
+    fs::remove(base);
+    std::vector<std::string> tabs;
+    OnDialog("558", [this, &tabs](QDialog& d) {
+        auto* bar = d.findChild<QTabBar*>("1205");
+        ASSERT_NE(bar, nullptr);
+        for (int i = 0; i < bar->count(); ++i) tabs.push_back(bar->tabText(i).toStdString());
+        bar->setCurrentIndex(1);
+        auto* sheet = d.findChild<spread::TSpread*>("1208");
+        ASSERT_NE(sheet, nullptr);
+        // A first cost of $12,000 on the chosen run (year 0, column 3).
+        sheet->SetActiveCell(3, 15);
+        sheet->TypeIntoCell(3, 15, "12000");
+        sheet->SetActiveCell(3, 16);
+        Grab(&d, "chosen-run-sheet");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Life-Cycle Costing...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"General LCC Data", "LCC0", "DOE Fuel Esc Rates",
+                                              "User Defined Fuel Esc Rates"}));
+    EXPECT_TRUE(fs::exists(base));
+    EXPECT_FALSE(fs::exists(lights));
+    EXPECT_NE(TextOf(base).find("12000"), std::string::npos);
+}
+
+// Tools > Check Building Description with the demonstration code chosen:
+// its review of the proposed building lists each space whose lighting is
+// above the code's allowance, and the check ends there.
+TEST_F(MeasureRunRoad, CheckBuildingDescriptionListsTheCodesReview) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheInput(Source() + "/examples/office.inp", {"--edition", "1"}));
+    const long rules = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
+    int entry = 1;
+    ASSERT_EQ(ZIV_SetBDData(rules, orlimo::kInteger, &entry), 0);
+    util::SendZqMessage(Frame(), util::WM_ZQ_DATAMODIFIED, 2, rules);
+    Settle();
+    ASSERT_TRUE(compliance::RulesetActive());
+    // The core's lighting raised to 1.5 W/ft2; the other four spaces keep
+    // the office's 1.0. The allowance: 0.9 W/ft2 from the 2026 edition on,
+    // 1.1 before, so the spaces above it are all five or the core alone.
+    cindrel::Model* model = cindrel::CurrentModel();
+    ASSERT_NE(model, nullptr);
+    const int core = model->NameToReference("Core");
+    ASSERT_GT(core, 0);
+    model->SetNumber(core, model->KeywordIndex(model->CommandIndex("SPACE"), "LIGHTING-W/AREA"), 0, 1.5f,
+                     cindrel::kStatusUser);
+    const int expected = compliance::CodeVersion() >= 3 ? 5 : 1;
+    int rows = -1;
+    std::string first;
+    OnDialog("CErrorListDlg", [this, &rows, &first](QDialog& d) {
+        auto* list = d.findChild<QTreeWidget*>("1029");
+        ASSERT_NE(list, nullptr);
+        rows = list->topLevelItemCount();
+        for (int c = 0; rows > 0 && c < list->columnCount(); ++c)
+            first += list->topLevelItem(0)->text(c).toStdString() + "|";
+        Grab(&d, "review-proposed-input");
+        d.reject();
+    });
+    ChooseMenu("Tools", "Check Building Description");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle(100);
+    EXPECT_EQ(rows, expected) << first;
+    EXPECT_NE(first.find("lighting of"), std::string::npos) << first;
+}
+
+}  // namespace
+}  // namespace road
