@@ -473,8 +473,9 @@ TEST_F(EditingRoad, KeywordAndContextHelpOnAWizardScreen) {
         opened.push_back(path);
         return true;
     };
-    OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
-        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    OnDialog("shell::CDlgWizardChoice", [this](QDialog& d) {
+        // The schematic-design wizard's image button ends the choice.
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
     });
     bool wizardFlag = false, restoreOffered = true;
     int screen = 0;
