@@ -89,6 +89,12 @@ std::int32_t today(const RunState& rs) {
 // (the heat source of system word 21) is the central one booked here.
 bool zoneFurnaces(std::int32_t type) { return type == 1; }
 
+// The packaged terminal units (type 22) heat electrically unit by unit:
+// each zone's heat is already in the zone's electric use, the system's
+// electric sums and the zone's meter (space heating), so the system's
+// heating coil load must not be metered a second time.
+bool zoneElectricHeat(std::int32_t type) { return type == 22; }
+
 bool fanOffTypes(std::int32_t type) { return type == 1 || (type >= 6 && type <= 8); }
 
 // The hour's values of the evaporative/desiccant record: total, sensible and
@@ -204,7 +210,9 @@ void bookSystemHour(RunState& rs) {
     sd.setR(11, sd.r(11) * sd.r(24));
     float qh = sd.r(5) + aa.r(s + sys::kHourHeating) + sd.r(9) + sd.r(11) - sd.r(84);
     if (type != 17) qh += sd.r(10);
-    if (aa.i(s + sys::kHeatSource22) > 0) qh += sd.r(7);
+    // The packaged terminal units add each zone's heating to both QHCOIL and
+    // QHSYS, as their cooling: word 5 alone is the system's heating.
+    if (aa.i(s + sys::kHeatSource22) > 0 && type != 22) qh += sd.r(7);
     if (qh > -1.0f) qh = 0.0f;
 
     // 2. Heat sources.
@@ -227,7 +235,7 @@ void bookSystemHour(RunState& rs) {
         const std::int32_t kind = aa.i(s + sys::kHeatSource);
         if (kind <= 0) {
             addR(aa, s + sys::kHourHeating, q);
-        } else if (kind == 1) {
+        } else if (kind == 1 && !zoneElectricHeat(type)) {
             const float t = q * f;
             electric(t);
             // The hour's electric heat and its 5-minute bins on the heating

@@ -64,9 +64,15 @@ void serveZoneHeat(RunState& rs, float q, float cap, int src, float mult) {
         meterAdd(rs, aa.i(izp + zonew::kElectricMeter), 127, -kw * mult);
     } else if (isFurnace(src)) {
         FURNAC(rs, q, cap, static_cast<float>(src), mult);
+        // The furnace's auxiliary electric goes to pumps and auxiliaries
+        // (end use 7, word 130), its fuel to space heating (end use 4, word
+        // 127) and the pilot to auxiliaries (word 130). The fuel once went to
+        // word 130 and the auxiliary electric to word 127, so a zone
+        // furnace's gas showed as pumps and auxiliaries.
         auto& f = rs.sys.frame.ffuel;
-        meterAdd(rs, aa.i(izp + zonew::kAuxMeter), 127, f.r(ffuel::kAux));
-        meterAdd(rs, aa.i(izp + zonew::kFuelMeter), 130, -f.r(ffuel::kFuel) + f.r(ffuel::kPilot));
+        meterAdd(rs, aa.i(izp + zonew::kAuxMeter), 130, f.r(ffuel::kAux));
+        meterAdd(rs, aa.i(izp + zonew::kFuelMeter), 127, -f.r(ffuel::kFuel));
+        meterAdd(rs, aa.i(izp + zonew::kFuelMeter), 130, f.r(ffuel::kPilot));
     }
 }
 
