@@ -16,6 +16,14 @@ namespace {
 namespace ar = engine::airrec;
 
 constexpr int kHeatPumpSource = 4;  // heat-source code of an air-source heat pump
+constexpr int kGasEngineSource = 9;  // a gas-engine heat pump: fuel ratios
+
+// A rated input ratio the input left out (0, or the undefined value of an
+// absent keyword) takes the default.
+void defaultRatio(std::int32_t& w, float value) {
+    const float v = words::real(w);
+    if (v == 0.0f || v == engine::ldsrec::kUndefined) w = words::bits(value);
+}
 
 bool singleSpeed(int type) { return type == 17 || type == 22 || type == 27 || type == 29; }
 // Packaged units whose cooling is their own compressor unless a
@@ -53,6 +61,10 @@ int FillDxWords(FrameBlocks& b) {
         rec[kCompressorLowestPlr] = unload;
         if (!dx) continue;
         const bool heatPump = rec[ar::sys::kHeatSource] == kHeatPumpSource;
+        if (rec[ar::sys::kHeatSource] != kGasEngineSource) {
+            defaultRatio(rec[kCoolingEirWord], kDefaultCoolingEir);
+            if (heatPump) defaultRatio(rec[kHeatingEirWord], kDefaultHeatingEir);
+        }
         for (int c = 0; c < n; ++c) {
             if (c >= kDxCoolingCurves && !heatPump) break;
             std::int32_t& w = rec[kDxCurves[c].word];

@@ -37,6 +37,17 @@ inline constexpr int kCompressorCyclingPlr = 207;
 inline constexpr float kSingleSpeedUnload = 1.0f;
 inline constexpr float kUnloadingUnload = 0.25f;
 
+// The rated input ratios when the input gives none (0 would run the
+// compressor for nothing): cooling 0.31 (COP 3.2 at 95 F outdoor, the
+// building wizard's value, an EER of about 11 for the compressor and the
+// condenser fan), air-source heat-pump heating 0.30 (COP 3.3 at 47 F, the
+// usual rating). A gas-engine heat pump's ratios are its fuel's and get no
+// default.
+inline constexpr int kCoolingEirWord = 197;
+inline constexpr int kHeatingEirWord = 216;
+inline constexpr float kDefaultCoolingEir = 0.31f;
+inline constexpr float kDefaultHeatingEir = 0.30f;
+
 // True for the system types whose cooling is a direct-expansion compressor
 // the engine computes with these words (the record's type and cooling-kind
 // words as the writer has filled them).
@@ -44,8 +55,9 @@ bool DxCooling(const std::int32_t* rec);
 
 // Fills the minimum unloading words of every system (an absent
 // MIN-UNLOAD-RATIO is written as the undefined value by the keyword copy)
-// and gives every direct-expansion system the default curves it leaves
-// unnamed (the heating ones to an air-source heat pump), added to the curve
+// and gives every direct-expansion system the default curves and rated
+// input ratios it leaves unnamed (the heating ones to an air-source heat
+// pump), added to the curve
 // block after the b.curveCount curves there. Returns the number of curves
 // added.
 int FillDxWords(FrameBlocks& b);

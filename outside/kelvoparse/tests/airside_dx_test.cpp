@@ -11,6 +11,7 @@
 
 #include "airside_support.h"
 #include "engine/curves.h"
+#include "engine/lds/records.h"
 #include "engine/sys/frame.h"
 #include "engine/sys/records.h"
 #include "standard_airside_dx.h"
@@ -118,6 +119,32 @@ TEST(AirsideDxDefaults, UnloadingAndWhichSystemsGetThem) {
     ASSERT_TRUE(named.readBack());
     EXPECT_NEAR(named.curve(199, 0.5f, 0.5f), 0.9, 1e-6);
     EXPECT_NEAR(named.curve(196, 67.0f, 95.0f), 1.0, 1e-5);
+}
+
+// The rated input ratios: a compressor system that gives none gets 0.31 for
+// cooling and, as an air-source heat pump, 0.30 for heating; a given ratio
+// stays; a gas-engine heat pump's (fuel) ratios and a system without a
+// compressor get none.
+TEST(AirsideDxDefaults, RatedInputRatiosWhenTheInputGivesNone) {
+    struct Case {
+        const char* system;
+        float cooling, heating;
+    };
+    const Case cases[] = {
+        {"TYPE = PSZ HEAT-SOURCE = FURNACE COOLING-CAPACITY = 36000", 0.31f, 0.0f},
+        {"TYPE = PSZ HEAT-SOURCE = FURNACE COOLING-CAPACITY = 36000 COOLING-EIR = 0.27", 0.27f, 0.0f},
+        {"TYPE = PTAC HEAT-SOURCE = HEAT-PUMP COOLING-CAPACITY = 12000 HEATING-CAPACITY = -12000", 0.31f, 0.30f},
+        {"TYPE = PTAC HEAT-SOURCE = HEAT-PUMP COOLING-CAPACITY = 12000 HEATING-CAPACITY = -12000 HEATING-EIR = 0.4",
+         0.31f, 0.4f},
+        {"TYPE = SUM HEAT-SOURCE = ELECTRIC", 0.0f, 0.0f},
+    };
+    auto ratio = [](float v) { return v == engine::ldsrec::kUndefined ? 0.0f : v; };
+    for (const Case& c : cases) {
+        DxRun f(std::string("\"Unit\" = SYSTEM ") + c.system + " ..\n");
+        ASSERT_TRUE(f.readBack()) << c.system;
+        EXPECT_FLOAT_EQ(ratio(f.r(kelvoparse::kCoolingEirWord)), c.cooling) << c.system;
+        EXPECT_FLOAT_EQ(ratio(f.r(kelvoparse::kHeatingEirWord)), c.heating) << c.system;
+    }
 }
 
 }  // namespace
