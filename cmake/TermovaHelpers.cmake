@@ -112,8 +112,13 @@ endfunction()
 # about half of such a file's compile time. Each target precompiles its own
 # copy with its own flags (the Qt modules it links differ), so the header is
 # always valid for it; the test programs keep the shared GoogleTest header.
-# TERMOVA_QT_PCH=OFF compiles them without it.
+# Building the header costs 7-15 s, about what it saves on four files (2 s
+# each), so a target of fewer than TERMOVA_QT_PCH_MIN_SOURCES C++ files (most
+# benchmarks and the small libraries of one or two dialogs) compiles without
+# it. TERMOVA_QT_PCH=OFF compiles them all without it.
 option(TERMOVA_QT_PCH "Precompile the Qt Widgets headers of the program's libraries" ON)
+set(TERMOVA_QT_PCH_MIN_SOURCES 5 CACHE STRING
+  "Fewest C++ files a Qt library or program needs to get the precompiled Qt header")
 set(TERMOVA_QT_PCH_HEADERS
   <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QTimer> <QtCore/QVariant>
   <QtGui/QFont> <QtGui/QFontMetrics> <QtGui/QPainter> <QtGui/QPen>
@@ -133,9 +138,9 @@ function(_termova_folder_targets folder out)
 endfunction()
 
 # Gives every library and program of the folders (and those below them)
-# that links Qt Widgets, directly or through another such target, the Qt
-# precompiled header; targets that already take another precompiled header
-# keep theirs.
+# that links Qt Widgets, directly or through another such target, and has
+# enough files of its own (above) the Qt precompiled header; targets that
+# already take another precompiled header keep theirs.
 function(termova_qt_pch_in_folders)
   if(NOT TERMOVA_QT_PCH)
     return()
@@ -178,7 +183,10 @@ function(termova_qt_pch_in_folders)
     endif()
     get_target_property(reuse ${t} PRECOMPILE_HEADERS_REUSE_FROM)
     get_target_property(own ${t} PRECOMPILE_HEADERS)
-    if(NOT reuse AND NOT own)
+    get_target_property(sources ${t} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+    list(LENGTH sources count)
+    if(NOT reuse AND NOT own AND count GREATER_EQUAL TERMOVA_QT_PCH_MIN_SOURCES)
       target_precompile_headers(${t} PRIVATE ${TERMOVA_QT_PCH_HEADERS})
     endif()
   endforeach()
