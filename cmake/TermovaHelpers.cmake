@@ -186,10 +186,68 @@ function(termova_qt_pch_in_folders)
     get_target_property(sources ${t} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
     list(LENGTH sources count)
-    if(NOT reuse AND NOT own AND count GREATER_EQUAL TERMOVA_QT_PCH_MIN_SOURCES)
+    if(reuse STREQUAL "termova_test_pch")
+      # A test program that compiles with the Qt Widgets headers' usage
+      # requirements takes the tests' header with the Qt headers in it.
+      _termova_qt_usage(${t} qt_headers "")
+      if(qt_headers)
+        _termova_qt_test_pch_host()
+        set_target_properties(${t} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM termova_qt_test_pch)
+      endif()
+    elseif(NOT reuse AND NOT own AND count GREATER_EQUAL TERMOVA_QT_PCH_MIN_SOURCES)
       target_precompile_headers(${t} PRIVATE ${TERMOVA_QT_PCH_HEADERS})
     endif()
   endforeach()
+endfunction()
+
+# Whether a target compiles with Qt Widgets' include folders and definitions:
+# it links Qt5::Widgets itself, or a library that passes Qt5::Widgets on to
+# its users (a private link, $<LINK_ONLY:...>, passes only the library file).
+# Only such a program can use a header precompiled with those definitions
+# (clang refuses a header built with a definition the program lacks).
+function(_termova_qt_usage target out seen)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "EXECUTABLE")
+    get_target_property(libs ${target} INTERFACE_LINK_LIBRARIES)
+  endif()
+  set(found FALSE)
+  foreach(l IN LISTS libs)
+    if(l STREQUAL "Qt5::Widgets")
+      set(found TRUE)
+      break()
+    endif()
+    if(TARGET "${l}" AND NOT l IN_LIST seen AND NOT l MATCHES "::")
+      list(APPEND seen ${l})
+      _termova_qt_usage(${l} below "${seen}")
+      if(below)
+        set(found TRUE)
+        break()
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The host of the Qt test programs' precompiled header: GoogleTest, GoogleMock
+# and the Qt Widgets headers, with the tests' flags and Qt Widgets' usage
+# requirements (the definitions every Qt test program has too).
+function(_termova_qt_test_pch_host)
+  if(TARGET termova_qt_test_pch)
+    return()
+  endif()
+  if(NOT TARGET Qt5::Widgets)
+    # Qt's imported targets belong to the folders that found them.
+    find_package(Qt5 COMPONENTS Widgets QUIET)
+  endif()
+  set(src "${CMAKE_BINARY_DIR}/termova_qt_test_pch.cpp")
+  if(NOT EXISTS "${src}")
+    file(WRITE "${src}" "// The host of the Qt test programs' precompiled header.\nint main() { return 0; }\n")
+  endif()
+  add_executable(termova_qt_test_pch EXCLUDE_FROM_ALL "${src}")
+  target_link_libraries(termova_qt_test_pch PRIVATE GTest::gtest GTest::gmock Qt5::Widgets)
+  target_compile_options(termova_qt_test_pch PRIVATE -fPIC ${TERMOVA_TEST_OPT_FLAGS})
+  target_precompile_headers(termova_qt_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${TERMOVA_QT_PCH_HEADERS})
 endfunction()
 
 # The host of the tests' precompiled header: a small program of its own.
