@@ -32,6 +32,17 @@ set(TERMOVA_TEST_OPT_FLAGS "")
 if(TERMOVA_TEST_O1)
   set(TERMOVA_TEST_OPT_FLAGS "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>")
 endif()
+# Under the sanitizers the test programs' own code is compiled at -O0: it
+# compiles in half the time there (clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer: 108 s instead of 204 s for 63 test files) and
+# checks the same, while the libraries under test keep the build's level, so
+# most tests run at nearly the same speed (app_document_tests 11.4 s instead
+# of 9.8 s). The slowest tests there keep the build's level (termova_add_gtest
+# below). TERMOVA_SANITIZE_TEST_O0=OFF compiles them like the rest of that build.
+option(TERMOVA_SANITIZE_TEST_O0 "Compile the test programs at -O0 in sanitizer builds" ON)
+if(TERMOVA_SANITIZE AND TERMOVA_SANITIZE_TEST_O0)
+  set(TERMOVA_TEST_OPT_FLAGS "-O0")
+endif()
 
 # Tests by the time they take. The plain pass (scripts/build-and-test.sh) runs
 # every test. The sanitizer pass of CI (.ci/run) runs `ctest -LE long`: every
@@ -307,11 +318,28 @@ function(termova_add_gtest name)
   file(GENERATE OUTPUT ${check} CONTENT "${text}")
   add_executable(${name} ${ARG_SOURCES} ${check})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_options(${name} PRIVATE ${TERMOVA_TEST_OPT_FLAGS})
+  # The slowest tests under the sanitizers (TERMOVA_SLOW_TESTS) spend much of
+  # their time in their own code (weatherpack_tests ran three times longer at
+  # -O0): they keep the build's level, with a header of their own.
+  set(own_level FALSE)
+  if(TERMOVA_SANITIZE AND TERMOVA_SANITIZE_TEST_O0)
+    foreach(pattern IN LISTS TERMOVA_SLOW_TESTS)
+      if(name MATCHES "${pattern}")
+        set(own_level TRUE)
+      endif()
+    endforeach()
+  endif()
+  if(NOT own_level)
+    target_compile_options(${name} PRIVATE ${TERMOVA_TEST_OPT_FLAGS})
+  endif()
   if(TERMOVA_TEST_PCH)
-    _termova_test_pch_host()
     target_compile_options(${name} PRIVATE -fPIC)
-    target_precompile_headers(${name} REUSE_FROM termova_test_pch)
+    if(own_level)
+      target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    else()
+      _termova_test_pch_host()
+      target_precompile_headers(${name} REUSE_FROM termova_test_pch)
+    endif()
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY "${TERMOVA_BIN_DIR}" ENVIRONMENT "${environment}")
