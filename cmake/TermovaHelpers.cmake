@@ -32,15 +32,24 @@ set(TERMOVA_TEST_OPT_FLAGS "")
 if(TERMOVA_TEST_O1)
   set(TERMOVA_TEST_OPT_FLAGS "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>")
 endif()
-# Under the sanitizers the test programs' own code is compiled at -O0: it
-# compiles in half the time there (clang with AddressSanitizer and
-# UndefinedBehaviorSanitizer: 108 s instead of 204 s for 63 test files) and
-# checks the same, while the libraries under test keep the build's level, so
-# most tests run at nearly the same speed (app_document_tests 11.4 s instead
-# of 9.8 s). The slowest tests there keep the build's level (termova_add_gtest
-# below). TERMOVA_SANITIZE_TEST_O0=OFF compiles them like the rest of that build.
-option(TERMOVA_SANITIZE_TEST_O0 "Compile the test programs at -O0 in sanitizer builds" ON)
-if(TERMOVA_SANITIZE AND TERMOVA_SANITIZE_TEST_O0)
+set(TERMOVA_TEST_LEVEL_FLAGS "${TERMOVA_TEST_OPT_FLAGS}")
+# TERMOVA_TEST_O0 compiles the test programs' own code at -O0 instead: under
+# clang with AddressSanitizer and UndefinedBehaviorSanitizer in half the time
+# (108 s instead of 204 s for 63 test files), under GCC in three quarters of
+# it, checking the same, while the libraries under test keep the build's
+# level, so most tests run at nearly the same speed (app_document_tests 11.4 s
+# instead of 9.8 s under the sanitizers). The slowest tests (TERMOVA_SLOW_TESTS
+# below) spend much of their time in their own code (weatherpack_tests ran
+# three times longer at -O0): they keep the level above, with a precompiled
+# header of their own (termova_add_gtest). On by default in sanitizer builds;
+# CI turns it on in its plain pass too.
+if(TERMOVA_SANITIZE)
+  set(test_o0_default ON)
+else()
+  set(test_o0_default OFF)
+endif()
+option(TERMOVA_TEST_O0 "Compile the test programs' own code at -O0 (the slowest keep their level)" ${test_o0_default})
+if(TERMOVA_TEST_O0)
   set(TERMOVA_TEST_OPT_FLAGS "-O0")
 endif()
 
@@ -318,18 +327,19 @@ function(termova_add_gtest name)
   file(GENERATE OUTPUT ${check} CONTENT "${text}")
   add_executable(${name} ${ARG_SOURCES} ${check})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  # The slowest tests under the sanitizers (TERMOVA_SLOW_TESTS) spend much of
-  # their time in their own code (weatherpack_tests ran three times longer at
-  # -O0): they keep the build's level, with a header of their own.
+  # With TERMOVA_TEST_O0 the slowest tests (TERMOVA_SLOW_TESTS) keep the
+  # level of TERMOVA_TEST_O1, with a header of their own (see above).
   set(own_level FALSE)
-  if(TERMOVA_SANITIZE AND TERMOVA_SANITIZE_TEST_O0)
+  if(TERMOVA_TEST_O0)
     foreach(pattern IN LISTS TERMOVA_SLOW_TESTS)
       if(name MATCHES "${pattern}")
         set(own_level TRUE)
       endif()
     endforeach()
   endif()
-  if(NOT own_level)
+  if(own_level)
+    target_compile_options(${name} PRIVATE ${TERMOVA_TEST_LEVEL_FLAGS})
+  else()
     target_compile_options(${name} PRIVATE ${TERMOVA_TEST_OPT_FLAGS})
   endif()
   if(TERMOVA_TEST_PCH)
