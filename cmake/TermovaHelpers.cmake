@@ -32,6 +32,26 @@ set(TERMOVA_TEST_OPT_FLAGS "")
 if(TERMOVA_TEST_O1)
   set(TERMOVA_TEST_OPT_FLAGS "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>")
 endif()
+set(TERMOVA_TEST_LEVEL_FLAGS "${TERMOVA_TEST_OPT_FLAGS}")
+# TERMOVA_TEST_O0 compiles the test programs' own code at -O0 instead: under
+# clang with AddressSanitizer and UndefinedBehaviorSanitizer in half the time
+# (108 s instead of 204 s for 63 test files), under GCC in three quarters of
+# it, checking the same, while the libraries under test keep the build's
+# level, so most tests run at nearly the same speed (app_document_tests 11.4 s
+# instead of 9.8 s under the sanitizers). The slowest tests (TERMOVA_SLOW_TESTS
+# below) spend much of their time in their own code (weatherpack_tests ran
+# three times longer at -O0): they keep the level above, with a precompiled
+# header of their own (termova_add_gtest). On by default in sanitizer builds;
+# CI turns it on in its plain pass too.
+if(TERMOVA_SANITIZE)
+  set(test_o0_default ON)
+else()
+  set(test_o0_default OFF)
+endif()
+option(TERMOVA_TEST_O0 "Compile the test programs' own code at -O0 (the slowest keep their level)" ${test_o0_default})
+if(TERMOVA_TEST_O0)
+  set(TERMOVA_TEST_OPT_FLAGS "-O0")
+endif()
 
 # Tests by the time they take. The plain pass (scripts/build-and-test.sh) runs
 # every test. The sanitizer pass of CI (.ci/run) runs `ctest -LE long`: every
@@ -112,8 +132,13 @@ endfunction()
 # about half of such a file's compile time. Each target precompiles its own
 # copy with its own flags (the Qt modules it links differ), so the header is
 # always valid for it; the test programs keep the shared GoogleTest header.
-# TERMOVA_QT_PCH=OFF compiles them without it.
+# Building the header costs 7-15 s, about what it saves on four files (2 s
+# each), so a target of fewer than TERMOVA_QT_PCH_MIN_SOURCES C++ files (most
+# benchmarks and the small libraries of one or two dialogs) compiles without
+# it. TERMOVA_QT_PCH=OFF compiles them all without it.
 option(TERMOVA_QT_PCH "Precompile the Qt Widgets headers of the program's libraries" ON)
+set(TERMOVA_QT_PCH_MIN_SOURCES 5 CACHE STRING
+  "Fewest C++ files a Qt library or program needs to get the precompiled Qt header")
 set(TERMOVA_QT_PCH_HEADERS
   <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QTimer> <QtCore/QVariant>
   <QtGui/QFont> <QtGui/QFontMetrics> <QtGui/QPainter> <QtGui/QPen>
@@ -133,9 +158,9 @@ function(_termova_folder_targets folder out)
 endfunction()
 
 # Gives every library and program of the folders (and those below them)
-# that links Qt Widgets, directly or through another such target, the Qt
-# precompiled header; targets that already take another precompiled header
-# keep theirs.
+# that links Qt Widgets, directly or through another such target, and has
+# enough files of its own (above) the Qt precompiled header; targets that
+# already take another precompiled header keep theirs.
 function(termova_qt_pch_in_folders)
   if(NOT TERMOVA_QT_PCH)
     return()
@@ -178,10 +203,71 @@ function(termova_qt_pch_in_folders)
     endif()
     get_target_property(reuse ${t} PRECOMPILE_HEADERS_REUSE_FROM)
     get_target_property(own ${t} PRECOMPILE_HEADERS)
-    if(NOT reuse AND NOT own)
+    get_target_property(sources ${t} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+    list(LENGTH sources count)
+    if(reuse STREQUAL "termova_test_pch")
+      # A test program that compiles with the Qt Widgets headers' usage
+      # requirements takes the tests' header with the Qt headers in it.
+      _termova_qt_usage(${t} qt_headers "")
+      if(qt_headers)
+        _termova_qt_test_pch_host()
+        set_target_properties(${t} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM termova_qt_test_pch)
+      endif()
+    elseif(NOT reuse AND NOT own AND count GREATER_EQUAL TERMOVA_QT_PCH_MIN_SOURCES)
       target_precompile_headers(${t} PRIVATE ${TERMOVA_QT_PCH_HEADERS})
     endif()
   endforeach()
+endfunction()
+
+# Whether a target compiles with Qt Widgets' include folders and definitions:
+# it links Qt5::Widgets itself, or a library that passes Qt5::Widgets on to
+# its users (a private link, $<LINK_ONLY:...>, passes only the library file).
+# Only such a program can use a header precompiled with those definitions
+# (clang refuses a header built with a definition the program lacks).
+function(_termova_qt_usage target out seen)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "EXECUTABLE")
+    get_target_property(libs ${target} INTERFACE_LINK_LIBRARIES)
+  endif()
+  set(found FALSE)
+  foreach(l IN LISTS libs)
+    if(l STREQUAL "Qt5::Widgets")
+      set(found TRUE)
+      break()
+    endif()
+    if(TARGET "${l}" AND NOT l IN_LIST seen AND NOT l MATCHES "::")
+      list(APPEND seen ${l})
+      _termova_qt_usage(${l} below "${seen}")
+      if(below)
+        set(found TRUE)
+        break()
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The host of the Qt test programs' precompiled header: GoogleTest, GoogleMock
+# and the Qt Widgets headers, with the tests' flags and Qt Widgets' usage
+# requirements (the definitions every Qt test program has too).
+function(_termova_qt_test_pch_host)
+  if(TARGET termova_qt_test_pch)
+    return()
+  endif()
+  if(NOT TARGET Qt5::Widgets)
+    # Qt's imported targets belong to the folders that found them.
+    find_package(Qt5 COMPONENTS Widgets QUIET)
+  endif()
+  set(src "${CMAKE_BINARY_DIR}/termova_qt_test_pch.cpp")
+  if(NOT EXISTS "${src}")
+    file(WRITE "${src}" "// The host of the Qt test programs' precompiled header.\nint main() { return 0; }\n")
+  endif()
+  add_executable(termova_qt_test_pch EXCLUDE_FROM_ALL "${src}")
+  target_link_libraries(termova_qt_test_pch PRIVATE GTest::gtest GTest::gmock Qt5::Widgets)
+  target_compile_options(termova_qt_test_pch PRIVATE -fPIC ${TERMOVA_TEST_OPT_FLAGS})
+  target_precompile_headers(termova_qt_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${TERMOVA_QT_PCH_HEADERS})
 endfunction()
 
 # The host of the tests' precompiled header: a small program of its own.
@@ -241,11 +327,29 @@ function(termova_add_gtest name)
   file(GENERATE OUTPUT ${check} CONTENT "${text}")
   add_executable(${name} ${ARG_SOURCES} ${check})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_options(${name} PRIVATE ${TERMOVA_TEST_OPT_FLAGS})
+  # With TERMOVA_TEST_O0 the slowest tests (TERMOVA_SLOW_TESTS) keep the
+  # level of TERMOVA_TEST_O1, with a header of their own (see above).
+  set(own_level FALSE)
+  if(TERMOVA_TEST_O0)
+    foreach(pattern IN LISTS TERMOVA_SLOW_TESTS)
+      if(name MATCHES "${pattern}")
+        set(own_level TRUE)
+      endif()
+    endforeach()
+  endif()
+  if(own_level)
+    target_compile_options(${name} PRIVATE ${TERMOVA_TEST_LEVEL_FLAGS})
+  else()
+    target_compile_options(${name} PRIVATE ${TERMOVA_TEST_OPT_FLAGS})
+  endif()
   if(TERMOVA_TEST_PCH)
-    _termova_test_pch_host()
     target_compile_options(${name} PRIVATE -fPIC)
-    target_precompile_headers(${name} REUSE_FROM termova_test_pch)
+    if(own_level)
+      target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    else()
+      _termova_test_pch_host()
+      target_precompile_headers(${name} REUSE_FROM termova_test_pch)
+    endif()
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY "${TERMOVA_BIN_DIR}" ENVIRONMENT "${environment}")

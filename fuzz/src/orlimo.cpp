@@ -46,6 +46,9 @@ int FuzzOrlimoProjectText(const std::uint8_t* data, std::size_t size) {
 // A simulation library in its readable text form: what reads must answer
 // every lookup the conversion makes without a fault.
 int FuzzOrlimoSimLibrary(const std::uint8_t* data, std::size_t size) {
+    // The libraries read are kept until the database closes: each input
+    // starts without those of the inputs before it.
+    orlimo::ClearOrbSimLibraries();
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (orlimo::ReadOrbSimLibraryText("fuzz.simlib", text) <= 0) return 0;
     for (const OrbSimLibrary& lib : orlimo::OrbSimLibraries()) {

@@ -272,5 +272,6 @@ const OrbSimLibraryItem* ZIV_GetOrbSimLibraryItemByTypeAndName(const char* type,
 
 namespace orlimo {
 const std::vector<OrbSimLibrary>& OrbSimLibraries() { return S().simLibraries; }
+void ClearOrbSimLibraries() { S().simLibraries.clear(); }
 int ReadOrbSimLibraryText(const std::string& name, const std::string& text) { return ReadText(name, text); }
 }  // namespace orlimo

@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int kMaxDepth = 16;      // nested list evaluations
+constexpr int kMaxEvaluations = 10000;   // list evaluations within one outermost evaluation
 constexpr int kMaxIncludeDepth = 16;
 
 enum class Kind { Assign, Create, Delete, EvalList, ForEach, If, Call, Variable, Write };
@@ -67,13 +68,19 @@ struct RuleList {
 }  // namespace
 
 struct quorvel::Processor::State {
-    std::map<std::string, RuleList> lists;  // by upper-case name
+    // By upper-case name; shared, so that a running list holds its own
+    // reference (a list that reads a ruleset cannot pull its statements away
+    // while they run) without copying its statements at each call.
+    std::map<std::string, std::shared_ptr<const RuleList>> lists;
     int nextOrder = 0;
     int errors = 0;
     int unknownFunctions = 0;
     std::string lastError;
     std::vector<std::string> errorTexts;
     int depth = 0;
+    // List evaluations since the outermost one began: lists that call
+    // each other more than once each grow exponentially with the depth.
+    int evaluations = 0;
     // The object the running statements concern (ForEach, or the list's
     // type and index): Local and Parent read from it.
     int localType = 0;
@@ -1111,14 +1118,22 @@ int EvalListByName(const std::string& name) {
     auto it = s.lists.find(Upper(name));
     if (it == s.lists.end()) return 0;
     if (s.depth >= kMaxDepth) {
-        Fail("rule list '" + it->second.name + "': lists call each other deeper than " + std::to_string(kMaxDepth) +
+        Fail("rule list '" + it->second->name + "': lists call each other deeper than " + std::to_string(kMaxDepth) +
              " levels");
         return 0;
     }
+    if (s.depth == 0) s.evaluations = 0;
+    if (++s.evaluations > kMaxEvaluations) {
+        if (s.evaluations == kMaxEvaluations + 1)
+            Fail("rule list '" + it->second->name + "': lists called more than " + std::to_string(kMaxEvaluations) +
+                 " times in one evaluation");
+        return 0;
+    }
     ++s.depth;
-    // The list runs on its own copy: a list that reads a ruleset cannot pull
-    // its statements away while they run.
-    const RuleList list = it->second;
+    // The list runs on its own reference: a list that reads a ruleset cannot
+    // pull its statements away while they run.
+    const std::shared_ptr<const RuleList> held = it->second;
+    const RuleList& list = *held;
     if (!list.forCommand.empty()) {
         const int command = s.hooks ? s.hooks->CommandIndex(list.forCommand) : 0;
         if (command <= 0) {
@@ -1370,7 +1385,7 @@ int ReadRuleset(const std::string& path, const std::string* text, int replace) {
     }
     if (replace) s.lists.clear();
     s.nextOrder += static_cast<int>(read.size());
-    for (auto& [key, list] : read) s.lists[key] = std::move(list);
+    for (auto& [key, list] : read) s.lists[key] = std::make_shared<const RuleList>(std::move(list));
     s.lastError.clear();
     return 1;
 }
@@ -1397,7 +1412,7 @@ int EvalListInState(const char* name, int type, int index) {
 
 std::vector<const RuleList*> ListsInOrder(const State& s) {
     std::vector<const RuleList*> out;
-    for (const auto& entry : s.lists) out.push_back(&entry.second);
+    for (const auto& entry : s.lists) out.push_back(entry.second.get());
     std::sort(out.begin(), out.end(), [](const RuleList* a, const RuleList* b) { return a->order < b->order; });
     return out;
 }
@@ -1448,7 +1463,7 @@ const char* RuleProcGetListName(int i) {
     if (i < 0 || i >= RuleProcGetListCount()) return nullptr;
     auto it = S().lists.begin();
     std::advance(it, i);
-    return it->second.name.c_str();
+    return it->second->name.c_str();
 }
 int RuleProcHasList(const char* name) { return name && S().lists.count(Upper(name)) ? 1 : 0; }
 
@@ -1519,16 +1534,18 @@ int Processor::EvalListForComponent(const std::string& name, int reference,
         done = EvalListByName(name);
     } else {
         const int command = s.hooks->CommandOfReference(reference);
-        const int listCommand = it->second.forCommand.empty() ? command : s.hooks->CommandIndex(it->second.forCommand);
+        const int listCommand = it->second->forCommand.empty() ? command : s.hooks->CommandIndex(it->second->forCommand);
         if (command <= 0 || command != listCommand) {
-            Fail(it->second.file + ", rule list '" + it->second.name + "': component " + std::to_string(reference) +
-                 " is not of command " + it->second.forCommand);
+            Fail(it->second->file + ", rule list '" + it->second->name + "': component " + std::to_string(reference) +
+                 " is not of command " + it->second->forCommand);
         } else {
             // The list runs once, for this component.
-            const RuleList list = it->second;
+            const std::shared_ptr<const RuleList> held = it->second;
+            const RuleList& list = *held;
             const int oldCommand = s.modelCommand, oldReference = s.modelReference;
             s.modelCommand = command;
             s.modelReference = reference;
+            if (s.depth == 0) s.evaluations = 0;
             ++s.depth;
             RunAll(list.statements, list.name);
             --s.depth;

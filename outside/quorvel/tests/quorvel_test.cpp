@@ -1,6 +1,7 @@
 // Reading rulesets and evaluating rule lists over the building database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +158,40 @@ TEST_F(Quorvel, ResultsBeyondThePropertysRangeAreRefused) {
             EXPECT_TRUE(ZIV_SetDataFloat(id, &got));
             EXPECT_FLOAT_EQ(got, r.real) << r.rule;
         }
+    }
+}
+
+// Lists that each call the next ten times, four deep, would run 11,111
+// lists (and each level more ten times as many): one evaluation stops after
+// 10,000 lists in all, says so once, and the next evaluation counts again.
+TEST_F(Quorvel, BranchingListsStopAtTheEvaluationLimit) {
+    ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "W"));
+    std::string text = "RuleList \"Count\"\n   MainWiz:LCC_NumYears = Global(MainWiz:LCC_NumYears) + 1\nEndList\n";
+    const char* lists[] = {"A1", "A2", "A3", "A4", "Count"};
+    for (int level = 0; level < 4; ++level) {
+        text += std::string("RuleList \"") + lists[level] + "\"\n";
+        for (int i = 0; i < 10; ++i) text += std::string("   EvalList \"") + lists[level + 1] + "\"\n";
+        text += "EndList\n";
+    }
+    quorvel::Processor p;
+    ASSERT_EQ(p.ReadText(text, "branch.rul", 1), 1) << p.LastError();
+    const long years = ZIV_GetDatabaseID("MainWiz:LCC_NumYears");
+    for (int round = 0; round < 2; ++round) {
+        int zero = 0;
+        ASSERT_EQ(ZIV_SetBDData(years, 0, &zero, 0, -1, 2), 0);
+        p.ResetErrors();
+        p.EvalList("A1");
+        // (Line 14 is A1's tenth EvalList.) In call order an A3 with its lists is 1 + 10 x 11 = 111 lists, an
+        // A2 1 + 10 x 111 = 1,111: A1 and nine A2 are the 10,000 that run
+        // (9 x 100 x 10 = 9,000 Count lists), the tenth A2 is refused.
+        int n = 0;
+        EXPECT_TRUE(ZIV_SetDataInteger(years, &n));
+        EXPECT_EQ(n, 9000) << "round " << round;
+        const std::vector<std::string> errors = p.Errors();
+        ASSERT_EQ(errors.size(), 2u) << "round " << round;
+        EXPECT_EQ(errors[0], "rule list 'A2': lists called more than 10000 times in one evaluation");
+        EXPECT_NE(errors[1].find("branch.rul(14), rule list 'A1': cannot evaluate rule list 'A2'"), std::string::npos)
+            << errors[1];
     }
 }
 

@@ -430,6 +430,8 @@ ORLIMO_API bool OrbSimValueIsNotApplicable(const OrbSimLibraryValue& value);
 namespace orlimo {
 // The libraries read so far, in reading order (kept until ZIV_CloseOrlimo).
 ORLIMO_API const std::vector<OrbSimLibrary>& OrbSimLibraries();
+// Forgets the libraries read so far (the rest of the database stays).
+ORLIMO_API void ClearOrbSimLibraries();
 // Reads library text held in memory (name stands for the file in errors).
 ORLIMO_API int ReadOrbSimLibraryText(const std::string& name, const std::string& text);
 }  // namespace orlimo

@@ -25,8 +25,10 @@
 // data), which it leaves alone. A statement that cannot be evaluated is
 // skipped and counted (RuleProcGetErrorCount); the list goes on. Lists that
 // evaluate each other go at most 16 levels deep (a deeper call is refused
-// and counted); a ForEach makes at most as many passes as the type had
-// objects.
+// and counted), and one evaluation runs at most 10,000 lists in all (lists
+// that each call others twice would otherwise run 2^16 lists: the calls past
+// the limit are refused, the first of them counted); a ForEach makes at most
+// as many passes as the type had objects.
 //
 // Host functions of the expressions (a name inside their parentheses is an
 // item "Type:Property[n]", a property of the local object's type, or a type):
