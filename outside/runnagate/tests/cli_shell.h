@@ -1,6 +1,6 @@
 // The command-line tests' helpers: a file's bytes, the lines of a text, a
 // fixture text with one part replaced, the numbers of a listing line and a
-// shell command's status with its output.
+// shell command's status with its output, a whole year of the command.
 #pragma once
 
 #include <sys/wait.h>
@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace clitest {
 
@@ -127,6 +129,20 @@ inline std::map<std::string, double> summaryCsv(const std::filesystem::path& csv
         }
     }
     return v;
+}
+
+// Writes `text` as dir/name.inp, runs the command `cli` on it over the Chicago
+// year of the engine folder `bin` (run files in dir/name) and returns the
+// values of its --summary-csv; a run that does not finish fails the test.
+inline std::map<std::string, double> chicagoYear(const std::string& cli, const std::filesystem::path& bin,
+                                                 const std::filesystem::path& dir, const std::string& name,
+                                                 const std::string& text) {
+    std::ofstream(dir / (name + ".inp"), std::ios::binary) << text;
+    const Shell run = sh(cli + " --engine-dir " + bin.string() + " --no-progress --run-dir " + (dir / name).string() +
+                         " --summary-csv " + (dir / (name + ".csv")).string() + " " + (dir / (name + ".inp")).string() +
+                         " " + (bin / "weather/Chicago_IL_TMY3.bin").string());
+    EXPECT_EQ(run.rc, 0) << run.out;
+    return summaryCsv(dir / (name + ".csv"));
 }
 
 }  // namespace clitest

@@ -32,11 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using clitest::replaced;
 
-const char* const kCore = R"("OnD" = DAY-SCHEDULE TYPE = FRACTION VALUES = ( 1 ) ..
-"OnW" = WEEK-SCHEDULE TYPE = FRACTION
-   DAY-SCHEDULES = ( "OnD" "OnD" "OnD" "OnD" "OnD" "OnD" "OnD" "OnD" "OnD" "OnD" ) ..
-"On" = SCHEDULE TYPE = FRACTION MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( "OnW" ) ..
-"Core" = SPACE SHAPE = BOX WIDTH = 20 DEPTH = 20 HEIGHT = 10 X = 10 Y = 30
+const char* const kCore = R"("Core" = SPACE SHAPE = BOX WIDTH = 20 DEPTH = 20 HEIGHT = 10 X = 10 Y = 30
    ZONE-TYPE = CONDITIONED TEMPERATURE = ( 72 )
    LIGHTING-W/AREA = ( 1.5 ) LIGHTING-SCHEDUL = ( "On" )
    EQUIPMENT-W/AREA = ( 0.75 ) EQUIP-SCHEDULE = ( "On" ) ..
@@ -56,7 +52,7 @@ TEST(CoreZoneYear, AllItsGainsGoToItsSystem) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string text = clitest::slurp(fs::path(CORE_SOURCE_DIR) / "examples/box-sum.inp");
-    text = replaced(text, "LOADS-REPORT", kCore);
+    text = replaced(text, "LOADS-REPORT", clitest::constantSchedule("On", "FRACTION", "1") + kCore);
     text = replaced(text, "SYSTEMS-REPORT", kCoreSystem);
     std::ofstream(dir / "R.inp", std::ios::binary) << text;
     const fs::path bin = CORE_BIN_DIR;

@@ -17,10 +17,8 @@
 // and a wizard building's plenums fell to 10 F on January nights above
 // zones held at 60 F.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -32,10 +30,6 @@ namespace fs = std::filesystem;
 using clitest::replaced;
 
 const char* const kCore = R"("Thin" = CONSTRUCTION TYPE = U-VALUE U-VALUE = 1.0 ..
-"OnD" = DAY-SCHEDULE TYPE = FRACTION VALUES = ( 1 ) ..
-"OnW" = WEEK-SCHEDULE TYPE = FRACTION
-   DAY-SCHEDULES = ( "OnD" "OnD" "OnD" "OnD" "OnD" "OnD" "OnD" "OnD" "OnD" "OnD" ) ..
-"On" = SCHEDULE TYPE = FRACTION MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( "OnW" ) ..
 "Core" = SPACE SHAPE = BOX WIDTH = 20 DEPTH = 20 HEIGHT = 10 X = 10 Y = 30
    ZONE-TYPE = UNCONDITIONED TEMPERATURE = ( 72 )
    LIGHTING-W/AREA = ( 1.5 ) LIGHTING-SCHEDUL = ( "On" )
@@ -56,30 +50,20 @@ std::string boxText(bool core) {
     t = replaced(t, "HEATING-CAPACITY = -30000 COOLING-CAPACITY = 12000",
                  "HEATING-CAPACITY = -100000 COOLING-CAPACITY = 100000");
     if (core) {
-        t = replaced(t, "LOADS-REPORT", kCore);
+        t = replaced(t, "LOADS-REPORT", clitest::constantSchedule("On", "FRACTION", "1") + kCore);
         t = replaced(t, "SYSTEMS-REPORT", "\"Core-Z\" = ZONE SPACE = \"Core\" ..\nSYSTEMS-REPORT");
     }
     return t;
 }
 
 std::map<std::string, double> year(const fs::path& dir, const std::string& name, const std::string& text) {
-    std::ofstream(dir / (name + ".inp"), std::ios::binary) << text;
-    const fs::path bin = INTERZONE_BIN_DIR;
-    const clitest::Shell run =
-        clitest::sh(std::string(INTERZONE_CLI) + " --engine-dir " + bin.string() + " --no-progress --run-dir " +
-                    (dir / name).string() + " --summary-csv " + (dir / (name + ".csv")).string() + " " +
-                    (dir / (name + ".inp")).string() + " " + (bin / "weather/Chicago_IL_TMY3.bin").string());
-    EXPECT_EQ(run.rc, 0) << run.out;
-    return clitest::summaryCsv(dir / (name + ".csv"));
+    return clitest::chicagoYear(INTERZONE_CLI, INTERZONE_BIN_DIR, dir, name, text);
 }
 
 TEST(InterzoneYear, AnUnconditionedCoreGivesItsGainsToItsNeighbour) {
-    const fs::path dir = fs::temp_directory_path() / ("interzone_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const auto alone = year(dir, "alone", boxText(false));
-    const auto with = year(dir, "core", boxText(true));
-    fs::remove_all(dir);
+    const clitest::RunFolder folder("interzone");
+    const auto alone = year(folder.root, "alone", boxText(false));
+    const auto with = year(folder.root, "core", boxText(true));
     ASSERT_TRUE(with.count("\"Core-Z\" lowest temperature") && with.count("\"Box-Z\" lowest temperature"));
     const double rise = 900.0 * 3.41214 / 400.0;  // F
     // Massless: the core's coldest and warmest hours follow the box's by the rise.

@@ -14,10 +14,8 @@
 // system's coil load), counted it twice in the system's heating, and put a
 // zone furnace's gas under pumps and auxiliaries.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -43,23 +41,13 @@ std::string ptacText(const std::string& source) {
 }
 
 std::map<std::string, double> year(const fs::path& dir, const std::string& name, const std::string& text) {
-    std::ofstream(dir / (name + ".inp"), std::ios::binary) << text;
-    const fs::path bin = PTAC_BIN_DIR;
-    const clitest::Shell run =
-        clitest::sh(std::string(PTAC_CLI) + " --engine-dir " + bin.string() + " --no-progress --run-dir " +
-                    (dir / name).string() + " --summary-csv " + (dir / (name + ".csv")).string() + " " +
-                    (dir / (name + ".inp")).string() + " " + (bin / "weather/Chicago_IL_TMY3.bin").string());
-    EXPECT_EQ(run.rc, 0) << run.out;
-    return clitest::summaryCsv(dir / (name + ".csv"));
+    return clitest::chicagoYear(PTAC_CLI, PTAC_BIN_DIR, dir, name, text);
 }
 
 TEST(PtacHeatYear, EachUnitsHeatIsMeteredOnceUnderSpaceHeating) {
-    const fs::path dir = fs::temp_directory_path() / ("ptac_heat_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const auto electric = year(dir, "electric", ptacText("ELECTRIC"));
-    const auto furnace = year(dir, "furnace", ptacText("FURNACE"));
-    fs::remove_all(dir);
+    const clitest::RunFolder folder("ptac_heat");
+    const auto electric = year(folder.root, "electric", ptacText("ELECTRIC"));
+    const auto furnace = year(folder.root, "furnace", ptacText("FURNACE"));
     // The heat the furnaces delivered, from the gas they burned: the same
     // units deliver the same heat with either source.
     ASSERT_TRUE(furnace.count("fuel: total"));
