@@ -131,6 +131,32 @@ void sizingFailed(RunState& rs, std::int32_t p) {
              "Pump design calcs have failed -\n\rCheck input for consistency", kCaption);
 }
 
+// The highest head ratio the pump's curve gives between a flow ratio of
+// 0.01 and its run-out: the head beyond which the pump moves no water. A
+// curve that rises from shut-off to a hump (as most centrifugal curves and
+// the default one do) makes more head at the hump than at 0.01, and a loop
+// asking for a head between the two still gets its flow. Sampled, then
+// refined around the best sample by golden-section search.
+float highestHeadRatio(RunState& rs, std::int32_t p, float runout) {
+    constexpr float lo = 0.01f;
+    const float hi = std::max(runout, lo);
+    constexpr int kSamples = 200;
+    float best = headCurve(rs, p, lo), bestX = lo;
+    const float step = (hi - lo) / kSamples;
+    for (int i = 1; i <= kSamples; ++i) {
+        const float x = lo + step * static_cast<float>(i);
+        const float h = headCurve(rs, p, x);
+        if (h > best) best = h, bestX = x;
+    }
+    float a = std::max(lo, bestX - step), b = std::min(hi, bestX + step);
+    constexpr float g = 0.618034f;
+    for (int i = 0; i < 40 && b - a > 1e-6f; ++i) {
+        const float x1 = b - g * (b - a), x2 = a + g * (b - a);
+        if (headCurve(rs, p, x1) >= headCurve(rs, p, x2)) b = x2; else a = x1;
+    }
+    return std::max(best, headCurve(rs, p, 0.5f * (a + b)));
+}
+
 void sizing111(RunState& rs, std::int32_t p) {
     const float n = R(rs, p, pu::kNumber) > 0.0f ? R(rs, p, pu::kNumber) : 1.0f;
     const float flowGiven = R(rs, p, pu::kFlowGiven), headGiven = R(rs, p, pu::kHeadGiven);
@@ -255,7 +281,7 @@ void checks119(RunState& rs, std::int32_t p) {
         return;
     }
     setR(rs, p, pu::kRunout, x01 * R(rs, p, pu::kDesignFlow) * R(rs, p, pu::kNumber));
-    setR(rs, p, pu::kShutoff, headCurve(rs, p, 0.01f) * R(rs, p, pu::kDesignHead));
+    setR(rs, p, pu::kShutoff, highestHeadRatio(rs, p, x01) * R(rs, p, pu::kDesignHead));
 }
 
 void headAtFlow21(RunState& rs, std::int32_t p) {
@@ -271,7 +297,7 @@ void headAtFlow21(RunState& rs, std::int32_t p) {
 
 void flowAtHead22(RunState& rs, std::int32_t p) {
     Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, pu::kLength) - 1;
-    if (P[pu::kHeadWanted].r() >= P[pu::kShutoff].r()) {
+    if (P[pu::kHeadWanted].r() > P[pu::kShutoff].r()) {
         P[pu::kFlow].setR(0.01f);
         return;
     }
@@ -343,7 +369,7 @@ void hour31(RunState& rs, std::int32_t p) {
     // The water the loop moves this pass: the pump's heat warms all of it,
     // whatever flow the pump's curve is worked at below.
     const float moved = P[pu::kFlow].r();
-    if (P[pu::kHeadWanted].r() >= P[pu::kShutoff].r()) {
+    if (P[pu::kHeadWanted].r() > P[pu::kShutoff].r()) {
         P[pu::kFlow].setR(std::min(P[pu::kFlow].r(), 0.01f));
     } else if (P[pu::kFlow].r() >= P[pu::kRunout].r()) {
         P[pu::kFlow].setR(P[pu::kRunout].r());

@@ -463,6 +463,9 @@ TEST(Program, WizardProjectOfEachBuildingTypeRunsTheYear) {
         const double pounds = c.gallonsADay * c.days * 8.33, water = SiteSummary(csv, "fuel: domest hot wtr");
         EXPECT_GT(water, pounds * (120 - 60) / 0.8 / 1e6) << c.name;
         EXPECT_LT(water, pounds * (120 - 45) / 0.8 / 1e6 + 2) << c.name;
+        // Every plant component keeps to its mark (the hot-water loop's pump
+        // moves the loop's flow at the head it makes).
+        EXPECT_EQ(SiteSummary(csv, "hours any plant load not satisfied"), 0) << c.name;
         // A building's site energy: 20 to 400 kBtu a square foot a year.
         const double perArea = SiteSummary(csv, "total") * 1000 / 20000;
         EXPECT_GT(perArea, 20) << c.name;

@@ -107,7 +107,9 @@ TEST_F(Pump, SizingByHand) {
     EXPECT_EQ(rs.status(), 0);
     // Run-out flow and shut-off head from the quadratic.
     EXPECT_NEAR(R(pu::kRunout), Hinv(0.01) * 100.0, 0.01);
-    EXPECT_NEAR(R(pu::kShutoff), H(0.01) * 60.0, 0.001);
+    // Shut-off: the curve's highest head, at its hump (x = -c1 / 2 c2 = 1/6,
+    // 1.208333), above the head at a flow ratio of 0.01 (1.20097).
+    EXPECT_NEAR(R(pu::kShutoff), H(-c1 / (2.0 * c2)) * 60.0, 0.001);
     EXPECT_NEAR(R(pu::kTotalFlowInv), 0.01f, 1e-7);
 }
 
@@ -302,8 +304,13 @@ TEST_F(PumpHour, FlowAtAHead) {
         float head;
         double flow;
     };
+    const double hump = H(-c1 / (2.0 * c2)) * 60.0;
+    // A head between the one at a flow ratio of 0.01 and the hump's is made
+    // on the curve's falling side (the pump's stable point), not refused.
+    const double between = H(0.01) * 60.0 + 0.01;
     const Case cases[] = {{80.0f, 0.01},                                    // beyond shut-off
-                          {static_cast<float>(H(0.01) * 60.0) + 0.01f, 0.01},
+                          {static_cast<float>(hump) + 0.01f, 0.01},
+                          {static_cast<float>(between), Hinv(between / 60.0) * 100.0},
                           {60.0f, 100.0},                                   // design point
                           {66.0f, Hinv(1.1) * 100.0},
                           {30.0f, 150.0}};                                  // limited to the maximum ratio
