@@ -511,8 +511,10 @@ TEST(View, BadInputOpensWithoutHarm) {
         std::string page = "\fREPORT- LS-A Space Peak Loads Summary\r\n";
         for (int i = 0; i < 60; ++i) page += line;
         for (std::size_t written = 0; written < 50u << 20; written += page.size()) big << page;
-        // Pages of 40 + 60 x 122 bytes up to the first one that passes 50 MiB.
-        bigPages = static_cast<unsigned>(((50u << 20) + page.size() - 1) / page.size());
+        big << "\fREPORT- BEPS Building Energy Performance\r\nTOTAL\r\n";
+        // Pages of 40 + 60 x 122 bytes up to the first one that passes 50 MiB,
+        // and a last page of two lines.
+        bigPages = static_cast<unsigned>(((50u << 20) + page.size() - 1) / page.size()) + 1;
     }
     for (const char* name : {"empty.sim", "binary.sim", "line.sim", "big.sim"}) {
         const auto start = std::chrono::steady_clock::now();
@@ -525,21 +527,40 @@ TEST(View, BadInputOpensWithoutHarm) {
         EXPECT_LT(seconds, 120.0) << name;
         std::printf("%s opened in %.2f s, %u pages\n", name, seconds, frame->View()->PageCount());
         if (std::string(name) == "big.sim") {
-            // Every page of the large listing is there and reachable; only the
-            // lines shown were laid out.
+            // Every page of the large listing is there and reachable at once;
+            // only its first pages are in the text control while the rest is
+            // taken in, and only the lines shown were laid out.
             CSimOutputView* view = frame->View();
             EXPECT_EQ(view->PageCount(), bigPages);
             EXPECT_EQ(view->LayoutPageCount(), int(bigPages));
+            if (view->FullTextPending()) EXPECT_LT(view->document()->blockCount(), int(bigPages) * 61);
             view->SetHeadingScroll(0, 0);
             view->SetScrollPositionTwips(view->PageStartTwips(int(bigPages) - 1));
             EXPECT_EQ(PagePane(*frame), QStringLiteral("Page %1 of %1").arg(bigPages));
+            // Find reads the whole text: the last page's own heading is found.
+            EXPECT_TRUE(view->FindText(QStringLiteral("REPORT- BEPS Building Energy Performance")));
+            EXPECT_FALSE(view->FullTextPending());
+            // 61 lines a page, the last page's two and the empty line after its line end.
+            EXPECT_EQ(view->document()->blockCount(), int(bigPages - 1) * 61 + 3);
+            view->SetScrollPositionTwips(view->PageStartTwips(int(bigPages) - 1));
             frame->repaint();
             EXPECT_LT(view->Layout().LaidOutBlockCount(), 4000);
             const CListingLayout& layout = view->Layout();
             const QTextBlock top = view->document()->findBlockByNumber(layout.BlockAt((bigPages - 1) * layout.PageHeight()));
-            EXPECT_TRUE(top.text().startsWith("REPORT- LS-A")) << top.text().toStdString();
-            EXPECT_TRUE(top.next().text().startsWith("999"));
+            EXPECT_EQ(top.text(), QStringLiteral("REPORT- BEPS Building Energy Performance"));
+            EXPECT_EQ(top.next().text(), QStringLiteral("TOTAL"));
+            EXPECT_TRUE(view->document()->findBlockByNumber(layout.BlockAt((bigPages - 2) * layout.PageHeight()))
+                            .text()
+                            .startsWith("REPORT- LS-A"));
+            EXPECT_FALSE(view->document()->isModified());
+            view->OnSelectAll();
+            EXPECT_EQ(view->textCursor().selectionEnd(), view->document()->characterCount() - 1);
         }
+    }
+    {
+        // A long listing closed while its text is still taken in.
+        auto frame = OpenFrame(QString::fromStdString((folder / "big.sim").string()));
+        EXPECT_TRUE(frame->View()->Loaded());
     }
     auto missing = OpenFrame(QString::fromStdString((folder / "missing.sim").string()));
     EXPECT_FALSE(missing->View()->Loaded());
