@@ -242,11 +242,16 @@ bool CSimOutputView::OpenListing(const QString& path) {
     if (!ReadFileTime(chosen, recorded_)) recorded_ = FileTime{};
     scrollTimer_.start(1000);
     if (!LoadListing()) return false;
+    BuildReportListWhenWhole();
+    return true;
+}
+
+void CSimOutputView::BuildReportListWhenWhole() {
+    // The index reads the whole text: a long listing's is built once it is in.
     if (FullTextPending())
         buildListAfterLoad_ = true;
     else if (buildReportList)
         buildReportList();
-    return true;
 }
 
 bool CSimOutputView::LoadListing() {
@@ -389,7 +394,7 @@ void CSimOutputView::CheckFileChanged() {
             "This file has been changed outside this application.\nDo you wish to reload?", "Tabulo",
             platform::MB_YESNO | platform::MB_ICONQUESTION);
         if (answer == platform::IDYES) {
-            if (LoadListing() && buildReportList) buildReportList();
+            if (LoadListing()) BuildReportListWhenWhole();
             SetScrollPositionTwips(position);
             SetHeadingScroll(position, 3);
         }

@@ -558,6 +558,14 @@ TEST(View, BadInputOpensWithoutHarm) {
         }
     }
     {
+        // Ctrl+End while the text is taken in goes to the end of the whole listing.
+        auto frame = OpenFrame(QString::fromStdString((folder / "big.sim").string()));
+        QTest::keyClick(frame->View(), Qt::Key_End, Qt::ControlModifier);
+        EXPECT_FALSE(frame->View()->FullTextPending());
+        EXPECT_EQ(frame->View()->textCursor().position(), frame->View()->document()->characterCount() - 1);
+        EXPECT_EQ(PagePane(*frame), QStringLiteral("Page %1 of %1").arg(bigPages));
+    }
+    {
         // A long listing closed while its text is still taken in.
         auto frame = OpenFrame(QString::fromStdString((folder / "big.sim").string()));
         EXPECT_TRUE(frame->View()->Loaded());

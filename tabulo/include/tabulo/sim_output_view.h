@@ -171,6 +171,7 @@ private:
     void ClearText();
     void InstallDocument(QTextDocument* document);
     void AdoptFullText();
+    void BuildReportListWhenWhole();
 
     CSimOutputDoc doc_;
     CListingLayout* layout_ = nullptr;  // owned by the document
