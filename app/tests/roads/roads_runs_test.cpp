@@ -12,6 +12,9 @@
 #include "pondwick/wizard_dialog.h"
 #include "results/results_index.h"
 #include "results/results_trees.h"
+#include "results/results_tree_data.h"
+#include "results/results_view.h"
+#include "reports/page_layout.h"
 #include "runs/dlg_run_sim.h"
 #include "runs/run_driver.h"
 #include "runnagate/runnagate.h"
@@ -37,6 +40,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace road {
@@ -595,6 +599,56 @@ TEST_F(MeasureRunRoad, CheckBuildingDescriptionListsTheCodesReview) {
     Settle(100);
     EXPECT_EQ(rows, expected) << first;
     EXPECT_NE(first.find("lighting of"), std::string::npos) << first;
+}
+
+// The life-cycle cost summary a measure series leaves names the runs it was
+// made over: the results index's keys of the baseline and the measure run,
+// in the series' order, kept across the project's re-opening. In results
+// mode the runs tree picks the latest run alone, so the "Life-Cycle Costs
+// Summary" chosen from the reports tree calculates the summary again for
+// that run: one column, never the series' two.
+TEST_F(MeasureRunRoad, LifeCycleSummaryOfAMeasureSeriesNamesItsRuns) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheBoxWithAMeasure());
+    std::vector<std::string> items;
+    std::string summary;
+    ASSERT_NO_FATAL_FAILURE(SimulateTheRuns("1", items, summary));
+    EXPECT_NE(summary.find("2 simulation(s) completed successfully."), std::string::npos) << summary;
+    results::CZqResultsArray index(results::ResultsIndexPath(project_), "SD Box");
+    ASSERT_TRUE(index.Read());
+    std::map<std::string, std::string> keyOf;
+    for (int i = 0; i < index.GetSize(); ++i)
+        keyOf[index.GetAt(i)->m_sFileBaseName] =
+            results::RunKey(index.GetAt(i)->m_sFileBaseName, static_cast<std::int32_t>(index.GetAt(i)->m_lRunTime));
+    ASSERT_EQ(keyOf.size(), 2u);
+    shell::CZq2Doc* doc = App().m_document.get();
+    EXPECT_TRUE(doc->m_parametricRuns.LCCSummaryCurrent);
+    EXPECT_EQ(doc->m_parametricRuns.LCCSummaryRuns,
+              (std::vector<std::string>{keyOf["box - Baseline Design"], keyOf["box - Lights"]}));
+
+    ASSERT_TRUE(WaitUntil([] { return shell::g_nProgramMode == 1; }));
+    auto* view = qobject_cast<results::CResultsView*>(Frame()->GetMainView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitUntil([view] { return view->Layout() != nullptr && view->FilledRunSlots() >= 1; }));
+    auto* reportsTree = qobject_cast<results::CTreeViewReports*>(Frame()->ResultsTrees()->widget(0));
+    ASSERT_NE(reportsTree, nullptr);
+    Frame()->ResultsTrees()->setCurrentWidget(reportsTree);
+    Settle();
+    QTreeWidgetItem* item = reportsTree->ReportItem(16);
+    ASSERT_NE(item, nullptr);
+    reportsTree->scrollToItem(item);
+    QTest::mouseClick(reportsTree->viewport(), Qt::LeftButton, {}, reportsTree->visualItemRect(item).center());
+    ASSERT_TRUE(WaitUntil([view] { return view->ShownReportIndex() == 15 && view->Layout(); }));
+    Settle(100);
+    ASSERT_EQ(results::SelectedResultRuns().size(), 1u);
+    ASSERT_NE(results::SelectedResultRuns()[0], nullptr);
+    EXPECT_EQ(results::SelectedResultRuns()[0]->m_sFileBaseName, "box - Lights");
+    EXPECT_TRUE(doc->m_parametricRuns.LCCSummaryCurrent);
+    EXPECT_EQ(doc->m_parametricRuns.LCCSummaryRuns, (std::vector<std::string>{keyOf["box - Lights"]}));
+    reports::CReportTableGrid* table = view->TableAt(0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_NE(table->GetItemText(8, 1), "");
+    EXPECT_EQ(table->GetItemText(8, 2), "");
+    Grab(view, "life-cycle-costs-after-a-measure-series");
 }
 
 }  // namespace
