@@ -14,6 +14,7 @@
 #include "results/results_trees.h"
 #include "results/results_tree_data.h"
 #include "results/results_view.h"
+#include "results_roads.h"
 #include "reports/page_layout.h"
 #include "runs/dlg_run_sim.h"
 #include "runs/run_driver.h"
@@ -604,9 +605,9 @@ TEST_F(MeasureRunRoad, CheckBuildingDescriptionListsTheCodesReview) {
 // The life-cycle cost summary a measure series leaves names the runs it was
 // made over: the results index's keys of the baseline and the measure run,
 // in the series' order, kept across the project's re-opening. In results
-// mode the runs tree picks the latest run alone, so the "Life-Cycle Costs
-// Summary" chosen from the reports tree calculates the summary again for
-// that run: one column, never the series' two.
+// mode the runs tree picks both runs in that order, so the "Life-Cycle Costs
+// Summary" chosen from the reports tree shows the series' summary as it
+// stands; a run unticked, it is calculated again for the run left.
 TEST_F(MeasureRunRoad, LifeCycleSummaryOfAMeasureSeriesNamesItsRuns) {
     ASSERT_NO_FATAL_FAILURE(OpenTheBoxWithAMeasure());
     std::vector<std::string> items;
@@ -625,6 +626,8 @@ TEST_F(MeasureRunRoad, LifeCycleSummaryOfAMeasureSeriesNamesItsRuns) {
     EXPECT_EQ(doc->m_parametricRuns.LCCSummaryRuns,
               (std::vector<std::string>{keyOf["box - Baseline Design"], keyOf["box - Lights"]}));
 
+    const auto baseTime = fs::last_write_time(folder_ / "box - Baseline Design.lcr");
+    const auto lightsTime = fs::last_write_time(folder_ / "box - Lights.lcr");
     ASSERT_TRUE(WaitUntil([] { return shell::g_nProgramMode == 1; }));
     auto* view = qobject_cast<results::CResultsView*>(Frame()->GetMainView());
     ASSERT_NE(view, nullptr);
@@ -639,16 +642,36 @@ TEST_F(MeasureRunRoad, LifeCycleSummaryOfAMeasureSeriesNamesItsRuns) {
     QTest::mouseClick(reportsTree->viewport(), Qt::LeftButton, {}, reportsTree->visualItemRect(item).center());
     ASSERT_TRUE(WaitUntil([view] { return view->ShownReportIndex() == 15 && view->Layout(); }));
     Settle(100);
-    ASSERT_EQ(results::SelectedResultRuns().size(), 1u);
-    ASSERT_NE(results::SelectedResultRuns()[0], nullptr);
-    EXPECT_EQ(results::SelectedResultRuns()[0]->m_sFileBaseName, "box - Lights");
-    EXPECT_TRUE(doc->m_parametricRuns.LCCSummaryCurrent);
-    EXPECT_EQ(doc->m_parametricRuns.LCCSummaryRuns, (std::vector<std::string>{keyOf["box - Lights"]}));
+    const std::vector<std::string> series = doc->m_parametricRuns.LCCSummaryRuns;
+    ASSERT_EQ(results::SelectedResultRuns().size(), 2u);
+    EXPECT_EQ(results::ChosenRunKeys(11), series);
+    // The series' summary as it stands: no second calculation.
+    EXPECT_EQ(fs::last_write_time(folder_ / "box - Baseline Design.lcr"), baseTime);
+    EXPECT_EQ(fs::last_write_time(folder_ / "box - Lights.lcr"), lightsTime);
+    EXPECT_EQ(doc->m_parametricRuns.LCCSummaryRuns, series);
     reports::CReportTableGrid* table = view->TableAt(0);
     ASSERT_NE(table, nullptr);
     EXPECT_NE(table->GetItemText(8, 1), "");
+    EXPECT_NE(table->GetItemText(8, 2), "");
+    Grab(view, "life-cycle-costs-of-a-measure-series");
+
+    // The measure run unticked: calculated again, over the baseline alone.
+    auto* runsTree = qobject_cast<results::CTreeViewRuns*>(Frame()->RunsTreeView());
+    ASSERT_NE(runsTree, nullptr);
+    Frame()->ResultsTrees()->setCurrentWidget(runsTree);
+    Settle();
+    ASSERT_TRUE(UntickLastChosenRun(*runsTree));
+    ASSERT_TRUE(WaitUntil([&] {
+        return results::SelectedResultRuns().size() == 1 && doc->m_parametricRuns.LCCSummaryCurrent &&
+               view->TableAt(0) != nullptr;
+    }));
+    Settle(100);
+    EXPECT_EQ(doc->m_parametricRuns.LCCSummaryRuns, (std::vector<std::string>{keyOf["box - Baseline Design"]}));
+    table = view->TableAt(0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_NE(table->GetItemText(8, 1), "");
     EXPECT_EQ(table->GetItemText(8, 2), "");
-    Grab(view, "life-cycle-costs-after-a-measure-series");
+    Grab(view, "life-cycle-costs-of-the-baseline-alone");
 }
 
 }  // namespace
