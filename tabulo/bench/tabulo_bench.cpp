@@ -75,24 +75,31 @@ BENCHMARK(BM_OpenAndPage)->Unit(benchmark::kMillisecond);
 
 // Opening a 50 MB listing of 7,124 pages made here (60 lines of 120
 // characters a page under an LS-A heading) and showing its last page.
-// 50 MB of 60-line pages, written once for the two timings below.
-QString FiftyMegabyteListing() {
-    static const QString path = [] {
-        const QString file = QDir::temp().filePath(QStringLiteral("tabulo_bench_%1_big.sim").arg(::getpid()));
-        QFile big(file);
-        if (!big.open(QIODevice::WriteOnly)) return QString();
-        QByteArray page("\fREPORT- LS-A Space Peak Loads Summary\r\n");
-        for (int i = 0; i < 60; ++i) page += QByteArray(120, '9') + "\r\n";
-        for (qint64 written = 0; written < (qint64(50) << 20); written += page.size()) big.write(page);
-        std::atexit([] { QFile::remove(QDir::temp().filePath(QStringLiteral("tabulo_bench_%1_big.sim").arg(::getpid()))); });
-        return file;
-    }();
+// 50 MB of 60-line pages, written once for the two timings below and
+// removed when the benchmark ends.
+QString& BigListingPath() {
+    static QString path;
     return path;
 }
 
-// What the user waits for: the window with the listing's first page drawn
-// (the rest is taken in behind it; that wait is not timed here).
-void BM_OpenFiftyMegabytes(benchmark::State& state) {
+QString FiftyMegabyteListing() {
+    if (!BigListingPath().isEmpty()) return BigListingPath();
+    const QString file = QDir::temp().filePath(QStringLiteral("tabulo_bench_%1_big.sim").arg(::getpid()));
+    QFile big(file);
+    if (!big.open(QIODevice::WriteOnly)) return QString();
+    QByteArray page("\fREPORT- LS-A Space Peak Loads Summary\r\n");
+    for (int i = 0; i < 60; ++i) page += QByteArray(120, '9') + "\r\n";
+    for (qint64 written = 0; written < (qint64(50) << 20); written += page.size()) big.write(page);
+    BigListingPath() = file;
+    std::atexit([] { QFile::remove(BigListingPath()); });
+    return file;
+}
+
+// Opening the 50 MB listing. What the user waits for (toTheEnd false): the
+// window with the listing's first page drawn, the rest taken in behind it
+// (that wait is not timed). With toTheEnd: the whole text taken in and the
+// last page shown.
+void OpenFiftyMegabytes(benchmark::State& state, bool toTheEnd) {
     App();
     const QString path = FiftyMegabyteListing();
     if (path.isEmpty()) {
@@ -104,6 +111,10 @@ void BM_OpenFiftyMegabytes(benchmark::State& state) {
         frame->setAttribute(Qt::WA_DeleteOnClose, false);
         frame->show();
         frame->OpenListing(path);
+        if (toTheEnd) {
+            frame->View()->WaitForFullText();
+            frame->View()->SetScrollPositionTwips(frame->View()->PageStartTwips(int(frame->View()->PageCount()) - 1));
+        }
         frame->View()->OnPageTimer();
         frame->repaint();
         state.counters["pages"] = frame->View()->PageCount();
@@ -113,28 +124,9 @@ void BM_OpenFiftyMegabytes(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+void BM_OpenFiftyMegabytes(benchmark::State& state) { OpenFiftyMegabytes(state, false); }
 BENCHMARK(BM_OpenFiftyMegabytes)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-
-// Open, the whole text taken in, and the last page shown.
-void BM_OpenFiftyMegabytesToTheLastPage(benchmark::State& state) {
-    App();
-    const QString path = FiftyMegabyteListing();
-    if (path.isEmpty()) {
-        state.SkipWithError("cannot write the large listing");
-        return;
-    }
-    for (auto _ : state) {
-        tabulo::CTbvMainFrame frame;
-        frame.setAttribute(Qt::WA_DeleteOnClose, false);
-        frame.show();
-        frame.OpenListing(path);
-        frame.View()->WaitForFullText();
-        frame.View()->SetScrollPositionTwips(frame.View()->PageStartTwips(int(frame.View()->PageCount()) - 1));
-        frame.View()->OnPageTimer();
-        frame.repaint();
-        state.counters["pages"] = frame.View()->PageCount();
-    }
-}
+void BM_OpenFiftyMegabytesToTheLastPage(benchmark::State& state) { OpenFiftyMegabytes(state, true); }
 BENCHMARK(BM_OpenFiftyMegabytesToTheLastPage)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_PageIndicator(benchmark::State& state) {

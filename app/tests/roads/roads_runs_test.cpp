@@ -636,10 +636,7 @@ TEST_F(MeasureRunRoad, LifeCycleSummaryOfAMeasureSeriesNamesItsRuns) {
     ASSERT_NE(reportsTree, nullptr);
     Frame()->ResultsTrees()->setCurrentWidget(reportsTree);
     Settle();
-    QTreeWidgetItem* item = reportsTree->ReportItem(16);
-    ASSERT_NE(item, nullptr);
-    reportsTree->scrollToItem(item);
-    QTest::mouseClick(reportsTree->viewport(), Qt::LeftButton, {}, reportsTree->visualItemRect(item).center());
+    ASSERT_TRUE(ClickReportItem(*reportsTree, 16));
     ASSERT_TRUE(WaitUntil([view] { return view->ShownReportIndex() == 15 && view->Layout(); }));
     Settle(100);
     const std::vector<std::string> series = doc->m_parametricRuns.LCCSummaryRuns;
