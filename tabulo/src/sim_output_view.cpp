@@ -149,7 +149,18 @@ void CSimOutputView::AdoptFullText() {
     viewport()->update();
     if (buildListAfterLoad_) {
         buildListAfterLoad_ = false;
+        // The report index jumps to its first report as at any opening,
+        // unless the user has moved meanwhile: then the place stays.
+        const bool moved = scroll != openedScroll_ || anchor != openedCaret_ || position != openedCaret_;
         if (buildReportList) buildReportList();
+        if (moved) {
+            QTextCursor back(whole);
+            back.setPosition(std::clamp(anchor, 0, whole->characterCount() - 1));
+            back.setPosition(std::clamp(position, 0, whole->characterCount() - 1), QTextCursor::KeepAnchor);
+            setTextCursor(back);
+            verticalScrollBar()->setValue(scroll);
+            SetHeadingScroll(ScrollPositionTwips(), 0);
+        }
     }
 }
 
@@ -248,9 +259,11 @@ bool CSimOutputView::OpenListing(const QString& path) {
 
 void CSimOutputView::BuildReportListWhenWhole() {
     // The index reads the whole text: a long listing's is built once it is in.
-    if (FullTextPending())
+    if (FullTextPending()) {
         buildListAfterLoad_ = true;
-    else if (buildReportList)
+        openedScroll_ = verticalScrollBar()->value();
+        openedCaret_ = textCursor().position();
+    } else if (buildReportList)
         buildReportList();
 }
 

@@ -566,6 +566,28 @@ TEST(View, BadInputOpensWithoutHarm) {
         EXPECT_EQ(PagePane(*frame), QStringLiteral("Page %1 of %1").arg(bigPages));
     }
     {
+        // The place and the caret the user moved to are kept when the whole
+        // text comes in (the report index built then does not jump).
+        auto frame = OpenFrame(QString::fromStdString((folder / "big.sim").string()));
+        CSimOutputView* view = frame->View();
+        ASSERT_TRUE(view->FullTextPending());
+        QTextCursor caret(view->document());
+        caret.setPosition(100);
+        view->setTextCursor(caret);
+        view->SetHeadingScroll(0, 0);
+        view->SetScrollPositionTwips(view->PageStartTwips(10));
+        const int scroll = view->verticalScrollBar()->value();
+        EXPECT_EQ(PagePane(*frame), QStringLiteral("Page 11 of %1").arg(bigPages));
+        view->WaitForFullText();
+        EXPECT_EQ(view->verticalScrollBar()->value(), scroll);
+        EXPECT_EQ(view->textCursor().position(), 100);
+        EXPECT_EQ(PagePane(*frame), QStringLiteral("Page 11 of %1").arg(bigPages));
+        // The Report box of the whole text, sorted.
+        ASSERT_EQ(frame->ReportCombo()->count(), 2);
+        EXPECT_EQ(frame->ReportCombo()->itemText(0), QStringLiteral("BEPS Building Energy Performance"));
+        EXPECT_EQ(frame->ReportCombo()->itemText(1), QStringLiteral("LS-A Space Peak Loads Summary"));
+    }
+    {
         // A long listing closed while its text is still taken in.
         auto frame = OpenFrame(QString::fromStdString((folder / "big.sim").string()));
         EXPECT_TRUE(frame->View()->Loaded());

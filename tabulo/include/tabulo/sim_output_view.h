@@ -187,6 +187,7 @@ private:
     std::thread loader_;                     // takes in the whole text of a long listing
     QTextDocument* fullDocument_ = nullptr;  // its document, handed over when the thread ends
     bool buildListAfterLoad_ = false;        // the report index waits for the whole text
+    int openedScroll_ = 0, openedCaret_ = 0;  // the place when the index was put off
     std::vector<ReportHeading> headings_;
     QTimer scrollTimer_, pageTimer_;
 
