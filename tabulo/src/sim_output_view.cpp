@@ -138,11 +138,14 @@ void CSimOutputView::AdoptFullText() {
     layout_->SetPageStarts(pageBlocks_);
     ApplyPageFormat();
     EnsurePageFormat();
-    QTextCursor cursor(whole);
-    cursor.setPosition(std::clamp(anchor, 0, whole->characterCount() - 1));
-    cursor.setPosition(std::clamp(position, 0, whole->characterCount() - 1), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
-    verticalScrollBar()->setValue(scroll);
+    auto restorePlace = [&] {
+        QTextCursor cursor(whole);
+        cursor.setPosition(std::clamp(anchor, 0, whole->characterCount() - 1));
+        cursor.setPosition(std::clamp(position, 0, whole->characterCount() - 1), QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+        verticalScrollBar()->setValue(scroll);
+    };
+    restorePlace();
     whole->setModified(false);
     listingTextValid_ = false;
     if (firstPages && firstPages != whole) firstPages->deleteLater();
@@ -154,11 +157,7 @@ void CSimOutputView::AdoptFullText() {
         const bool moved = scroll != openedScroll_ || anchor != openedCaret_ || position != openedCaret_;
         if (buildReportList) buildReportList();
         if (moved) {
-            QTextCursor back(whole);
-            back.setPosition(std::clamp(anchor, 0, whole->characterCount() - 1));
-            back.setPosition(std::clamp(position, 0, whole->characterCount() - 1), QTextCursor::KeepAnchor);
-            setTextCursor(back);
-            verticalScrollBar()->setValue(scroll);
+            restorePlace();
             SetHeadingScroll(ScrollPositionTwips(), 0);
         }
     }
