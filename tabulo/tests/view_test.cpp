@@ -503,19 +503,20 @@ TEST(View, BadInputOpensWithoutHarm) {
         for (int i = 0; i < 70000; ++i) binary.put(char((i * 7919) % 256));
     }
     std::ofstream(folder / "line.sim", std::ios::binary) << std::string(5000, 'A');
-    unsigned bigPages = 0;
-    {
-        // 50 MB of engine-like pages.
-        std::ofstream big(folder / "big.sim", std::ios::binary);
+    // Engine-like pages up to the first one that passes the size, and a last
+    // page of two lines; the number of pages written.
+    auto writeLong = [&folder](const char* name, std::size_t size) {
+        std::ofstream big(folder / name, std::ios::binary);
         const std::string line = std::string(120, '9') + "\r\n";
         std::string page = "\fREPORT- LS-A Space Peak Loads Summary\r\n";
         for (int i = 0; i < 60; ++i) page += line;
-        for (std::size_t written = 0; written < 50u << 20; written += page.size()) big << page;
+        for (std::size_t written = 0; written < size; written += page.size()) big << page;
         big << "\fREPORT- BEPS Building Energy Performance\r\nTOTAL\r\n";
-        // Pages of 40 + 60 x 122 bytes up to the first one that passes 50 MiB,
-        // and a last page of two lines.
-        bigPages = static_cast<unsigned>(((50u << 20) + page.size() - 1) / page.size()) + 1;
-    }
+        return static_cast<unsigned>((size + page.size() - 1) / page.size()) + 1;
+    };
+    const unsigned bigPages = writeLong("big.sim", 50u << 20);
+    // Long enough to be taken in behind its first pages, quick to read.
+    const unsigned longPages = writeLong("long.sim", 6u << 20);
     for (const char* name : {"empty.sim", "binary.sim", "line.sim", "big.sim"}) {
         const auto start = std::chrono::steady_clock::now();
         auto frame = OpenFrame(QString::fromStdString((folder / name).string()));
@@ -559,16 +560,16 @@ TEST(View, BadInputOpensWithoutHarm) {
     }
     {
         // Ctrl+End while the text is taken in goes to the end of the whole listing.
-        auto frame = OpenFrame(QString::fromStdString((folder / "big.sim").string()));
+        auto frame = OpenFrame(QString::fromStdString((folder / "long.sim").string()));
         QTest::keyClick(frame->View(), Qt::Key_End, Qt::ControlModifier);
         EXPECT_FALSE(frame->View()->FullTextPending());
         EXPECT_EQ(frame->View()->textCursor().position(), frame->View()->document()->characterCount() - 1);
-        EXPECT_EQ(PagePane(*frame), QStringLiteral("Page %1 of %1").arg(bigPages));
+        EXPECT_EQ(PagePane(*frame), QStringLiteral("Page %1 of %1").arg(longPages));
     }
     {
         // The place and the caret the user moved to are kept when the whole
         // text comes in (the report index built then does not jump).
-        auto frame = OpenFrame(QString::fromStdString((folder / "big.sim").string()));
+        auto frame = OpenFrame(QString::fromStdString((folder / "long.sim").string()));
         CSimOutputView* view = frame->View();
         ASSERT_TRUE(view->FullTextPending());
         QTextCursor caret(view->document());
@@ -577,11 +578,11 @@ TEST(View, BadInputOpensWithoutHarm) {
         view->SetHeadingScroll(0, 0);
         view->SetScrollPositionTwips(view->PageStartTwips(10));
         const int scroll = view->verticalScrollBar()->value();
-        EXPECT_EQ(PagePane(*frame), QStringLiteral("Page 11 of %1").arg(bigPages));
+        EXPECT_EQ(PagePane(*frame), QStringLiteral("Page 11 of %1").arg(longPages));
         view->WaitForFullText();
         EXPECT_EQ(view->verticalScrollBar()->value(), scroll);
         EXPECT_EQ(view->textCursor().position(), 100);
-        EXPECT_EQ(PagePane(*frame), QStringLiteral("Page 11 of %1").arg(bigPages));
+        EXPECT_EQ(PagePane(*frame), QStringLiteral("Page 11 of %1").arg(longPages));
         // The Report box of the whole text, sorted.
         ASSERT_EQ(frame->ReportCombo()->count(), 2);
         EXPECT_EQ(frame->ReportCombo()->itemText(0), QStringLiteral("BEPS Building Energy Performance"));
@@ -589,7 +590,7 @@ TEST(View, BadInputOpensWithoutHarm) {
     }
     {
         // A long listing closed while its text is still taken in.
-        auto frame = OpenFrame(QString::fromStdString((folder / "big.sim").string()));
+        auto frame = OpenFrame(QString::fromStdString((folder / "long.sim").string()));
         EXPECT_TRUE(frame->View()->Loaded());
     }
     auto missing = OpenFrame(QString::fromStdString((folder / "missing.sim").string()));
