@@ -75,32 +75,59 @@ BENCHMARK(BM_OpenAndPage)->Unit(benchmark::kMillisecond);
 
 // Opening a 50 MB listing of 7,124 pages made here (60 lines of 120
 // characters a page under an LS-A heading) and showing its last page.
-void BM_OpenFiftyMegabytes(benchmark::State& state) {
+// 50 MB of 60-line pages, written once for the two timings below and
+// removed when the benchmark ends.
+QString& BigListingPath() {
+    static QString path;
+    return path;
+}
+
+QString FiftyMegabyteListing() {
+    if (!BigListingPath().isEmpty()) return BigListingPath();
+    const QString file = QDir::temp().filePath(QStringLiteral("tabulo_bench_%1_big.sim").arg(::getpid()));
+    QFile big(file);
+    if (!big.open(QIODevice::WriteOnly)) return QString();
+    QByteArray page("\fREPORT- LS-A Space Peak Loads Summary\r\n");
+    for (int i = 0; i < 60; ++i) page += QByteArray(120, '9') + "\r\n";
+    for (qint64 written = 0; written < (qint64(50) << 20); written += page.size()) big.write(page);
+    BigListingPath() = file;
+    std::atexit([] { QFile::remove(BigListingPath()); });
+    return file;
+}
+
+// Opening the 50 MB listing. What the user waits for (toTheEnd false): the
+// window with the listing's first page drawn, the rest taken in behind it
+// (that wait is not timed). With toTheEnd: the whole text taken in and the
+// last page shown.
+void OpenFiftyMegabytes(benchmark::State& state, bool toTheEnd) {
     App();
-    const QString path = QDir::temp().filePath(QStringLiteral("tabulo_bench_%1_big.sim").arg(::getpid()));
-    {
-        QFile big(path);
-        if (!big.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write the large listing");
-            return;
-        }
-        QByteArray page("\fREPORT- LS-A Space Peak Loads Summary\r\n");
-        for (int i = 0; i < 60; ++i) page += QByteArray(120, '9') + "\r\n";
-        for (qint64 written = 0; written < (qint64(50) << 20); written += page.size()) big.write(page);
+    const QString path = FiftyMegabyteListing();
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the large listing");
+        return;
     }
     for (auto _ : state) {
-        tabulo::CTbvMainFrame frame;
-        frame.setAttribute(Qt::WA_DeleteOnClose, false);
-        frame.show();
-        frame.OpenListing(path);
-        frame.View()->SetScrollPositionTwips(frame.View()->PageStartTwips(int(frame.View()->PageCount()) - 1));
-        frame.View()->OnPageTimer();
-        frame.repaint();
-        state.counters["pages"] = frame.View()->PageCount();
+        auto frame = std::make_unique<tabulo::CTbvMainFrame>();
+        frame->setAttribute(Qt::WA_DeleteOnClose, false);
+        frame->show();
+        frame->OpenListing(path);
+        if (toTheEnd) {
+            frame->View()->WaitForFullText();
+            frame->View()->SetScrollPositionTwips(frame->View()->PageStartTwips(int(frame->View()->PageCount()) - 1));
+        }
+        frame->View()->OnPageTimer();
+        frame->repaint();
+        state.counters["pages"] = frame->View()->PageCount();
+        state.PauseTiming();
+        frame->View()->WaitForFullText();
+        frame.reset();
+        state.ResumeTiming();
     }
-    QFile::remove(path);
 }
-BENCHMARK(BM_OpenFiftyMegabytes)->Unit(benchmark::kMillisecond)->Iterations(2);
+void BM_OpenFiftyMegabytes(benchmark::State& state) { OpenFiftyMegabytes(state, false); }
+BENCHMARK(BM_OpenFiftyMegabytes)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+void BM_OpenFiftyMegabytesToTheLastPage(benchmark::State& state) { OpenFiftyMegabytes(state, true); }
+BENCHMARK(BM_OpenFiftyMegabytesToTheLastPage)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_PageIndicator(benchmark::State& state) {
     App();

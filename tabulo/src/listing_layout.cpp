@@ -54,13 +54,20 @@ void CListingLayout::SetPageStarts(std::vector<int> firstBlocks) {
     emit update();
 }
 
+void CListingLayout::SetLineCount(int lines) {
+    lineCount_ = std::max(0, lines);
+    Recount();
+    emit documentSizeChanged(documentSize());
+    emit update();
+}
+
 int CListingLayout::LinesOfListingPage(std::size_t page) const {
     const int end = page + 1 < starts_.size() ? starts_[page + 1] : blockCount_;
     return std::max(0, end - starts_[page]);
 }
 
 void CListingLayout::Recount() {
-    blockCount_ = std::max(1, document()->blockCount());
+    blockCount_ = std::max({1, document()->blockCount(), lineCount_});
     // Page starts past the text (a table of an earlier text) are dropped.
     while (starts_.size() > 1 && starts_.back() >= blockCount_) starts_.pop_back();
     layoutStart_.assign(starts_.size(), 0);

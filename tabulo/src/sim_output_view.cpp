@@ -14,11 +14,13 @@
 #include <QPrintPreviewDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +28,13 @@
 namespace tabulo {
 
 namespace {
+
+// A listing whose shown text passes this many characters opens with its first
+// pages while the rest is taken in on a thread of its own: the text control
+// needs about a second for 50 MB.
+constexpr int kBackgroundTextChars = 4 << 20;
+// The first pages shown at once: pages up to this many characters.
+constexpr int kFirstPagesChars = 256 << 10;
 
 FileChooser& Chooser() {
     static FileChooser chooser;
@@ -74,19 +83,8 @@ CSimOutputView::CSimOutputView(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QTextEdit::NoWrap);
-    // The view's own document with the listing's layout, made before the
-    // text edit takes it.
-    auto* listingDocument = new QTextDocument(this);
-    listingDocument->setUndoRedoEnabled(false);
-    layout_ = new CListingLayout(listingDocument);
-    listingDocument->setDocumentLayout(layout_);
-    setDocument(listingDocument);
-    // The text edit resets the page size when its scroll bars come and go.
-    connect(listingDocument->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { QTimer::singleShot(0, this, [this] { EnsurePageFormat(); }); });
+    InstallDocument(new QTextDocument(this));
     setUndoRedoEnabled(false);
-    document()->setUndoRedoEnabled(false);
-    document()->setDocumentMargin(0);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::white);
     colours.setColor(QPalette::Text, Qt::black);
@@ -101,6 +99,74 @@ CSimOutputView::CSimOutputView(QWidget* parent) : QTextEdit(parent) {
 CSimOutputView::~CSimOutputView() {
     scrollTimer_.stop();
     pageTimer_.stop();
+    if (loader_.joinable()) loader_.join();
+    delete fullDocument_;
+}
+
+void CSimOutputView::InstallDocument(QTextDocument* listingDocument) {
+    // The view's own document with the listing's layout, made before the
+    // text edit takes it.
+    listingDocument->setUndoRedoEnabled(false);
+    layout_ = new CListingLayout(listingDocument);
+    listingDocument->setDocumentLayout(layout_);
+    setDocument(listingDocument);
+    // The text edit resets the page size when its scroll bars come and go.
+    connect(listingDocument->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { QTimer::singleShot(0, this, [this] { EnsurePageFormat(); }); });
+    listingDocument->setDocumentMargin(0);
+}
+
+void CSimOutputView::WaitForFullText() {
+    if (FullTextPending()) AdoptFullText();
+}
+
+void CSimOutputView::AdoptFullText() {
+    if (!loader_.joinable()) return;
+    loader_.join();
+    QTextDocument* whole = fullDocument_;
+    fullDocument_ = nullptr;
+    if (!whole) return;
+    // The first pages shown are the start of the whole text: the caret, the
+    // selection and the place in the listing stay as they are.
+    const QTextCursor kept = textCursor();
+    const int anchor = kept.anchor(), position = kept.position();
+    const int scroll = verticalScrollBar()->value();
+    QTextDocument* firstPages = document();
+    whole->setParent(this);
+    InstallDocument(whole);
+    setUndoRedoEnabled(false);
+    layout_->SetPageStarts(pageBlocks_);
+    ApplyPageFormat();
+    EnsurePageFormat();
+    auto restorePlace = [&] {
+        QTextCursor cursor(whole);
+        cursor.setPosition(std::clamp(anchor, 0, whole->characterCount() - 1));
+        cursor.setPosition(std::clamp(position, 0, whole->characterCount() - 1), QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+        verticalScrollBar()->setValue(scroll);
+    };
+    restorePlace();
+    whole->setModified(false);
+    listingTextValid_ = false;
+    if (firstPages && firstPages != whole) firstPages->deleteLater();
+    viewport()->update();
+    if (buildListAfterLoad_) {
+        buildListAfterLoad_ = false;
+        // The report index jumps to its first report as at any opening,
+        // unless the user has moved meanwhile: then the place stays.
+        const bool moved = scroll != openedScroll_ || anchor != openedCaret_ || position != openedCaret_;
+        if (buildReportList) buildReportList();
+        if (moved) {
+            restorePlace();
+            SetHeadingScroll(ScrollPositionTwips(), 0);
+        }
+    }
+}
+
+void CSimOutputView::keyPressEvent(QKeyEvent* event) {
+    // Keys move over the whole listing.
+    WaitForFullText();
+    QTextEdit::keyPressEvent(event);
 }
 
 double CSimOutputView::PixelsPerTwip() const {
@@ -137,6 +203,7 @@ void CSimOutputView::resizeEvent(QResizeEvent* event) {
 void CSimOutputView::ClearText() {
     listingTextValid_ = false;
     document()->setPlainText(QString());
+    layout_->SetLineCount(0);
     pageBlocks_.assign(1, 0);
     layout_->SetPageStarts(pageBlocks_);
     ApplyPageFormat();
@@ -185,11 +252,24 @@ bool CSimOutputView::OpenListing(const QString& path) {
     if (!ReadFileTime(chosen, recorded_)) recorded_ = FileTime{};
     scrollTimer_.start(1000);
     if (!LoadListing()) return false;
-    if (buildReportList) buildReportList();
+    BuildReportListWhenWhole();
     return true;
 }
 
+void CSimOutputView::BuildReportListWhenWhole() {
+    // The index reads the whole text: a long listing's is built once it is in.
+    if (FullTextPending()) {
+        buildListAfterLoad_ = true;
+        openedScroll_ = verticalScrollBar()->value();
+        openedCaret_ = textCursor().position();
+    } else if (buildReportList)
+        buildReportList();
+}
+
 bool CSimOutputView::LoadListing() {
+    // A listing still being taken in is finished first (a reload replaces it).
+    WaitForFullText();
+    buildListAfterLoad_ = false;
     pageHeight_ = pageCount_ = currentPage_ = 0;
     loaded_ = false;
     headings_.clear();
@@ -217,7 +297,31 @@ bool CSimOutputView::LoadListing() {
 
     QTextDocument* doc = document();
     listingTextValid_ = false;
-    doc->setPlainText(listing.text);
+    // A long listing: its first pages now, the whole text from a thread of
+    // its own (the text control takes text at about 40 MB a second).
+    std::size_t firstPages = listing.pageChars.size();
+    if (listing.text.size() > kBackgroundTextChars) {
+        firstPages = 1;
+        while (firstPages < listing.pageChars.size() && listing.pageChars[firstPages] < kFirstPagesChars) ++firstPages;
+    }
+    if (firstPages < listing.pageChars.size()) {
+        doc->setPlainText(listing.text.left(listing.pageChars[firstPages] - 1));
+        layout_->SetLineCount(static_cast<int>(std::count(listing.text.cbegin(), listing.text.cend(), QChar('\n'))) + 1);
+        QThread* home = thread();
+        loader_ = std::thread([this, home, text = std::move(listing.text)]() mutable {
+            auto* whole = new QTextDocument;
+            whole->setUndoRedoEnabled(false);
+            whole->setPlainText(text);
+            text.clear();
+            whole->moveToThread(home);
+            // Read by the view's thread only after it joined this one.
+            fullDocument_ = whole;
+            QMetaObject::invokeMethod(this, [this] { AdoptFullText(); }, Qt::QueuedConnection);
+        });
+    } else {
+        doc->setPlainText(listing.text);
+        layout_->SetLineCount(0);
+    }
     pageBlocks_ = std::move(listing.pageLines);
     listing.text.clear();
     // Each listing page starts a layout page; the layout places every line
@@ -244,9 +348,9 @@ bool CSimOutputView::LoadListing() {
 
 long CSimOutputView::PageStartTwips(int page) const {
     if (page < 0 || page >= static_cast<int>(pageBlocks_.size())) return 0;
-    const QTextBlock block = document()->findBlockByNumber(pageBlocks_[page]);
-    const double top = document()->documentLayout()->blockBoundingRect(block).top();
-    return std::lround(top / PixelsPerTwip());
+    // From the line's number: the lines of a long listing not yet taken in
+    // have their places too.
+    return std::lround(layout_->BlockTop(pageBlocks_[page]) / PixelsPerTwip());
 }
 
 long CSimOutputView::ScrollPositionTwips() const { return ScrollPositionTwipsAt(PixelsPerTwip()); }
@@ -302,7 +406,7 @@ void CSimOutputView::CheckFileChanged() {
             "This file has been changed outside this application.\nDo you wish to reload?", "Tabulo",
             platform::MB_YESNO | platform::MB_ICONQUESTION);
         if (answer == platform::IDYES) {
-            if (LoadListing() && buildReportList) buildReportList();
+            if (LoadListing()) BuildReportListWhenWhole();
             SetScrollPositionTwips(position);
             SetHeadingScroll(position, 3);
         }
@@ -328,6 +432,7 @@ void CSimOutputView::StepZoom(int delta, bool redraw) {
 }
 
 void CSimOutputView::OnSelectAll() {
+    WaitForFullText();
     const int position = verticalScrollBar()->value();
     QTextCursor cursor(document());
     cursor.setPosition(0);
@@ -338,6 +443,7 @@ void CSimOutputView::OnSelectAll() {
 
 bool CSimOutputView::FindText(const QString& text) {
     if (text.isEmpty()) return false;
+    WaitForFullText();
     if (find(text)) return true;
     const QTextCursor kept = textCursor();
     moveCursor(QTextCursor::Start);
@@ -358,6 +464,7 @@ QString CSimOutputView::ListingText() const {
     // first block; the text the index reads ends each page with "\n\f".
     // It is made once per loaded text (a listing's index reads it several
     // times while it opens).
+    const_cast<CSimOutputView*>(this)->WaitForFullText();
     if (listingTextValid_ && listingTextRevision_ == document()->revision()) return listingText_;
     const QString plain = document()->toPlainText();
     formFeeds_.clear();
@@ -543,6 +650,7 @@ bool CSimOutputView::SetUpPrintJob(QPrinter& printer, int& from, int& to) {
 }
 
 bool CSimOutputView::PrintPages(QPrinter& printer, int from, int to) {
+    WaitForFullText();
     EnsurePageFormat();
     printer.setDocName(doc_.title);
     printer.setFullPage(true);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QAction>
 #include <QComboBox>
 #include <QListWidget>
@@ -392,6 +394,66 @@ TEST(Road, NavigateAndPrintTheOfficeListing) {
     SetPrintJobObserver({});
     program.ExitAll();
     QTest::qWait(50);
+}
+
+
+// A long listing (6 MB, above the size read behind the first pages) through
+// the program's own start: the window shows with every page counted, goes to
+// the first report once the whole text is in, Ctrl+Home to the first page,
+// Find (Ctrl+F) finds the last page's heading, the Report box holds the
+// reports of the whole text, Ctrl+End goes to the last page, File > Exit.
+TEST(Road, ALongListingOpensAtOnceAndIsSearchedWhole) {
+    tabulotest::App();
+    platform::ScopedMessageBoxCapture capture(platform::IDOK);
+    const fs::path folder = tabulotest::TestFolder("tabulo_road_long");
+    fs::create_directories(folder);
+    const fs::path path = folder / "long.SIM";
+    unsigned pages = 1;
+    {
+        std::ofstream out(path, std::ios::binary);
+        std::string page = "\fREPORT- LS-A Space Peak Loads Summary\r\n";
+        for (int i = 0; i < 60; ++i) page += std::string(120, '9') + "\r\n";
+        for (std::size_t written = 0; written < (6u << 20); written += page.size(), ++pages) out << page;
+        out << "\fREPORT- BEPS Building Energy Performance\r\nTOTAL\r\n";
+    }
+    Program program;
+    program.Start({QString::fromStdString(path.string())});
+    ASSERT_EQ(program.Frames().size(), 1);
+    CTbvMainFrame* frame = program.Frames().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    frame->activateWindow();
+    CSimOutputView* view = frame->View();
+    EXPECT_EQ(view->PageCount(), pages);
+    // Once the whole text is in, the window goes to the first report of the
+    // Report box (sorted: BEPS, on the last page), as at any opening.
+    for (int wait = 0; wait < 200 && view->FullTextPending(); ++wait) QTest::qWait(50);
+    ASSERT_FALSE(view->FullTextPending());
+    QTest::qWait(250);  // the page timer
+    EXPECT_EQ(frame->PagePane()->text(), QStringLiteral("Page %1 of %1").arg(pages));
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::qWait(250);
+    EXPECT_EQ(frame->PagePane()->text(), QStringLiteral("Page 1 of %1").arg(pages));
+
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    auto* find = frame->findChild<QDialog*>("FindDialog");
+    ASSERT_NE(find, nullptr);
+    QTest::keyClicks(find->findChild<QLineEdit*>("FindText"), "REPORT- BEPS");
+    QTest::mouseClick(find->findChild<QPushButton*>("FindNext"), Qt::LeftButton);
+    EXPECT_EQ(view->textCursor().selectedText(), "REPORT- BEPS");
+    find->hide();
+    ASSERT_EQ(frame->ReportCombo()->count(), 2);
+    EXPECT_EQ(frame->ReportCombo()->itemText(0), "BEPS Building Energy Performance");
+
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::qWait(250);
+    EXPECT_EQ(frame->PagePane()->text(), QStringLiteral("Page %1 of %1").arg(pages));
+
+    QMenu* file = OpenMenu(frame, Qt::Key_F);
+    ASSERT_NE(file, nullptr);
+    QTest::keyClick(file, Qt::Key_X);
+    QTest::qWait(50);
+    EXPECT_TRUE(program.Frames().isEmpty());
+    fs::remove_all(folder);
 }
 
 }  // namespace

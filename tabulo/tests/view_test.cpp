@@ -503,17 +503,20 @@ TEST(View, BadInputOpensWithoutHarm) {
         for (int i = 0; i < 70000; ++i) binary.put(char((i * 7919) % 256));
     }
     std::ofstream(folder / "line.sim", std::ios::binary) << std::string(5000, 'A');
-    unsigned bigPages = 0;
-    {
-        // 50 MB of engine-like pages.
-        std::ofstream big(folder / "big.sim", std::ios::binary);
+    // Engine-like pages up to the first one that passes the size, and a last
+    // page of two lines; the number of pages written.
+    auto writeLong = [&folder](const char* name, std::size_t size) {
+        std::ofstream big(folder / name, std::ios::binary);
         const std::string line = std::string(120, '9') + "\r\n";
         std::string page = "\fREPORT- LS-A Space Peak Loads Summary\r\n";
         for (int i = 0; i < 60; ++i) page += line;
-        for (std::size_t written = 0; written < 50u << 20; written += page.size()) big << page;
-        // Pages of 40 + 60 x 122 bytes up to the first one that passes 50 MiB.
-        bigPages = static_cast<unsigned>(((50u << 20) + page.size() - 1) / page.size());
-    }
+        for (std::size_t written = 0; written < size; written += page.size()) big << page;
+        big << "\fREPORT- BEPS Building Energy Performance\r\nTOTAL\r\n";
+        return static_cast<unsigned>((size + page.size() - 1) / page.size()) + 1;
+    };
+    const unsigned bigPages = writeLong("big.sim", 50u << 20);
+    // Long enough to be taken in behind its first pages, quick to read.
+    const unsigned longPages = writeLong("long.sim", 6u << 20);
     for (const char* name : {"empty.sim", "binary.sim", "line.sim", "big.sim"}) {
         const auto start = std::chrono::steady_clock::now();
         auto frame = OpenFrame(QString::fromStdString((folder / name).string()));
@@ -525,21 +528,70 @@ TEST(View, BadInputOpensWithoutHarm) {
         EXPECT_LT(seconds, 120.0) << name;
         std::printf("%s opened in %.2f s, %u pages\n", name, seconds, frame->View()->PageCount());
         if (std::string(name) == "big.sim") {
-            // Every page of the large listing is there and reachable; only the
-            // lines shown were laid out.
+            // Every page of the large listing is there and reachable at once;
+            // only its first pages are in the text control while the rest is
+            // taken in, and only the lines shown were laid out.
             CSimOutputView* view = frame->View();
             EXPECT_EQ(view->PageCount(), bigPages);
             EXPECT_EQ(view->LayoutPageCount(), int(bigPages));
+            if (view->FullTextPending()) EXPECT_LT(view->document()->blockCount(), int(bigPages) * 61);
             view->SetHeadingScroll(0, 0);
             view->SetScrollPositionTwips(view->PageStartTwips(int(bigPages) - 1));
             EXPECT_EQ(PagePane(*frame), QStringLiteral("Page %1 of %1").arg(bigPages));
+            // Find reads the whole text: the last page's own heading is found.
+            EXPECT_TRUE(view->FindText(QStringLiteral("REPORT- BEPS Building Energy Performance")));
+            EXPECT_FALSE(view->FullTextPending());
+            // 61 lines a page, the last page's two and the empty line after its line end.
+            EXPECT_EQ(view->document()->blockCount(), int(bigPages - 1) * 61 + 3);
+            view->SetScrollPositionTwips(view->PageStartTwips(int(bigPages) - 1));
             frame->repaint();
             EXPECT_LT(view->Layout().LaidOutBlockCount(), 4000);
             const CListingLayout& layout = view->Layout();
             const QTextBlock top = view->document()->findBlockByNumber(layout.BlockAt((bigPages - 1) * layout.PageHeight()));
-            EXPECT_TRUE(top.text().startsWith("REPORT- LS-A")) << top.text().toStdString();
-            EXPECT_TRUE(top.next().text().startsWith("999"));
+            EXPECT_EQ(top.text(), QStringLiteral("REPORT- BEPS Building Energy Performance"));
+            EXPECT_EQ(top.next().text(), QStringLiteral("TOTAL"));
+            EXPECT_TRUE(view->document()->findBlockByNumber(layout.BlockAt((bigPages - 2) * layout.PageHeight()))
+                            .text()
+                            .startsWith("REPORT- LS-A"));
+            EXPECT_FALSE(view->document()->isModified());
+            view->OnSelectAll();
+            EXPECT_EQ(view->textCursor().selectionEnd(), view->document()->characterCount() - 1);
         }
+    }
+    {
+        // Ctrl+End while the text is taken in goes to the end of the whole listing.
+        auto frame = OpenFrame(QString::fromStdString((folder / "long.sim").string()));
+        QTest::keyClick(frame->View(), Qt::Key_End, Qt::ControlModifier);
+        EXPECT_FALSE(frame->View()->FullTextPending());
+        EXPECT_EQ(frame->View()->textCursor().position(), frame->View()->document()->characterCount() - 1);
+        EXPECT_EQ(PagePane(*frame), QStringLiteral("Page %1 of %1").arg(longPages));
+    }
+    {
+        // The place and the caret the user moved to are kept when the whole
+        // text comes in (the report index built then does not jump).
+        auto frame = OpenFrame(QString::fromStdString((folder / "long.sim").string()));
+        CSimOutputView* view = frame->View();
+        ASSERT_TRUE(view->FullTextPending());
+        QTextCursor caret(view->document());
+        caret.setPosition(100);
+        view->setTextCursor(caret);
+        view->SetHeadingScroll(0, 0);
+        view->SetScrollPositionTwips(view->PageStartTwips(10));
+        const int scroll = view->verticalScrollBar()->value();
+        EXPECT_EQ(PagePane(*frame), QStringLiteral("Page 11 of %1").arg(longPages));
+        view->WaitForFullText();
+        EXPECT_EQ(view->verticalScrollBar()->value(), scroll);
+        EXPECT_EQ(view->textCursor().position(), 100);
+        EXPECT_EQ(PagePane(*frame), QStringLiteral("Page 11 of %1").arg(longPages));
+        // The Report box of the whole text, sorted.
+        ASSERT_EQ(frame->ReportCombo()->count(), 2);
+        EXPECT_EQ(frame->ReportCombo()->itemText(0), QStringLiteral("BEPS Building Energy Performance"));
+        EXPECT_EQ(frame->ReportCombo()->itemText(1), QStringLiteral("LS-A Space Peak Loads Summary"));
+    }
+    {
+        // A long listing closed while its text is still taken in.
+        auto frame = OpenFrame(QString::fromStdString((folder / "long.sim").string()));
+        EXPECT_TRUE(frame->View()->Loaded());
     }
     auto missing = OpenFrame(QString::fromStdString((folder / "missing.sim").string()));
     EXPECT_FALSE(missing->View()->Loaded());

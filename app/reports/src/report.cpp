@@ -177,8 +177,14 @@ void CZq2Report::ClearData() {
 int CZq2Report::LoadData(const std::string& listDir, const std::string& projectPath, int runIndex) {
     int result = 0;
     for (const auto& d : data) {
-        if (runIndex > 0 && (d->runMode == 0 || d->kind == kRules)) continue;
-        const int r = d->Load(listDir, projectPath);
+        // The runs after the first add to data of several runs; ruleset data
+        // come from each run's own results, except the result sets of the
+        // parametric, analysis and life-cycle cost reports, which hold every
+        // column already.
+        if (runIndex > 0 && (d->runMode == 0 || (d->kind == kRules &&
+                                                 ChooseRulesetSource(category, title).kind != kSourceRunResults)))
+            continue;
+        const int r = d->Load(listDir, projectPath, runIndex);
         if (r < 0) result = r;
     }
     // The chart groups' common ranges are computed by the chart layer from

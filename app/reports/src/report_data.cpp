@@ -152,7 +152,7 @@ void CReportData::Reset() {
     filterSeries.reset();
 }
 
-int CReportData::Load(const std::string& listDir, const std::string& projectPath) {
+int CReportData::Load(const std::string& listDir, const std::string& projectPath, int runIndex) {
     if (static_cast<int>(items.size()) != itemCount) {
         platform::MessageBox(
             "Inconsisitency between the amount of data requested in report data group " + name +
@@ -162,7 +162,7 @@ int CReportData::Load(const std::string& listDir, const std::string& projectPath
     }
     if (kind <= kNonHourlyEcon) return loadSummary(listDir, projectPath);
     if (kind == kHourlyLoads || kind == kHourlyHvac) return loadHourly(listDir, projectPath);
-    if (kind == kRules) return loadRules(projectPath);
+    if (kind == kRules) return loadRules(projectPath, runIndex);
     return kLoadInconsistent;
 }
 
@@ -286,44 +286,75 @@ RulesetSourceChoice ChooseRulesetSource(int category, const std::string& title) 
     return choice;
 }
 
-int CReportData::loadRules(const std::string& runPath) {
+int CReportData::loadRules(const std::string& runPath, int runIndex) {
     int result = kLoadInconsistent;
     RulesetSourceChoice choice = ChooseRulesetSource(report_->category, report_->title);
     choice.runPath = runPath;
     RulesetVariableSource* source = report_->rulesetSources ? report_->rulesetSources->GetSource(choice) : nullptr;
+    // The runs after the first of a comparison add their own values after
+    // those of the runs before (one value of each GLOBAL variable a run, a
+    // sub-entry a run of the other scopes).
+    const bool append = runIndex > 0;
     for (const auto& item : items) {
-        item->values.clear();
-        item->texts.clear();
+        if (!append) {
+            item->values.clear();
+            item->texts.clear();
+        }
         if (!source) continue;
         const int runs = source->GetRunCount();
-        if (runs < 0) continue;  // no result set
+        if (runs < 0 && !append) continue;  // no result set
         if (SameWord(item->scope, "GLOBAL")) {
-            if (runs <= 0) {
-                item->texts = Undefined();
-                result = kLoadInconsistent;
+            RulesetValue value;
+            const bool found = runs > 0 && source->GetVariable(0, item->secondName, choice.componentName, value);
+            if (!append) {
+                if (!found) {
+                    item->texts = Undefined();
+                    result = kLoadInconsistent;
+                } else if (value.numeric) {
+                    if (value.count >= 1)
+                        item->values.assign(value.numbers.begin(),
+                                            value.numbers.begin() +
+                                                std::min<std::size_t>(value.count, value.numbers.size()));
+                    result = value.count;
+                } else {
+                    item->texts = value.texts;
+                    result = value.count;
+                }
                 continue;
             }
-            RulesetValue value;
-            if (!source->GetVariable(0, item->secondName, choice.componentName, value)) {
-                item->texts = Undefined();
+            // A run without the variable keeps its place: a zero among
+            // numbers, "#Undef" among texts, and the load reports it.
+            const bool texts = !item->texts.empty() || (item->values.empty() && found && !value.numeric);
+            if (!found) {
+                if (texts)
+                    item->texts.push_back(Undefined().front());
+                else
+                    item->values.push_back(0.0f);
                 result = kLoadInconsistent;
+            } else if (texts) {
+                if (value.numeric) {
+                    item->texts.push_back(Undefined().front());
+                    result = kLoadInconsistent;
+                } else {
+                    item->texts.insert(item->texts.end(), value.texts.begin(), value.texts.end());
+                    result = value.count;
+                }
             } else if (value.numeric) {
-                if (value.count >= 1)
-                    item->values.assign(value.numbers.begin(),
-                                        value.numbers.begin() + std::min<std::size_t>(value.count, value.numbers.size()));
+                item->values.insert(item->values.end(), value.numbers.begin(),
+                                    value.numbers.begin() + std::min<std::size_t>(value.count, value.numbers.size()));
                 result = value.count;
             } else {
-                item->texts = value.texts;
-                result = value.count;
+                item->values.push_back(0.0f);
+                result = kLoadInconsistent;
             }
             continue;
         }
         // "RUNS" or a command: one sub-entry per run, the item holding the
         // numbers of run 0, then run 1, ...; the result is how many values
         // were stored (-9 when a run's variable is missing).
-        item->subEntries.clear();
+        if (!append) item->subEntries.clear();
         if (runs <= 0) {
-            item->texts = Undefined();
+            if (!append) item->texts = Undefined();
             result = kLoadInconsistent;
             continue;
         }
@@ -333,8 +364,10 @@ int CReportData::loadRules(const std::string& runPath) {
             auto sub = std::make_unique<CReportDataEntry>();
             RulesetValue value;
             if (!source->GetVariable(r, item->secondName, choice.componentName, value)) {
-                item->values.clear();
-                item->texts.clear();
+                if (!append) {
+                    item->values.clear();
+                    item->texts.clear();
+                }
                 sub->texts = Undefined();
                 failed = true;
             } else if (!value.numeric) {

@@ -197,10 +197,12 @@ public:
 class FakeProvider : public reports::RulesetSourceProvider {
 public:
     FakeSource* source = nullptr;
+    std::map<std::string, FakeSource*> byRun;  // a run's own source by its path
     std::vector<reports::RulesetSourceChoice> asked;
     reports::RulesetVariableSource* GetSource(const reports::RulesetSourceChoice& choice) override {
         asked.push_back(choice);
-        return source;
+        const auto own = byRun.find(choice.runPath);
+        return own != byRun.end() ? own->second : source;
     }
 };
 
@@ -283,19 +285,12 @@ TEST_F(ReportData, RulesetSourceWithoutRuns) {
 }
 
 TEST_F(ReportData, RunsComparedFollowOneAnother) {
-    // Version 6: one definition over every run compared, one for the first
-    // run only ("SINGLE"), and ruleset data whose source holds every run.
+    // Version 6: one definition over every run compared and one for the
+    // first run only ("SINGLE").
     auto r = Read("6 \"T\" 0 0 0 0 0 PORTRAIT MULTIPLE -1\n"
                   "RPT_DATA 1 \"Each\" 1 13 NONHOURLY_HVAC -1 MULTIPLE\nRPT_DATA_ITEM \"All\" 2500001 \"\"\n"
                   "RPT_DATA 2 \"First\" 1 13 NONHOURLY_HVAC -1 SINGLE\nRPT_DATA_ITEM \"All\" 2500001 \"\"\n"
-                  "RPT_DATA 3 \"Runs\" 1 12 RULES MULTIPLE\nRPT_DATA_ITEM \"r\" RUNS \"Monthly\"\n"
                   "REPORT_END\n");
-    FakeSource source;
-    source.runs = 2;
-    source.variables["Monthly"] = {Numbers(100, 12), Numbers(200, 12)};
-    FakeProvider provider;
-    provider.source = &source;
-    r->rulesetSources = &provider;
     const std::vector<double> run = Expected("single_500");
     ASSERT_EQ(run.size(), 13u);
 
@@ -311,17 +306,82 @@ TEST_F(ReportData, RunsComparedFollowOneAnother) {
     // The first run's values only.
     ASSERT_EQ(r->data[1]->items[0]->values.size(), 13u);
     ExpectValues(r->data[1]->items[0]->values, run);
-    // The ruleset source was asked once: its two runs of twelve, in run order.
-    EXPECT_EQ(provider.asked.size(), 1u);
-    const auto& rules = r->data[2]->items[0]->values;
-    ASSERT_EQ(rules.size(), 24u);
-    EXPECT_EQ(rules[0], 100.0f);
-    EXPECT_EQ(rules[12], 200.0f);
 
     // Cleared, the next load starts from the first run again.
     r->ClearData();
     EXPECT_EQ(r->LoadData(list_, run_, 0), 0);
     EXPECT_EQ(r->data[0]->items[0]->values.size(), 13u);
+}
+
+TEST_F(ReportData, RulesetDataOfEachRunCompared) {
+    // Ruleset data of the reports of runs: each run's own variables, read
+    // from that run's results, after those of the runs before; a "SINGLE"
+    // record keeps the first run's.
+    constexpr const char* kDefs =
+        "6 \"T\" 0 0 0 0 0 PORTRAIT MULTIPLE -1\n"
+        "RPT_DATA 1 \"Site\" 1 1 RULES MULTIPLE\nRPT_DATA_ITEM \"s\" GLOBAL \"Site\"\n"
+        "RPT_DATA 2 \"Name\" 1 1 RULES MULTIPLE\nRPT_DATA_ITEM \"n\" GLOBAL \"Name\"\n"
+        "RPT_DATA 3 \"Monthly\" 1 12 RULES MULTIPLE\nRPT_DATA_ITEM \"m\" RUNS \"Monthly\"\n"
+        "RPT_DATA 4 \"First\" 1 1 RULES SINGLE\nRPT_DATA_ITEM \"f\" GLOBAL \"Site\"\n"
+        "REPORT_END\n";
+    auto r = Read(kDefs);
+    FakeSource a, b, c;
+    a.runs = b.runs = c.runs = 1;
+    a.variables["Site"] = {Numbers(477, 1)};
+    a.variables["Name"] = {Texts({"Office"})};
+    a.variables["Monthly"] = {Numbers(100, 12)};
+    b.variables["Site"] = {Numbers(431, 1)};
+    b.variables["Name"] = {Texts({"Office dim"})};
+    b.variables["Monthly"] = {Numbers(200, 12)};
+    // The third run's results lack every variable.
+    FakeProvider provider;
+    provider.byRun = {{"runA", &a}, {"runB", &b}, {"runC", &c}};
+    r->rulesetSources = &provider;
+
+    EXPECT_EQ(r->LoadData("", "runA", 0), 0);
+    EXPECT_EQ(r->LoadData("", "runB", 1), 0);
+    EXPECT_EQ(r->LoadData("", "runC", 2), -9);
+    EXPECT_EQ(r->data[0]->items[0]->values, (std::vector<float>{477.0f, 431.0f, 0.0f}));
+    EXPECT_EQ(r->data[1]->items[0]->texts, (std::vector<std::string>{"Office", "Office dim", "#Undef"}));
+    const auto& monthly = *r->data[2]->items[0];
+    ASSERT_EQ(monthly.values.size(), 24u);
+    EXPECT_EQ(monthly.values[0], 100.0f);
+    EXPECT_EQ(monthly.values[12], 200.0f);
+    EXPECT_EQ(monthly.subEntries.size(), 3u);
+    EXPECT_EQ(monthly.subEntries[2]->texts, (std::vector<std::string>{"#Undef"}));
+    EXPECT_EQ(r->data[3]->items[0]->values, (std::vector<float>{477.0f}));
+    // Every run was asked with its own path (three records of runs, one
+    // "SINGLE" record of the first run).
+    std::map<std::string, int> asked;
+    for (const auto& choice : provider.asked) {
+        EXPECT_EQ(choice.kind, reports::kSourceRunResults);
+        ++asked[choice.runPath];
+    }
+    EXPECT_EQ(asked, (std::map<std::string, int>{{"runA", 4}, {"runB", 3}, {"runC", 3}}));
+
+    // Cleared, the first run starts again.
+    r->ClearData();
+    EXPECT_EQ(r->LoadData("", "runB", 0), 0);
+    EXPECT_EQ(r->data[0]->items[0]->values, (std::vector<float>{431.0f}));
+    EXPECT_EQ(r->data[1]->items[0]->texts, (std::vector<std::string>{"Office dim"}));
+
+    // A parametric report's result set holds every column: read for the
+    // first run only.
+    auto p = Read(kDefs);
+    p->category = reports::kCategoryParametric;
+    FakeSource set;
+    set.runs = 2;
+    set.variables["Site"] = {Numbers(10, 3)};
+    set.variables["Monthly"] = {Numbers(100, 12), Numbers(200, 12)};
+    FakeProvider one;
+    one.source = &set;
+    p->rulesetSources = &one;
+    p->LoadData("", "runA", 0);
+    const std::size_t afterFirst = one.asked.size();
+    p->LoadData("", "runB", 1);
+    EXPECT_EQ(one.asked.size(), afterFirst);
+    EXPECT_EQ(p->data[0]->items[0]->values, (std::vector<float>{10.0f, 11.0f, 12.0f}));
+    EXPECT_EQ(p->data[2]->items[0]->values.size(), 24u);
 }
 
 TEST(RulesetSource, ChosenByCategoryAndTitle) {

@@ -9,7 +9,9 @@ text, "Page 2", and every site-energy figure of the run's BEPS page next to
 its end use. The shipped greenhouse report over the office and a copy with
 half its lighting power shows each run's electricity, gas and CO2 in its own
 column, checked against that run's BEPS meters and the report's emission
-factors. Missing run paths and folders and a damaged definitions file end
+factors. A definition of the tests comparing the reporting ruleset's site
+energy of the same two runs shows each run's own figures, against each
+run's listing. Missing run paths and folders and a damaged definitions file end
 with status 1, a message naming them and no PDF.
 
 usage: report_pdf_road.py TERMOVA RUNNAGATE BIN_DIR SOURCE_DIR WORK_DIR
@@ -274,6 +276,36 @@ def main():
                   "%s: run %d gas CO2 %r against %.0f" % (reader, k + 1, gas_co2[k], gas * 116.98))
         check(squeezed("1.  office") in squeezed(page) and squeezed("2.  office-dim") in squeezed(page),
               "%s: the run legend names both runs" % reader)
+    # Ruleset data of two runs compared: a definition of the tests whose
+    # table shows the reporting ruleset's site energy and intensity of each
+    # run, each column against that run's own listing ("TOTAL SITE ENERGY").
+    sites = []
+    for name in ("office", "office-dim"):
+        m = re.search(r"TOTAL SITE ENERGY\s+([0-9.]+) MBTU\s+([0-9.]+)",
+                      open(os.path.join(work, name + ".SIM"), encoding="latin1").read())
+        check(m is not None, "the site energy line of %s.SIM" % name)
+        sites.append([float(x) for x in m.groups()] if m else [0.0, 0.0])
+    check(sites[1][0] < sites[0][0] - 5, "the dimmed office uses less site energy: %r" % sites)
+    pdf = os.path.join(work, "runs.pdf")
+    made = run([termova, "--report-pdf", os.path.join(source, "app", "reports", "tests", "data", "runs"), run_path,
+                pdf, "--run", os.path.join(work, "office-dim")], env=env)
+    check(made.returncode == 0, "ruleset comparison --report-pdf status %d: %s" % (made.returncode, made.stderr))
+    check("some of the report's data is not in the run" not in made.stderr, "every run's variables found: " + made.stderr)
+    readers = [("the PDF's text objects", read_pdf)]
+    if shutil.which("pdfinfo") and shutil.which("pdftotext"):
+        readers.append(("pdftotext", poppler_pages_and_text))
+    for reader, read in readers if os.path.exists(pdf) else []:
+        pages, texts = read(pdf)
+        page = texts[0] if texts else ""
+        energy = row_numbers(page, "Site energy (MBtu)", 2)
+        intensity = row_numbers(page, "Site energy (kBtu/ft2)", 2)
+        check(len(energy) == 2 and len(intensity) == 2, "%s: two runs in each row: %r %r" % (reader, energy, intensity))
+        for k in range(min(2, len(energy), len(intensity))):
+            check(abs(energy[k] - sites[k][0]) <= 0.05 + 1e-9,
+                  "%s: run %d site energy %r against its listing's %r" % (reader, k + 1, energy[k], sites[k][0]))
+            check(abs(intensity[k] - sites[k][1]) <= 0.05 + 1e-9,
+                  "%s: run %d intensity %r against its listing's %r" % (reader, k + 1, intensity[k], sites[k][1]))
+
     missing = run([termova, "--report-pdf", ghg, run_path, os.path.join(work, "d.pdf"), "--run",
                    os.path.join(work, "no-second-run")], env=env)
     check(missing.returncode == 1 and "no-second-run" in missing.stderr and

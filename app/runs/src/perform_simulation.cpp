@@ -137,11 +137,13 @@ void OnPerformSimulation(shell::CMainFrame& frame) {
         CKvRPSimulationResults results = doc->m_parametricRuns.m_parametricResults;
         CKvRPSimulationResults summary = doc->m_parametricRuns.m_lccSummaryResults;
         const bool summaryCurrent = doc->m_parametricRuns.LCCSummaryCurrent;
+        const std::vector<std::string> summaryRuns = doc->m_parametricRuns.LCCSummaryRuns;
         doc->SetModifiedFlag(false);
         doc->OpenProject(path, 1, 0, 1, 0, 0, 0);
         doc->m_parametricRuns.m_parametricResults = results;
         doc->m_parametricRuns.m_lccSummaryResults = summary;
         doc->m_parametricRuns.LCCSummaryCurrent = summaryCurrent;
+        doc->m_parametricRuns.LCCSummaryRuns = summaryRuns;
     }
     std::string summary;
     if (finished > 0) summary += Counted(10, 45, finished);

@@ -26,6 +26,7 @@
 #include "platform/msgbox.h"
 #include "platform/zq_text_file.h"
 #include "results/results_index.h"
+#include "results/results_tree_data.h"
 #include "runnagate/runnagate.h"
 #include "shell/app_context.h"
 #include "shell/global_ids.h"
@@ -373,6 +374,8 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
     const int total = measureRuns ? selectedCount : 1;
     const bool measureSeries = measureRuns && n > 1;
     std::vector<bool> finishedRuns(static_cast<size_t>(n), false);
+    // The results-index key of each run finished now (file base and run time).
+    std::vector<std::string> finishedKeys(static_cast<size_t>(n));
     if (measureSeries) {
         parametric::InitParametricRunResults(doc->m_parametricRuns.m_parametricResults);
         // The wizard data as it is now is the base every measure run starts
@@ -471,7 +474,9 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
             finish.runName = runName;
             finish.runLabel = runLabel;
             finish.exportFlags = exportFlags;
-            FinishEndedRun(finish, result, logFlag, log);
+            const std::int64_t runTime = FinishEndedRun(finish, result, logFlag, log);
+            if (result == 0)
+                finishedKeys[static_cast<size_t>(i)] = results::RunKey(runLabel, static_cast<std::int32_t>(runTime));
             window.hide();
             frame.repaint();
             good = result == 0;
@@ -494,19 +499,25 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
             finishedRuns[static_cast<size_t>(i)] = true;
         }
     }
-    if (measureSeries) StoreMeasureSeriesResults(frame, *doc, engineFolder, finishedRuns, finished, cancelled, logFlag, log);
+    if (measureSeries)
+        StoreMeasureSeriesResults(frame, *doc, engineFolder, finishedRuns, finished, cancelled, logFlag, log,
+                                  finishedKeys);
     frame.UpdateCommandUi();
 }
 
 void StoreMeasureSeriesResults(shell::CMainFrame& frame, shell::CZq2Doc& doc, const std::string& engineFolder,
                                const std::vector<bool>& finishedRuns, int finished, int cancelled, bool logFlag,
-                               std::string& log) {
+                               std::string& log, const std::vector<std::string>& finishedKeys) {
     if (finished <= 0 || cancelled >= 1) return;
     const bool incentive = doc.m_parametricRuns.m_incentiveAnalysisInProgress != 0;
     // The life-cycle costs of the measure runs on a workbook never shown.
     std::unique_ptr<lcc::ProgramLccHost> lccHost = lcc::MakeProgramLccHost(frame, doc);
     if (!lcc::CalculateLifeCycleCostsHidden(*lccHost, false, true, false, incentive))
         ReportRunMessage(logFlag, log, "The life-cycle costs of the measure runs could not be calculated.");
+    else
+        // The summary's columns: the series' runs in order (a run not made
+        // now has no key, so the results view calculates again for it).
+        doc.m_parametricRuns.LCCSummaryRuns = finishedKeys;
     Status(frame, UI(10, 152));
     const std::string projectPath = Slashed(doc.PathName());
     std::unique_ptr<parametric::RunResultFiles> files = parametric::MakeYieldsetRunFiles(engineFolder);

@@ -27,4 +27,14 @@ inline bool UntickLastChosenRun(results::CTreeViewRuns& runsTree) {
     return true;
 }
 
+// Chooses a report as a user does, by a click on its item in the reports
+// tree; false when the tree has no item for it.
+inline bool ClickReportItem(results::CTreeViewReports& reportsTree, int reportNumber) {
+    QTreeWidgetItem* item = reportsTree.ReportItem(reportNumber);
+    if (!item) return false;
+    reportsTree.scrollToItem(item);
+    QTest::mouseClick(reportsTree.viewport(), Qt::LeftButton, {}, reportsTree.visualItemRect(item).center());
+    return true;
+}
+
 }  // namespace road

@@ -12,6 +12,10 @@
 #include "pondwick/wizard_dialog.h"
 #include "results/results_index.h"
 #include "results/results_trees.h"
+#include "results/results_tree_data.h"
+#include "results/results_view.h"
+#include "results_roads.h"
+#include "reports/page_layout.h"
 #include "runs/dlg_run_sim.h"
 #include "runs/run_driver.h"
 #include "runnagate/runnagate.h"
@@ -37,6 +41,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace road {
@@ -595,6 +600,75 @@ TEST_F(MeasureRunRoad, CheckBuildingDescriptionListsTheCodesReview) {
     Settle(100);
     EXPECT_EQ(rows, expected) << first;
     EXPECT_NE(first.find("lighting of"), std::string::npos) << first;
+}
+
+// The life-cycle cost summary a measure series leaves names the runs it was
+// made over: the results index's keys of the baseline and the measure run,
+// in the series' order, kept across the project's re-opening. In results
+// mode the runs tree picks both runs in that order, so the "Life-Cycle Costs
+// Summary" chosen from the reports tree shows the series' summary as it
+// stands; a run unticked, it is calculated again for the run left.
+TEST_F(MeasureRunRoad, LifeCycleSummaryOfAMeasureSeriesNamesItsRuns) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheBoxWithAMeasure());
+    std::vector<std::string> items;
+    std::string summary;
+    ASSERT_NO_FATAL_FAILURE(SimulateTheRuns("1", items, summary));
+    EXPECT_NE(summary.find("2 simulation(s) completed successfully."), std::string::npos) << summary;
+    results::CZqResultsArray index(results::ResultsIndexPath(project_), "SD Box");
+    ASSERT_TRUE(index.Read());
+    std::map<std::string, std::string> keyOf;
+    for (int i = 0; i < index.GetSize(); ++i)
+        keyOf[index.GetAt(i)->m_sFileBaseName] =
+            results::RunKey(index.GetAt(i)->m_sFileBaseName, static_cast<std::int32_t>(index.GetAt(i)->m_lRunTime));
+    ASSERT_EQ(keyOf.size(), 2u);
+    shell::CZq2Doc* doc = App().m_document.get();
+    EXPECT_TRUE(doc->m_parametricRuns.LCCSummaryCurrent);
+    EXPECT_EQ(doc->m_parametricRuns.LCCSummaryRuns,
+              (std::vector<std::string>{keyOf["box - Baseline Design"], keyOf["box - Lights"]}));
+
+    const auto baseTime = fs::last_write_time(folder_ / "box - Baseline Design.lcr");
+    const auto lightsTime = fs::last_write_time(folder_ / "box - Lights.lcr");
+    ASSERT_TRUE(WaitUntil([] { return shell::g_nProgramMode == 1; }));
+    auto* view = qobject_cast<results::CResultsView*>(Frame()->GetMainView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitUntil([view] { return view->Layout() != nullptr && view->FilledRunSlots() >= 1; }));
+    auto* reportsTree = qobject_cast<results::CTreeViewReports*>(Frame()->ResultsTrees()->widget(0));
+    ASSERT_NE(reportsTree, nullptr);
+    Frame()->ResultsTrees()->setCurrentWidget(reportsTree);
+    Settle();
+    ASSERT_TRUE(ClickReportItem(*reportsTree, 16));
+    ASSERT_TRUE(WaitUntil([view] { return view->ShownReportIndex() == 15 && view->Layout(); }));
+    Settle(100);
+    const std::vector<std::string> series = doc->m_parametricRuns.LCCSummaryRuns;
+    ASSERT_EQ(results::SelectedResultRuns().size(), 2u);
+    EXPECT_EQ(results::ChosenRunKeys(11), series);
+    // The series' summary as it stands: no second calculation.
+    EXPECT_EQ(fs::last_write_time(folder_ / "box - Baseline Design.lcr"), baseTime);
+    EXPECT_EQ(fs::last_write_time(folder_ / "box - Lights.lcr"), lightsTime);
+    EXPECT_EQ(doc->m_parametricRuns.LCCSummaryRuns, series);
+    reports::CReportTableGrid* table = view->TableAt(0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_NE(table->GetItemText(8, 1), "");
+    EXPECT_NE(table->GetItemText(8, 2), "");
+    Grab(view, "life-cycle-costs-of-a-measure-series");
+
+    // The measure run unticked: calculated again, over the baseline alone.
+    auto* runsTree = qobject_cast<results::CTreeViewRuns*>(Frame()->RunsTreeView());
+    ASSERT_NE(runsTree, nullptr);
+    Frame()->ResultsTrees()->setCurrentWidget(runsTree);
+    Settle();
+    ASSERT_TRUE(UntickLastChosenRun(*runsTree));
+    ASSERT_TRUE(WaitUntil([&] {
+        return results::SelectedResultRuns().size() == 1 && doc->m_parametricRuns.LCCSummaryCurrent &&
+               view->TableAt(0) != nullptr;
+    }));
+    Settle(100);
+    EXPECT_EQ(doc->m_parametricRuns.LCCSummaryRuns, (std::vector<std::string>{keyOf["box - Baseline Design"]}));
+    table = view->TableAt(0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_NE(table->GetItemText(8, 1), "");
+    EXPECT_EQ(table->GetItemText(8, 2), "");
+    Grab(view, "life-cycle-costs-of-the-baseline-alone");
 }
 
 }  // namespace

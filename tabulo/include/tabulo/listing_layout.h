@@ -27,6 +27,11 @@ public:
     void SetGeometry(double pageWidth, double pageHeight, double leftMargin);
     // The first block of each listing page (the first entry is 0).
     void SetPageStarts(std::vector<int> firstBlocks);
+    // The lines of the whole listing when the document holds only its first
+    // pages while the rest is read: places, pages and the document's size are
+    // those of the whole listing, and lines not yet held draw nothing. 0 (the
+    // default) counts the document's own blocks.
+    void SetLineCount(int lines);
 
     double LineHeight() const { return lineHeight_; }
     int LinesPerPage() const { return linesPerPage_; }
@@ -60,6 +65,7 @@ private:
     double pageWidth_ = 0, pageHeight_ = 0, leftMargin_ = 0, lineHeight_ = 1;
     int linesPerPage_ = 1;
     int blockCount_ = 1;
+    int lineCount_ = 0;
     int layoutPages_ = 1;
     bool pageBorders_ = true;
     std::vector<int> starts_{0};       // first block of each listing page

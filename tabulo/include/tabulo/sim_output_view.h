@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <thread>
 
 class QComboBox;
 
@@ -88,6 +89,12 @@ public:
     const std::vector<ReportHeading>& Headings() const { return headings_; }
     const CListingLayout& Layout() const { return *layout_; }
     bool Loaded() const { return loaded_; }
+    // A long listing opens with its first pages shown while the whole text is
+    // taken in on a thread of its own; the rest comes in when it is ready.
+    // Anything that reads or moves over the whole text (Find, Select All,
+    // keys, the index, printing) waits for it first.
+    bool FullTextPending() const { return loader_.joinable(); }
+    void WaitForFullText();
 
     // Positions in twips at the current zoom.
     long ScrollPositionTwips() const;
@@ -151,6 +158,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData*) override {}
     bool canInsertFromMimeData(const QMimeData*) const override { return false; }
 
@@ -161,6 +169,9 @@ private:
     long ScrollPositionTwipsAt(double pixelsPerTwip) const;
     double PixelsPerTwip() const;
     void ClearText();
+    void InstallDocument(QTextDocument* document);
+    void AdoptFullText();
+    void BuildReportListWhenWhole();
 
     CSimOutputDoc doc_;
     CListingLayout* layout_ = nullptr;  // owned by the document
@@ -173,6 +184,10 @@ private:
     long target_ = 0;
     int retries_ = 0;
     std::vector<int> pageBlocks_;  // first block of each page
+    std::thread loader_;                     // takes in the whole text of a long listing
+    QTextDocument* fullDocument_ = nullptr;  // its document, handed over when the thread ends
+    bool buildListAfterLoad_ = false;        // the report index waits for the whole text
+    int openedScroll_ = 0, openedCaret_ = 0;  // the place when the index was put off
     std::vector<ReportHeading> headings_;
     QTimer scrollTimer_, pageTimer_;
 

@@ -292,7 +292,9 @@ public:
     // The values of each run are appended to those of the runs before it, so
     // a comparison's entries hold run 0's values, then run 1's, and so on.
     // Beyond the first run, definitions marked "SINGLE" keep the first run's
-    // values, and ruleset data (whose source holds every run) is not read again.
+    // values; ruleset data are each run's own (read from that run's results),
+    // except the result sets of the parametric, analysis and life-cycle cost
+    // reports, which hold every column and are not read again.
     int LoadData(const std::string& listDir, const std::string& projectPath, int runIndex = 0);
 
     // Corner logos from the reports folder ("Logo_TL-<height>.jpg" and so

@@ -149,8 +149,9 @@ public:
     void Read(util::CZqTextFile& file, int version);
     // Loads the values (see the source); the result reader's key file must be
     // loaded first. Returns the reader's result, a RULES count, or a
-    // negative code.
-    int Load(const std::string& listDir, const std::string& projectPath);
+    // negative code. A run after the first of a comparison (runIndex > 0)
+    // adds its RULES values after those of the runs before.
+    int Load(const std::string& listDir, const std::string& projectPath, int runIndex = 0);
     void ClearValues();
     // Frees the items and resets every field.
     void Reset();
@@ -173,7 +174,7 @@ public:
 private:
     int loadSummary(const std::string& listDir, const std::string& projectPath);
     int loadHourly(const std::string& listDir, const std::string& projectPath);
-    int loadRules(const std::string& runPath);
+    int loadRules(const std::string& runPath, int runIndex);
     void distribute(int result, const std::vector<float>& buffer);
 
     CZq2Report* report_;

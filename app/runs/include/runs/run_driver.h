@@ -86,11 +86,13 @@ bool PrepareMeasureRunInput(shell::CMainFrame& frame, shell::CZq2Doc& doc, int r
                             const std::string& inputPath, bool logFlag, std::string& log);
 
 // After a series of measure runs that finished a run and was not
-// cancelled: the life-cycle costs on a workbook never shown, the series' CSV
-// files and the ".prr" results over the runs finished now.
+// cancelled: the life-cycle costs on a workbook never shown (the summary
+// naming the runs of finishedKeys, the results-index key of each run finished
+// now, empty for the others), the series' CSV files and the ".prr" results
+// over the runs finished now.
 void StoreMeasureSeriesResults(shell::CMainFrame& frame, shell::CZq2Doc& doc, const std::string& engineFolder,
                                const std::vector<bool>& finishedRuns, int finished, int cancelled, bool logFlag,
-                               std::string& log);
+                               std::string& log, const std::vector<std::string>& finishedKeys = {});
 
 // A series of the document's parametric runs (the base design first when it
 // is to be simulated): each run applied and prepared in turn in the program,
