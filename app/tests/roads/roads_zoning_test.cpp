@@ -366,6 +366,9 @@ TEST_F(ZoningRoad, ZonesTypedIntoTheZoningEditorFromTheWizardScreen) {
         ASSERT_NE(view->EditPolygon(), nullptr);
         EXPECT_EQ(view->EditPolygon()->m_nNumVertices, 0);  // no zone yet: zone 1 is new
         EXPECT_EQ(view->ZoneNumber(), 1);
+        // The shell's footprint is the standard rectangle (shape 1, 100 x 60
+        // ft) with no stored vertices: the zones are drawn over it.
+        EXPECT_EQ(view->FloorPolygon(), (std::vector<QPointF>{{0, 0}, {100, 0}, {100, 60}, {0, 60}}));
         spread::CZqGridCtrl* grid = editor.Grid();
         ASSERT_TRUE(grid->isVisible());
         auto type = [&](const double (&pts)[4][2]) {
