@@ -1,12 +1,11 @@
-// The wizard's custom footprint and zoning editors as a user meets them, on
-// the openings wizard project opened on the command line: the wizard's
-// custom-zoning action (as its screen button sends it) with a zone traced by
-// auto-plot along a drawing opened from the editor's toolbar and kept by the
-// control centre's Create New Zone, and the view properties from the
-// editor's toolbar; Tools > Design Development Wizard to the shell's screens
-// and their "Custom Footprint..." (Cancel takes the custom mark off again)
-// and "Custom Zoning..." buttons (zones typed into the editor's grid); the
-// window/door placement action.
+// The wizard's custom footprint, zoning and window/door editors as a user
+// meets them, on the openings wizard project opened on the command line:
+// Tools > Design Development Wizard to the shell's screens and their
+// "Custom Zoning..." button (a zone traced by auto-plot along a drawing
+// opened from the editor's toolbar and kept by the control centre's Create
+// New Zone, the view properties from the editor's toolbar; zones typed into
+// the editor's grid), "Custom Footprint..." (Cancel takes the custom mark off
+// again) and "Custom Windows/Doors..." (openings placed in plan).
 #include "road_driver.h"
 
 #include "cadmesh/cadmesh.h"
@@ -52,41 +51,6 @@ namespace {
 
 class ZoningRoad : public ProgramRoad {
 protected:
-    // Tools > Design Development Wizard on the openings project (made by the
-    // schematic-design wizard, so converted first), the navigator's Edit
-    // Shell..., the shell's screens paged on to `screen` and its `button`
-    // pressed, the facets question answered Yes. Once `opened` holds (the
-    // editor's script sets it), `after` runs on the screen and the wizard is
-    // cancelled. The editor's script is given after this, then the menu chosen.
-    void ThroughTheShellScreen(int screen, const char* button, const char* question, const bool& opened,
-                               std::function<void()> after) {
-        ExpectBox("made with the Schematic Design (SD) wizard", platform::IDYES);
-        OnDialog("CDlgWizardSD2DD", [](QDialog& dialog) {
-            auto& d = static_cast<shell::CDlgWizardSD2DD&>(dialog);
-            QTest::mouseClick(d.Button(shell::CDlgWizardSD2DD::kConvert), Qt::LeftButton);
-        });
-        OnDialog("CSolvaneDlg", [](QDialog& dialog) {
-            auto& d = static_cast<CSolvaneDlg&>(dialog);
-            EXPECT_EQ(d.ScreenNumber(), 9);
-            QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Edit Shell...")), Qt::LeftButton);
-            QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
-        });
-        OnDialog("CSolvaneWizardDlg", [this, screen, button, question, &opened, after](QDialog& dialog) {
-            auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
-            for (int guard = 0; guard < 10 && d.ScreenNumber() != screen && d.NextButton()->isEnabled(); ++guard)
-                QTest::mouseClick(d.NextButton(), Qt::LeftButton);
-            EXPECT_EQ(d.ScreenNumber(), screen);
-            auto* b = static_cast<QPushButton*>(d.ControlOf(button));
-            EXPECT_NE(b, nullptr) << button;
-            if (d.ScreenNumber() == screen && b) {
-                if (question) ExpectBox(question, platform::IDYES);
-                QTest::mouseClick(b, Qt::LeftButton);
-                EXPECT_TRUE(WaitUntil([&] { return opened; }, 20000)) << "the editor did not open";
-                if (after) after();
-            }
-            QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
-        });
-    }
     static int Int(const char* name) {
         int v = -999;
         ZIV_SetDataInteger(ZIV_GetDatabaseID(name), &v, -999, -1, -1);
@@ -159,6 +123,18 @@ TEST_F(ZoningRoad, SouthZoneTracedInTheWizardZoningEditor) {
     }
     auto ui = [](int i) { return QString::fromUtf8(util::GetUIString(49, i)); };
     bool traced = false;
+    // Back on the zoning screen: zone 1 holds the south perimeter zone with
+    // its decimals; the index is bounded by the zones at OK.
+    ThroughTheShellScreen(212, "Custom Zoning...", "Continue to the Custom Zoning?", traced, [] {
+        ASSERT_EQ(view2d::CustomZoneCount(), 1);
+        EXPECT_EQ(Int("ShellWiz:ActiveZoneIndex"), 1);
+        EXPECT_EQ(Int("ShellWiz:CustomZoning"), 1);
+        const std::vector<QPointF> south = StoredZone(1);
+        ASSERT_EQ(south.size(), 4u);
+        EXPECT_NEAR(Area(south), 100 * 15.35, 0.01);  // counter-clockwise, 1535 ft2
+        for (const QPointF& v : south)
+            EXPECT_TRUE(std::fabs(v.y()) < 1e-4 || std::fabs(v.y() - 15.35) < 1e-4) << v.y();
+    });
     OnDialog("CDlgPolygonView", [&](QDialog& dialog) {
         auto& editor = static_cast<view2d::CDlgPolygonView&>(dialog);
         EXPECT_EQ(editor.EditKind(), 2);
@@ -239,19 +215,9 @@ TEST_F(ZoningRoad, SouthZoneTracedInTheWizardZoningEditor) {
         Grab(&editor, "zoning-editor");
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&editor, "1")), Qt::LeftButton);
     });
-    ExpectBox("Custom Zoning", platform::IDYES);
-    util::PostZqMessage(Frame(), util::WM_ZQ_BUTTONACTION, 99, reinterpret_cast<util::ZqLParam>(Frame()));
-    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && traced; }, 20000)) << "the zoning editor did not run";
+    ChooseMenu("Tools", "Design Development Wizard");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && traced; }, 30000)) << "the zoning editor did not run";
     Settle(100);
-    // Zone 1 holds the south perimeter zone with its decimals; the index
-    // is bounded by the zones at OK.
-    ASSERT_EQ(view2d::CustomZoneCount(), 1);
-    EXPECT_EQ(Int("ShellWiz:ActiveZoneIndex"), 1);
-    EXPECT_EQ(Int("ShellWiz:CustomZoning"), 1);
-    const std::vector<QPointF> south = StoredZone(1);
-    ASSERT_EQ(south.size(), 4u);
-    EXPECT_NEAR(Area(south), 100 * 15.35, 0.01);  // counter-clockwise, 1535 ft2
-    for (const QPointF& v : south) EXPECT_TRUE(std::fabs(v.y()) < 1e-4 || std::fabs(v.y() - 15.35) < 1e-4) << v.y();
 }
 
 TEST_F(ZoningRoad, FootprintEditorCancelledTakesOffItsCustomMark) {
