@@ -154,6 +154,12 @@ TEST_F(Openings, PicksStepsLevelsAndHelpOfTheFootprintControl) {
     QTest::mouseClick(plan, Qt::LeftButton, {}, OnFacet(*plan, 3));
     EXPECT_EQ(plan->CurrentFacetIndex(), 3);
     guitest::SaveGrab(plan, "footprint-top");
+    // The middle level (kind 12) on the way back.
+    QTest::mouseClick(plan->LevelButton(1), Qt::LeftButton);
+    EXPECT_EQ(plan->CurrentLevel(), 1);
+    EXPECT_EQ(plan->Kind(), 12);
+    plan->repaint();
+    guitest::SaveGrab(plan, "footprint-middle");
     QTest::mouseClick(plan->LevelButton(0), Qt::LeftButton);
     EXPECT_EQ(plan->CurrentLevel(), 0);
     EXPECT_EQ(plan->CurrentFacetIndex(), 1);
