@@ -2,7 +2,8 @@
 // project (the openings fixture: the 100 x 60 ft box with its south facet
 // customised) opened on the command line, Tools > "Custom Door/Window
 // Placement": the footprint control on the ground level's first facet and
-// the elevation of that facet; an opening picked and resized by the mouse,
+// the elevation of that facet; other facets and the top level picked in the
+// footprint control; an opening picked and resized by the mouse,
 // its width typed and taken when a press in the view takes the focus, the
 // project saved under another name by Save As (Ctrl+Shift+S) in the view, a
 // window created through "Create Custom Door/Window", OK; the wizard data
@@ -99,6 +100,36 @@ TEST_F(OpeningsRoad, CustomDoorWindowPlacementOfAWizardProject) {
         Grab(&d, "fit-height");
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1194")), Qt::LeftButton);
         QApplication::processEvents();
+        // The footprint control: a click on the north facet's line shows
+        // that wall, its first opening selected; Next goes on to the west
+        // facet; the top level shows its own first facet, and back on the
+        // ground the west facet shown last; Prev returns to the north, a
+        // click on the south line to the customised south wall.
+        auto onFacet = [plan](int i) {
+            const view2d::stExteriorFacet* f = plan->Facet(plan->CurrentLevel(), i);
+            return QPoint((f->wndStartX + f->wndEndX) / 2, (f->wndStartY + f->wndEndY) / 2);
+        };
+        QTest::mouseClick(plan, Qt::LeftButton, {}, onFacet(2));
+        EXPECT_EQ(plan->CurrentFacetIndex(), 2);
+        ASSERT_EQ(view->m_facet, plan->Facet(0, 2));
+        if (!view->m_facet->openings.empty()) EXPECT_EQ(d.Selected(), view->m_facet->openings[0].get());
+        QTest::mouseClick(plan->NextButton(), Qt::LeftButton);
+        EXPECT_EQ(view->m_facet, plan->Facet(0, 3));
+        QAbstractButton* top = plan->LevelButton(2);
+        ASSERT_NE(top, nullptr);
+        QTest::mouseClick(top, Qt::LeftButton, {}, QPoint(top->height() / 2, top->height() / 2));
+        EXPECT_EQ(plan->CurrentLevel(), 2);
+        EXPECT_EQ(view->m_facet, plan->Facet(2, 0));
+        Grab(&d, "top-level");
+        QAbstractButton* ground = plan->LevelButton(0);
+        QTest::mouseClick(ground, Qt::LeftButton, {}, QPoint(ground->height() / 2, ground->height() / 2));
+        EXPECT_EQ(plan->CurrentLevel(), 0);
+        EXPECT_EQ(view->m_facet, plan->Facet(0, 3));
+        QTest::mouseClick(plan->PrevButton(), Qt::LeftButton);
+        EXPECT_EQ(view->m_facet, plan->Facet(0, 2));
+        QTest::mouseClick(plan, Qt::LeftButton, {}, onFacet(0));
+        ASSERT_EQ(view->m_facet, plan->Facet(0, 0));
+        EXPECT_EQ(d.Selected(), view->m_facet->openings[0].get());
         OnDialog("CDlgCustomDoorWin", dragSteps);
     });
     dragSteps = [&](QDialog& dialog) {
