@@ -22,15 +22,21 @@ std::vector<QPointF> Outline(const CKvPolygon& p) {
     return v;
 }
 
+long ShellId(const char* property) {
+    std::string name = "ShellWiz:";
+    name.append(property);
+    return ZIV_GetDatabaseID(name.c_str());
+}
+
 float ShellFloat(const char* property, int shell, float fallback) {
-    const long id = ZIV_GetDatabaseID((std::string("ShellWiz:") + property).c_str());
+    const long id = ShellId(property);
     float v = fallback;
     if (id <= 0 || !ZIV_SetDataFloat(id, &v, fallback, 0, shell)) return fallback;
     return v;
 }
 
 int ShellInt(const char* property, int shell, int fallback) {
-    const long id = ZIV_GetDatabaseID((std::string("ShellWiz:") + property).c_str());
+    const long id = ShellId(property);
     int v = fallback;
     if (id <= 0 || !ZIV_SetDataInteger(id, &v, fallback, -1, shell)) return fallback;
     return v;
