@@ -5,6 +5,7 @@
 #include "geometry/view_2d_geometry.h"
 #include "geometry/view_2d_state.h"
 #include "geometry/wiz_facets.h"
+#include "geometry/wizard_zones.h"
 
 #include "bricolar/facets.h"
 #include "bricolar/wizard_dictionary.h"
@@ -179,16 +180,7 @@ void CDlgPolygonView::SetLevel(int level) {
     m_view->viewport()->repaint();
 }
 
-std::vector<QPointF> CDlgPolygonView::FootprintOutline() const {
-    std::vector<QPointF> v;
-    if (!bricolar::EnsureWizardDictionary(nullptr)) return v;
-    const auto& S = bricolar::Wiz().ShellWiz;
-    int n = 0;
-    if (!ZIV_SetDataInteger(S.NumFloorVertices, &n, 0, -1, -1)) return v;
-    n = std::min(n, ZIV_GetNumElements(S.FloorVertX));
-    for (int i = 0; i < n; ++i) v.emplace_back(ReadFloat(S.FloorVertX + i, 0), ReadFloat(S.FloorVertY + i, 0));
-    return v;
-}
+std::vector<QPointF> CDlgPolygonView::FootprintOutline() const { return WizardFootprintOutline(); }
 
 int CDlgPolygonView::FindNearestFacet(float x, float y, float radius) const {
     if (!m_store) return -1;

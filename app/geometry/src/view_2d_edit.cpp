@@ -250,74 +250,84 @@ void CView2DGeometry::ReactivateComponent() {
 }
 
 bool CView2DGeometry::CreateEditingBars() {
-    // The polygon editing bar 32797: delete, undo, redo, the mouse modes and
-    // "Done", floating at the view's top right.
+    // The polygon editing bar 32797 from toolbar resource 499: delete, undo,
+    // redo, the mouse modes and "Done", floating at the view's top right.
     auto* edit = new QToolBar(QStringLiteral("Polygon Editing"), this);
     edit->setObjectName(QString::number(kEditingBar));
+    edit->setProperty("resourceId", 499);
     m_editBar = edit;
     QPixmap strip(QStringLiteral(":/bitmaps/562.png"));
     if (!strip.isNull()) strip.setMask(strip.createMaskFromColor(QColor(255, 0, 255)));
-    auto icon = [&strip](QAction* a, int picture) {
-        if (a && !strip.isNull() && strip.width() >= 16 * (picture + 1)) a->setIcon(QIcon(strip.copy(16 * picture, 0, 16, 15)));
+    auto icon = [&strip](QAction* a) {
+        const int picture = a ? EditingToolbarPicture(a->data().toInt()) : -1;
+        if (picture >= 0 && a->icon().isNull() && !strip.isNull() && strip.width() >= 16 * (picture + 1))
+            a->setIcon(QIcon(strip.copy(16 * picture, 0, 16, 15)));
     };
-    // The strip's pictures: select, zoom, pan, ..., delete 7, undo 8, redo 9, done 12.
-    const int buttons[] = {kDeleteVertex, 0, kUndo, kRedo, 0, kSelectMode, kZoomMode, kPanMode, 0};
-    const int pictures[] = {7, 0, 8, 9, 0, 0, 1, 2, 0};
-    for (std::size_t i = 0; i < sizeof buttons / sizeof buttons[0]; ++i) {
-        if (!buttons[i]) {
+    const QFont* sharedFont = util::GetSharedFont(1);
+    auto blank = [](QToolBar* bar) {
+        auto* gap = new QLabel(bar);
+        gap->setObjectName(QStringLiteral("32931"));
+        gap->setFixedWidth(6);
+        bar->addWidget(gap);
+    };
+    for (int id : EditingToolbarButtons(499)) {
+        if (id == 0) {
             edit->addSeparator();
-            continue;
+        } else if (id == 32931) {
+            blank(edit);
+        } else if (id == kDone) {
+            auto* done = new QPushButton(QStringLiteral("Done"), edit);
+            done->setObjectName(QString::number(kDone));
+            if (sharedFont) done->setFont(*sharedFont);
+            connect(done, &QPushButton::clicked, this, [this] { OnCommand(kDone); });
+            edit->addWidget(done);
+        } else if (QAction* a = Action(id)) {
+            icon(a);
+            edit->addAction(a);
         }
-        QAction* a = Action(buttons[i]);
-        if (a && a->icon().isNull()) icon(a, pictures[i]);
-        edit->addAction(a);
     }
-    auto* blank = new QLabel(edit);
-    blank->setObjectName(QStringLiteral("32931"));
-    blank->setFixedWidth(6);
-    edit->addWidget(blank);
-    auto* done = new QPushButton(QStringLiteral("Done"), edit);
-    done->setObjectName(QString::number(kDone));
-    if (const QFont* f = util::GetSharedFont(1)) done->setFont(*f);
-    connect(done, &QPushButton::clicked, this, [this] { OnCommand(kDone); });
-    edit->addWidget(done);
     edit->adjustSize();
 
-    // The add-vertex bar 32799: " Angle:" and "  Distance:" with their
-    // edits bound to the project's PolyWndAddAngle and PolyWndAddDist, and "Add".
+    // The add-vertex bar 32799 from toolbar resource 505: " Angle:" and
+    // "  Distance:" with their edits bound to the project's PolyWndAddAngle
+    // and PolyWndAddDist over the first four buttons, and "Add".
     WriteProjectFloat("PolyWndAddAngle", 0);
     WriteProjectFloat("PolyWndAddDist", 0);
     auto* add = new shell::CZqNavBar(QStringLiteral("Add Vertex"), this);
     add->setObjectName(QString::number(kAddVertexBar));
+    add->setProperty("resourceId", 505);
     m_addBar = add;
-    for (int id : {32917, 32918, 32919, 32920}) add->addAction(QString::number(id))->setData(id);
     const QFontMetrics fm(add->font());
-    auto label = [&fm, add](const QString& text, int id) {
-        QRect r(0, 0, fm.horizontalAdvance(text) + 6, fm.height() + 4);
-        add->InsertControl("CStatic", text, r, id);
-    };
-    label(QStringLiteral(" Angle:"), 32917);
     const int editWidth = fm.horizontalAdvance(QStringLiteral("0000.00")) + 10, editHeight = fm.height() + 6;
-    shell::CZqNavBar::DataEditBinding angle;
-    angle.controlId = 32918;
-    angle.source = 2;
-    angle.dbid = static_cast<int>(ZIV_GetDatabaseID("Project:PolyWndAddAngle"));
-    angle.decimalsOrMax = 1;
-    QRect er(0, 0, editWidth, editHeight);
-    QWidget* angleEdit = angle.dbid > 0 ? add->InsertDataEditControl(er, 32918, angle) : nullptr;
-    label(QStringLiteral("  Distance:"), 32919);
-    shell::CZqNavBar::DataEditBinding distance = angle;
-    distance.controlId = 32920;
-    distance.dbid = static_cast<int>(ZIV_GetDatabaseID("Project:PolyWndAddDist"));
-    er = QRect(0, 0, editWidth, editHeight);
-    QWidget* distanceEdit = distance.dbid > 0 ? add->InsertDataEditControl(er, 32920, distance) : nullptr;
-    auto* gap = new QLabel(add);
-    gap->setObjectName(QStringLiteral("32931"));
-    gap->setFixedWidth(6);
-    add->addWidget(gap);
-    QAction* addVertex = Action(kAddVertex);
-    addVertex->setText(QStringLiteral("Add"));
-    add->addAction(addVertex);
+    QWidget* angleEdit = nullptr;
+    QWidget* distanceEdit = nullptr;
+    const std::vector<int>& addButtons = EditingToolbarButtons(505);
+    // The buttons the controls take the place of, then the controls.
+    for (int id : addButtons)
+        if (id >= 32917 && id <= 32920) add->addAction(QString::number(id))->setData(id);
+    for (int id : addButtons) {
+        if (id == 32917 || id == 32919) {
+            const QString text = id == 32917 ? QStringLiteral(" Angle:") : QStringLiteral("  Distance:");
+            QRect r(0, 0, fm.horizontalAdvance(text) + 6, fm.height() + 4);
+            add->InsertControl("CStatic", text, r, id);
+        } else if (id == 32918 || id == 32920) {
+            shell::CZqNavBar::DataEditBinding bind;
+            bind.controlId = id;
+            bind.source = 2;
+            bind.dbid = static_cast<int>(
+                ZIV_GetDatabaseID(id == 32918 ? "Project:PolyWndAddAngle" : "Project:PolyWndAddDist"));
+            bind.decimalsOrMax = 1;
+            QRect er(0, 0, editWidth, editHeight);
+            QWidget* e = bind.dbid > 0 ? add->InsertDataEditControl(er, id, bind) : nullptr;
+            (id == 32918 ? angleEdit : distanceEdit) = e;
+        } else if (id == 32931) {
+            blank(add);
+        } else if (id == kAddVertex) {
+            QAction* addVertex = Action(kAddVertex);
+            addVertex->setText(QStringLiteral("Add"));
+            add->addAction(addVertex);
+        }
+    }
     add->adjustSize();
     if (!angleEdit || !distanceEdit) return false;
 

@@ -185,4 +185,26 @@ const char* CommandPrompt(int id) {
     }
 }
 
+const std::vector<int>& EditingToolbarButtons(int resource) {
+    static const std::vector<int> k499 = {kDeleteVertex, 0, kUndo, kRedo, 0, kSelectMode, kZoomMode, kPanMode, 0,
+                                          32931, kDone};
+    static const std::vector<int> k505 = {32917, 32918, 32919, 32920, 32931, kAddVertex};
+    static const std::vector<int> none;
+    return resource == 499 ? k499 : resource == 505 ? k505 : none;
+}
+
+int EditingToolbarPicture(int id) {
+    switch (id) {
+        case kSelectMode: return 0;
+        case kZoomMode: return 1;
+        case kPanMode: return 2;
+        case kDeleteVertex: return 7;
+        case kUndo: return 8;
+        case kRedo: return 9;
+        case kDone: return 12;
+        case kAddVertex: return 14;
+        default: return -1;
+    }
+}
+
 }  // namespace view2d

@@ -22,20 +22,41 @@ std::vector<QPointF> Outline(const CKvPolygon& p) {
     return v;
 }
 
+long ShellId(const char* property) {
+    std::string name = "ShellWiz:";
+    name.append(property);
+    return ZIV_GetDatabaseID(name.c_str());
+}
+
 float ShellFloat(const char* property, int shell, float fallback) {
-    const long id = ZIV_GetDatabaseID((std::string("ShellWiz:") + property).c_str());
+    const long id = ShellId(property);
     float v = fallback;
     if (id <= 0 || !ZIV_SetDataFloat(id, &v, fallback, 0, shell)) return fallback;
     return v;
 }
 
 int ShellInt(const char* property, int shell, int fallback) {
-    const long id = ZIV_GetDatabaseID((std::string("ShellWiz:") + property).c_str());
+    const long id = ShellId(property);
     int v = fallback;
     if (id <= 0 || !ZIV_SetDataInteger(id, &v, fallback, -1, shell)) return fallback;
     return v;
 }
 }  // namespace
+
+// The active shell's standard footprint shape as a polygon (owner 0), or
+// none when its footprint is custom or not described.
+std::unique_ptr<CKvPolygon> CView2DGeometry::StandardFootprintPolygon() {
+    if (!WizardFootprintIsStandard()) return nullptr;
+    const std::vector<QPointF> outline = WizardFootprintOutline();
+    if (outline.size() < 3) return nullptr;
+    auto p = std::make_unique<CKvPolygon>(this);
+    p->m_bWizard = 1;
+    p->m_nOwner = 0;
+    for (const QPointF& v : outline) p->AppendVertex(static_cast<float>(v.x()), static_cast<float>(v.y()));
+    p->m_bClosed = 1;
+    p->ComputeArea();
+    return p;
+}
 
 bool CView2DGeometry::WizardKind() const { return m_host && (m_host->EditKind() == 1 || m_host->EditKind() == 2); }
 
@@ -52,9 +73,14 @@ void CView2DGeometry::LoadWizardPolygons(bool force) {
     }
     const float ox = static_cast<float>(ReadDiag("PolyWndPolyX", 0)), oy = static_cast<float>(ReadDiag("PolyWndPolyY", 0));
     const float az = static_cast<float>(ReadDiag("PolyWndPolyAz", 0));
+    // The zones are drawn over the footprint the zoning uses: a standard
+    // shape when the shell has one, else the custom outline.
     auto load = [&](int owner) {
-        auto p = std::make_unique<CKvPolygon>(this);
-        if (!p->Load(owner, false, true)) return std::unique_ptr<CKvPolygon>();
+        std::unique_ptr<CKvPolygon> p = kind == 2 && owner == 0 ? StandardFootprintPolygon() : nullptr;
+        if (!p) {
+            p = std::make_unique<CKvPolygon>(this);
+            if (!p->Load(owner, false, true)) return std::unique_ptr<CKvPolygon>();
+        }
         if (ox != 0 || oy != 0 || az != 0) {
             p->Rotate(static_cast<float>(az * kRadiansPerDegree), true);
             p->Translate(ox, oy);
@@ -116,8 +142,11 @@ void CView2DGeometry::LoadBackgroundShell() {
         ShellFloat("BldgY", other, 0), static_cast<int>(std::lround(ShellFloat("Orientation", other, 0))));
     ZIV_SetActiveObjectIndex(type, other);
     auto placed = [&](int owner) {
-        auto p = std::make_unique<CKvPolygon>(this);
-        if (!p->Load(owner, false, true)) return;
+        std::unique_ptr<CKvPolygon> p = owner == 0 ? StandardFootprintPolygon() : nullptr;
+        if (!p) {
+            p = std::make_unique<CKvPolygon>(this);
+            if (!p->Load(owner, false, true)) return;
+        }
         if (place.rotation != 0) p->Rotate(static_cast<float>(place.rotation), true);
         if (place.dx != 0 || place.dy != 0) p->Translate(static_cast<float>(place.dx), static_cast<float>(place.dy));
         m_background.push_back(std::move(p));

@@ -32,7 +32,11 @@ CViewDoorWinPlacement::CViewDoorWinPlacement(QWidget* parent) : QAbstractScrollA
     setFrameShape(QFrame::Box);
     setFocusPolicy(Qt::StrongFocus);
     auto* saveAs = new QAction(this);
-    saveAs->setShortcut(QKeySequence::SaveAs);
+    // The platform's Save As keys; where its key scheme names none (the
+    // generic and offscreen schemes do not) the usual Ctrl+Shift+S.
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    if (keys.isEmpty()) keys.append(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveAs->setShortcuts(keys);
     saveAs->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(saveAs, &QAction::triggered, this, [this] { OnCommand(kSaveAsCommand); });
     addAction(saveAs);

@@ -4,6 +4,7 @@
 #include "geometry/kv_polygon.h"
 
 #include "orlimo/orlimo.h"
+#include "orlimo/zoning.h"
 #include "platform/msgbox.h"
 #include "shell/app_context.h"
 
@@ -22,6 +23,51 @@ int ActiveShell() {
 }
 void Tell(const char* text) { platform::MessageBox(text, shell::g_strEditionTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION); }
 }  // namespace
+
+namespace {
+int FootprintCode(int shell) {
+    const long id = ZIV_GetDatabaseID("ShellWiz:Footprint");
+    int code = -1;
+    if (id <= 0 || !ZIV_SetDataInteger(id, &code, -1, -1, shell)) return -1;
+    return code;
+}
+}  // namespace
+
+bool WizardFootprintIsStandard(int shell) {
+    const int code = FootprintCode(shell);
+    return code >= 0 && code <= 9;
+}
+
+std::vector<QPointF> WizardFootprintOutline(int shell) {
+    std::vector<QPointF> v;
+    if (WizardFootprintIsStandard(shell)) {
+        const long xs = ZIV_GetDatabaseID("ShellWiz:X"), ys = ZIV_GetDatabaseID("ShellWiz:Y");
+        double X[3] = {0, 0, 0}, Y[3] = {0, 0, 0};
+        for (int i = 0; i < 3; ++i) {
+            float x = 0, y = 0;
+            if (xs > 0 && ZIV_SetDataFloat(xs + i, &x, 0, 0, shell) && std::isfinite(x)) X[i] = x;
+            if (ys > 0 && ZIV_SetDataFloat(ys + i, &y, 0, 0, shell) && std::isfinite(y)) Y[i] = y;
+        }
+        std::vector<std::pair<double, double>> ring;
+        if (!orlimo::FootprintOutline(FootprintCode(shell), X, Y, &ring)) return v;
+        // A shape of no area (its dimensions not given) is no outline.
+        if (std::fabs(orlimo::PolygonArea(ring)) < 1e-6) return v;
+        for (const auto& p : ring) v.emplace_back(p.first, p.second);
+        return v;
+    }
+    const long count = ZIV_GetDatabaseID("ShellWiz:NumFloorVertices");
+    const long xs = ZIV_GetDatabaseID("ShellWiz:FloorVertX"), ys = ZIV_GetDatabaseID("ShellWiz:FloorVertY");
+    int n = 0;
+    if (count <= 0 || xs <= 0 || ys <= 0 || !ZIV_SetDataInteger(count, &n, 0, -1, shell)) return v;
+    n = std::min(n, ZIV_GetNumElements(xs));
+    for (int i = 0; i < n; ++i) {
+        float x = 0, y = 0;
+        ZIV_SetDataFloat(xs + i, &x, 0, 0, shell);
+        ZIV_SetDataFloat(ys + i, &y, 0, 0, shell);
+        v.emplace_back(x, y);
+    }
+    return v;
+}
 
 int CustomZoneCount() {
     const int shell = ActiveShell(), zone = ZoneType();

@@ -154,6 +154,12 @@ TEST_F(Openings, PicksStepsLevelsAndHelpOfTheFootprintControl) {
     QTest::mouseClick(plan, Qt::LeftButton, {}, OnFacet(*plan, 3));
     EXPECT_EQ(plan->CurrentFacetIndex(), 3);
     guitest::SaveGrab(plan, "footprint-top");
+    // The middle level (kind 12) on the way back.
+    QTest::mouseClick(plan->LevelButton(1), Qt::LeftButton);
+    EXPECT_EQ(plan->CurrentLevel(), 1);
+    EXPECT_EQ(plan->Kind(), 12);
+    plan->repaint();
+    guitest::SaveGrab(plan, "footprint-middle");
     QTest::mouseClick(plan->LevelButton(0), Qt::LeftButton);
     EXPECT_EQ(plan->CurrentLevel(), 0);
     EXPECT_EQ(plan->CurrentFacetIndex(), 1);
@@ -717,10 +723,13 @@ TEST_F(Dialog, SaveAsGoesToTheOwningFrameAndAPressActivatesTheView) {
     EXPECT_TRUE(view->OnCommand(57604));
     EXPECT_EQ(saved, 1);
     EXPECT_FALSE(view->OnCommand(57603));  // only Save As is passed on
-    // The view's own key for it (the standard Save As sequence) does the same.
+    // The view's own key for it (the platform's Save As keys, Ctrl+Shift+S
+    // where the platform names none) does the same.
     QAction* key = nullptr;
+    QList<QKeySequence> want = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    if (want.isEmpty()) want.append(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     for (QAction* a : view->actions())
-        if (a->shortcut() == QKeySequence(QKeySequence::SaveAs)) key = a;
+        if (a->shortcuts() == want) key = a;
     ASSERT_NE(key, nullptr);
     key->trigger();
     EXPECT_EQ(saved, 2);

@@ -23,10 +23,12 @@
 #include "util/ui_strings.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QWidgetAction>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -194,6 +196,28 @@ TEST_F(ShapeEditing, EditShowsTheBarsAndTheVertexList) {
         if (!a->isSeparator() && a->data().toInt() > 0) ids << QString::number(a->data().toInt());
     EXPECT_EQ(ids, (QStringList{"32909", "32910", "32911", "32899", "32900", "32901"}));
     EXPECT_NE(view->EditingBar()->findChild<QPushButton*>("32922"), nullptr);
+    // Both bars follow their toolbar resources: 499 item by item (0 a
+    // separator, the blank and "Done" as their widgets), 505's labels and
+    // edits over its buttons.
+    EXPECT_EQ(view->EditingBar()->property("resourceId").toInt(), 499);
+    std::vector<int> items;
+    for (QAction* a : view->EditingBar()->actions()) {
+        auto* w = qobject_cast<QWidgetAction*>(a);
+        items.push_back(a->isSeparator() ? 0 : w ? w->defaultWidget()->objectName().toInt() : a->data().toInt());
+    }
+    EXPECT_EQ(items, (std::vector<int>{32909, 0, 32910, 32911, 0, 32899, 32900, 32901, 0, 32931, 32922}));
+    EXPECT_EQ(items, EditingToolbarButtons(499));
+    EXPECT_EQ(view->AddVertexBar()->property("resourceId").toInt(), 505);
+    EXPECT_EQ(EditingToolbarButtons(505), (std::vector<int>{32917, 32918, 32919, 32920, 32931, 32921}));
+    auto* angleLabel = view->AddVertexBar()->findChild<QLabel*>("32917");
+    auto* distanceLabel = view->AddVertexBar()->findChild<QLabel*>("32919");
+    ASSERT_NE(angleLabel, nullptr);
+    ASSERT_NE(distanceLabel, nullptr);
+    EXPECT_EQ(angleLabel->text(), " Angle:");
+    EXPECT_EQ(distanceLabel->text(), "  Distance:");
+    EXPECT_NE(view->AddVertexBar()->findChild<QWidget*>("32918"), nullptr);
+    EXPECT_NE(view->AddVertexBar()->findChild<QWidget*>("32920"), nullptr);
+    EXPECT_TRUE(EditingToolbarButtons(492).empty());
     // Pictures of strip 562 (magenta see-through).
     for (int id : {kDeleteVertex, kUndo, kRedo}) EXPECT_FALSE(view->Action(id)->icon().isNull()) << id;
     // Nothing to undo yet.

@@ -267,6 +267,54 @@ TEST_F(WizardKinds, TheBackgroundBuildingIsTurnedAndMoved) {
     EXPECT_TRUE(editor->View()->BackgroundPolygons().empty());
 }
 
+// A shell whose footprint is a standard shape has no stored vertices: the
+// zoning editor draws the shape the zoning uses (an L: 100 wide, 60 deep,
+// the bottom wing 20 deep, the left wing 40 wide), the background building
+// and the window/door placement too.
+TEST_F(WizardKinds, AStandardFootprintShapeIsDrawnUnderTheZones) {
+    auto setFloat = [](const char* name, int element, float v) {
+        ZIV_SetBDData(ZIV_GetDatabaseID(name) + element, 1, &v, 0, -1);
+    };
+    SetInt("ShellWiz:Footprint", 3);
+    SetInt("ShellWiz:NumFloorVertices", 0);
+    setFloat("ShellWiz:X", 0, 100);
+    setFloat("ShellWiz:X", 1, 40);
+    setFloat("ShellWiz:Y", 0, 60);
+    setFloat("ShellWiz:Y", 1, 20);
+    const std::vector<QPointF> L = {{0, 0}, {100, 0}, {100, 20}, {40, 20}, {40, 60}, {0, 60}};
+    EXPECT_EQ(WizardFootprintOutline(), L);
+    Open(2);
+    EXPECT_EQ(editor->View()->FloorPolygon(), L);
+    ASSERT_NE(editor->View()->ModelPolygon(), nullptr);
+    EXPECT_FLOAT_EQ(editor->View()->ModelPolygon()->ComputeArea(), 100 * 20 + 40 * 40);
+    // A shape without its dimensions is no outline; a custom code keeps the
+    // stored vertices (none here).
+    setFloat("ShellWiz:Y", 0, 0);
+    setFloat("ShellWiz:Y", 1, 0);
+    EXPECT_TRUE(WizardFootprintOutline().empty());
+    SetInt("ShellWiz:Footprint", 999);
+    EXPECT_TRUE(WizardFootprintOutline().empty());
+    // The second shell as a rectangle 30 x 20 behind shell 1 (no turn:
+    // orientation 0 both; offset (0 - 40, 0 - 10)).
+    const int shells = ZIV_GetDBComponentID("ShellWiz");
+    ZIV_SetActiveObjectIndex(shells, 1);
+    SetInt("ShellWiz:Footprint", 1);
+    setFloat("ShellWiz:X", 0, 30);
+    setFloat("ShellWiz:Y", 0, 20);
+    ZIV_SetActiveObjectIndex(shells, 0);
+    setFloat("ShellWiz:Orientation", 0, 0);
+    SetInt("ShellWiz:BackgroundShell", 2);
+    Open(1);
+    const auto& bg = editor->View()->BackgroundPolygons();
+    ASSERT_EQ(bg.size(), 1u);
+    ASSERT_EQ(bg[0]->m_nNumVertices, 4);
+    const double want[4][2] = {{-40, -10}, {-10, -10}, {-10, 10}, {-40, 10}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(bg[0]->m_vertices[i].x, want[i][0], 1e-4) << i;
+        EXPECT_NEAR(bg[0]->m_vertices[i].y, want[i][1], 1e-4) << i;
+    }
+}
+
 // The toolbars' buttons in order (0: a separator), Autoplot Mode shown only
 // in the kind its preference names, the segment texts hidden when they
 // would reach OK, and the pointer and segment texts of a wizard edit.

@@ -3,10 +3,12 @@
 #include "cindrel/model.h"
 #include "document/file_dialog.h"
 #include "document/zq2_doc.h"
+#include "pondwick/wizard_dialog.h"
 #include "gui_test/grab.h"
 #include "orlimo/orlimo.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
+#include "shell/dlg_wizard_sd2dd.h"
 #include "shell/frame_commands.h"
 #include "shell/global_ids.h"
 #include "shell/main_frame.h"
@@ -342,6 +344,36 @@ std::string ProgramRoad::Grab(QWidget* widget, const std::string& name) {
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%02d-", ++grabs_);
     return guitest::SaveGrab(widget, prefix + name);
+}
+
+void ProgramRoad::ThroughTheShellScreen(int screen, const char* button, const char* question, const bool& opened,
+                                        std::function<void()> after) {
+    ExpectBox("made with the Schematic Design (SD) wizard", platform::IDYES);
+    OnDialog("CDlgWizardSD2DD", [](QDialog& dialog) {
+        auto& d = static_cast<shell::CDlgWizardSD2DD&>(dialog);
+        QTest::mouseClick(d.Button(shell::CDlgWizardSD2DD::kConvert), Qt::LeftButton);
+    });
+    OnDialog("CSolvaneDlg", [](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneDlg&>(dialog);
+        EXPECT_EQ(d.ScreenNumber(), 9);
+        QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Edit Shell...")), Qt::LeftButton);
+        QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+    });
+    OnDialog("CSolvaneWizardDlg", [this, screen, button, question, &opened, after](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+        for (int guard = 0; guard < 10 && d.ScreenNumber() != screen && d.NextButton()->isEnabled(); ++guard)
+            QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+        EXPECT_EQ(d.ScreenNumber(), screen);
+        auto* b = static_cast<QPushButton*>(d.ControlOf(button));
+        EXPECT_NE(b, nullptr) << button;
+        if (d.ScreenNumber() == screen && b) {
+            if (question) ExpectBox(question, platform::IDYES);
+            QTest::mouseClick(b, Qt::LeftButton);
+            EXPECT_TRUE(WaitUntil([&] { return opened; }, 20000)) << "the editor did not open";
+            if (after) after();
+        }
+        QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+    });
 }
 
 }  // namespace road

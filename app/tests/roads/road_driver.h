@@ -65,6 +65,15 @@ protected:
     // The openings wizard project (road-data/openings.zq2) copied into the
     // projects folder and opened on the command line; the frame 1200 x 780.
     void StartWithTheOpeningsProject();
+    // Tools > Design Development Wizard on the openings project (made by the
+    // schematic-design wizard, so converted first), the navigator's Edit
+    // Shell..., the shell's screens paged on to `screen` and its `button`
+    // pressed, the question (when not null) answered Yes. Once `opened` holds
+    // (the editor's script sets it), `after` runs on the screen and the
+    // wizard is cancelled. The editor's script is given after this, then the
+    // menu chosen (`ChooseMenu("Tools", "Design Development Wizard")`).
+    void ThroughTheShellScreen(int screen, const char* button, const char* question, const bool& opened,
+                               std::function<void()> after);
     // File > Exit, then the application's shut-down.
     void Quit();
     bool Running() const { return running_; }

@@ -1,7 +1,8 @@
 // Auto-plot as a user meets it: the openings wizard project opened on the
-// command line, the wizard's custom-footprint action (the one its screen
-// button sends) answered Yes, the footprint editor with the office drawing
-// under it, Autoplot Mode pressed: the control centre below the toolbar,
+// command line, Tools > Design Development Wizard to the shell geometry
+// screen, its "Custom Footprint..." button answered Yes, the footprint
+// editor with the office drawing opened from its toolbar, Autoplot Mode
+// pressed: the control centre below the toolbar,
 // the start corner clicked (the candidates flash), the south face clicked,
 // Forward run to the closed outline, the colinear vertex deleted from the
 // context menu, Commit: the view's polygon is the drawing's 100 x 60 ft
@@ -27,6 +28,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <fstream>
+
 namespace road {
 namespace {
 
@@ -43,16 +46,42 @@ TEST_F(AutoPlotRoad, FootprintTracedInTheWizardEditor) {
     UserSetting("preferences", "EnableFootprintAutoPlot", "1");
     StartWithTheOpeningsProject();
     if (HasFatalFailure()) return;
-    CAutoCadData drawing;
-    ASSERT_TRUE(drawing.ReadBuffer(kOfficeDrawing, "office.dxf", "Office")) << drawing.Error();
+    // The drawing as a file the editor's Open CAD drawing button reads.
+    const fs::path dxf = projects_ / "office.dxf";
+    {
+        std::ofstream out(dxf);
+        out << kOfficeDrawing;
+    }
     auto ui = [](int i) { return QString::fromUtf8(util::GetUIString(49, i)); };
 
     bool traced = false;
+    // Back on the shell geometry screen, the wizard's footprint is the
+    // traced outline.
+    ThroughTheShellScreen(211, "Custom Footprint...", "Continue to the Custom Footprint?", traced, [] {
+        int count = 0;
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("ShellWiz:NumFloorVertices"), &count);
+        ASSERT_EQ(count, 4);
+        const long xs = ZIV_GetDatabaseID("ShellWiz:FloorVertX"), ys = ZIV_GetDatabaseID("ShellWiz:FloorVertY");
+        const float want[4][2] = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+        for (int i = 0; i < 4; ++i) {
+            float x = -1, y = -1;
+            ZIV_SetDataFloat(xs + i, &x);
+            ZIV_SetDataFloat(ys + i, &y);
+            EXPECT_NEAR(x, want[i][0], 0.05) << i;
+            EXPECT_NEAR(y, want[i][1], 0.05) << i;
+        }
+    });
     OnDialog("CDlgPolygonView", [&](QDialog& dialog) {
         auto& editor = static_cast<view2d::CDlgPolygonView&>(dialog);
         EXPECT_EQ(editor.EditKind(), 1);
         view2d::CView2DGeometry* view = editor.View();
-        view->UseDrawing(&drawing);
+        // Open CAD drawing on the toolbar: the file, then its properties (OK).
+        AnswerFile(dxf.string());
+        OnDialog("CDlgAcadProp", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(editor.MainToolBar()->widgetForAction(view->Action(view2d::kOpenCad)), Qt::LeftButton);
+        ASSERT_NE(view->CadDrawing(), nullptr) << "the drawing read is not under the footprint";
         view->FitToExtents(false, true, false);
         QApplication::processEvents();
         QAction* mode = editor.findChild<QAction*>(QStringLiteral("33087"));
@@ -108,28 +137,13 @@ TEST_F(AutoPlotRoad, FootprintTracedInTheWizardEditor) {
         QApplication::processEvents();
         EXPECT_EQ(view->AutoPlotDialog(), nullptr);
         Grab(&editor, "committed-footprint");
-        view->UseDrawing(nullptr);
         // OK of the editor keeps the polygon: the question answered Yes.
         ExpectBox("Save footprint shape changes", platform::IDYES);
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&editor, "1")), Qt::LeftButton);
     });
-    ExpectBox("Custom Footprint", platform::IDYES);
-    util::PostZqMessage(Frame(), util::WM_ZQ_BUTTONACTION, 98, reinterpret_cast<util::ZqLParam>(Frame()));
-    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && traced; }, 20000)) << "the footprint editor did not run";
+    ChooseMenu("Tools", "Design Development Wizard");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && traced; }, 30000)) << "the footprint editor did not run";
     Settle(100);
-    // The wizard's footprint is the traced outline.
-    int count = 0;
-    ZIV_SetDataInteger(ZIV_GetDatabaseID("ShellWiz:NumFloorVertices"), &count);
-    ASSERT_EQ(count, 4);
-    const long xs = ZIV_GetDatabaseID("ShellWiz:FloorVertX"), ys = ZIV_GetDatabaseID("ShellWiz:FloorVertY");
-    const float want[4][2] = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
-    for (int i = 0; i < 4; ++i) {
-        float x = -1, y = -1;
-        ZIV_SetDataFloat(xs + i, &x);
-        ZIV_SetDataFloat(ys + i, &y);
-        EXPECT_NEAR(x, want[i][0], 0.05) << i;
-        EXPECT_NEAR(y, want[i][1], 0.05) << i;
-    }
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // project (the openings fixture: the 100 x 60 ft box with its south facet
 // customised) opened on the command line, Tools > "Custom Door/Window
 // Placement": the footprint control on the ground level's first facet and
-// the elevation of that facet; an opening picked and resized by the mouse,
-// its width typed, a window created through "Create Custom Door/Window",
-// OK; the wizard data then holds the facet's openings and the input file
-// was written again from the wizard data.
+// the elevation of that facet; other facets and the top level picked in the
+// footprint control; an opening picked and resized by the mouse,
+// its width typed and taken when a press in the view takes the focus, the
+// project saved under another name by Save As (Ctrl+Shift+S) in the view, a
+// window created through "Create Custom Door/Window", OK; the wizard data
+// then holds the facet's openings and the input file was written again
+// from the wizard data beside the new name.
 #include "road_driver.h"
 
 #include "bricolar/wizard_dictionary.h"
@@ -17,6 +20,7 @@
 #include "platform/msgbox.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
+#include "util/shared_gdi.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,7 +49,10 @@ TEST_F(OpeningsRoad, CustomDoorWindowPlacementOfAWizardProject) {
     StartWithTheOpeningsProject();
     if (HasFatalFailure()) return;
     const fs::path project = projects_ / "Openings" / "Openings.zq2";
-    const fs::path input = projects_ / "Openings" / "Openings.inp";
+    // Saved under another name from the dialog's view (Save As), the input
+    // is written beside the new name at OK.
+    const fs::path renamed = projects_ / "Openings" / "Renamed.zq2";
+    const fs::path input = projects_ / "Openings" / "Renamed.inp";
     fs::remove(input);
     // Whether the wizard conversion writes this project's input file, as the
     // real program's --wizard-input answers it: the regeneration after OK
@@ -93,6 +100,36 @@ TEST_F(OpeningsRoad, CustomDoorWindowPlacementOfAWizardProject) {
         Grab(&d, "fit-height");
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1194")), Qt::LeftButton);
         QApplication::processEvents();
+        // The footprint control: a click on the north facet's line shows
+        // that wall, its first opening selected; Next goes on to the west
+        // facet; the top level shows its own first facet, and back on the
+        // ground the west facet shown last; Prev returns to the north, a
+        // click on the south line to the customised south wall.
+        auto onFacet = [plan](int i) {
+            const view2d::stExteriorFacet* f = plan->Facet(plan->CurrentLevel(), i);
+            return QPoint((f->wndStartX + f->wndEndX) / 2, (f->wndStartY + f->wndEndY) / 2);
+        };
+        QTest::mouseClick(plan, Qt::LeftButton, {}, onFacet(2));
+        EXPECT_EQ(plan->CurrentFacetIndex(), 2);
+        ASSERT_EQ(view->m_facet, plan->Facet(0, 2));
+        if (!view->m_facet->openings.empty()) EXPECT_EQ(d.Selected(), view->m_facet->openings[0].get());
+        QTest::mouseClick(plan->NextButton(), Qt::LeftButton);
+        EXPECT_EQ(view->m_facet, plan->Facet(0, 3));
+        QAbstractButton* top = plan->LevelButton(2);
+        ASSERT_NE(top, nullptr);
+        QTest::mouseClick(top, Qt::LeftButton, {}, QPoint(top->height() / 2, top->height() / 2));
+        EXPECT_EQ(plan->CurrentLevel(), 2);
+        EXPECT_EQ(view->m_facet, plan->Facet(2, 0));
+        Grab(&d, "top-level");
+        QAbstractButton* ground = plan->LevelButton(0);
+        QTest::mouseClick(ground, Qt::LeftButton, {}, QPoint(ground->height() / 2, ground->height() / 2));
+        EXPECT_EQ(plan->CurrentLevel(), 0);
+        EXPECT_EQ(view->m_facet, plan->Facet(0, 3));
+        QTest::mouseClick(plan->PrevButton(), Qt::LeftButton);
+        EXPECT_EQ(view->m_facet, plan->Facet(0, 2));
+        QTest::mouseClick(plan, Qt::LeftButton, {}, onFacet(0));
+        ASSERT_EQ(view->m_facet, plan->Facet(0, 0));
+        EXPECT_EQ(d.Selected(), view->m_facet->openings[0].get());
         OnDialog("CDlgCustomDoorWin", dragSteps);
     });
     dragSteps = [&](QDialog& dialog) {
@@ -138,9 +175,27 @@ TEST_F(OpeningsRoad, CustomDoorWindowPlacementOfAWizardProject) {
         width->setFocus();
         width->selectAll();
         QTest::keyClicks(width, "8");
-        d.Field(1189)->setFocus();
+        EXPECT_NE(view->m_facet->openings[0]->width, 8.0f);  // not taken while typed
+        // A press in the view off the wall takes the focus from the field,
+        // so the width is taken; nothing is under it: the window stays selected.
+        QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(3, 3));
         QApplication::processEvents();
+        EXPECT_TRUE(view->hasFocus());
         EXPECT_FLOAT_EQ(view->m_facet->openings[0]->width, 8.0f);
+        EXPECT_EQ(d.Selected(), view->m_facet->openings[0].get());
+        // The footprint control is made with the large-font flag: the
+        // controls' shared font.
+        ASSERT_NE(util::GetSharedFont(1), nullptr);
+        EXPECT_EQ(d.FloorPlan()->font().family(), util::GetSharedFont(1)->family());
+        EXPECT_EQ(d.FloorPlan()->font().pointSize(), util::GetSharedFont(1)->pointSize());
+        // Save As pressed in the view goes to the program's Save As: the
+        // file dialog, the project written under the new name.
+        AnswerFile(renamed.string());
+        QTest::keyClick(vp, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(fs::exists(renamed));
+        EXPECT_EQ(fs::path(App().m_document->PathName()).filename(), "Renamed.zq2");
 
         // A new window: 3 x 4 ft at 70 ft on a 2-ft sill.
         OnDialog("CDlgCreateCustomDoorWindow", [this](QDialog& c) {

@@ -1,12 +1,11 @@
-// The wizard's custom footprint and zoning editors as a user meets them, on
-// the openings wizard project opened on the command line: the wizard's
-// custom-zoning action (as its screen button sends it) with a zone traced by
-// auto-plot along a drawing opened from the editor's toolbar and kept by the
-// control centre's Create New Zone, and the view properties from the
-// editor's toolbar; Tools > Design Development Wizard to the shell's screens
-// and their "Custom Footprint..." (Cancel takes the custom mark off again)
-// and "Custom Zoning..." buttons (zones typed into the editor's grid); the
-// window/door placement action.
+// The wizard's custom footprint, zoning and window/door editors as a user
+// meets them, on the openings wizard project opened on the command line:
+// Tools > Design Development Wizard to the shell's screens and their
+// "Custom Zoning..." button (a zone traced by auto-plot along a drawing
+// opened from the editor's toolbar and kept by the control centre's Create
+// New Zone, the view properties from the editor's toolbar; zones typed into
+// the editor's grid), "Custom Footprint..." (Cancel takes the custom mark off
+// again) and "Custom Windows/Doors..." (openings placed in plan).
 #include "road_driver.h"
 
 #include "cadmesh/cadmesh.h"
@@ -41,6 +40,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -51,41 +51,6 @@ namespace {
 
 class ZoningRoad : public ProgramRoad {
 protected:
-    // Tools > Design Development Wizard on the openings project (made by the
-    // schematic-design wizard, so converted first), the navigator's Edit
-    // Shell..., the shell's screens paged on to `screen` and its `button`
-    // pressed, the facets question answered Yes. Once `opened` holds (the
-    // editor's script sets it), `after` runs on the screen and the wizard is
-    // cancelled. The editor's script is given after this, then the menu chosen.
-    void ThroughTheShellScreen(int screen, const char* button, const char* question, const bool& opened,
-                               std::function<void()> after) {
-        ExpectBox("made with the Schematic Design (SD) wizard", platform::IDYES);
-        OnDialog("CDlgWizardSD2DD", [](QDialog& dialog) {
-            auto& d = static_cast<shell::CDlgWizardSD2DD&>(dialog);
-            QTest::mouseClick(d.Button(shell::CDlgWizardSD2DD::kConvert), Qt::LeftButton);
-        });
-        OnDialog("CSolvaneDlg", [](QDialog& dialog) {
-            auto& d = static_cast<CSolvaneDlg&>(dialog);
-            EXPECT_EQ(d.ScreenNumber(), 9);
-            QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Edit Shell...")), Qt::LeftButton);
-            QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
-        });
-        OnDialog("CSolvaneWizardDlg", [this, screen, button, question, &opened, after](QDialog& dialog) {
-            auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
-            for (int guard = 0; guard < 10 && d.ScreenNumber() != screen && d.NextButton()->isEnabled(); ++guard)
-                QTest::mouseClick(d.NextButton(), Qt::LeftButton);
-            EXPECT_EQ(d.ScreenNumber(), screen);
-            auto* b = static_cast<QPushButton*>(d.ControlOf(button));
-            EXPECT_NE(b, nullptr) << button;
-            if (d.ScreenNumber() == screen && b) {
-                ExpectBox(question, platform::IDYES);
-                QTest::mouseClick(b, Qt::LeftButton);
-                EXPECT_TRUE(WaitUntil([&] { return opened; }, 20000)) << "the editor did not open";
-                if (after) after();
-            }
-            QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
-        });
-    }
     static int Int(const char* name) {
         int v = -999;
         ZIV_SetDataInteger(ZIV_GetDatabaseID(name), &v, -999, -1, -1);
@@ -158,6 +123,18 @@ TEST_F(ZoningRoad, SouthZoneTracedInTheWizardZoningEditor) {
     }
     auto ui = [](int i) { return QString::fromUtf8(util::GetUIString(49, i)); };
     bool traced = false;
+    // Back on the zoning screen: zone 1 holds the south perimeter zone with
+    // its decimals; the index is bounded by the zones at OK.
+    ThroughTheShellScreen(212, "Custom Zoning...", "Continue to the Custom Zoning?", traced, [] {
+        ASSERT_EQ(view2d::CustomZoneCount(), 1);
+        EXPECT_EQ(Int("ShellWiz:ActiveZoneIndex"), 1);
+        EXPECT_EQ(Int("ShellWiz:CustomZoning"), 1);
+        const std::vector<QPointF> south = StoredZone(1);
+        ASSERT_EQ(south.size(), 4u);
+        EXPECT_NEAR(Area(south), 100 * 15.35, 0.01);  // counter-clockwise, 1535 ft2
+        for (const QPointF& v : south)
+            EXPECT_TRUE(std::fabs(v.y()) < 1e-4 || std::fabs(v.y() - 15.35) < 1e-4) << v.y();
+    });
     OnDialog("CDlgPolygonView", [&](QDialog& dialog) {
         auto& editor = static_cast<view2d::CDlgPolygonView&>(dialog);
         EXPECT_EQ(editor.EditKind(), 2);
@@ -238,19 +215,9 @@ TEST_F(ZoningRoad, SouthZoneTracedInTheWizardZoningEditor) {
         Grab(&editor, "zoning-editor");
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&editor, "1")), Qt::LeftButton);
     });
-    ExpectBox("Custom Zoning", platform::IDYES);
-    util::PostZqMessage(Frame(), util::WM_ZQ_BUTTONACTION, 99, reinterpret_cast<util::ZqLParam>(Frame()));
-    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && traced; }, 20000)) << "the zoning editor did not run";
+    ChooseMenu("Tools", "Design Development Wizard");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && traced; }, 30000)) << "the zoning editor did not run";
     Settle(100);
-    // Zone 1 holds the south perimeter zone with its decimals; the index
-    // is bounded by the zones at OK.
-    ASSERT_EQ(view2d::CustomZoneCount(), 1);
-    EXPECT_EQ(Int("ShellWiz:ActiveZoneIndex"), 1);
-    EXPECT_EQ(Int("ShellWiz:CustomZoning"), 1);
-    const std::vector<QPointF> south = StoredZone(1);
-    ASSERT_EQ(south.size(), 4u);
-    EXPECT_NEAR(Area(south), 100 * 15.35, 0.01);  // counter-clockwise, 1535 ft2
-    for (const QPointF& v : south) EXPECT_TRUE(std::fabs(v.y()) < 1e-4 || std::fabs(v.y() - 15.35) < 1e-4) << v.y();
 }
 
 TEST_F(ZoningRoad, FootprintEditorCancelledTakesOffItsCustomMark) {
@@ -293,14 +260,23 @@ TEST_F(ZoningRoad, FootprintEditorCancelledTakesOffItsCustomMark) {
               util::FormatWindowPlacement({{d.left + 10, d.top + 10, d.right - 10, d.bottom - 40}, 1, 0}));
 }
 
-// Kind 3 from the wizard's custom window/door action (171): "Office Window"
-// assigned, dragged along the north facet and released at 50 ft, where the
-// 4-ft window goes from 48 ft; the wizard's facet holds it.
+// Kind 3 from its screen button: Tools > Design Development Wizard, the
+// navigator's Edit Shell..., the shell geometry screen's "Custom
+// Windows/Doors..." (the project has facets: no question). On the bare north
+// facet (100, 60) -> (0, 60), 9 ft high: "Office Window" (4 x 3 ft on a
+// 2-ft sill, frame 0.5 ft) assigned, pressed 1 ft off the facet at 30 ft
+// from its start and dragged to 50 ft (the pending line shown), released:
+// the window from 48 ft. The same drag again stacks a second one at sill
+// 2 + 3 + 0.5 = 5.5, drawn 3 ft further out; a third would reach 9 + 3 >
+// 9 ft: refused. Clicks select, Ctrl toggles one; the menu's delete with
+// Yes takes the selected one away; the door goes on the floor (sill 0); the
+// top level has its own facets. After each change the wizard data holds the
+// facets as the editor shows them.
 TEST_F(ZoningRoad, WindowPlacedInTheWizardPlacementEditor) {
     StartWithTheOpeningsProject();
     if (HasFatalFailure()) return;
     bool placed = false;
-    std::size_t after = 0;
+    ThroughTheShellScreen(211, "Custom Windows/Doors...", nullptr, placed, nullptr);
     OnDialog("CDlgPolygonView", [&](QDialog& dialog) {
         auto& editor = static_cast<view2d::CDlgPolygonView&>(dialog);
         EXPECT_EQ(editor.EditKind(), 3);
@@ -309,37 +285,124 @@ TEST_F(ZoningRoad, WindowPlacedInTheWizardPlacementEditor) {
         view2d::CView2DGeometry* view = editor.View();
         view->viewport()->repaint();
         QApplication::processEvents();
+        // The footprint drawn is the shell's standard rectangle, 100 x 60 ft.
+        EXPECT_EQ(view->ShapePolygon(), (std::vector<QPointF>{{0, 0}, {100, 0}, {100, 60}, {0, 60}}));
         view2d::CZqCtrlFloorPlan* store = editor.FacetStore();
         ASSERT_NE(store, nullptr);
         ASSERT_EQ(store->NumFacets(0), 4);
         view2d::stExteriorFacet& north = *store->Facet(0, 2);
-        north.openings.clear();
-        EXPECT_EQ(editor.WindowList()->currentText(), QStringLiteral("Office Window"));
-        ExpectBox(util::GetUIString(51, 3), platform::IDOK);
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&editor, "1325")), Qt::LeftButton);
+        EXPECT_FLOAT_EQ(north.startX, 100);
+        EXPECT_FLOAT_EQ(north.endX, 0);
+        north.openings.clear();  // a bare wall to place on
+        auto readBack = [](int level, int facet) {
+            view2d::CZqFacetLevels written;
+            written.BuildFacets();
+            std::vector<std::pair<float, float>> v;  // (position, sill) of each opening
+            if (const view2d::stExteriorFacet* f = written.Facet(level, facet))
+                for (const auto& o : f->openings) v.emplace_back(o->position, o->sill);
+            std::sort(v.begin(), v.end());
+            return v;
+        };
         auto wnd = [&](double x, double y) {
             view2d::ViewStateScope scope(view->State());
             return QPoint(view2d::DiagXToWnd(static_cast<float>(x)), view2d::DiagYToWnd(static_cast<float>(y)));
         };
         QWidget* vp = view->viewport();
-        QTest::mousePress(vp, Qt::LeftButton, {}, wnd(70, 61));
-        QMouseEvent move(QEvent::MouseMove, wnd(50, 60), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(vp, &move);
-        QTest::mouseRelease(vp, Qt::LeftButton, {}, wnd(50, 60));
+        auto* assignWindow = static_cast<QAbstractButton*>(Child(&editor, "1325"));
+        auto* assignDoor = static_cast<QAbstractButton*>(Child(&editor, "1326"));
+        ASSERT_NE(assignWindow, nullptr);
+        ASSERT_NE(assignDoor, nullptr);
+        EXPECT_EQ(editor.WindowList()->currentText(), QStringLiteral("Office Window"));
+        // Assign, press, drag, release; the pending line shows while the
+        // window lies on the facet.
+        auto place = [&](QAbstractButton* assign, QPointF press, QPointF release, const char* refusal = nullptr) {
+            ExpectBox(util::GetUIString(51, 3), platform::IDOK);
+            if (refusal) ExpectBox(refusal, platform::IDOK);
+            QTest::mouseClick(assign, Qt::LeftButton);
+            EXPECT_TRUE(editor.Tool().placing);
+            QTest::mousePress(vp, Qt::LeftButton, {}, wnd(press.x(), press.y()));
+            QMouseEvent move(QEvent::MouseMove, wnd(release.x(), release.y()), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(vp, &move);
+            EXPECT_EQ(editor.PendingFacet(), 2);
+            QTest::mouseRelease(vp, Qt::LeftButton, {}, wnd(release.x(), release.y()));
+            EXPECT_EQ(editor.PendingFacet(), -1);
+            EXPECT_FALSE(editor.Tool().placing);
+        };
+        place(assignWindow, {70, 61}, {50, 60});
         ASSERT_EQ(north.openings.size(), 1u);
-        EXPECT_NEAR(north.openings.back()->position, 48, 0.2);
-        EXPECT_FLOAT_EQ(north.openings.back()->sill, 2);
+        EXPECT_NEAR(north.openings[0]->position, 48, 0.2);  // the release cut to whole pixels
+        EXPECT_FLOAT_EQ(north.openings[0]->sill, 2);
+        EXPECT_EQ(north.customised, 1);
+        auto held = readBack(0, 2);
+        ASSERT_EQ(held.size(), 1u);
+        EXPECT_NEAR(held[0].first, north.openings[0]->position, 1e-4);
+        // Stacked over it: sill 5.5, drawn 3 ft north of the facet.
+        place(assignWindow, {70, 61}, {50, 60});
+        ASSERT_EQ(north.openings.size(), 2u);
+        EXPECT_FLOAT_EQ(north.openings[1]->sill, 5.5f);
+        EXPECT_NEAR(editor.GetOpeningLine(north, 1).y1(), 63, 1e-4);
+        EXPECT_NEAR(editor.GetOpeningLine(north, 0).y1(), 60, 1e-4);
+        held = readBack(0, 2);
+        ASSERT_EQ(held.size(), 2u);
+        EXPECT_FLOAT_EQ(held[1].second, 5.5f);
+        // A third: no room above, nothing placed.
+        place(assignWindow, {70, 61}, {50, 60}, util::GetUIString(51, 4));
+        EXPECT_EQ(north.openings.size(), 2u);
         view->viewport()->repaint();
-        Grab(&editor, "placement-editor");
-        view2d::CZqFacetLevels written;
-        written.BuildFacets();
-        after = written.Facet(0, 2)->openings.size();
+        Grab(&editor, "placement-stacked");
+        // A click selects the lower window, a second click leaves none; Ctrl
+        // adds the upper one, Ctrl again on the lower takes only it off.
+        QTest::mouseClick(vp, Qt::LeftButton, {}, wnd(50, 60));
+        EXPECT_EQ(north.openings[0]->selected, 1);
+        QTest::mouseClick(vp, Qt::LeftButton, {}, wnd(50, 60));
+        EXPECT_EQ(north.openings[0]->selected, 0);
+        QTest::mouseClick(vp, Qt::LeftButton, {}, wnd(50, 60));
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, wnd(50, 63));
+        EXPECT_EQ(north.openings[0]->selected, 1);
+        EXPECT_EQ(north.openings[1]->selected, 1);
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, wnd(50, 60));
+        EXPECT_EQ(north.openings[0]->selected, 0);
+        EXPECT_EQ(north.openings[1]->selected, 1);
+        // The right-click menu's delete, Yes: the upper window goes, from the
+        // facet and from the wizard data.
+        ExpectBox(util::GetUIString(51, 6), platform::IDYES);
+        OnMenu(util::GetUIString(51, 0));
+        QTest::mouseClick(vp, Qt::RightButton, {}, wnd(50, 63));
+        Settle(50);
+        ASSERT_EQ(north.openings.size(), 1u);
+        EXPECT_FLOAT_EQ(north.openings[0]->sill, 2);
+        EXPECT_EQ(readBack(0, 2).size(), 1u);
+        // A door after the windows, released 20 ft along: on the floor.
+        place(assignDoor, {80, 61}, {80, 60});
+        ASSERT_EQ(north.openings.size(), 2u);
+        EXPECT_EQ(north.openings[1]->door, 1);
+        EXPECT_FLOAT_EQ(north.openings[1]->sill, 0);
+        held = readBack(0, 2);
+        ASSERT_EQ(held.size(), 2u);
+        EXPECT_FLOAT_EQ(held[0].second, 0);  // the door first (the smaller position)
+        view->viewport()->repaint();
+        Grab(&editor, "placement-ground");
+        // The top level's own north facet.
+        // (On the radio button's circle: it takes clicks only on its circle and text.)
+        auto* top = static_cast<QAbstractButton*>(Child(&editor, "1333"));
+        ASSERT_NE(top, nullptr);
+        QTest::mouseClick(top, Qt::LeftButton, {}, QPoint(top->height() / 2, top->height() / 2));
+        ASSERT_EQ(editor.CurrentLevel(), 2);
+        view2d::stExteriorFacet& topNorth = *store->Facet(2, 2);
+        topNorth.openings.clear();
+        place(assignWindow, {70, 61}, {50, 60});
+        ASSERT_EQ(topNorth.openings.size(), 1u);
+        EXPECT_EQ(readBack(2, 2).size(), 1u);
+        EXPECT_EQ(readBack(0, 2).size(), 2u);  // the ground's stay
+        view->viewport()->repaint();
+        Grab(&editor, "placement-top");
         placed = true;
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&editor, "1")), Qt::LeftButton);
     });
-    util::PostZqMessage(Frame(), util::WM_ZQ_BUTTONACTION, 171, reinterpret_cast<util::ZqLParam>(Frame()));
-    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && placed; }, 20000)) << "the placement editor did not run";
-    EXPECT_EQ(after, 1u);  // the wizard data holds the placed window
+    ChooseMenu("Tools", "Design Development Wizard");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && placed; }, 30000)) << "the placement editor did not run";
+    Settle(100);
 }
 
 // The zoning editor from its screen button: Tools > Design Development
@@ -366,6 +429,9 @@ TEST_F(ZoningRoad, ZonesTypedIntoTheZoningEditorFromTheWizardScreen) {
         ASSERT_NE(view->EditPolygon(), nullptr);
         EXPECT_EQ(view->EditPolygon()->m_nNumVertices, 0);  // no zone yet: zone 1 is new
         EXPECT_EQ(view->ZoneNumber(), 1);
+        // The shell's footprint is the standard rectangle (shape 1, 100 x 60
+        // ft) with no stored vertices: the zones are drawn over it.
+        EXPECT_EQ(view->FloorPolygon(), (std::vector<QPointF>{{0, 0}, {100, 0}, {100, 60}, {0, 60}}));
         spread::CZqGridCtrl* grid = editor.Grid();
         ASSERT_TRUE(grid->isVisible());
         auto type = [&](const double (&pts)[4][2]) {

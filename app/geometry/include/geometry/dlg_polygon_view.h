@@ -125,6 +125,7 @@ public:
         m_pendingFacet = facet;
         m_pendingPoint = plan;
     }
+    int PendingFacet() const { return m_pendingFacet; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

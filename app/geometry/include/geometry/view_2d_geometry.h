@@ -429,6 +429,7 @@ private:
     std::vector<std::unique_ptr<CKvPolygon>> m_zones, m_background;
     int m_zoneNumber = -1;
     void LoadBackgroundShell();
+    std::unique_ptr<CKvPolygon> StandardFootprintPolygon();
     // Kind 2: a new zone for a base past the stored zones; false after the
     // shape error when it cannot be made.
     bool CreateZoneForSave();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace view2d {
 
@@ -133,5 +134,14 @@ struct CommandContext {
 bool CommandEnabled(int id, const CommandContext& c);
 // The command's prompt (its status tip), empty for none.
 const char* CommandPrompt(int id);
+
+// The toolbar resources of the editing bars, their buttons in order (0 a
+// separator): 499 the polygon editing bar (delete, undo, redo, the mouse
+// modes, the blank 32931 and "Done"), 505 the add-vertex bar (the labels and
+// edits 32917-32920 placed over their buttons, the blank, "Add"). Any other
+// id gives an empty list.
+const std::vector<int>& EditingToolbarButtons(int resource);
+// The picture of a button of those bars in strip 562, -1 for none.
+int EditingToolbarPicture(int id);
 
 }  // namespace view2d

@@ -5,7 +5,19 @@
 // drawn behind the edited one.
 #pragma once
 
+#include <QPointF>
+
+#include <vector>
+
 namespace view2d {
+
+// The footprint outline of ShellWiz object `shell` (-1 the active one) as
+// the zoning draws it: a standard shape (Footprint 0-9) from its widths X
+// and depths Y, any other code the stored custom vertices (NumFloorVertices,
+// FloorVertX/Y). Empty when nothing readable describes it.
+std::vector<QPointF> WizardFootprintOutline(int shell = -1);
+// True when the shell's Footprint is one of the standard shapes 0-9.
+bool WizardFootprintIsStandard(int shell = -1);
 
 // CustomZone children of the active ShellWiz object (0 without one).
 int CustomZoneCount();
