@@ -1436,7 +1436,9 @@ bool CZq2Doc::Load3DGeometry(bool showStatus) {
         shown[k] = kindsId > 0 && ZIV_GetBDDataStatus(kindsId + k) > 0 && ZIV_SetDataInteger(kindsId + k, &on) && on > 0;
         if (shown[k]) total += Extora_GetNumObjects(k);
     }
-    if (total > 0) m_has3DObjects = true;
+    // Of this load's project and kinds: a project opened after one with 3-D
+    // geometry, or with every kind unmarked since, has none.
+    m_has3DObjects = total > 0;
     bool build = true;
     const long availableMB = m_services.availableMemoryMB ? m_services.availableMemoryMB() : 0;
     if (total * kBytesPerPiece > static_cast<long long>(availableMB) * 1024 * 1024) {
