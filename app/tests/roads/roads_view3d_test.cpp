@@ -37,13 +37,17 @@
 #include <QImage>
 #include <QTreeWidgetItem>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPrintPreviewWidget>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace road {
 namespace {
@@ -89,6 +93,15 @@ protected:
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) != qRgb(0, 0, 0);
         return n;
+    }
+    // The pages of a PDF file (its page objects).
+    static int PdfPages(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        int pages = 0;
+        for (std::size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1))
+            pages += at + 11 >= text.size() || text[at + 11] != 's';
+        return pages;
     }
     static int Red(const QImage& image) {
         int n = 0;
@@ -326,6 +339,33 @@ TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
     const QImage written(QString::fromStdString(jpeg.string()));
     EXPECT_EQ(written.size(), picture.size());
     EXPECT_GT(Lit(written), 0);
+
+    // File > Print..., the print dialog answered with a PDF file: one page.
+    // File > Print Preview: the preview window shows that one page.
+    const fs::path pdf = project.parent_path() / "office-3d.pdf";
+    OnDialog("QPrintDialog", [&pdf](QDialog& d) {
+        auto* file = d.findChild<QLineEdit*>("filename");
+        ASSERT_NE(file, nullptr) << "the print dialog offers no file";
+        file->setText(QString::fromStdString(pdf.string()));
+        d.accept();
+    });
+    ChooseMenu("File", "Print...");
+    ASSERT_TRUE(WaitUntil([this, &pdf] { return ScriptsDone() && fs::exists(pdf) && fs::file_size(pdf) > 1000; }))
+        << "nothing printed to " << pdf;
+    EXPECT_EQ(PdfPages(pdf), 1);
+    int previewPages = -1;
+    OnDialog("QPrintPreviewDialog", [this, &previewPages](QDialog& d) {
+        auto* preview = d.findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(preview, nullptr);
+        preview->updatePreview();
+        previewPages = preview->pageCount();
+        Grab(&d, "print-preview");
+        d.reject();
+    });
+    ChooseMenu("File", "Print Preview");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(previewPages, 1);
+    EXPECT_EQ(page->RenderedImage().pixel(1, 1), qRgb(0, 0, 0)) << "the screen keeps its black";
 
     // A Ctrl+left drag turns the picture: the window moves on the screen.
     const QImage beforeDrag = page->RenderedImage();
