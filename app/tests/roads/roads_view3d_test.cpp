@@ -261,6 +261,8 @@ TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
                 static_cast<long long>(firstFrame.elapsed()));
     ASSERT_FALSE(picture.isNull());
     Grab(Frame(), "office-3d-on-a-display");
+    // The scene's status texts are gone once it is drawn.
+    EXPECT_EQ(Frame()->StatusText().toStdString(), util::GetUIString(10, 0));
     // One piece per floor (1), space (5), wall (8), roof (5) and window (4:
     // no SETBACK, so no second piece in the wall's plane).
     EXPECT_EQ(page->PieceCount(), 1 + 5 + 8 + 5 + 4);

@@ -48,6 +48,7 @@
 #include "util/zq_messages.h"
 #include "cindrel/model.h"
 #include "shell/main_frame.h"
+#include "util/ui_strings.h"
 #include "view3d/facet_dialogs.h"
 #include "view3d/legend_bar.h"
 #include "view3d/vtk_piece.h"
@@ -545,10 +546,23 @@ bool CViewGeometry::UpdateScene() {
     // the page was made) are drawn anew.
     if (!m_document->m_3DLoaded && m_document->m_selectedComponent)
         m_keptSelection = {m_document->m_selectedComponent->reference, m_document->m_selectedComponent->kind};
+    if (!m_document->m_3DLoaded && m_scene->generation != 0) {
+        // The unloaded objects' actors leave the renderer first.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        shell::SetMainFrameStatusText(util::GetUIString(13, 1));
+        m_scene->renderer->RemoveAllViewProps();
+        QApplication::restoreOverrideCursor();
+    }
     const bool built = m_document->Load3DGeometry(true);
     const bool rebuild = built || m_scene->generation != m_document->m_3DGeneration ||
                          m_scene->cameraGeneration != m_document->m_cameraGeneration;
-    if (rebuild) RebuildScene();
+    if (rebuild) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        shell::SetMainFrameStatusText(util::GetUIString(13, 2));
+        RebuildScene();
+        shell::SetMainFrameStatusText("");
+        QApplication::restoreOverrideCursor();
+    }
     m_keptSelection = {0, -1};
     m_updatingScene = false;
     return rebuild;
