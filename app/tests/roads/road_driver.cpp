@@ -198,7 +198,16 @@ void ProgramRoad::ChooseMenu(const QString& title, const std::string& item) {
     for (QAction* a : bar->actions())
         if (a->text().remove('&') == title) {
             OnMenu(item);
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+            const std::size_t waiting = menus_.size();
+            // A busy X display now and then closes the menu the click opened
+            // before it shows (its pointer grab refused): the user clicks
+            // again.
+            for (int click = 0; click < 3; ++click) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+                if (WaitUntil([this, waiting] { return menus_.size() < waiting || QApplication::activePopupWidget(); },
+                              2000))
+                    break;
+            }
             Settle();
             return;
         }
