@@ -58,7 +58,8 @@ struct Tower {
     std::string error;
     // The project read once; `gdi` also sets up the shared fonts and brushes
     // (the progress window paints with them).
-    Tower(const std::string& prefix, bool gdi) {
+    // building: the input file's text (the tower above unless given).
+    Tower(const std::string& prefix, bool gdi, const std::string& building = Building()) {
         const std::string bin = ProgramFolder();
         dir = fs::temp_directory_path() / (prefix + "-" + std::to_string(::getpid()));
         fs::create_directories(dir / "Projects");
@@ -82,7 +83,7 @@ struct Tower {
         doc = std::make_unique<shell::CZq2Doc>();
         doc->InitNewProject("Tower", nullptr, false);
         path = doc->PathName();
-        std::ofstream(path.substr(0, path.size() - 3) + "inp") << Building();
+        std::ofstream(path.substr(0, path.size() - 3) + "inp") << building;
         if (doc->ReadInputFile(0, false, path, true, true, 0, 0) != 0 && error.empty())
             error = "the generated building has errors";
     }

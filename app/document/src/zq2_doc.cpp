@@ -1436,7 +1436,9 @@ bool CZq2Doc::Load3DGeometry(bool showStatus) {
         shown[k] = kindsId > 0 && ZIV_GetBDDataStatus(kindsId + k) > 0 && ZIV_SetDataInteger(kindsId + k, &on) && on > 0;
         if (shown[k]) total += Extora_GetNumObjects(k);
     }
-    if (total > 0) m_has3DObjects = true;
+    // Of this load's project and kinds: a project opened after one with 3-D
+    // geometry, or with every kind unmarked since, has none.
+    m_has3DObjects = total > 0;
     bool build = true;
     const long availableMB = m_services.availableMemoryMB ? m_services.availableMemoryMB() : 0;
     if (total * kBytesPerPiece > static_cast<long long>(availableMB) * 1024 * 1024) {
@@ -1457,15 +1459,20 @@ bool CZq2Doc::Load3DGeometry(bool showStatus) {
             if (m_services.buildObject) {
                 object->success = m_services.buildObject(*object);
             } else {
-                const int n = Extora_GetNumObjects(k);
+                // One piece per geometry record of the kind, in one pass over
+                // its components (asking for the n-th object one by one
+                // walked the kind again for each).
+                std::vector<std::int32_t> refs;
+                std::vector<const std::int32_t*> records;
+                std::vector<unsigned> flags;
+                const int n = CollectCommandGeometry(k, refs, records, flags, m_render3DMethod == 0);
                 for (int i = 0; i < n; ++i) {
-                    int reference = 0;
-                    const int32_t* record = Extora_GetGeometry(k, i, &reference);
-                    if (!record || record[0] <= 0) continue;
+                    const std::size_t at = static_cast<std::size_t>(i);
                     auto piece = std::make_unique<CVtkComponentData>();
                     piece->kind = k;
-                    piece->reference = reference;
-                    const char* name = Extora_GetComponentName(VetraExpGetCommandFromReference(reference), reference);
+                    piece->reference = refs[at];
+                    piece->flags = static_cast<int>(flags[at]);
+                    const char* name = Extora_GetComponentName(VetraExpGetCommandFromReference(refs[at]), refs[at]);
                     piece->name = name ? name : "";
                     object->pieces.push_back(std::move(piece));
                 }

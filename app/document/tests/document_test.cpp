@@ -1044,6 +1044,13 @@ TEST_F(DocumentTest, DeclinedMemoryQuestionLeavesAnEmptyCache) {
     EXPECT_TRUE(doc->m_3DObjects.empty());
     EXPECT_TRUE(doc->m_has3DObjects);
     EXPECT_TRUE(doc->m_3DLoaded);
+    // Every kind unmarked again: the next load finds no 3-D geometry (the
+    // flag is this load's, not left over from the last).
+    const int off = 0;
+    for (int k = 0; k < 20; ++k) ZIV_SetBDData(ID("Render3DObjtype") + k, 0, &off, 0, -1, 7);
+    doc->m_3DLoaded = false;
+    EXPECT_TRUE(doc->Load3DGeometry(false));
+    EXPECT_FALSE(doc->m_has3DObjects);
 }
 
 TEST_F(DocumentTest, PickingKeepsTheOrderOfEqualDistancesAndSelectsAnyKind) {

@@ -790,6 +790,7 @@ CommandState CMainFrame::CurrentCommandState() const {
 }
 
 void CMainFrame::UpdateCommandUi() {
+    if (!m_bAutoMenuEnable) return;
     const CommandState s = CurrentCommandState();
     for (const auto& [id, action] : m_actions) {
         CommandUi ui = CommandUiOf(id, s);

@@ -122,6 +122,15 @@ TEST_F(RealServices, ShortcutsOfEveryCommandAndSaveWithAProjectFile) {
     EXPECT_TRUE(f.Action(shell::ID_FILE_SAVE)->isEnabled());
     f.Action(shell::ID_FILE_SAVE)->trigger();
     EXPECT_EQ(saves, 1);
+    // With automatic enabling off (a view's own popup menu is up) the update
+    // pass leaves the actions as they are; on again, it sets them by rule.
+    f.m_bAutoMenuEnable = false;
+    f.Action(shell::ID_FILE_SAVE)->setEnabled(false);
+    f.UpdateCommandUi();
+    EXPECT_FALSE(f.Action(shell::ID_FILE_SAVE)->isEnabled());
+    f.m_bAutoMenuEnable = true;
+    f.UpdateCommandUi();
+    EXPECT_TRUE(f.Action(shell::ID_FILE_SAVE)->isEnabled());
 }
 
 TEST_F(RealServices, PlaceholdersSpeakToTheUser) {

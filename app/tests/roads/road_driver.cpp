@@ -188,14 +188,28 @@ void ProgramRoad::OnDialog(const std::string& objectName, std::function<void(QDi
     dialogs_.push_back({objectName, std::move(script)});
 }
 
-void ProgramRoad::OnMenu(const std::string& itemText) { menus_.push_back(itemText); }
+void ProgramRoad::OnMenu(const std::string& itemText) { OnMenu(itemText, nullptr); }
+
+void ProgramRoad::OnMenu(const std::string& itemText, std::function<void(QMenu&)> whileShown) {
+    menus_.push_back(itemText);
+    menuChecks_.push_back(std::move(whileShown));
+}
 
 void ProgramRoad::ChooseMenu(const QString& title, const std::string& item) {
     QMenuBar* bar = Frame()->menuBar();
     for (QAction* a : bar->actions())
         if (a->text().remove('&') == title) {
             OnMenu(item);
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+            const std::size_t waiting = menus_.size();
+            // A busy X display now and then closes the menu the click opened
+            // before it shows (its pointer grab refused): the user clicks
+            // again.
+            for (int click = 0; click < 3; ++click) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+                if (WaitUntil([this, waiting] { return menus_.size() < waiting || QApplication::activePopupWidget(); },
+                              2000))
+                    break;
+            }
             Settle();
             return;
         }
@@ -213,6 +227,13 @@ void ProgramRoad::GiveComplianceOnlyInputs() {
         model->SetNumber(site, model->KeywordIndex(siteCommand, k), 0, 3.0f, cindrel::kStatusUser);
     int only = 1;
     ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
+}
+
+void ProgramRoad::ShowInThreeD(std::vector<int> kinds) {
+    const int on = 1;
+    for (int kind : kinds)
+        ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "Render3DObjtype") + kind, 0, &on, 0, -1, 7), 0);
+    Frame()->InvalidateGeometry(nullptr, false);
 }
 
 void ProgramRoad::OpenTreeItemProperties(const std::string& itemText) {
@@ -273,6 +294,9 @@ void ProgramRoad::Poll() {
         }
         const QString text = QString::fromStdString(menus_.front());
         menus_.pop_front();
+        const std::function<void(QMenu&)> check = std::move(menuChecks_.front());
+        menuChecks_.pop_front();
+        if (check) check(*menu);
         for (QAction* a : menu->actions())
             if (a->text().section('\t', 0, 0).remove('&') == text) {
                 EXPECT_TRUE(a->isEnabled()) << "the menu item " << text.toStdString() << " is disabled";

@@ -98,6 +98,8 @@ protected:
     void OnDialog(const std::string& objectName, std::function<void(QDialog&)> script);
     // The next popup menu gets its item of that text triggered.
     void OnMenu(const std::string& itemText);
+    // The same, with a check run while that menu shows (before the choice).
+    void OnMenu(const std::string& itemText, std::function<void(QMenu&)> whileShown);
     // The next file dialog answers this path.
     void AnswerFile(const std::string& path);
     // The menu bar's menu of that title (without its '&') opened by a click
@@ -115,6 +117,12 @@ protected:
     // climate region and location code (3) given, the project's analysis
     // type set to compliance only.
     void GiveComplianceOnlyInputs();
+
+    // The project's kinds of geometry shown in 3-D (the Project's
+    // Render3DObjtype elements stored as its data form stores them, the
+    // frame told as after that edit): floors, spaces, exterior walls, roofs
+    // and windows unless others are given.
+    void ShowInThreeD(std::vector<int> kinds = {0, 1, 4, 7, 12});
 
     // Lets the program run until the condition holds (false after the time).
     bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 10000);
@@ -143,6 +151,7 @@ private:
     };
     std::deque<DialogScript> dialogs_;
     std::deque<std::string> menus_;
+    std::deque<std::function<void(QMenu&)>> menuChecks_;  // parallel to menus_
     std::deque<BoxAnswer> boxes_;
     std::deque<std::string> files_;
     QTimer* poll_ = nullptr;

@@ -226,12 +226,14 @@ protected:
         QTest::mouseDClick(Tree()->viewport(), Qt::LeftButton, {}, ItemPoint(item));
         Settle();
     }
-    // The office made, its building shell's "3-D Geometry" page chosen by its
+    // The office made with its floors, spaces, walls, roofs and windows
+    // shown in 3-D, its building shell's "3-D Geometry" page chosen by its
     // tab in a 1024 x 700 window; page is the page when it is the 3-D view.
     void OpenTheOfficeThreeDPage(view3d::CViewGeometry*& page) {
         UserSetting("preferences", "DisplayShell3DGeometryTab", "1");
         CreateTheOffice();
         OpenModule(1);
+        ShowInThreeD();
         Frame()->showNormal();
         Frame()->resize(1024, 700);
         Settle(100);

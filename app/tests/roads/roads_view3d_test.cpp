@@ -24,6 +24,7 @@
 #include "view3d/view_geometry.h"
 #include "cindrel/model.h"
 #include "util/active_object.h"
+#include "views/data_form_view.h"
 #include "views/tree_view_project.h"
 #include "views/view_main_tab.h"
 
@@ -36,34 +37,44 @@
 #include <QImage>
 #include <QTreeWidgetItem>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintPreviewWidget>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace road {
 namespace {
 
 class View3dRoad : public ProgramRoad {
 protected:
-    // Module 1's "3-D Geometry" page chosen by its tab; null when the page
-    // is not the 3-D view.
-    view3d::CViewGeometry* ThreeDPage() {
+    // The main view's page of that caption chosen by its tab (null when
+    // there is none).
+    QWidget* ChoosePage(const QString& caption) {
         auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
         if (!view) return nullptr;
-        const QString caption = QString::fromUtf8(util::GetUIString(2, 2));
         QTabBar* bar = view->Tabs()->tabBar();
         for (int i = 0; i < bar->count(); ++i)
             if (bar->tabText(i) == caption) QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
         Settle(100);
-        return qobject_cast<view3d::CViewGeometry*>(view->Tabs()->currentWidget());
+        return view->Tabs()->currentWidget();
     }
-    // The office opened with the 3-D page's tab shown, module 1 chosen, the
-    // window at 1024 x 700.
+    // Module 1's "3-D Geometry" page chosen by its tab; null when the page
+    // is not the 3-D view.
+    view3d::CViewGeometry* ThreeDPage() {
+        return qobject_cast<view3d::CViewGeometry*>(ChoosePage(QString::fromUtf8(util::GetUIString(2, 2))));
+    }
+    // The office opened with the 3-D and Details pages' tabs shown, module
+    // 1 chosen, the window at 1024 x 700.
     void StartOnTheBuildingModule() {
         UserSetting("preferences", "DisplayShell3DGeometryTab", "1");
+        UserSetting("preferences", "DisplayShellDetailsTab", "1");
         StartWithTheExampleOffice();
         OpenModule(1);
         Frame()->showNormal();
@@ -82,6 +93,15 @@ protected:
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) != qRgb(0, 0, 0);
         return n;
+    }
+    // The pages of a PDF file (its page objects).
+    static int PdfPages(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        int pages = 0;
+        for (std::size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1))
+            pages += at + 11 >= text.size() || text[at + 11] != 's';
+        return pages;
     }
     static int Red(const QImage& image) {
         int n = 0;
@@ -113,19 +133,40 @@ TEST_F(View3dRoad, ThreeDPageMenusAndTheCameraKeptWithTheProject) {
 
     // Edit > Copy belongs to the page while it shows.
     Frame()->UpdateCommandUi();
-    ASSERT_NE(Frame()->Action(shell::ID_EDIT_COPY), nullptr);
-    EXPECT_TRUE(Frame()->Action(shell::ID_EDIT_COPY)->isEnabled());
+    QAction* copy = Frame()->Action(shell::ID_EDIT_COPY);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isEnabled());
 
-    // A Ctrl+left drag 10 to the right and 5 down turns the camera about its
-    // focal point (the distance kept) and stores it: the project modified.
+    // No kind shown, so no 3-D geometry: the mouse buttons do nothing. A
+    // Ctrl+left drag leaves the camera and the project as they were; a
+    // right click and a left click show no menu (a menu would fail the road).
     QWidget* surface = Surface(page);
-    const shell::DocCamera before = doc->m_camera;
+    EXPECT_FALSE(doc->m_has3DObjects);
+    const shell::DocCamera untouched = doc->m_camera;
     doc->SetModifiedFlag(false);
-    QTest::mousePress(surface, Qt::LeftButton, Qt::ControlModifier, {100, 100});
     QMouseEvent move(QEvent::MouseMove, QPointF(110, 105), Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
-    QApplication::sendEvent(surface, &move);
-    QTest::mouseRelease(surface, Qt::LeftButton, Qt::ControlModifier, {110, 105});
+    auto drag = [&] {
+        QTest::mousePress(surface, Qt::LeftButton, Qt::ControlModifier, {100, 100});
+        QApplication::sendEvent(surface, &move);
+        QTest::mouseRelease(surface, Qt::LeftButton, Qt::ControlModifier, {110, 105});
+        Settle();
+    };
+    drag();
+    QTest::mouseClick(surface, Qt::RightButton, {}, {200, 150});
+    QTest::mouseClick(surface, Qt::LeftButton, {}, {200, 150});
     Settle();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(doc->m_camera.position[i], untouched.position[i]) << i;
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(doc->m_cameraIsDefault);
+
+    // The floors, spaces, walls, roofs and windows shown in 3-D: now a
+    // Ctrl+left drag 10 to the right and 5 down turns the camera about its
+    // focal point (the distance kept) and stores it: the project modified.
+    ShowInThreeD();
+    doc->SetModifiedFlag(false);
+    const shell::DocCamera before = doc->m_camera;
+    drag();
+    EXPECT_TRUE(doc->m_has3DObjects);
     auto distance = [](const shell::DocCamera& c) {
         double d = 0;
         for (int i = 0; i < 3; ++i) d += (c.position[i] - c.focalPoint[i]) * (c.position[i] - c.focalPoint[i]);
@@ -138,11 +179,21 @@ TEST_F(View3dRoad, ThreeDPageMenusAndTheCameraKeptWithTheProject) {
 
     // The right-click menu (nothing under the pointer offscreen): it starts
     // with "Reset Camera", which goes back to the fitted view and leaves the
-    // stored camera unused until the next drag.
-    OnMenu("Reset Camera");
+    // stored camera unused until the next drag. While the menu is up the
+    // frame leaves its commands alone: one disabled meanwhile stays so
+    // through the frame's update pass, and is enabled again once the menu
+    // has gone.
+    OnMenu("Reset Camera", [this, copy](QMenu&) {
+        EXPECT_FALSE(Frame()->m_bAutoMenuEnable);
+        copy->setEnabled(false);
+        Frame()->UpdateCommandUi();
+        EXPECT_FALSE(copy->isEnabled()) << "the frame enabled its commands under the page's menu";
+    });
     QTest::mouseClick(surface, Qt::RightButton, {}, {200, 150});
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     EXPECT_TRUE(doc->m_cameraIsDefault);
+    EXPECT_TRUE(Frame()->m_bAutoMenuEnable);
+    EXPECT_TRUE(WaitUntil([copy] { return copy->isEnabled(); }, 2000)) << "the frame's idle pass did not return";
     // The office is 100 by 60 feet and 10 high: fitted on its centre, seen
     // from (1, 1, 1).
     const shell::DocCamera& reset = doc->m_camera;
@@ -155,10 +206,7 @@ TEST_F(View3dRoad, ThreeDPageMenusAndTheCameraKeptWithTheProject) {
     EXPECT_NEAR(reset.position[2] - reset.focalPoint[2], dx, 1e-6 * dx);
     EXPECT_DOUBLE_EQ(reset.viewAngle, 30);
     // A second drag stores the camera again; Ctrl+S saves it with the project.
-    QTest::mousePress(surface, Qt::LeftButton, Qt::ControlModifier, {100, 100});
-    QApplication::sendEvent(surface, &move);
-    QTest::mouseRelease(surface, Qt::LeftButton, Qt::ControlModifier, {110, 105});
-    Settle();
+    drag();
     EXPECT_FALSE(doc->m_cameraIsDefault);
     const float saved[3] = {doc->m_position[0], doc->m_position[1], doc->m_position[2]};
     const float savedFocal[3] = {doc->m_focalPoint[0], doc->m_focalPoint[1], doc->m_focalPoint[2]};
@@ -201,10 +249,7 @@ TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
     // frame told as after that edit); the 3-D objects are built again when
     // the page next draws.
     shell::CZq2Doc* doc = App().m_document.get();
-    const int on = 1;
-    for (int kind : {0, 1, 4, 7, 12})
-        ASSERT_EQ(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "Render3DObjtype") + kind, 0, &on, 0, -1, 7), 0);
-    Frame()->InvalidateGeometry(nullptr, false);
+    ShowInThreeD();
     EXPECT_FALSE(doc->m_3DLoaded);
     QElapsedTimer firstFrame;
     firstFrame.start();
@@ -216,6 +261,8 @@ TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
                 static_cast<long long>(firstFrame.elapsed()));
     ASSERT_FALSE(picture.isNull());
     Grab(Frame(), "office-3d-on-a-display");
+    // The scene's status texts are gone once it is drawn.
+    EXPECT_EQ(Frame()->StatusText().toStdString(), util::GetUIString(10, 0));
     // One piece per floor (1), space (5), wall (8), roof (5) and window (4:
     // no SETBACK, so no second piece in the wall's plane).
     EXPECT_EQ(page->PieceCount(), 1 + 5 + 8 + 5 + 4);
@@ -232,14 +279,20 @@ TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
     EXPECT_NE(picture.pixel(at), qRgb(0, 0, 0)) << "the window's fill";
     const int redBefore = Red(picture);
 
-    // A plain left click there: the pick menu lists the window first; it
-    // is chosen. The window becomes the active component, the project tree
-    // selects it and the page draws it highlighted in red.
+    // A plain left click there: the pick menu lists the window first (the
+    // frame's commands left alone while it is up); it is chosen. The window
+    // becomes the active component, the project tree selects it and the
+    // page draws it highlighted in red.
     QWidget* surface = Surface(page);
-    OnMenu("North-V3-Win");
+    OnMenu("North-V3-Win", [this](QMenu& menu) {
+        EXPECT_FALSE(Frame()->m_bAutoMenuEnable);
+        ASSERT_FALSE(menu.actions().isEmpty());
+        EXPECT_EQ(menu.actions().front()->text().toStdString(), "North-V3-Win") << "not nearest first";
+    });
     QTest::mouseClick(surface, Qt::LeftButton, {}, at);
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     Settle(100);
+    EXPECT_TRUE(Frame()->m_bAutoMenuEnable);
     EXPECT_EQ(util::GetActiveDataObject().index, north);
     EXPECT_EQ(page->HighlightedReference(), north);
     ASSERT_NE(Tree()->currentItem(), nullptr);
@@ -248,6 +301,26 @@ TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
     picture = page->RenderedImage();
     EXPECT_GT(Red(picture), redBefore + 50) << "the highlight is not drawn";
     Grab(Frame(), "north-window-picked");
+
+    // The data form follows the pick: the Details page shows the window
+    // (its title names it; its WIDTH is the input's 90 and its HEIGHT 5).
+    auto* form = qobject_cast<views::CDataFormView*>(ChoosePage("Details"));
+    ASSERT_NE(form, nullptr) << "the Details page is the data form";
+    EXPECT_NE(form->TitleText().find("North-V3-Win"), std::string::npos) << form->TitleText();
+    struct Shown {
+        const char* keyword;
+        float value;
+    };
+    for (const Shown& c : {Shown{"WIDTH", 90.0f}, Shown{"HEIGHT", 5.0f}}) {
+        screens::CZqCtrlEdit* edit = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (edit = KeywordEdit(*form, "WINDOW", c.keyword)) != nullptr; }, 3000))
+            << "the Details page shows no " << c.keyword;
+        EXPECT_FLOAT_EQ(edit->text().toFloat(), c.value) << c.keyword;
+    }
+    Grab(Frame(), "north-window-details");
+    page = ThreeDPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->HighlightedReference(), north) << "the pick's highlight went with the page switch";
 
     // Edit > Copy: the drawn picture on the clipboard, highlight and all.
     QApplication::clipboard()->clear();
@@ -268,6 +341,33 @@ TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
     const QImage written(QString::fromStdString(jpeg.string()));
     EXPECT_EQ(written.size(), picture.size());
     EXPECT_GT(Lit(written), 0);
+
+    // File > Print..., the print dialog answered with a PDF file: one page.
+    // File > Print Preview: the preview window shows that one page.
+    const fs::path pdf = project.parent_path() / "office-3d.pdf";
+    OnDialog("QPrintDialog", [&pdf](QDialog& d) {
+        auto* file = d.findChild<QLineEdit*>("filename");
+        ASSERT_NE(file, nullptr) << "the print dialog offers no file";
+        file->setText(QString::fromStdString(pdf.string()));
+        d.accept();
+    });
+    ChooseMenu("File", "Print...");
+    ASSERT_TRUE(WaitUntil([this, &pdf] { return ScriptsDone() && fs::exists(pdf) && fs::file_size(pdf) > 1000; }))
+        << "nothing printed to " << pdf;
+    EXPECT_EQ(PdfPages(pdf), 1);
+    int previewPages = -1;
+    OnDialog("QPrintPreviewDialog", [this, &previewPages](QDialog& d) {
+        auto* preview = d.findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(preview, nullptr);
+        preview->updatePreview();
+        previewPages = preview->pageCount();
+        Grab(&d, "print-preview");
+        d.reject();
+    });
+    ChooseMenu("File", "Print Preview");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(previewPages, 1);
+    EXPECT_EQ(page->RenderedImage().pixel(1, 1), qRgb(0, 0, 0)) << "the screen keeps its black";
 
     // A Ctrl+left drag turns the picture: the window moves on the screen.
     const QImage beforeDrag = page->RenderedImage();

@@ -48,6 +48,7 @@
 #include "util/zq_messages.h"
 #include "cindrel/model.h"
 #include "shell/main_frame.h"
+#include "util/ui_strings.h"
 #include "view3d/facet_dialogs.h"
 #include "view3d/legend_bar.h"
 #include "view3d/vtk_piece.h"
@@ -545,10 +546,23 @@ bool CViewGeometry::UpdateScene() {
     // the page was made) are drawn anew.
     if (!m_document->m_3DLoaded && m_document->m_selectedComponent)
         m_keptSelection = {m_document->m_selectedComponent->reference, m_document->m_selectedComponent->kind};
+    if (!m_document->m_3DLoaded && m_scene->generation != 0) {
+        // The unloaded objects' actors leave the renderer first.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        shell::SetMainFrameStatusText(util::GetUIString(13, 1));
+        m_scene->renderer->RemoveAllViewProps();
+        QApplication::restoreOverrideCursor();
+    }
     const bool built = m_document->Load3DGeometry(true);
     const bool rebuild = built || m_scene->generation != m_document->m_3DGeneration ||
                          m_scene->cameraGeneration != m_document->m_cameraGeneration;
-    if (rebuild) RebuildScene();
+    if (rebuild) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        shell::SetMainFrameStatusText(util::GetUIString(13, 2));
+        RebuildScene();
+        shell::SetMainFrameStatusText("");
+        QApplication::restoreOverrideCursor();
+    }
     m_keptSelection = {0, -1};
     m_updatingScene = false;
     return rebuild;
@@ -939,11 +953,27 @@ std::vector<CViewGeometry::Picked> CViewGeometry::PickInto(int x, int y) {
     return picked;
 }
 
+int CViewGeometry::TrackMenu(QMenu& menu, const QPoint& globalPos) {
+    // While the page's own menu is up, the frame does not enable or disable
+    // its commands (its idle pass and its menus' pass stand still).
+    QPointer<shell::CMainFrame> frame(shell::GetMainFrame());
+    if (frame) frame->m_bAutoMenuEnable = false;
+    const int id = execMenu(menu, globalPos);
+    if (frame) frame->m_bAutoMenuEnable = true;
+    return id;
+}
+
 bool CViewGeometry::HandleMouse(QEvent* event) {
     auto* e = static_cast<QMouseEvent*>(event);
     if (!m_document) return true;
     const int x = e->pos().x(), y = e->pos().y();
     if (event->type() == QEvent::MouseButtonPress) {
+        // The buttons do nothing while the project has no 3-D geometry (the
+        // objects of its current kinds are built first when an edit
+        // unloaded them).
+        UpdateScene();
+        if (!m_scene && !m_document->m_3DLoaded) m_document->Load3DGeometry(true);
+        if (!m_document->m_has3DObjects) return true;
         const bool ctrl = e->modifiers() & Qt::ControlModifier;
         if (ctrl && (e->button() == Qt::LeftButton || e->button() == Qt::RightButton)) {
             (e->button() == Qt::LeftButton ? m_rotating : m_zooming) = true;
@@ -963,7 +993,7 @@ bool CViewGeometry::HandleMouse(QEvent* event) {
                 if (!bitmap.isNull()) a->setIcon(QIcon(bitmap));
             }
             // An empty pick has an empty menu, which is not shown.
-            const int id = n > 0 ? execMenu(menu, e->globalPos()) : 0;
+            const int id = n > 0 ? TrackMenu(menu, e->globalPos()) : 0;
             if (id >= 1 && id <= n) {
                 m_document->SelectPickedComponent(id - 1);
                 const Picked& chosen = picked[static_cast<std::size_t>(id - 1)];
@@ -1146,7 +1176,7 @@ void CViewGeometry::BuildPageContextMenu(QMenu& menu) {
 void CViewGeometry::ShowContextMenu(const QPoint& globalPos, int x, int y) {
     QMenu menu(this);
     BuildPickContextMenu(menu, x, y);
-    const int id = execMenu(menu, globalPos);
+    const int id = TrackMenu(menu, globalPos);
     if (id > 0) OnContextMenuId(id);
 }
 

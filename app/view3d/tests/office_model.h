@@ -58,9 +58,10 @@ inline void AddOffice3DObjects(shell::CZq2Doc& doc) {
         object->kind = kind;
         doc.m_3DObjects.push_back(std::move(object));
     }
-    // These are the document's loaded objects: a page drawing them does
-    // not build them again.
+    // These are the document's loaded objects, with geometry: a page
+    // drawing them does not build them again.
     doc.m_3DLoaded = true;
+    doc.m_has3DObjects = true;
 }
 
 // The centre of the office's window nearest the camera position (those on

@@ -4,7 +4,9 @@
 // crash.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QImage>
 #include <QMenu>
 #include <QTest>
@@ -134,6 +136,40 @@ TEST_F(OfficePage, OnePiecePerComponentOrANotice) {
     QTest::mouseClick(surface, Qt::LeftButton, {}, at);
     EXPECT_EQ(firstItem.toStdString(), cindrel::CurrentModel()->Name(window));
     EXPECT_EQ(page.HighlightedReference(), window);
+}
+
+// A project without 3-D geometry (no kind it shows has any): the mouse
+// buttons do nothing, with or without a render window: no pick or context
+// menu, no camera turned or stored.
+TEST_F(OfficePage, WithoutThreeDGeometryTheButtonsDoNothing) {
+    doc->m_has3DObjects = false;
+    CViewGeometry page(doc.get());
+    page.resize(400, 300);
+    page.show();
+    int menus = 0;
+    page.execMenu = [&menus](QMenu&, const QPoint&) { return ++menus, 0; };
+    QWidget* surface = page.HasRenderWindow() ? page.findChild<QWidget*>() : &page;
+    ASSERT_NE(surface, nullptr);
+    const shell::DocCamera camera = doc->m_camera;
+    doc->SetModifiedFlag(false);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(200, 150));
+    QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(200, 150));
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        QTest::mousePress(surface, button, Qt::ControlModifier, {100, 100});
+        QMouseEvent move(QEvent::MouseMove, QPointF(130, 140), Qt::NoButton, button, Qt::ControlModifier);
+        QApplication::sendEvent(surface, &move);
+        EXPECT_FALSE(page.Moving());
+        QTest::mouseRelease(surface, button, Qt::ControlModifier, {130, 140});
+    }
+    EXPECT_EQ(menus, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(doc->m_camera.position[i], camera.position[i]) << i;
+    EXPECT_EQ(doc->m_camera.viewAngle, camera.viewAngle);
+    EXPECT_FALSE(doc->IsModified());
+
+    // With geometry the same right click offers the context menu.
+    doc->m_has3DObjects = true;
+    QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(200, 150));
+    EXPECT_EQ(menus, 1);
 }
 
 }  // namespace

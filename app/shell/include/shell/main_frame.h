@@ -180,8 +180,13 @@ public:
     // The check mark of a handler's command (a control bar's visibility).
     void SetCommandCheckRule(int id, std::function<bool()> checked) { m_checkRules[id] = std::move(checked); }
     CommandState CurrentCommandState() const;
-    // Applies the enable and check rules to every action.
+    // Applies the enable and check rules to every action (nothing while
+    // automatic enabling is off).
     void UpdateCommandUi();
+    // Automatic enabling of the frame's commands (the idle pass and the
+    // pass before a menu shows); a view switches it off while it tracks a
+    // popup menu of its own.
+    bool m_bAutoMenuEnable = true;
     int MenuResource() const { return m_menuResource; }
 
     // ---- saving, printing, compliance report ----

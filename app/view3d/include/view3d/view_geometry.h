@@ -223,6 +223,8 @@ private:
     std::vector<Picked> PickInto(int x, int y);
     QObject* NotifyWindow();
     void ShowContextMenu(const QPoint& globalPos, int x, int y);
+    // execMenu with the frame's automatic command enabling off meanwhile.
+    int TrackMenu(QMenu& menu, const QPoint& globalPos);
     void Render();
     void PlaceLights();
     void BuildCompassActors();
