@@ -77,6 +77,15 @@ int BuildYearCalendar(int* year, YearCalendar& table) {
     }
     const HolidayDateFunction source = HolidaySource();
     if (!source) return 1;
+    if (!HasObservedHolidaySelection()) {
+        // No holiday of the user's: the file names the standard United States
+        // holidays, so the calendar marks those (the ticks a new project
+        // carries are only the wizard's defaults).
+        for (int m = 0; m < 12; ++m)
+            for (int d = 0; d < 31; ++d)
+                if (IsStandardUsHoliday(m + 1, d + 1, table[m][d])) table[m][d] = kCalendarHoliday;
+        return 1;
+    }
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     for (int i = 0; i < kHolidays; ++i) {
         if (ReadWizardInteger(Wiz().MainWiz.HolidayChecked, i, 0) <= 0) continue;

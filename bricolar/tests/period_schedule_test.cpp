@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "bricolar/conversion.h"
 #include "bricolar/period_schedule.h"
 #include "schedule_support.h"
 
@@ -79,6 +80,48 @@ TEST(YearCalendar, EveryDayOf1900To2050AgainstPython) {
               0)
         << out;
     EXPECT_NE(out.find("151 years checked"), std::string::npos) << out;
+}
+
+// Without a holiday ticked by the user the file names the standard United
+// States holidays (library entry "US"), and the calendar marks those same
+// days, whatever the wizard's default ticks (a status-2 day after
+// Thanksgiving among them): each year of 1990-2040 against the dates Python
+// works out from the holidays' own rules.
+TEST(YearCalendar, WithoutTheUsersTicksTheStandardUsHolidays) {
+    ASSERT_TRUE(stest::FreshWizard());
+    for (int i : {0, 7, 9, 11, 14, 15, 17}) {
+        const int one = 1;
+        ASSERT_EQ(ZIV_SetBDData(Wiz().MainWiz.HolidayChecked + i, 0, &one, 0, -1, ORLIMO_STATUS_RULE_DEFAULT), 0);
+    }
+    ASSERT_FALSE(HasObservedHolidaySelection());
+    const std::string path = btest::FreshDir("calendar-us") + "/calendar.txt";
+    std::string text = "TICKED US\n";
+    YearCalendar table;
+    int year = 0;
+    for (int y = 1990; y <= 2040; ++y) {
+        SetInt(Wiz().MainWiz.AnalysisYear, 0, y);
+        ASSERT_EQ(BuildYearCalendar(&year, table), 1) << y;
+        const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+        for (int m = 0; m < 12; ++m)
+            for (int d = 0; d < kDays[m] + (m == 1 && leap ? 1 : 0); ++d)
+                text += std::to_string(y) + " " + std::to_string(m + 1) + " " + std::to_string(d + 1) + " " +
+                        std::to_string(table[m][d]) + "\n";
+    }
+    btest::WriteFile(path, text);
+    std::string out;
+    EXPECT_EQ(stest::Run("\"" + stest::Python() + "\" \"" + btest::Env("BRICOLAR_CHECK_CALENDAR") + "\" \"" + path + "\"",
+                         &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("51 years checked"), std::string::npos) << out;
+    // 2021: New Year's Day 2022 falls on a Saturday and is kept on Friday
+    // December 31; Independence Day on a Sunday moves to Monday July 5.
+    SetInt(Wiz().MainWiz.AnalysisYear, 0, 2021);
+    ASSERT_EQ(BuildYearCalendar(&year, table), 1);
+    EXPECT_EQ(table[11][30], kCalendarHoliday);
+    EXPECT_EQ(table[6][4], kCalendarHoliday);
+    EXPECT_NE(table[6][3], kCalendarHoliday);
+    EXPECT_NE(table[10][25], kCalendarHoliday);  // the day after Thanksgiving
 }
 
 TEST(YearCalendar, TheConversionsHolidayCalendarByDefault) {

@@ -30,7 +30,9 @@ HolidayDateFunction SetHolidayDateSource(HolidayDateFunction source);
 
 // The analysis year (MainWiz.AnalysisYear) and its day types: 0 for a year
 // outside 1900-2050, else 1. Weekdays follow the true calendar (leap days
-// counted); the dates of the ticked holidays (MainWiz.HolidayChecked) are 7.
+// counted); the dates of the ticked holidays (MainWiz.HolidayChecked) are 7,
+// or, when the user ticked none (the file then names the library's standard
+// United States holidays), the dates of those.
 int BuildYearCalendar(int* year, YearCalendar& table);
 
 // Per day type Mon..Hol the sum of the 24 hourly values x 0.01 of the
