@@ -260,7 +260,7 @@ int CWizPeriodSchedule::AddLoad(bool byMonth, const char* baseName, double size,
     } else {
         for (int s = 0; s < m_seasonCount; ++s) {
             const int shape = SeasonShape(dayShape, s);
-            seasonHas[s] = shape >= 0 && ReadDayShape(shape, seasonShape[s]);
+            seasonHas[s] = shape >= 0 && ShapeValues(shape, seasonShape[s]);
         }
     }
     if (total > 0) {
@@ -342,6 +342,19 @@ int CWizPeriodSchedule::AddLoad(bool byMonth, const char* baseName, double size,
         }
     }
     return 1;
+}
+
+bool CWizPeriodSchedule::ShapeValues(int shape, float (&values)[kDayTypes][kDayHours]) {
+    for (const CachedShape& c : m_shapes)
+        if (c.shape == shape) {
+            std::copy(&c.values[0][0], &c.values[0][0] + kDayTypes * kDayHours, &values[0][0]);
+            return c.read;
+        }
+    m_shapes.push_back(CachedShape{shape, false, {}});
+    CachedShape& c = m_shapes.back();
+    c.read = ReadDayShape(shape, c.values);
+    std::copy(&c.values[0][0], &c.values[0][0] + kDayTypes * kDayHours, &values[0][0]);
+    return c.read;
 }
 
 int CWizPeriodSchedule::Write(CZqTextFile* file, const CWizNameAffixes* affixes, bool collect,

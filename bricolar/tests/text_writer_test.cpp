@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "bricolar/text_writer.h"
 #include "bricolar/wizard_dictionary.h"
@@ -26,6 +27,22 @@ struct Case {
 
 void RunCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) EXPECT_EQ(Written(c.body), c.expected) << c.name;
+}
+
+// FormatText forms names of %s and %d itself and leaves every other format
+// to the C library: both give what snprintf gives.
+TEST(TextWriter, FormatTextAgreesWithSnprintf) {
+    const std::string longName(300, 'x');
+    char expected[512];
+    std::snprintf(expected, sizeof expected, "%s %s %d/%d D%d", "Zone 7", "Occ", 1, -2, 2147483647);
+    EXPECT_EQ(FormatText("%s %s %d/%d D%d", "Zone 7", "Occ", 1, -2, 2147483647), expected);
+    std::snprintf(expected, sizeof expected, "%d%%", -2147483647 - 1);
+    EXPECT_EQ(FormatText("%d%%", -2147483647 - 1), expected);
+    std::snprintf(expected, sizeof expected, "%5.2f|%3d|%s", 3.14159, 7, "a");
+    EXPECT_EQ(FormatText("%5.2f|%3d|%s", 3.14159, 7, "a"), expected);
+    EXPECT_EQ(FormatText("%s Sch", longName.c_str()), longName + " Sch");
+    EXPECT_EQ(FormatText("%.3f %s", 1.0, longName.c_str()), "1.000 " + longName);
+    EXPECT_EQ(FormatText(""), "");
 }
 
 TEST(TextWriter, CommandsKeywordsAndBanners) {

@@ -176,6 +176,9 @@ bool CZqTextFile::Open(const std::string& fileName, int mode, platform::FileExce
         if (error) *error = platform::FileException(platform::FileException::CauseFromErrno(err), err, fileName);
         return false;
     }
+    // A file written whole (a converted input runs to megabytes) goes out in
+    // large blocks rather than the stream's default page-sized ones.
+    if (mode != modeRead && mode != modeAppend) std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
     if (mode == modeAppend) std::fseek(file_, 0, SEEK_END);
     return true;
 }

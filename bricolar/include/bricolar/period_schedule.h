@@ -85,6 +85,15 @@ public:
 
 private:
     float* Values(int week);
+    // A season day shape (ShapeWiz object), read once for all the loads the
+    // schedule absorbs (shells mostly share their shapes).
+    bool ShapeValues(int shape, float (&values)[kDayTypes][kDayHours]);
+    struct CachedShape {
+        int shape;
+        bool read;
+        float values[kDayTypes][kDayHours];
+    };
+    std::vector<CachedShape> m_shapes;
 };
 
 }  // namespace bricolar
