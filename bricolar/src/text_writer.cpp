@@ -57,6 +57,34 @@ std::string Format(const char* format, double value) {
     return buf;
 }
 
+// Appends " " and k / 10^decimals written as "%g" writes it (trailing zeros
+// of the decimals dropped); |k| below 1,000,000.
+void AppendScaledInteger(std::string& out, long long k, int decimals) {
+    long long whole = k < 0 ? -k : k;
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0 || n <= decimals);
+    // Drop trailing zeros of the decimals.
+    int first = 0;
+    int kept = decimals;
+    while (kept > 0 && digits[first] == '0') {
+        ++first;
+        --kept;
+    }
+    char text[32];
+    int t = 0;
+    text[t++] = ' ';
+    if (k < 0) text[t++] = '-';
+    for (int i = n - 1; i >= first; --i) {
+        text[t++] = digits[i];
+        if (i == first + kept && kept > 0) text[t++] = '.';
+    }
+    out.append(text, static_cast<size_t>(t));
+}
+
 // Appends " %g" of value; decimals (0-5, or -1 unknown) is the most decimals the
 // value can have. Values of at most six significant digits that "%g" would
 // write without an exponent are formed directly (the same text, faster).
@@ -67,27 +95,8 @@ void AppendListNumber(std::string& out, double value, int decimals) {
     if (decimals >= 0 && decimals <= 5 && magnitude < 1e6 && (magnitude >= 1e-4 || value == 0) &&
         !(value == 0 && std::signbit(value))) {
         const long long k = std::llround(value * kScale[decimals]);
-        long long whole = std::llabs(k);
-        if (whole < 1000000 && static_cast<double>(k) / kScale[decimals] == value) {
-            char digits[24];
-            int n = 0;
-            do {
-                digits[n++] = static_cast<char>('0' + whole % 10);
-                whole /= 10;
-            } while (whole > 0 || n <= decimals);
-            // Drop trailing zeros of the decimals.
-            int first = 0;
-            int kept = decimals;
-            while (kept > 0 && digits[first] == '0') {
-                ++first;
-                --kept;
-            }
-            out += ' ';
-            if (k < 0) out += '-';
-            for (int i = n - 1; i >= first; --i) {
-                out += digits[i];
-                if (i == first + kept && kept > 0) out += '.';
-            }
+        if (std::llabs(k) < 1000000 && static_cast<double>(k) / kScale[decimals] == value) {
+            AppendScaledInteger(out, k, decimals);
             return;
         }
     }
@@ -381,7 +390,16 @@ int WriteFloatListKeyword(CZqTextFile* file, const char* keyword, const float* v
         }
         double d = v;
         const bool rounded = precision >= 0 && precision <= 5;
-        if (rounded) d = std::floor(d * kScale[precision] + 0.5) / kScale[precision];
+        if (rounded) {
+            const double scaled = std::floor(d * kScale[precision] + 0.5);
+            // Six digits at most, and not below 1e-4 (which "%g" writes with
+            // an exponent): the digits of the rounded value directly.
+            if (std::fabs(scaled) < 1e6 && (precision < 5 || scaled == 0 || std::fabs(scaled) >= 10)) {
+                AppendScaledInteger(out, static_cast<long long>(scaled), precision);
+                return;
+            }
+            d = scaled / kScale[precision];
+        }
         AppendListNumber(out, d, rounded ? precision : -1);
     });
 }
