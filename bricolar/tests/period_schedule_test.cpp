@@ -51,20 +51,14 @@ std::vector<stest::Holiday> TickedDates(int year) {
     return out;
 }
 
-TEST(YearCalendar, EveryDayOf1900To2050AgainstPython) {
-    ASSERT_TRUE(stest::FreshWizard());
-    TickHolidays();
-    HolidaySource source;
-    const std::string path = btest::FreshDir("calendar") + "/calendar.txt";
-    std::string text = "TICKED 0,6,9,17\n";
+// The calendars of the years first..last, every day as "YEAR MONTH DAY
+// TYPE", checked by check_year_calendar.py with the ticks line given.
+void CheckCalendarsAgainstPython(const std::string& folder, const std::string& ticked, int first, int last) {
+    const std::string path = btest::FreshDir(folder) + "/calendar.txt";
+    std::string text = "TICKED " + ticked + "\n";
     YearCalendar table;
     int year = 0;
-    for (int y : {1899, 2051, -5, 0}) {
-        SetInt(Wiz().MainWiz.AnalysisYear, 0, y);
-        EXPECT_EQ(BuildYearCalendar(&year, table), 0) << y;
-        EXPECT_EQ(year, y);
-    }
-    for (int y = 1900; y <= 2050; ++y) {
+    for (int y = first; y <= last; ++y) {
         SetInt(Wiz().MainWiz.AnalysisYear, 0, y);
         ASSERT_EQ(BuildYearCalendar(&year, table), 1) << y;
         const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
@@ -79,7 +73,21 @@ TEST(YearCalendar, EveryDayOf1900To2050AgainstPython) {
                          &out),
               0)
         << out;
-    EXPECT_NE(out.find("151 years checked"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::to_string(last - first + 1) + " years checked"), std::string::npos) << out;
+}
+
+TEST(YearCalendar, EveryDayOf1900To2050AgainstPython) {
+    ASSERT_TRUE(stest::FreshWizard());
+    TickHolidays();
+    HolidaySource source;
+    YearCalendar table;
+    int year = 0;
+    for (int y : {1899, 2051, -5, 0}) {
+        SetInt(Wiz().MainWiz.AnalysisYear, 0, y);
+        EXPECT_EQ(BuildYearCalendar(&year, table), 0) << y;
+        EXPECT_EQ(year, y);
+    }
+    CheckCalendarsAgainstPython("calendar", "0,6,9,17", 1900, 2050);
 }
 
 // Without a holiday ticked by the user the file names the standard United
@@ -94,26 +102,9 @@ TEST(YearCalendar, WithoutTheUsersTicksTheStandardUsHolidays) {
         ASSERT_EQ(ZIV_SetBDData(Wiz().MainWiz.HolidayChecked + i, 0, &one, 0, -1, ORLIMO_STATUS_RULE_DEFAULT), 0);
     }
     ASSERT_FALSE(HasObservedHolidaySelection());
-    const std::string path = btest::FreshDir("calendar-us") + "/calendar.txt";
-    std::string text = "TICKED US\n";
+    CheckCalendarsAgainstPython("calendar-us", "US", 1990, 2040);
     YearCalendar table;
     int year = 0;
-    for (int y = 1990; y <= 2040; ++y) {
-        SetInt(Wiz().MainWiz.AnalysisYear, 0, y);
-        ASSERT_EQ(BuildYearCalendar(&year, table), 1) << y;
-        const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-        for (int m = 0; m < 12; ++m)
-            for (int d = 0; d < kDays[m] + (m == 1 && leap ? 1 : 0); ++d)
-                text += std::to_string(y) + " " + std::to_string(m + 1) + " " + std::to_string(d + 1) + " " +
-                        std::to_string(table[m][d]) + "\n";
-    }
-    btest::WriteFile(path, text);
-    std::string out;
-    EXPECT_EQ(stest::Run("\"" + stest::Python() + "\" \"" + btest::Env("BRICOLAR_CHECK_CALENDAR") + "\" \"" + path + "\"",
-                         &out),
-              0)
-        << out;
-    EXPECT_NE(out.find("51 years checked"), std::string::npos) << out;
     // 2021: New Year's Day 2022 falls on a Saturday and is kept on Friday
     // December 31; Independence Day on a Sunday moves to Monday July 5.
     SetInt(Wiz().MainWiz.AnalysisYear, 0, 2021);
