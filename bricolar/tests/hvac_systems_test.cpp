@@ -885,6 +885,13 @@ TEST_F(AirSide, EndUseRefrigerationByMonthAndTheUnknownSetting) {
             for (int d = 0; d < kDays[m] * 24; ++d) sums[m] += hours[static_cast<size_t>(h++)];
         for (int m = 1; m < 12; ++m)
             EXPECT_NEAR(sums[m] / sums[0], (100.0 + 10.0 * m) / 100.0, 1e-3) << "month " << m + 1;
+        // The schedule's size (the refrigeration power the meter takes, entry
+        // 1 of the six end uses) times each month's hours gives the month's
+        // use: (100 + 10 m) per ft2 over the box's 6,000 ft2.
+        const double size = ConversionEndUseTotal(1);
+        for (int m = 0; m < 12; ++m)
+            EXPECT_NEAR(sums[m] * size, (100.0 + 10.0 * m) * 6000.0, 1e-3 * (100.0 + 10.0 * m) * 6000.0)
+                << "month " << m + 1;
         TearDown();
     }
 }
