@@ -264,21 +264,27 @@ int CWizPeriodSchedule::AddLoad(bool byMonth, const char* baseName, double size,
         }
     }
     if (total > 0) {
-        YearCalendar table;
-        int year = 0;
-        if (!BuildYearCalendar(&year, table)) {
-            // A year outside the calendar counts 2001's weekdays (from a
-            // Monday), without holidays.
-            for (int m = 0, first = 0; m < 12; first = (first + kMonthDays[m]) % 7, ++m)
-                for (int d = 0; d < 31; ++d) table[m][d] = (first + d) % 7;
+        // The year's day types and the season of each day, made once for
+        // all the loads the schedule absorbs.
+        if (m_calendarSeasons != m_seasonCount) {
+            int year = 0;
+            if (!BuildYearCalendar(&year, m_calendar)) {
+                // A year outside the calendar counts 2001's weekdays (from a
+                // Monday), without holidays.
+                for (int m = 0, first = 0; m < 12; first = (first + kMonthDays[m]) % 7, ++m)
+                    for (int d = 0; d < 31; ++d) m_calendar[m][d] = (first + d) % 7;
+            }
+            CWizSeasonPeriods seasons;
+            if (m_seasonCount > 1) seasons.Load(nullptr, true, nullptr);
+            if (seasons.m_periodCount <= 0) {
+                seasons.Clear();
+                seasons.AddPeriod(12, 31, 0);
+            }
+            m_daySeason = DaySeasons(seasons);
+            m_calendarSeasons = m_seasonCount;
         }
-        CWizSeasonPeriods seasons;
-        if (m_seasonCount > 1) seasons.Load(nullptr, true, nullptr);
-        if (seasons.m_periodCount <= 0) {
-            seasons.Clear();
-            seasons.AddPeriod(12, 31, 0);
-        }
-        const std::vector<int> daySeason = DaySeasons(seasons);
+        const YearCalendar& table = m_calendar;
+        const std::vector<int>& daySeason = m_daySeason;
         // Per season and day type Mon..Hol: the sum of the day's fractions.
         float sums[kProfileSeasons][8] = {};
         for (int s = 0; s < m_seasonCount; ++s)

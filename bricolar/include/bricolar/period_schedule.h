@@ -94,6 +94,11 @@ private:
         float values[kDayTypes][kDayHours];
     };
     std::vector<CachedShape> m_shapes;
+    // The analysis year's day types and each day's season, for the season
+    // count they were made with (-1: not made yet).
+    int m_calendarSeasons = -1;
+    YearCalendar m_calendar = {};
+    std::vector<int> m_daySeason;
 };
 
 }  // namespace bricolar
