@@ -709,20 +709,17 @@ TEST_F(AirSide, BothFixturesConvertTheirRecordsAndSchedules) {
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(errors, "") << fixture;
         std::string problem;
-        const std::vector<double> hours = stest::Expand(dir + "/s.inp", fan, 2006, &problem);
-        ASSERT_EQ(hours.size(), 8760u) << problem;
-        for (int day = 0; day < 365; ++day)
-            for (int h = 0; h < 24; ++h)
-                ASSERT_DOUBLE_EQ(hours[static_cast<size_t>(day * 24 + h)], h >= 7 && h < 19 ? 1.0 : 0.0)
-                    << fixture << " day " << day << " hour " << h;
-        if (simple) {
-            const std::vector<double> infiltration = stest::Expand(dir + "/s.inp", inf, 2006, &problem);
-            ASSERT_EQ(infiltration.size(), 8760u) << problem;
+        // A schedule at `on` in the fan hours 7 to 19 of every day, else `off`.
+        const auto expectFanHours = [&](const std::string& name, double on, double off) {
+            const std::vector<double> hours = stest::Expand(dir + "/s.inp", name, 2006, &problem);
+            ASSERT_EQ(hours.size(), 8760u) << name << problem;
             for (int day = 0; day < 365; ++day)
                 for (int h = 0; h < 24; ++h)
-                    ASSERT_DOUBLE_EQ(infiltration[static_cast<size_t>(day * 24 + h)], h >= 7 && h < 19 ? 0.5 : 1.0)
-                        << fixture << " day " << day << " hour " << h;
-        }
+                    ASSERT_DOUBLE_EQ(hours[static_cast<size_t>(day * 24 + h)], h >= 7 && h < 19 ? on : off)
+                        << fixture << " " << name << " day " << day << " hour " << h;
+        };
+        expectFanHours(fan, 1.0, 0.0);
+        if (simple) expectFanHours(inf, 0.5, 1.0);
         // Simple mode: the zone groups' lighting and equipment from the
         // shell's operating hours 8 to 18 (lighting 80 %, half of it the hour
         // before opening and the hour after closing; equipment 70 %), every day.
