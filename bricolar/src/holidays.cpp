@@ -128,6 +128,26 @@ bool HasObservedHolidaySelection() {
     return false;
 }
 
+bool IsStandardUsHoliday(int month, int day, int weekday) {
+    const bool monday = weekday == 0, thursday = weekday == 3, friday = weekday == 4, weekend = weekday >= 5;
+    struct Fixed {
+        int month, day;
+    };
+    for (const Fixed f : {Fixed{1, 1}, Fixed{7, 4}, Fixed{11, 11}, Fixed{12, 25}}) {
+        if (month != f.month) continue;
+        if (day == f.day && !weekend) return true;
+        if (monday && day == f.day + 1) return true;  // Sunday's holiday
+        if (friday && day == f.day - 1) return true;  // Saturday's holiday
+    }
+    // New Year's Day on a Saturday: the Friday before, December 31.
+    if (friday && month == 12 && day == 31) return true;
+    if (monday && month == 2 && day >= 15 && day <= 21) return true;   // Presidents' Day
+    if (monday && month == 5 && day >= 25) return true;                // Memorial Day
+    if (monday && month == 9 && day <= 7) return true;                 // Labor Day
+    if (monday && month == 10 && day >= 8 && day <= 14) return true;   // Columbus Day
+    return thursday && month == 11 && day >= 22 && day <= 28;          // Thanksgiving
+}
+
 void WriteHolidayLists(CZqTextFile* file, int year) {
     const long id = Wiz().MainWiz.HolidayChecked;
     if (id <= 0 || ZIV_GetNumObjects(Wiz().MainWiz.type) < 1) return;

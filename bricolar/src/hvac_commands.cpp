@@ -304,7 +304,11 @@ void WriteSystem(PlantContext& plant, const CWizHVACSystem& record, const System
     w.RealIf("FURNACE-HIR", H.SysHeatingHIR, [](float x) { return x > -998; }, true);
 
     // 9. Fan schedule.
-    w.Quoted("FAN-SCHEDULE", record.m_fanScheduleName);
+    // The end-use fan schedule (detailed mode), else the generated one when
+    // the file holds it.
+    w.Quoted("FAN-SCHEDULE", !record.m_fanScheduleName.empty() ? record.m_fanScheduleName
+                             : record.m_generatedWritten    ? record.GeneratedFanScheduleName()
+                                                            : std::string());
 
     // 10. Supply fan.
     const bool kwPerFlow = w.RealIf("SUPPLY-KW/FLOW", H.SysSupKWPerFlow, [](float x) { return x >= 0; });

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "bricolar/conversion.h"
+#include "bricolar/operating_hours.h"
 #include "bricolar/shells.h"
 #include "bricolar/wizard_dictionary.h"
 #include "orlimo/orlimo.h"
@@ -218,7 +219,9 @@ bool CWizHVACSystem::Read(bool collect, std::string* messages, const CVetraShell
                         fraction = record->m_resVentAreaFraction;
                     else
                         Real(Z.ResVentAreaFrac, &fraction, 0, group);
-                    if (fraction >= shell->minResVentFrac) m_residential = 1;
+                    // No residential area is no residential system, also
+                    // when the shell's minimum share is 0.
+                    if (fraction > 0 && fraction >= shell->minResVentFrac) m_residential = 1;
                 }
             }
             if (!found) continue;
@@ -230,9 +233,29 @@ bool CWizHVACSystem::Read(bool collect, std::string* messages, const CVetraShell
         }
     }
 
-    // 6. Generated schedules (simple mode) are written by the schedule
-    //    sections from the system's operating hours; nothing is kept here.
-    (void)enduseDetails;
+    // 6. Generated schedules (simple mode): the system's fan schedule from
+    //    its operating hours (on 1, off 0) when the wizard system has a fan,
+    //    and its infiltration multipliers (half while that fan runs, whole
+    //    otherwise and for a residential system, whose ventilation does not
+    //    replace infiltration). The names carry the system's own name, which
+    //    keeps two systems of one type apart.
+    m_fanSchedules->Clear();
+    m_infiltrationSchedules->Clear();
+    m_generatedWritten = false;
+    int inputSystemType = 0;
+    if (usable && enduseDetails == 0 && Int(H.SystemType, &inputSystemType, SubElement(H.SystemType, sub)) &&
+        inputSystemType >= 1 && inputSystemType <= 32) {
+        CWizOperatingHours hours;
+        if (hours.Load(CWizOperatingHours::kAirSide)) {
+            const int slot = std::clamp(sub, 0, kOperatingSlots - 1);
+            const bool fan = m_systemType >= 1 &&
+                             m_fanSchedules->BuildEquipment(&m_affixes, &hours, slot, m_name.c_str(),
+                                                            CWizOperAnnualSchedule::kFans, 1.0f, 0.0f, 0.0f);
+            const float fanOn = fan && !m_residential ? 0.5f : 1.0f;
+            m_infiltrationSchedules->BuildEquipment(&m_affixes, &hours, slot, m_name.c_str(),
+                                                    CWizOperAnnualSchedule::kInfiltration, fanOn, 1.0f, 0.0f);
+        }
+    }
 
     // 7. Detailed packaged equipment.
     int equipment = 0;
@@ -373,7 +396,8 @@ bool CWizHVACSystem::WriteZoneGroupInfSchedules(CZqTextFile* file, const CWizHou
         for (const auto& r : shell->zoneRecords)
             if (r->m_zoneGroup == group) record = r.get();
         float fanOn = m_systemType <= 0 ? 1.0f : 0.5f;
-        if (record && record->m_resVentAreaFraction >= shell->minResVentFrac) fanOn = 1.0f;
+        if (record && record->m_resVentAreaFraction > 0 && record->m_resVentAreaFraction >= shell->minResVentFrac)
+            fanOn = 1.0f;
         int systemType = 0;
         // A type outside 1-32 has no word to name the schedules by.
         if (!ReadWizInt(Wiz().HVACWiz.SystemType, &systemType, m_subSystem) || !SystemTypeWord(systemType))

@@ -77,6 +77,15 @@ int BuildYearCalendar(int* year, YearCalendar& table) {
     }
     const HolidayDateFunction source = HolidaySource();
     if (!source) return 1;
+    if (!HasObservedHolidaySelection()) {
+        // No holiday of the user's: the file names the standard United States
+        // holidays, so the calendar marks those (the ticks a new project
+        // carries are only the wizard's defaults).
+        for (int m = 0; m < 12; ++m)
+            for (int d = 0; d < 31; ++d)
+                if (IsStandardUsHoliday(m + 1, d + 1, table[m][d])) table[m][d] = kCalendarHoliday;
+        return 1;
+    }
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     for (int i = 0; i < kHolidays; ++i) {
         if (ReadWizardInteger(Wiz().MainWiz.HolidayChecked, i, 0) <= 0) continue;
@@ -251,25 +260,31 @@ int CWizPeriodSchedule::AddLoad(bool byMonth, const char* baseName, double size,
     } else {
         for (int s = 0; s < m_seasonCount; ++s) {
             const int shape = SeasonShape(dayShape, s);
-            seasonHas[s] = shape >= 0 && ReadDayShape(shape, seasonShape[s]);
+            seasonHas[s] = shape >= 0 && ShapeValues(shape, seasonShape[s]);
         }
     }
     if (total > 0) {
-        YearCalendar table;
-        int year = 0;
-        if (!BuildYearCalendar(&year, table)) {
-            // A year outside the calendar counts 2001's weekdays (from a
-            // Monday), without holidays.
-            for (int m = 0, first = 0; m < 12; first = (first + kMonthDays[m]) % 7, ++m)
-                for (int d = 0; d < 31; ++d) table[m][d] = (first + d) % 7;
+        // The year's day types and the season of each day, made once for
+        // all the loads the schedule absorbs.
+        if (m_calendarSeasons != m_seasonCount) {
+            int year = 0;
+            if (!BuildYearCalendar(&year, m_calendar)) {
+                // A year outside the calendar counts 2001's weekdays (from a
+                // Monday), without holidays.
+                for (int m = 0, first = 0; m < 12; first = (first + kMonthDays[m]) % 7, ++m)
+                    for (int d = 0; d < 31; ++d) m_calendar[m][d] = (first + d) % 7;
+            }
+            CWizSeasonPeriods seasons;
+            if (m_seasonCount > 1) seasons.Load(nullptr, true, nullptr);
+            if (seasons.m_periodCount <= 0) {
+                seasons.Clear();
+                seasons.AddPeriod(12, 31, 0);
+            }
+            m_daySeason = DaySeasons(seasons);
+            m_calendarSeasons = m_seasonCount;
         }
-        CWizSeasonPeriods seasons;
-        if (m_seasonCount > 1) seasons.Load(nullptr, true, nullptr);
-        if (seasons.m_periodCount <= 0) {
-            seasons.Clear();
-            seasons.AddPeriod(12, 31, 0);
-        }
-        const std::vector<int> daySeason = DaySeasons(seasons);
+        const YearCalendar& table = m_calendar;
+        const std::vector<int>& daySeason = m_daySeason;
         // Per season and day type Mon..Hol: the sum of the day's fractions.
         float sums[kProfileSeasons][8] = {};
         for (int s = 0; s < m_seasonCount; ++s)
@@ -333,6 +348,19 @@ int CWizPeriodSchedule::AddLoad(bool byMonth, const char* baseName, double size,
         }
     }
     return 1;
+}
+
+bool CWizPeriodSchedule::ShapeValues(int shape, float (&values)[kDayTypes][kDayHours]) {
+    for (const CachedShape& c : m_shapes)
+        if (c.shape == shape) {
+            std::copy(&c.values[0][0], &c.values[0][0] + kDayTypes * kDayHours, &values[0][0]);
+            return c.read;
+        }
+    m_shapes.push_back(CachedShape{shape, false, {}});
+    CachedShape& c = m_shapes.back();
+    c.read = ReadDayShape(shape, c.values);
+    std::copy(&c.values[0][0], &c.values[0][0] + kDayTypes * kDayHours, &values[0][0]);
+    return c.read;
 }
 
 int CWizPeriodSchedule::Write(CZqTextFile* file, const CWizNameAffixes* affixes, bool collect,

@@ -340,16 +340,13 @@ void WriteSystemSchedules(ConversionState& state, CWizHVACSystemArray& systems, 
             if (thermostatsLoaded)
                 thermostats.WriteSchedules(state.file, &system->m_affixes, state.collect, state.messages);
         } else if (!system->m_zoneGroups.empty()) {
-            CWizOperatingHours hours;
-            if (!hours.Load(CWizOperatingHours::kAirSide)) continue;
-            CWizOperAnnualSchedule schedule;
-            const int slot = std::clamp(system->m_subSystem, 0, kOperatingSlots - 1);
-            if (schedule.BuildEquipment(&system->m_affixes, &hours, slot, system->m_name.c_str(),
-                                        CWizOperAnnualSchedule::kFans, 1.0f, 0.0f, 0.0f) &&
-                schedule.Write(state.file, state.collect, state.messages)) {
-                system->m_fanScheduleName = schedule.m_name;
-                WriteZoneInfiltrationSchedules(state, *system, schedule);
-            }
+            // The schedules generated when the record was read: the fan
+            // schedule the system names, its infiltration multipliers, then
+            // each served zone's infiltration from its occupancy and the fan.
+            const bool fan = system->m_fanSchedules->Write(state.file, state.collect, state.messages) != 0;
+            system->m_infiltrationSchedules->Write(state.file, state.collect, state.messages);
+            system->m_generatedWritten = fan;
+            if (fan) WriteZoneInfiltrationSchedules(state, *system, *system->m_fanSchedules);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bricolar/hourly_profiles.h"
+#include "bricolar/operating_hours.h"
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
 #include "keyloom/keyloom.h"
@@ -76,13 +77,15 @@ bool AddUniqueText(StringList* list, const std::string& text) {
 }
 
 CWizHVACSystem::CWizHVACSystem()
-    : m_fanSchedules(new CWizHourlyProfiles), m_infiltrationSchedules(new CWizHourlyProfiles) {
+    : m_fanSchedules(std::make_unique<CWizOperAnnualSchedule>()),
+      m_infiltrationSchedules(std::make_unique<CWizOperAnnualSchedule>()) {
     Reset();
 }
 
-CWizHVACSystem::~CWizHVACSystem() {
-    delete m_infiltrationSchedules;
-    delete m_fanSchedules;
+CWizHVACSystem::~CWizHVACSystem() = default;
+
+std::string CWizHVACSystem::GeneratedFanScheduleName() const {
+    return m_fanSchedules && m_fanSchedules->PeriodCount() > 0 ? m_fanSchedules->m_name : std::string();
 }
 
 void CWizHVACSystem::Reset() {
@@ -103,6 +106,9 @@ void CWizHVACSystem::Reset() {
     m_dhwSpaceHeatUsage.clear();
     m_dhwSpaceHeatPerOccupant.clear();
     m_dhwSpaceHeatFlowPerArea.clear();
+    m_fanSchedules->Clear();
+    m_infiltrationSchedules->Clear();
+    m_generatedWritten = false;
     m_fanScheduleName.clear();
     m_coolScheduleName.clear();
     m_heatScheduleName.clear();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 
 #include "bricolar/wizard_dictionary.h"
 #include "orlimo/orlimo.h"
@@ -29,7 +30,7 @@ void Put(CZqTextFile* file, const std::string& text) {
 }
 
 // Appends the text between delimiters of the kind, a delimiter inside doubled.
-void AppendDelimited(std::string& out, const std::string& text, int delimiter) {
+void AppendDelimited(std::string& out, std::string_view text, int delimiter) {
     const char d = delimiter == kAsterisk ? '*' : delimiter == kDoubleQuote ? '"' : 0;
     if (!d) {
         out += text;
@@ -56,6 +57,34 @@ std::string Format(const char* format, double value) {
     return buf;
 }
 
+// Appends " " and k / 10^decimals written as "%g" writes it (trailing zeros
+// of the decimals dropped); |k| below 1,000,000.
+void AppendScaledInteger(std::string& out, long long k, int decimals) {
+    long long whole = k < 0 ? -k : k;
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0 || n <= decimals);
+    // Drop trailing zeros of the decimals.
+    int first = 0;
+    int kept = decimals;
+    while (kept > 0 && digits[first] == '0') {
+        ++first;
+        --kept;
+    }
+    char text[32];
+    int t = 0;
+    text[t++] = ' ';
+    if (k < 0) text[t++] = '-';
+    for (int i = n - 1; i >= first; --i) {
+        text[t++] = digits[i];
+        if (i == first + kept && kept > 0) text[t++] = '.';
+    }
+    out.append(text, static_cast<size_t>(t));
+}
+
 // Appends " %g" of value; decimals (0-5, or -1 unknown) is the most decimals the
 // value can have. Values of at most six significant digits that "%g" would
 // write without an exponent are formed directly (the same text, faster).
@@ -66,55 +95,42 @@ void AppendListNumber(std::string& out, double value, int decimals) {
     if (decimals >= 0 && decimals <= 5 && magnitude < 1e6 && (magnitude >= 1e-4 || value == 0) &&
         !(value == 0 && std::signbit(value))) {
         const long long k = std::llround(value * kScale[decimals]);
-        long long whole = std::llabs(k);
-        if (whole < 1000000 && static_cast<double>(k) / kScale[decimals] == value) {
-            char digits[24];
-            int n = 0;
-            do {
-                digits[n++] = static_cast<char>('0' + whole % 10);
-                whole /= 10;
-            } while (whole > 0 || n <= decimals);
-            // Drop trailing zeros of the decimals.
-            int first = 0;
-            int kept = decimals;
-            while (kept > 0 && digits[first] == '0') {
-                ++first;
-                --kept;
-            }
-            out += ' ';
-            if (k < 0) out += '-';
-            for (int i = n - 1; i >= first; --i) {
-                out += digits[i];
-                if (i == first + kept && kept > 0) out += '.';
-            }
+        if (std::llabs(k) < 1000000 && static_cast<double>(k) / kScale[decimals] == value) {
+            AppendScaledInteger(out, k, decimals);
             return;
         }
     }
     out += Format(" %g", value);
 }
 
-// Writes a list after the keyword lead: "(", each item (item(i, text) gives
-// its text with the leading blank; the separator "," or the closing " )" is
-// added) wrapped before passing column 78 onto a new line of 23 blanks, then
-// the line break. The items of one line go out in one write.
+// Writes a list after the keyword lead: "(", each item (item(i, line)
+// appends its text with the leading blank; the separator "," or the closing
+// " )" is added) wrapped before passing column 78 onto a new line of 23
+// blanks, then the line break. The items of one line go out in one write.
 template <typename ItemText>
 int WriteList(CZqTextFile* file, const char* keyword, int count, ItemText item) {
     WriteKeywordLead(file, keyword);
-    std::string line = "(";
+    // Scratch texts kept between calls: a converted file writes tens of
+    // thousands of lists.
+    thread_local std::string line, tail;
+    line.assign(1, '(');
     int column = Column(file) + 1;
-    std::string text;
     for (int i = 0; i < count; ++i) {
-        text.clear();
-        item(i, text);
-        text += i + 1 < count ? "," : " )";
-        if (column + static_cast<int>(text.size()) > kListWrapColumn) {
+        const size_t start = line.size();
+        item(i, line);
+        line += i + 1 < count ? "," : " )";
+        const int length = static_cast<int>(line.size() - start);
+        if (column + length > kListWrapColumn) {
+            // The item goes to the next line.
+            tail.assign(line, start, std::string::npos);
+            line.resize(start);
             Put(file, line);
             file->WriteNewLine();
-            line = kIndent;
+            line.assign(kIndent);
+            line += tail;
             column = static_cast<int>(kIndent.size());
         }
-        line += text;
-        column += static_cast<int>(text.size());
+        column += length;
     }
     Put(file, line);
     return file->WriteNewLine();
@@ -123,20 +139,21 @@ int WriteList(CZqTextFile* file, const char* keyword, int count, ItemText item) 
 std::string Quoted(const std::string& text) { return DelimitedText(text, kDoubleQuote); }
 
 // A list of count quoted texts with default marking.
-int WriteQuotedItems(CZqTextFile* file, const char* keyword, const std::vector<std::string>& texts, int mode,
+// texts(i) gives item i as a std::string_view.
+template <typename Texts>
+int WriteQuotedItems(CZqTextFile* file, const char* keyword, int count, Texts texts, int mode,
                      const StringList* omit) {
     // An empty list writes nothing: a lone "(" would swallow the commands after it.
-    if (IsKeywordOmitted(omit, keyword) || texts.empty()) return 1;
-    return WriteList(file, keyword, static_cast<int>(texts.size()), [&](int n, std::string& out) {
-        const size_t i = static_cast<size_t>(n);
+    if (IsKeywordOmitted(omit, keyword) || count <= 0) return 1;
+    return WriteList(file, keyword, count, [&](int i, std::string& out) {
         bool mark = false;
-        if (i > 0 && mode == kMarkRepeats) mark = texts[i] == texts[i - 1];
-        if (i > 0 && mode == kMarkWeek) mark = (i == 6 || i == 7) ? texts[i] == texts[i - 1] : texts[i] == texts[0];
+        if (i > 0 && mode == kMarkRepeats) mark = texts(i) == texts(i - 1);
+        if (i > 0 && mode == kMarkWeek) mark = (i == 6 || i == 7) ? texts(i) == texts(i - 1) : texts(i) == texts(0);
         if (mark) {
             out += " &D";
         } else {
             out += ' ';
-            AppendDelimited(out, texts[i], kDoubleQuote);
+            AppendDelimited(out, texts(i), kDoubleQuote);
         }
     });
 }
@@ -187,15 +204,68 @@ void WritePolygonCommand(CZqTextFile* file, const std::string& name,
 
 }  // namespace
 
+namespace {
+
+// Whether a format holds only %s, %d and %% conversions (the names of the
+// conversion's schedules and commands), which FormatText forms itself.
+bool PlainFormat(const char* format) {
+    for (const char* p = format; *p; ++p)
+        if (*p == '%') {
+            ++p;
+            if (*p != 's' && *p != 'd' && *p != '%') return false;
+        }
+    return true;
+}
+
+}  // namespace
+
 std::string FormatText(const char* format, ...) {
     va_list args;
     va_start(args, format);
+    if (format && PlainFormat(format)) {
+        std::string out;
+        out.reserve(48);
+        for (const char* p = format; *p; ++p) {
+            if (*p != '%') {
+                out += *p;
+                continue;
+            }
+            ++p;
+            if (*p == 's') {
+                const char* text = va_arg(args, const char*);
+                out += text ? text : "(null)";
+            } else if (*p == 'd') {
+                const int v = va_arg(args, int);
+                char digits[16];
+                unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+                int n = 0;
+                do {
+                    digits[n++] = static_cast<char>('0' + u % 10);
+                    u /= 10;
+                } while (u > 0);
+                if (v < 0) out += '-';
+                while (n > 0) out += digits[--n];
+            } else {
+                out += '%';
+            }
+        }
+        va_end(args);
+        return out;
+    }
     va_list again;
     va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
+    // One pass for the usual short text; a longer one is formed again at
+    // its full size.
+    char buffer[256];
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, again);
+    std::string out;
+    if (n > 0 && static_cast<size_t>(n) < sizeof buffer) {
+        out.assign(buffer, static_cast<size_t>(n));
+    } else if (n > 0) {
+        out.assign(static_cast<size_t>(n), '\0');
+        std::vsnprintf(out.data(), out.size() + 1, format, again);
+    }
     va_end(again);
     return out;
 }
@@ -238,7 +308,12 @@ int WriteSectionBanner(CZqTextFile* file, const char* command, const char* objec
 
 int WriteCommandHead(CZqTextFile* file, const char* command, const char* name, bool collect, std::string* messages) {
     if (name) {
-        Put(file, Quoted(name) + " = " + command);
+        thread_local std::string head;
+        head.clear();
+        AppendDelimited(head, name, kDoubleQuote);
+        head += " = ";
+        head += command;
+        Put(file, head);
         if (static_cast<int>(std::string(name).size()) > kMaxComponentName)
             AddConversionMessage(collect, messages,
                                  "ERROR:  Kelvo " + std::string(command) + " component name '" + name +
@@ -258,9 +333,8 @@ int WriteCommandEnd(CZqTextFile* file) {
 
 int WriteKeywordLead(CZqTextFile* file, const char* keyword) {
     const size_t length = keyword ? std::strlen(keyword) : 0;
-    std::string lead;
-    lead.reserve(length + 22);
-    lead += "   ";
+    thread_local std::string lead;
+    lead.assign("   ");
     lead.append(keyword ? keyword : "", length);
     if (length < 16) lead.append(16 - length, ' ');
     lead += " = ";
@@ -316,29 +390,42 @@ int WriteFloatListKeyword(CZqTextFile* file, const char* keyword, const float* v
         }
         double d = v;
         const bool rounded = precision >= 0 && precision <= 5;
-        if (rounded) d = std::floor(d * kScale[precision] + 0.5) / kScale[precision];
+        if (rounded) {
+            const double scaled = std::floor(d * kScale[precision] + 0.5);
+            // Six digits at most, and not below 1e-4 (which "%g" writes with
+            // an exponent): the digits of the rounded value directly.
+            if (std::fabs(scaled) < 1e6 && (precision < 5 || scaled == 0 || std::fabs(scaled) >= 10)) {
+                AppendScaledInteger(out, static_cast<long long>(scaled), precision);
+                return;
+            }
+            d = scaled / kScale[precision];
+        }
         AppendListNumber(out, d, rounded ? precision : -1);
     });
 }
 
 int WriteIntListKeyword(CZqTextFile* file, const char* keyword, const int* values, int count, const StringList* omit) {
     if (IsKeywordOmitted(omit, keyword) || count <= 0 || !values) return 1;
-    return WriteList(file, keyword, count, [&](int i, std::string& out) { out += " " + std::to_string(values[i]); });
+    return WriteList(file, keyword, count, [&](int i, std::string& out) {
+        out += ' ';
+        out += std::to_string(values[i]);
+    });
 }
 
 int WriteQuotedListKeyword(CZqTextFile* file, const char* keyword, const char* const* texts, int count, int mode,
                            const StringList* omit) {
-    std::vector<std::string> list;
-    list.reserve(static_cast<size_t>(std::max(0, count)));
-    for (int i = 0; texts && i < count; ++i) list.emplace_back(texts[i] ? texts[i] : "");
-    return WriteQuotedItems(file, keyword, list, mode, omit);
+    if (!texts) count = 0;
+    return WriteQuotedItems(
+        file, keyword, std::max(0, count),
+        [texts](int i) { return std::string_view(texts[i] ? texts[i] : ""); }, mode, omit);
 }
 
 int WriteQuotedArrayKeyword(CZqTextFile* file, const char* keyword, const StringList* texts, int count, int mode,
                             const StringList* omit) {
-    std::vector<std::string> list;
-    for (int i = 0; texts && i < count && i < static_cast<int>(texts->size()); ++i) list.push_back((*texts)[i]);
-    return WriteQuotedItems(file, keyword, list, mode, omit);
+    const int n = texts ? std::min(std::max(0, count), static_cast<int>(texts->size())) : 0;
+    return WriteQuotedItems(
+        file, keyword, n, [texts](int i) { return std::string_view((*texts)[static_cast<size_t>(i)]); }, mode,
+        omit);
 }
 
 int WriteSymbolListKeyword(CZqTextFile* file, const char* keyword, const StringList* words, int count,

@@ -2,7 +2,10 @@
 """bricolar-convert as a user runs it: usage, exit statuses, unreadable
 projects, the messages and what is left on disk (standard library only).
 
-usage: convert_command_test.py COMMAND SOURCE_DIR OFFICE_ZQ2
+usage: convert_command_test.py COMMAND SOURCE_DIR OFFICE_ZQ2 [EXAMPLES_ZQ2_DIR]
+
+EXAMPLES_ZQ2_DIR holds the project files the build writes from the wizard
+examples' text form; each converts to the same input as its text.
 """
 import os
 import shutil
@@ -23,7 +26,7 @@ def run(command, *args, cwd=None):
     return p.returncode, p.stdout, p.stderr
 
 
-def main(command, source, office):
+def main(command, source, office, examples=None):
     sd_box = os.path.join(source, "examples", "wizard", "sd-box.zqt")
     work = tempfile.mkdtemp(prefix="bricolar-convert-")
     try:
@@ -320,6 +323,27 @@ def main(command, source, office):
                 args += ["--known", k]
             p = subprocess.run(args + [checked], capture_output=True, text=True, timeout=120)
             check(p.returncode == 0, "%s: checker: %s%s" % (title, p.stdout, p.stderr))
+        # The examples' project files (written by the build from their text
+        # form) convert to the same input as the text itself.
+        if examples:
+            folder = os.path.join(source, "examples", "wizard")
+            names = sorted(n[:-4] for n in os.listdir(folder) if n.endswith(".zqt"))
+            check(len(names) >= 5, "examples found: %r" % names)
+            for name in names:
+                project = os.path.join(examples, name + ".zq2")
+                check(os.path.isfile(project), "%s written by the build" % project)
+                texts = []
+                for i, source_project in enumerate((os.path.join(folder, name + ".zqt"), project)):
+                    out_dir = os.path.join(work, "example-%s-%d" % (name, i))
+                    os.makedirs(out_dir)
+                    output = os.path.join(out_dir, name + ".inp")
+                    status, out, err = run(command, "--quiet", "--window-reports", folder + "/", source_project, output)
+                    check(status in (0, 2), "%s: status %d %s" % (source_project, status, err))
+                    if os.path.isfile(output):
+                        with open(output, "rb") as f:
+                            texts.append(f.read())
+                check(len(texts) == 2 and texts[0] == texts[1] and len(texts[0]) > 1000,
+                      "%s: the project file converts as its text" % name)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for f in failures:
@@ -328,4 +352,4 @@ def main(command, source, office):
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:4]))
+    sys.exit(main(*sys.argv[1:5]))

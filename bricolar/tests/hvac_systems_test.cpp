@@ -13,6 +13,7 @@
 #include "bricolar/bricolar.h"
 #include "bricolar/conversion.h"
 #include "bricolar/library_equipment.h"
+#include "bricolar/operating_hours.h"
 #include "bricolar/schedule_sections.h"
 #include "bricolar/shells.h"
 #include "bricolar/system_types.h"
@@ -692,7 +693,14 @@ TEST_F(AirSide, BothFixturesConvertTheirRecordsAndSchedules) {
         ASSERT_NE(to, std::string::npos);
         const size_t fanAt = text.find("\"" + fan + "\" = SCHEDULE-ZQ");
         ASSERT_NE(fanAt, std::string::npos);
-        const size_t end = text.find("..\r\n", fanAt) + 4;
+        // Simple mode: the system's generated infiltration multipliers follow
+        // its fan schedule.
+        const bool simple = std::string(fixture) != "dd-two-shells.zqt";
+        const std::string inf = "Sys1 (PSZ) Inf Sch";
+        const size_t lastAt = simple ? text.find("\"" + inf + "\" = SCHEDULE-ZQ") : fanAt;
+        ASSERT_NE(lastAt, std::string::npos) << fixture;
+        if (!simple) EXPECT_EQ(text.find("\"" + inf + "\" = SCHEDULE-ZQ"), std::string::npos);
+        const size_t end = text.find("..\r\n", lastAt) + 4;
         const std::string schedules = text.substr(from, end - from);
         btest::WriteFile(dir + "/s.inp", "INPUT ..\r\n" + schedules + "\r\nEND ..\r\nCOMPUTE ..\r\nSTOP ..\r\n");
         EXPECT_EQ(stest::Check(dir + "/s.inp"), "") << schedules;
@@ -701,12 +709,17 @@ TEST_F(AirSide, BothFixturesConvertTheirRecordsAndSchedules) {
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(errors, "") << fixture;
         std::string problem;
-        const std::vector<double> hours = stest::Expand(dir + "/s.inp", fan, 2006, &problem);
-        ASSERT_EQ(hours.size(), 8760u) << problem;
-        for (int day = 0; day < 365; ++day)
-            for (int h = 0; h < 24; ++h)
-                ASSERT_DOUBLE_EQ(hours[static_cast<size_t>(day * 24 + h)], h >= 7 && h < 19 ? 1.0 : 0.0)
-                    << fixture << " day " << day << " hour " << h;
+        // A schedule at `on` in the fan hours 7 to 19 of every day, else `off`.
+        const auto expectFanHours = [&](const std::string& name, double on, double off) {
+            const std::vector<double> hours = stest::Expand(dir + "/s.inp", name, 2006, &problem);
+            ASSERT_EQ(hours.size(), 8760u) << name << problem;
+            for (int day = 0; day < 365; ++day)
+                for (int h = 0; h < 24; ++h)
+                    ASSERT_DOUBLE_EQ(hours[static_cast<size_t>(day * 24 + h)], h >= 7 && h < 19 ? on : off)
+                        << fixture << " " << name << " day " << day << " hour " << h;
+        };
+        expectFanHours(fan, 1.0, 0.0);
+        if (simple) expectFanHours(inf, 0.5, 1.0);
         // Simple mode: the zone groups' lighting and equipment from the
         // shell's operating hours 8 to 18 (lighting 80 %, half of it the hour
         // before opening and the hour after closing; equipment 70 %), every day.
@@ -743,6 +756,59 @@ TEST_F(AirSide, BothFixturesConvertTheirRecordsAndSchedules) {
             }
         }
         TearDown();
+    }
+}
+
+// Simple mode: reading a record generates the system's fan schedule (on in
+// the fan hours 7 to 19 of the box) and its infiltration multipliers (half
+// while the fan runs); a wizard system without a fan gets multipliers of 1
+// and no fan schedule, as does a residential system its whole multipliers;
+// the detailed mode generates neither.
+TEST_F(AirSide, ReadingARecordGeneratesItsFanAndInfiltrationSchedules) {
+    Load("sd-box.zqt");
+    struct Case {
+        const char* what;
+        int wizardType;
+        float residentialShare;
+        int enduseDetails;
+        bool fan;
+        double fanOn;  // the infiltration multiplier while the fan hours run
+    };
+    const Case cases[] = {{"packaged", 1, 0.0f, 0, true, 0.5},
+                          {"no fan", 0, 0.0f, 0, false, 1.0},
+                          {"residential", 1, 0.6f, 0, true, 1.0},
+                          {"detailed", 1, 0.0f, 1, false, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetInt(Wiz().HVACWiz.HVACSysType, 0, c.wizardType, 0);
+        SetReal(Wiz().ZnGrpWiz.ResVentAreaFrac, 0, c.residentialShare, 0);
+        shells.DeleteContents();
+        std::string m;
+        ASSERT_GE(shells.InitShellInfoArray(1, m, 0), 1) << m;
+        ASSERT_EQ(systems.Load(true, &m, &shells, 0, c.enduseDetails), 1) << m;
+        const CWizHVACSystem* record = systems.GetAt(0);
+        EXPECT_EQ(record->m_residential, c.residentialShare > 0 ? 1 : 0);
+        EXPECT_EQ(record->GeneratedFanScheduleName(), c.fan ? "Sys1 (PSZ) Fan Sch" : "");
+        if (c.fanOn < 0) {
+            EXPECT_EQ(record->m_infiltrationSchedules->PeriodCount(), 0);
+            continue;
+        }
+        const std::string text = btest::Written([&](util::CZqTextFile* f) {
+            record->m_fanSchedules->Write(f, true, &m);
+            record->m_infiltrationSchedules->Write(f, true, &m);
+        });
+        const std::string dir = btest::FreshDir(std::string("generated-") + c.what);
+        btest::WriteFile(dir + "/g.inp", "INPUT ..\r\n" + text + "\r\nEND ..\r\nCOMPUTE ..\r\nSTOP ..\r\n");
+        EXPECT_EQ(stest::Check(dir + "/g.inp"), "") << text;
+        std::string problem;
+        const std::vector<double> inf = stest::Expand(dir + "/g.inp", "Sys1 (PSZ) Inf Sch", 2006, &problem);
+        ASSERT_EQ(inf.size(), 8760u) << problem << text;
+        for (int day = 0; day < 365; ++day)
+            for (int h = 0; h < 24; ++h)
+                ASSERT_DOUBLE_EQ(inf[static_cast<size_t>(day * 24 + h)], h >= 7 && h < 19 ? c.fanOn : 1.0)
+                    << "day " << day << " hour " << h;
+        // The SYSTEM names the generated fan schedule only once it is written.
+        EXPECT_FALSE(record->m_generatedWritten);
     }
 }
 
@@ -816,6 +882,13 @@ TEST_F(AirSide, EndUseRefrigerationByMonthAndTheUnknownSetting) {
             for (int d = 0; d < kDays[m] * 24; ++d) sums[m] += hours[static_cast<size_t>(h++)];
         for (int m = 1; m < 12; ++m)
             EXPECT_NEAR(sums[m] / sums[0], (100.0 + 10.0 * m) / 100.0, 1e-3) << "month " << m + 1;
+        // The schedule's size (the refrigeration power the meter takes, entry
+        // 1 of the six end uses) times each month's hours gives the month's
+        // use: (100 + 10 m) per ft2 over the box's 6,000 ft2.
+        const double size = ConversionEndUseTotal(1);
+        for (int m = 0; m < 12; ++m)
+            EXPECT_NEAR(sums[m] * size, (100.0 + 10.0 * m) * 6000.0, 1e-3 * (100.0 + 10.0 * m) * 6000.0)
+                << "month " << m + 1;
         TearDown();
     }
 }

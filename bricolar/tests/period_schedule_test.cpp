@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "bricolar/conversion.h"
 #include "bricolar/period_schedule.h"
 #include "schedule_support.h"
 
@@ -50,20 +51,14 @@ std::vector<stest::Holiday> TickedDates(int year) {
     return out;
 }
 
-TEST(YearCalendar, EveryDayOf1900To2050AgainstPython) {
-    ASSERT_TRUE(stest::FreshWizard());
-    TickHolidays();
-    HolidaySource source;
-    const std::string path = btest::FreshDir("calendar") + "/calendar.txt";
-    std::string text = "TICKED 0,6,9,17\n";
+// The calendars of the years first..last, every day as "YEAR MONTH DAY
+// TYPE", checked by check_year_calendar.py with the ticks line given.
+void CheckCalendarsAgainstPython(const std::string& folder, const std::string& ticked, int first, int last) {
+    const std::string path = btest::FreshDir(folder) + "/calendar.txt";
+    std::string text = "TICKED " + ticked + "\n";
     YearCalendar table;
     int year = 0;
-    for (int y : {1899, 2051, -5, 0}) {
-        SetInt(Wiz().MainWiz.AnalysisYear, 0, y);
-        EXPECT_EQ(BuildYearCalendar(&year, table), 0) << y;
-        EXPECT_EQ(year, y);
-    }
-    for (int y = 1900; y <= 2050; ++y) {
+    for (int y = first; y <= last; ++y) {
         SetInt(Wiz().MainWiz.AnalysisYear, 0, y);
         ASSERT_EQ(BuildYearCalendar(&year, table), 1) << y;
         const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
@@ -78,7 +73,46 @@ TEST(YearCalendar, EveryDayOf1900To2050AgainstPython) {
                          &out),
               0)
         << out;
-    EXPECT_NE(out.find("151 years checked"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::to_string(last - first + 1) + " years checked"), std::string::npos) << out;
+}
+
+TEST(YearCalendar, EveryDayOf1900To2050AgainstPython) {
+    ASSERT_TRUE(stest::FreshWizard());
+    TickHolidays();
+    HolidaySource source;
+    YearCalendar table;
+    int year = 0;
+    for (int y : {1899, 2051, -5, 0}) {
+        SetInt(Wiz().MainWiz.AnalysisYear, 0, y);
+        EXPECT_EQ(BuildYearCalendar(&year, table), 0) << y;
+        EXPECT_EQ(year, y);
+    }
+    CheckCalendarsAgainstPython("calendar", "0,6,9,17", 1900, 2050);
+}
+
+// Without a holiday ticked by the user the file names the standard United
+// States holidays (library entry "US"), and the calendar marks those same
+// days, whatever the wizard's default ticks (a status-2 day after
+// Thanksgiving among them): each year of 1990-2040 against the dates Python
+// works out from the holidays' own rules.
+TEST(YearCalendar, WithoutTheUsersTicksTheStandardUsHolidays) {
+    ASSERT_TRUE(stest::FreshWizard());
+    for (int i : {0, 7, 9, 11, 14, 15, 17}) {
+        const int one = 1;
+        ASSERT_EQ(ZIV_SetBDData(Wiz().MainWiz.HolidayChecked + i, 0, &one, 0, -1, ORLIMO_STATUS_RULE_DEFAULT), 0);
+    }
+    ASSERT_FALSE(HasObservedHolidaySelection());
+    CheckCalendarsAgainstPython("calendar-us", "US", 1990, 2040);
+    YearCalendar table;
+    int year = 0;
+    // 2021: New Year's Day 2022 falls on a Saturday and is kept on Friday
+    // December 31; Independence Day on a Sunday moves to Monday July 5.
+    SetInt(Wiz().MainWiz.AnalysisYear, 0, 2021);
+    ASSERT_EQ(BuildYearCalendar(&year, table), 1);
+    EXPECT_EQ(table[11][30], kCalendarHoliday);
+    EXPECT_EQ(table[6][4], kCalendarHoliday);
+    EXPECT_NE(table[6][3], kCalendarHoliday);
+    EXPECT_NE(table[10][25], kCalendarHoliday);  // the day after Thanksgiving
 }
 
 TEST(YearCalendar, TheConversionsHolidayCalendarByDefault) {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "bricolar/hourly_profiles.h"
+#include "bricolar/operating_hours.h"
 #include "bricolar/system_types.h"
 #include "cindrel/model.h"
 #include "keyloom/keyloom.h"
@@ -192,7 +193,10 @@ TEST(SystemTypes, AResetRecordHoldsEveryDefault) {
     EXPECT_EQ(record.m_libraryCopySizes, 0);
     EXPECT_TRUE(record.m_libraryName.empty() && record.m_libraryItem.empty());
     // The generated-schedule objects stay, empty.
-    EXPECT_EQ(record.m_fanSchedules->m_category, -1);
+    EXPECT_EQ(record.m_fanSchedules->PeriodCount(), 0);
+    EXPECT_EQ(record.m_infiltrationSchedules->PeriodCount(), 0);
+    EXPECT_FALSE(record.m_generatedWritten);
+    EXPECT_EQ(record.GeneratedFanScheduleName(), "");
 }
 
 }  // namespace

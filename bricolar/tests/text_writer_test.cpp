@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "bricolar/text_writer.h"
 #include "bricolar/wizard_dictionary.h"
@@ -26,6 +28,48 @@ struct Case {
 
 void RunCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) EXPECT_EQ(Written(c.body), c.expected) << c.name;
+}
+
+// FormatText forms names of %s and %d itself and leaves every other format
+// to the C library: both give what snprintf gives.
+TEST(TextWriter, FormatTextAgreesWithSnprintf) {
+    const std::string longName(300, 'x');
+    char expected[512];
+    std::snprintf(expected, sizeof expected, "%s %s %d/%d D%d", "Zone 7", "Occ", 1, -2, 2147483647);
+    EXPECT_EQ(FormatText("%s %s %d/%d D%d", "Zone 7", "Occ", 1, -2, 2147483647), expected);
+    std::snprintf(expected, sizeof expected, "%d%%", -2147483647 - 1);
+    EXPECT_EQ(FormatText("%d%%", -2147483647 - 1), expected);
+    std::snprintf(expected, sizeof expected, "%5.2f|%3d|%s", 3.14159, 7, "a");
+    EXPECT_EQ(FormatText("%5.2f|%3d|%s", 3.14159, 7, "a"), expected);
+    EXPECT_EQ(FormatText("%s Sch", longName.c_str()), longName + " Sch");
+    EXPECT_EQ(FormatText("%.3f %s", 1.0, longName.c_str()), "1.000 " + longName);
+    EXPECT_EQ(FormatText(""), "");
+}
+
+// The list numbers formed digit by digit equal "%g" of the value rounded to
+// the precision, over a spread of magnitudes, signs and every precision.
+TEST(TextWriter, ListNumbersAreWhatGFormatWrites) {
+    static const double kScale[6] = {1, 10, 100, 1000, 10000, 100000};
+    std::vector<float> values = {0.0f, -0.0f, 1e-5f, -4e-5f, -6e-5f, 5e-5f, 0.00015f, 0.5f, -0.456f, 1.25f, 99999.5f,
+                                 999999.4f, 1e6f, -1234567.0f, 3.0e7f, 0.333333f, 0.0065f};
+    unsigned seed = 12345;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double mantissa = static_cast<double>(seed % 2000001u) / 1000000.0 - 1.0;
+        values.push_back(static_cast<float>(mantissa * std::pow(10.0, static_cast<int>(seed >> 20) % 12 - 5)));
+    }
+    int wrong = 0;
+    for (int precision = 0; precision <= 5; ++precision)
+        for (float v : values) {
+            const std::string text = Written([&](CZqTextFile* f) {
+                WriteFloatListKeyword(f, "VALUES", &v, 1, false, precision, kNoDefault);
+            });
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "   VALUES           = ( %g )\r\n",
+                          std::floor(static_cast<double>(v) * kScale[precision] + 0.5) / kScale[precision]);
+            if (text != expected && ++wrong <= 5) ADD_FAILURE() << v << " at " << precision << ": " << text;
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(TextWriter, CommandsKeywordsAndBanners) {

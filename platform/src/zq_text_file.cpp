@@ -176,6 +176,9 @@ bool CZqTextFile::Open(const std::string& fileName, int mode, platform::FileExce
         if (error) *error = platform::FileException(platform::FileException::CauseFromErrno(err), err, fileName);
         return false;
     }
+    // A file written whole (a converted input runs to megabytes) goes out in
+    // large blocks rather than the stream's default page-sized ones.
+    if (mode != modeRead && mode != modeAppend) std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
     if (mode == modeAppend) std::fseek(file_, 0, SEEK_END);
     return true;
 }
@@ -539,8 +542,9 @@ int CZqTextFile::ReadComparisonOperator() {
 void CZqTextFile::writeRaw(char c) {
     if (!file_ || reading_) throw platform::FileException(platform::FileException::accessDenied, EBADF, fileName_);
     bool ok = true;
-    if (c == '\n' && !lastWrittenCr_) ok = std::fputc('\r', file_) != EOF;
-    ok = std::fputc(static_cast<unsigned char>(c), file_) != EOF && ok;
+    // The stream belongs to this object alone: no stream locking per character.
+    if (c == '\n' && !lastWrittenCr_) ok = ::fputc_unlocked('\r', file_) != EOF;
+    ok = ::fputc_unlocked(static_cast<unsigned char>(c), file_) != EOF && ok;
     if (!ok) {
         int err = errno;
         throw platform::FileException(platform::FileException::CauseFromErrno(err), err, fileName_);
@@ -573,7 +577,7 @@ void CZqTextFile::writeText(const std::string& s) {
         data = converted.data();
         size = converted.size();
     }
-    if (std::fwrite(data, 1, size, file_) != size) {
+    if (::fwrite_unlocked(data, 1, size, file_) != size) {
         int err = errno;
         throw platform::FileException(platform::FileException::CauseFromErrno(err), err, fileName_);
     }

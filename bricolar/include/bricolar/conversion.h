@@ -85,6 +85,13 @@ bool EasterSunday(int year, short* month, short* day);
 bool HasObservedHolidaySelection();
 // TYPE and the MONTHS and DAYS lists of the ticked holidays for the year.
 void WriteHolidayLists(CZqTextFile* file, int year);
+// Whether a date is one of the standard United States holidays the file
+// names when the user ticked none (the library entry "US", TYPE OFFICIAL-US):
+// New Year's, Independence, Veterans' and Christmas Day (on a Saturday the
+// Friday before, on a Sunday the Monday after), Presidents' Day, Memorial
+// Day, Labor Day, Columbus Day and Thanksgiving. weekday is 0 Monday .. 6
+// Sunday.
+bool IsStandardUsHoliday(int month, int day, int weekday);
 
 // --- custom utility rates ---------------------------------------------------------------
 

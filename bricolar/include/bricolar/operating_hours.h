@@ -145,9 +145,10 @@ public:
     // The week of the period holding a day of the year (1-365), none outside.
     const CWizOperWeekSchedule* WeekOfDay(int dayOfYear) const;
     int PeriodCount() const { return static_cast<int>(m_weeks.size()); }
+    // Drops the periods, weeks and days (an empty schedule writes nothing).
+    void Clear();
 
 private:
-    void Clear();
     CWizOperWeekSchedule* NewWeek();
 };
 

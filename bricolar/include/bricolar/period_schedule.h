@@ -30,7 +30,9 @@ HolidayDateFunction SetHolidayDateSource(HolidayDateFunction source);
 
 // The analysis year (MainWiz.AnalysisYear) and its day types: 0 for a year
 // outside 1900-2050, else 1. Weekdays follow the true calendar (leap days
-// counted); the dates of the ticked holidays (MainWiz.HolidayChecked) are 7.
+// counted); the dates of the ticked holidays (MainWiz.HolidayChecked) are 7,
+// or, when the user ticked none (the file then names the library's standard
+// United States holidays), the dates of those.
 int BuildYearCalendar(int* year, YearCalendar& table);
 
 // Per day type Mon..Hol the sum of the 24 hourly values x 0.01 of the
@@ -83,6 +85,20 @@ public:
 
 private:
     float* Values(int week);
+    // A season day shape (ShapeWiz object), read once for all the loads the
+    // schedule absorbs (shells mostly share their shapes).
+    bool ShapeValues(int shape, float (&values)[kDayTypes][kDayHours]);
+    struct CachedShape {
+        int shape;
+        bool read;
+        float values[kDayTypes][kDayHours];
+    };
+    std::vector<CachedShape> m_shapes;
+    // The analysis year's day types and each day's season, for the season
+    // count they were made with (-1: not made yet).
+    int m_calendarSeasons = -1;
+    YearCalendar m_calendar = {};
+    std::vector<int> m_daySeason;
 };
 
 }  // namespace bricolar

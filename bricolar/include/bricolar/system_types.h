@@ -3,6 +3,7 @@
 // the HVAC system record every HVAC writer of the conversion fills and reads.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace bricolar {
 
 class CWizHourlyProfiles;
+class CWizOperAnnualSchedule;
 class CVetraShellInfo;
 class CVetraShellInfoArray;
 
@@ -124,9 +126,17 @@ public:
     std::vector<float> m_dhwSpaceHeatUsage;
     std::vector<float> m_dhwSpaceHeatPerOccupant;
     std::vector<float> m_dhwSpaceHeatFlowPerArea;
-    // The generated fan and infiltration schedules of the system.
-    CWizHourlyProfiles* m_fanSchedules = nullptr;
-    CWizHourlyProfiles* m_infiltrationSchedules = nullptr;
+    // The generated fan and infiltration schedules of the system (simple
+    // mode: built from the system's operating hours when the record is read,
+    // written by the system schedule section; empty otherwise).
+    std::unique_ptr<CWizOperAnnualSchedule> m_fanSchedules;
+    std::unique_ptr<CWizOperAnnualSchedule> m_infiltrationSchedules;
+    // Set once the generated fan schedule has been written, so that the
+    // system names it only when the file holds it.
+    bool m_generatedWritten = false;
+    // The name of the generated fan schedule when it was built, else "".
+    std::string GeneratedFanScheduleName() const;
+    // The end-use fan schedule name (detailed mode).
     std::string m_fanScheduleName;
     std::string m_coolScheduleName;
     std::string m_heatScheduleName;
