@@ -119,7 +119,9 @@ int SimulateThroughQueue(shell::CMainFrame* frame, bool batch, const CKelvoBaseC
         why = UI(10, 38);
         return 1;
     }
-    if (!runs::EnsureWeatherFile(frame, batch, weather, reason)) {
+    // Bypassed prompts: a missing weather file fails the run with its
+    // message instead of asking for the file.
+    if (!runs::EnsureWeatherFile(frame, batch || sim.bypassPrompts, weather, reason)) {
         why = reason.empty() ? "the weather file is missing: " + weather : reason;
         return 1;
     }
@@ -370,7 +372,8 @@ public:
         inputFile = call.inputFile;
         return code;
     }
-    void RegisterRuns(bool isBatch, std::string& log, bool deleteSizing) override {
+    bool DeleteIncentiveSizingRuns() override { return Pref("DeleteECWSizingRuns", 1); }
+    void RegisterRuns(bool isBatch, std::string& log, bool deleteSizing, const std::string& runPrefix) override {
         CKelvoBaseClass* base = Engine();
         std::vector<std::string> names;
         std::vector<long long> times;
@@ -398,7 +401,8 @@ public:
                         runs::DeleteRunFile(isBatch, log, projectFolder + label + e);
                     }
             if (pairs && deleteSizing && sizing) continue;
-            results::AddRunToResultsIndex(ProjectPath(), title, names[k], label, static_cast<std::int32_t>(times[k]));
+            results::AddRunToResultsIndex(ProjectPath(), title, runPrefix + names[k], label,
+                                          static_cast<std::int32_t>(times[k]));
         }
     }
     long ErrorCount() override {
@@ -468,9 +472,11 @@ void OnPerformEcowendAnalysis(shell::CMainFrame& frame) {
     const long modeId = shell::OrlimoPropertyID("Project", "InterfaceMode");
     if (modeId <= 0 || ZIV_GetBDDataStatus(modeId) <= 0 || !ZIV_SetDataInteger(modeId, &mode, -1)) mode = -1;
     const int measure = shell::OrlimoTypeID("Measure");
+    // Only measure runs are analysed run by run (the run driver's measure
+    // series); a project with parametric runs is analysed as it stands.
     if (doc && frame.m_services.performIncentiveSimulations &&
         EcowendAnalysesRuns(shell::g_bEnforceInterfaceMode != 0, mode, measure > 0 ? ZIV_GetNumObjects(measure) : 0,
-                            doc->m_parametricRuns.NumRuns())) {
+                            0)) {
         doc->m_parametricRuns.m_incentiveAnalysisInProgress = 1;
         frame.m_services.performIncentiveSimulations();
         if (shell::CZq2Doc* now = frame.GetActiveDocument()) now->m_parametricRuns.m_incentiveAnalysisInProgress = 0;
@@ -504,6 +510,23 @@ void RegisterComplianceAnalysisCommands(shell::CMainFrame& frame) {
         CDlgDebugWriteInput d(base + ".txt", selection, 150, first, false, flag, f);
         RunModal(d);
     };
+    // Each measure run of Perform Simulation's incentive series.
+    runs::SetIncentiveRunAnalysis([](shell::CMainFrame& program, const runs::IncentiveRun& r, std::string& log) {
+        ProgramHost host(program);
+        host.batch = r.logFlag;
+        IncentiveRunCall call;
+        call.projectFolder = r.projectFolder;
+        call.inputFile = r.runFile;
+        call.engineFolder = r.engineFolder;
+        call.weatherFolder = host.WeatherFolder();
+        call.caption = r.caption;
+        call.runName = r.runName;
+        call.logFlag = r.logFlag;
+        call.firstRun = r.firstRun;
+        call.bypass = r.bypass;
+        call.restoreBuilding = r.restoreBuilding;
+        return AnalyseIncentiveRun(host, call, log);
+    });
     CDlgDebugWriteInput::EngineHook() = [](int selector) -> CKelvoBaseClass* {
         if (selector == 0) return Engine();
         shell::CZq2App* app = shell::GetZq2App();

@@ -259,6 +259,29 @@ bool PrepareEngineFiles(shell::CMainFrame& frame, const std::string& projectFold
 
 namespace {
 RunHandover g_handover;
+IncentiveRunFn g_incentiveRun;
+
+// A measure run's input read into the model (UI (10, 36) when it fails).
+bool ReadMeasureRunInput(shell::CMainFrame& frame, shell::CZq2Doc& doc, const std::string& runName,
+                         const std::string& inputPath, bool logFlag, std::string& log) {
+    Status(frame, UI(10, 35) + runName);
+    const int read = doc.ReadInputFile(shell::g_nVetraInputUnitsType, false, inputPath, true, false, 0, 0);
+    if (read > 0) {
+        char text[2048];
+        std::snprintf(text, sizeof text, UI(10, 36).c_str(), read, inputPath.c_str());
+        ReportRunMessage(logFlag, log, text);
+        return false;
+    }
+    return true;
+}
+
+// The incentive mode's model just read: the expressions' dependency lists
+// and the compliance ruleset loaded for it.
+void PrepareIncentiveModel(shell::CMainFrame& frame, shell::CZq2Doc& doc, const std::string& runName) {
+    Status(frame, "Generating expression dependency lists - " + runName);
+    doc.InitActiveRefs(false);
+    compliance::LoadComplianceRuleset(true, false, 1);
+}
 }  // namespace
 
 std::string ReadMeasureRunName(int run) {
@@ -305,14 +328,7 @@ bool PrepareMeasureRunInput(shell::CMainFrame& frame, shell::CZq2Doc& doc, int r
         ReportRunMessage(logFlag, log, messages.empty() ? std::string(text) : std::string(text) + "\n" + messages);
         return false;
     }
-    Status(frame, UI(10, 35) + runName);
-    const int read = doc.ReadInputFile(shell::g_nVetraInputUnitsType, false, inputPath, true, false, 0, 0);
-    if (read > 0) {
-        char text[2048];
-        std::snprintf(text, sizeof text, UI(10, 36).c_str(), read, inputPath.c_str());
-        ReportRunMessage(logFlag, log, text);
-        return false;
-    }
+    if (!ReadMeasureRunInput(frame, doc, runName, inputPath, logFlag, log)) return false;
     if (util::ReadINIInt("preferences", "StoreEEMRunVetra", 1) > 0) {
         Status(frame, UI(12, 11));
         WriteVetraToFile(inputPath.c_str(), 0, 1);
@@ -321,6 +337,8 @@ bool PrepareMeasureRunInput(shell::CMainFrame& frame, shell::CZq2Doc& doc, int r
 }
 
 void SetRunHandover(RunHandover handover) { g_handover = std::move(handover); }
+
+void SetIncentiveRunAnalysis(IncentiveRunFn analyse) { g_incentiveRun = std::move(analyse); }
 
 int RunExportFlags(int hourlyExportFlags) {
     // The hourly export flags: the caller's, the CSV when [preferences]
@@ -372,6 +390,10 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
     const int n = measureRuns ? (runCount > 1 ? runCount : 1) : 1;
     const int total = measureRuns ? selectedCount : 1;
     const bool measureSeries = measureRuns && n > 1;
+    // The incentive-programme mode: each measure run is the compliance
+    // analysis's pair of passes instead of one launch.
+    const bool incentive = measureSeries && doc->m_parametricRuns.m_incentiveAnalysisInProgress != 0 && g_incentiveRun;
+    const bool bypass = logFlag || util::ReadINIInt("preferences", "BypassCompAnalysisPrompts", 0) != 0;
     std::vector<bool> finishedRuns(static_cast<size_t>(n), false);
     if (measureSeries) {
         parametric::InitParametricRunResults(doc->m_parametricRuns.m_parametricResults);
@@ -397,6 +419,7 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
         bool good = true;
         int result = 1;
         if (measureSeries) good = PrepareMeasureRunInput(frame, *doc, i, runName, runBase + ".inp", logFlag, log);
+        if (good && incentive) PrepareIncentiveModel(frame, *doc, runName);
 
         // Weather.
         std::string weatherPath, why;
@@ -421,7 +444,41 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
         if (good) good = PrepareEngineFiles(frame, projectFolder, engineFolder, runFile, exportFlags != 0, logFlag, log);
         std::string title;
         if (!ReadProjectText("Name", title)) title = projectName;
-        if (good && g_handover) {
+        if (good && incentive) {
+            const int ordinal = finished + failed + cancelled + 1;
+            char caption[1024];
+            if (batchRecord > 0 && batchRecordCount > 0)
+                std::snprintf(caption, sizeof caption, UI(10, 214).c_str(), batchRecord, batchRecordCount, ordinal,
+                              total, runLabel.c_str());
+            else
+                std::snprintf(caption, sizeof caption, UI(10, 195).c_str(), ordinal, total, runLabel.c_str());
+            IncentiveRun pair;
+            pair.projectFolder = projectFolder;
+            pair.engineFolder = engineFolder;
+            pair.runFile = runFile;
+            pair.runName = runName;
+            pair.runLabel = runLabel;
+            pair.caption = caption;
+            pair.run = i;
+            pair.logFlag = logFlag;
+            pair.bypass = bypass || finished > 0;
+            shell::CZq2Doc* d = doc;
+            const std::string input = runBase + ".inp";
+            pair.restoreBuilding = [&frame, d, runName, input, logFlag, &log] {
+                if (!ReadMeasureRunInput(frame, *d, runName, input, logFlag, log)) return false;
+                PrepareIncentiveModel(frame, *d, runName);
+                return true;
+            };
+            result = g_incentiveRun(frame, pair, log);
+            good = result == 0;
+            if (good) {
+                const long id = shell::OrlimoPropertyID("Project", "RunDate");
+                const int stamp = static_cast<int>(std::time(nullptr));
+                if (id > 0) ZIV_SetBDData(id, 0, &stamp);
+            }
+        }
+        if (incentive) {
+        } else if (good && g_handover) {
             // The run is launched elsewhere (the cluster); its finish comes
             // later from its status.
             PreparedRun handed;
@@ -432,8 +489,8 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
             if (!g_handover(handed, title, runName)) ++failed;
             continue;
         }
-        if (good) steps = EstimateSimProgressSteps();
-        if (good) {
+        if (good && !incentive) steps = EstimateSimProgressSteps();
+        if (good && !incentive) {
             const int ordinal = finished + failed + cancelled + 1;
             char caption[1024];
             if (batchRecord > 0 && batchRecordCount > 0)
@@ -494,7 +551,9 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
             finishedRuns[static_cast<size_t>(i)] = true;
         }
     }
-    if (measureSeries) StoreMeasureSeriesResults(frame, *doc, engineFolder, finishedRuns, finished, cancelled, logFlag, log);
+    // The series' result files read the ordinary runs' listings; the
+    // incentive analyses' runs are registered by their passes instead.
+    if (measureSeries && !incentive) StoreMeasureSeriesResults(frame, *doc, engineFolder, finishedRuns, finished, cancelled, logFlag, log);
     frame.UpdateCommandUi();
 }
 

@@ -29,11 +29,13 @@
 #include "util/zq_messages.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -46,6 +48,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -351,6 +354,134 @@ TEST_F(ComplianceRoad, RulesetChosenOnTheProjectDialog) {
                     2100.0f);
     Frame()->UpdateCommandUi();
     for (int id : {33053, 33052}) EXPECT_TRUE(Frame()->Action(id)->isEnabled()) << id;
+}
+
+// A wizard project's measure run analysed for the incentive programme: the
+// schematic-design box with one measure ("Lights", 0.825 W/ft2 against the
+// wizard's 1.1) and its baseline left out, the Ecowend ruleset chosen.
+// Tools > Perform Ecowend Analysis hands the measure run to Perform
+// Simulation, whose run is the code pass and the incentive pass on the
+// measure's building (eight runs through the real launcher); the amounts
+// of the run's incentive report are worked out by hand from the incentive
+// runs' PS-E pages.
+TEST_F(ComplianceRoad, EcowendAnalysisOfAMeasureRun) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+    const fs::path folder = projects_ / "box";
+    fs::create_directories(folder);
+    std::string text = Text(fs::path(Source()) / "examples" / "wizard" / "sd-box.zqt");
+    for (const auto& [after, line] :
+         std::vector<std::pair<std::string, std::string>>{{"object Project \"SD Box\"\n", "   WeatherFile[0] = \"Chicago_IL_TMY3.bin\"\n"},
+                                                          {"object MainWiz \"Wizard\"\n", "   SimulateBaseline[0] = 0\n"}}) {
+        const size_t at = text.find(after);
+        ASSERT_NE(at, std::string::npos) << after;
+        text.insert(at + after.size(), line);
+    }
+    text += "object Measure \"Lights\" parent MainWiz \"Wizard\"\n   Name[0] = \"Lights\"\n   Type[0] = 2\n"
+            "   Simulate[0] = 1\n   ShellEEM[0] = \"Lights EEM\"\n   ShellToAdjust[0] = \"Shell 1\"\nend\n"
+            "object ShellEEM \"Lights EEM\" parent Measure \"Lights\"\n   LightIntensity[0] = 0.825\nend\n";
+    const fs::path zqt = folder / "box.zqt";
+    std::ofstream(zqt, std::ios::binary) << text;
+    const std::string project = (folder / "box.zq2").string();
+    ASSERT_EQ(ZIV_ReadProjectText(zqt.string().c_str()), 1) << ZIV_GetLastError();
+    ASSERT_GT(ZIV_WriteProjectFile(project.c_str()), 0);
+    const std::string convert = "'" + Bin() + "/termova' --wizard-input '" + zqt.string() + "' '" +
+                                (folder / "box.inp").string() + "' 2>&1; echo status $?";
+    const std::string converted = Output(convert);
+    ASSERT_NE(converted.find("status 0"), std::string::npos) << converted;
+    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+    AnswerFile(project);
+    ChooseMenu("File", "Open...");
+    ASSERT_TRUE(WaitUntil([this, &project] { return ScriptsDone() && App().m_document->PathName() == project; }, 20000));
+    Settle(100);
+    // The Ecowend ruleset chosen for the project, its analysis for
+    // compliance only.
+    const int entry = compliance::FindComplianceRulesetEntry("Ecowend", true) + 1;
+    ASSERT_GT(entry, 0);
+    const long rules = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
+    ASSERT_EQ(ZIV_SetBDData(rules, orlimo::kInteger, &entry), 0);
+    util::SendZqMessage(Frame(), util::WM_ZQ_DATAMODIFIED, 2, rules);
+    Settle();
+    ASSERT_TRUE(compliance::IncentiveRulesetActive());
+    int only = 1;
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
+    Frame()->SetDocumentModified(true);
+    Frame()->UpdateCommandUi();
+    ASSERT_TRUE(Frame()->Action(33037)->isEnabled());
+
+    std::string caption, summary;
+    OnDialog("CDlgRunSim", [this, &caption](QDialog& d) {
+        caption = d.windowTitle().toStdString();
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ExpectBox("before going on?", platform::IDOK);
+    // Each pass's check: the climate region and location the wizard's
+    // input does not give, their defaults installed, the project saved
+    // where it is.
+    AnswerFile(project);
+    AnswerFile(project);
+    int checks = 0;
+    const std::function<void(QDialog&)> missing = [this, &checks](QDialog& d) {
+        ++checks;
+        if (auto* install = qobject_cast<QCheckBox*>(Child(&d, "1030")); install && install->isVisible() &&
+                                                                          !install->isChecked())
+            install->click();
+        QPushButton* go = nullptr;
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->isVisible() && b->text().startsWith("Continue")) go = b;
+        ASSERT_NE(go, nullptr);
+        QTest::mouseClick(go, Qt::LeftButton);
+    };
+    OnDialog("CDlgComplianceRequiredKeywords", missing);
+    OnDialog("CDlgComplianceRequiredKeywords", missing);
+    OnDialog("CDlgSimComplete", [this, &summary](QDialog& d) {
+        for (QLabel* l : d.findChildren<QLabel*>()) summary += l->text().toStdString() + "\n";
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Ecowend Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 200000));
+    Settle(200);
+    EXPECT_EQ(caption, "Ecowend Run Selection");
+    EXPECT_EQ(checks, 2);
+    EXPECT_NE(summary.find("1 simulation(s) completed successfully."), std::string::npos) << summary;
+
+    // Both passes' annual runs kept and registered under the run's name;
+    // the design-day runs deleted (DeleteECWSizingRuns is on by default).
+    const std::string run = (folder / "box - Lights - ").string();
+    for (const char* n : {"T24 Proposed", "T24 Standard", "ECW Proposed", "ECW Standard"})
+        EXPECT_TRUE(fs::exists(run + n + ".SIM")) << n;
+    for (const char* n : {"T24 Proposed DD", "ECW Standard DD"}) EXPECT_FALSE(fs::exists(run + n + ".SIM")) << n;
+    const std::string index = Text(results::ResultsIndexPath(project));
+    EXPECT_EQ(results::CountProjectResultsRuns(project, "SD Box"), 4) << index;
+    EXPECT_NE(index.find("Lights - ECW Proposed"), std::string::npos) << index;
+    // The incentive pass analysed the measure's building (0.825 W/ft2 in
+    // every space) against the programme's baseline of 1.3.
+    const std::regex lighting("LIGHTING-W/AREA += +\\(? *([0-9.]+)");
+    for (const auto& [name, power] : std::vector<std::pair<std::string, std::string>>{{"ECW Proposed", "0.825"},
+                                                                                      {"ECW Standard", "1.3"}}) {
+        const std::string input = Text(run + name + ".inp");
+        int spaces = 0;
+        for (auto it = std::sregex_iterator(input.begin(), input.end(), lighting); it != std::sregex_iterator(); ++it) {
+            EXPECT_EQ((*it)[1].str(), power) << name;
+            ++spaces;
+        }
+        EXPECT_GT(spaces, 0) << name;
+    }
+    // The amounts by hand: $0.10 a kWh and $1.00 a therm the measure saves
+    // against the baseline, a fifth of the owner's total for the team.
+    const std::string proposed = Text(run + "ECW Proposed.SIM"), baseline = Text(run + "ECW Standard.SIM");
+    const double kwh = YearTotal(baseline, true) - YearTotal(proposed, true);
+    const double therms = 10 * (YearTotal(baseline, false) - YearTotal(proposed, false));
+    ASSERT_GT(kwh, 0);
+    const double owner = 0.10 * kwh + std::max(therms, 0.0);
+    const fs::path report = folder / "box - Lights ECW Rpt.pdf";
+    ASSERT_TRUE(fs::exists(report));
+    const std::string pdf = Output("pdftotext -layout '" + report.string() + "' -");
+    EXPECT_NEAR(Dollars(pdf, "Owner incentive, electricity"), 0.10 * kwh, 0.06) << pdf;
+    EXPECT_NEAR(Dollars(pdf, "Owner incentive, total"), owner, 0.11) << pdf;
+    EXPECT_NEAR(Dollars(pdf, "Design team incentive, total"), 0.2 * owner, 0.03) << pdf;
+    // The project as saved is open again, the flag cleared.
+    EXPECT_EQ(App().m_document->PathName(), project);
+    EXPECT_EQ(App().m_document->m_parametricRuns.m_incentiveAnalysisInProgress, 0);
 }
 
 }  // namespace
