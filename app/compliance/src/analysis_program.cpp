@@ -472,11 +472,9 @@ void OnPerformEcowendAnalysis(shell::CMainFrame& frame) {
     const long modeId = shell::OrlimoPropertyID("Project", "InterfaceMode");
     if (modeId <= 0 || ZIV_GetBDDataStatus(modeId) <= 0 || !ZIV_SetDataInteger(modeId, &mode, -1)) mode = -1;
     const int measure = shell::OrlimoTypeID("Measure");
-    // Only measure runs are analysed run by run (the run driver's measure
-    // series); a project with parametric runs is analysed as it stands.
     if (doc && frame.m_services.performIncentiveSimulations &&
         EcowendAnalysesRuns(shell::g_bEnforceInterfaceMode != 0, mode, measure > 0 ? ZIV_GetNumObjects(measure) : 0,
-                            0)) {
+                            doc->m_parametricRuns.NumRuns())) {
         doc->m_parametricRuns.m_incentiveAnalysisInProgress = 1;
         frame.m_services.performIncentiveSimulations();
         if (shell::CZq2Doc* now = frame.GetActiveDocument()) now->m_parametricRuns.m_incentiveAnalysisInProgress = 0;

@@ -339,6 +339,7 @@ bool PrepareMeasureRunInput(shell::CMainFrame& frame, shell::CZq2Doc& doc, int r
 void SetRunHandover(RunHandover handover) { g_handover = std::move(handover); }
 
 void SetIncentiveRunAnalysis(IncentiveRunFn analyse) { g_incentiveRun = std::move(analyse); }
+const IncentiveRunFn& IncentiveRunAnalysis() { return g_incentiveRun; }
 
 int RunExportFlags(int hourlyExportFlags) {
     // The hourly export flags: the caller's, the CSV when [preferences]

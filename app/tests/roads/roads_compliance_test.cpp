@@ -17,6 +17,7 @@
 #include "keyloom/keyloom.h"
 #include "document/zq2_doc.h"
 #include "orlimo/orlimo.h"
+#include "parametric/parametric_run.h"
 #include "platform/msgbox.h"
 #include "pondwick/orb_dialog.h"
 #include "results/results_index.h"
@@ -481,6 +482,81 @@ TEST_F(ComplianceRoad, EcowendAnalysisOfAMeasureRun) {
     EXPECT_NEAR(Dollars(pdf, "Design team incentive, total"), 0.2 * owner, 0.03) << pdf;
     // The project as saved is open again, the flag cleared.
     EXPECT_EQ(App().m_document->PathName(), project);
+    EXPECT_EQ(App().m_document->m_parametricRuns.m_incentiveAnalysisInProgress, 0);
+}
+
+// A parametric run of the office analysed for the incentive programme: run
+// "1" lowers every space's lighting to 0.8 W/ft2, the base design is
+// unchecked in the run selection. Tools > Perform Ecowend Analysis hands the run to Perform
+// Simulation, whose run is the code pass and the incentive pass on the
+// run's building (eight runs through the real launcher); the incentive
+// report's amounts are worked out by hand from the incentive runs' PS-E
+// pages.
+TEST_F(ComplianceRoad, EcowendAnalysisOfAParametricRun) {
+    ASSERT_NO_FATAL_FAILURE(OfficeWithTheRuleset("Ecowend"));
+    parametric::CParametricRunSet& runs = App().m_document->m_parametricRuns;
+    AddParametricRun(runs, "1", "Lights 0.8", "SPACE", "LIGHTING-W/AREA", 0.8f, nullptr);
+    Frame()->UpdateCommandUi();
+    ASSERT_TRUE(Frame()->Action(33037)->isEnabled());
+    std::string caption, summary;
+    OnDialog("CDlgRunSim", [this, &caption](QDialog& d) {
+        caption = d.windowTitle().toStdString();
+        // The base design unchecked: the run alone.
+        auto* list = d.findChild<QListWidget*>("1028");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 2);
+        list->item(0)->setCheckState(Qt::Unchecked);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ExpectBox("before going on?", platform::IDOK);
+    OnDialog("CDlgSimComplete", [this, &summary](QDialog& d) {
+        for (QLabel* l : d.findChildren<QLabel*>()) summary += l->text().toStdString() + "\n";
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Ecowend Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 200000));
+    Settle(200);
+    EXPECT_EQ(caption, "Ecowend Run Selection");
+    EXPECT_NE(summary.find("1 simulation(s) completed successfully."), std::string::npos) << summary;
+
+    // Both passes' annual runs under the run's file tag, registered; the
+    // design-day runs deleted.
+    const std::string run = (folder_ / "office - 1 - ").string();
+    for (const char* n : {"T24 Proposed", "T24 Standard", "ECW Proposed", "ECW Standard"})
+        EXPECT_TRUE(fs::exists(run + n + ".SIM")) << n;
+    EXPECT_FALSE(fs::exists(run + "ECW Proposed DD.SIM"));
+    const std::string index = Text(results::ResultsIndexPath(office_));
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 4) << index;
+    EXPECT_NE(index.find("1 - ECW Standard"), std::string::npos) << index;
+    // The incentive pass's proposed building is the run's (0.8 W/ft2), its
+    // baseline the programme's 1.3.
+    const std::regex lighting("LIGHTING-W/AREA += +\\(? *([0-9.]+)");
+    for (const auto& [name, power] :
+         std::vector<std::pair<std::string, std::string>>{{"ECW Proposed", "0.8"}, {"ECW Standard", "1.3"}}) {
+        const std::string input = Text(run + name + ".inp");
+        int spaces = 0;
+        for (auto it = std::sregex_iterator(input.begin(), input.end(), lighting); it != std::sregex_iterator(); ++it) {
+            EXPECT_EQ((*it)[1].str(), power) << name;
+            ++spaces;
+        }
+        EXPECT_GT(spaces, 0) << name;
+    }
+    // The amounts by hand from the incentive runs' PS-E pages.
+    const std::string proposed = Text(run + "ECW Proposed.SIM"), baseline = Text(run + "ECW Standard.SIM");
+    const double kwh = YearTotal(baseline, true) - YearTotal(proposed, true);
+    const double therms = 10 * (YearTotal(baseline, false) - YearTotal(proposed, false));
+    ASSERT_GT(kwh, 0);
+    const double owner = 0.10 * kwh + std::max(therms, 0.0);
+    const fs::path report = folder_ / "office - 1 ECW Rpt.pdf";
+    ASSERT_TRUE(fs::exists(report));
+    const std::string pdf = Output("pdftotext -layout '" + report.string() + "' -");
+    EXPECT_NEAR(Dollars(pdf, "Owner incentive, electricity"), 0.10 * kwh, 0.06) << pdf;
+    EXPECT_NEAR(Dollars(pdf, "Owner incentive, total"), owner, 0.11) << pdf;
+    // The project as saved is open again: the office's own lighting.
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int space = model->CommandIndex("SPACE");
+    EXPECT_FLOAT_EQ(model->Get(model->NameToReference("Core"), model->KeywordIndex(space, "LIGHTING-W/AREA"), 0).number,
+                    1.0f);
     EXPECT_EQ(App().m_document->m_parametricRuns.m_incentiveAnalysisInProgress, 0);
 }
 

@@ -153,7 +153,8 @@ bool OnUpdateSimulationCommands();
 // True while a run is being made (the commands' rules disable the rest).
 bool SimulationInProgress();
 
-// The incentive-programme analysis of one run of a measure series, made in
+// The incentive-programme analysis of one run of a measure or parametric
+// series, made in
 // place of its launch while the document's incentive flag is set: the
 // compliance analysis's code pass and incentive pass on the run's building
 // (set by the compliance analysis; unset, the runs are launched as usual).
@@ -170,5 +171,6 @@ struct IncentiveRun {
 };
 using IncentiveRunFn = std::function<int(shell::CMainFrame& frame, const IncentiveRun& run, std::string& log)>;
 void SetIncentiveRunAnalysis(IncentiveRunFn analyse);
+const IncentiveRunFn& IncentiveRunAnalysis();
 
 }  // namespace runs
