@@ -297,7 +297,7 @@ TEST_F(Analysis, IncentivePassPaysForTheSavingsAgainstTheProgrammeBaseline) {
     float amount = -1;
     const int compliance = model_->CommandIndex("COMPLIANCE");
     const int reference = VetraExpGetFirstCommandReference(compliance);
-    EXPECT_FALSE(base_.GetRulesetVariableFloat(compliance, reference, "brvOwnIncenTotal", &amount) && amount != 0);
+    EXPECT_FALSE(base_.GetRulesetVariableFloat(compliance, reference, "brvOwnTotalIncentive", &amount) && amount != 0);
     // The incentive pass: its own runs beside the code pass's, the
     // programme's baseline in the budget's input.
     SetPass(2);
@@ -323,11 +323,14 @@ TEST_F(Analysis, IncentivePassPaysForTheSavingsAgainstTheProgrammeBaseline) {
     const double elec = 0.10 * kwh, gas = 1.00 * therms;
     // kWh are printed whole (0.5 kWh, 5 cents), MBtu to 0.01 (0.05 therm).
     EXPECT_NEAR(Variable("brvOwnElecIncenSubtot"), elec, 0.11);
-    EXPECT_NEAR(Variable("brvOwnGasIncenSubtot"), gas, 0.11);
-    EXPECT_NEAR(Variable("brvOwnIncenTotal"), elec + gas, 0.22);
-    EXPECT_NEAR(Variable("brvDsnTeamIncenTotal"), 0.2 * (elec + gas), 0.05);
+    EXPECT_NEAR(Variable("brvOwnFuelIncenSubtot"), gas, 0.11);
+    EXPECT_NEAR(Variable("brvOwnTotalIncentive"), elec + gas, 0.22);
+    EXPECT_NEAR(Variable("brvDesElecIncenSubtot"), 0.2 * elec, 0.03);
+    EXPECT_NEAR(Variable("brvDesFuelIncenSubtot"), 0.2 * gas, 0.03);
+    EXPECT_NEAR(Variable("brvDesTotalIncentive"), 0.2 * (elec + gas), 0.05);
+    EXPECT_NEAR(Variable("brvTotalIncentive"), 1.2 * (elec + gas), 0.27);
     char line[64];
-    std::snprintf(line, sizeof line, "Owner incentive: $%.2f", Variable("brvOwnIncenTotal"));
+    std::snprintf(line, sizeof line, "Owner incentive: $%.2f", Variable("brvOwnTotalIncentive"));
     EXPECT_EQ(Result(5), line);
     // The incentive report (ECW) shows the amounts.
     EXPECT_TRUE(fs::exists(folder_ / "office ECW Rpt.pdf"));
