@@ -191,9 +191,7 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
             const int result = IncentiveRunAnalysis()(frame, pair, log);
             if (result == 0) {
                 ++finished;
-                const long id = shell::OrlimoPropertyID("Project", "RunDate");
-                const int stamp = static_cast<int>(std::time(nullptr));
-                if (id > 0) ZIV_SetBDData(id, 0, &stamp);
+                StoreRunDate(static_cast<std::int64_t>(std::time(nullptr)));
             } else if (result == 2) {
                 ++cancelled;
             } else {

@@ -363,10 +363,14 @@ std::int64_t FinishEndedRun(const RunFinish& run, int result, bool logFlag, std:
         exports::ExportHourlyResultFiles(run.exportFlags, run.engineFolder, run.runBase, logFlag, log);
     results::AddRunToResultsIndex(run.projectPath, run.title, run.runName, run.runLabel,
                                   static_cast<std::int32_t>(runTime));
+    StoreRunDate(runTime);
+    return runTime;
+}
+
+void StoreRunDate(std::int64_t runTime) {
     const long id = shell::OrlimoPropertyID("Project", "RunDate");
     const int stamp = static_cast<int>(runTime);
     if (id > 0) ZIV_SetBDData(id, 0, &stamp);
-    return runTime;
 }
 
 void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, int& failed, int& cancelled,
@@ -445,14 +449,17 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
         if (good) good = PrepareEngineFiles(frame, projectFolder, engineFolder, runFile, exportFlags != 0, logFlag, log);
         std::string title;
         if (!ReadProjectText("Name", title)) title = projectName;
-        if (good && incentive) {
+        // The caption: the batch record's and the run's place in the series.
+        char caption[1024];
+        {
             const int ordinal = finished + failed + cancelled + 1;
-            char caption[1024];
             if (batchRecord > 0 && batchRecordCount > 0)
                 std::snprintf(caption, sizeof caption, UI(10, 214).c_str(), batchRecord, batchRecordCount, ordinal,
                               total, runLabel.c_str());
             else
                 std::snprintf(caption, sizeof caption, UI(10, 195).c_str(), ordinal, total, runLabel.c_str());
+        }
+        if (good && incentive) {
             IncentiveRun pair;
             pair.projectFolder = projectFolder;
             pair.engineFolder = engineFolder;
@@ -472,11 +479,7 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
             };
             result = g_incentiveRun(frame, pair, log);
             good = result == 0;
-            if (good) {
-                const long id = shell::OrlimoPropertyID("Project", "RunDate");
-                const int stamp = static_cast<int>(std::time(nullptr));
-                if (id > 0) ZIV_SetBDData(id, 0, &stamp);
-            }
+            if (good) StoreRunDate(static_cast<std::int64_t>(std::time(nullptr)));
         }
         if (incentive) {
         } else if (good && g_handover) {
@@ -492,13 +495,6 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
         }
         if (good && !incentive) steps = EstimateSimProgressSteps();
         if (good && !incentive) {
-            const int ordinal = finished + failed + cancelled + 1;
-            char caption[1024];
-            if (batchRecord > 0 && batchRecordCount > 0)
-                std::snprintf(caption, sizeof caption, UI(10, 214).c_str(), batchRecord, batchRecordCount, ordinal,
-                              total, runLabel.c_str());
-            else
-                std::snprintf(caption, sizeof caption, UI(10, 195).c_str(), ordinal, total, runLabel.c_str());
             char first[2048];
             std::snprintf(first, sizeof first, UI(10, 196).c_str(), caption, runLabel.c_str());
             CProgressWnd window(&frame, UI(10, 44), true, first);

@@ -151,6 +151,55 @@ protected:
         ASSERT_NO_FATAL_FAILURE(GiveComplianceOnlyInputs());
         Frame()->SetDocumentModified(true);
     }
+    // Tools > Perform Ecowend Analysis over the project's runs: the run
+    // selection (its caption kept, the selection's own script, Simulate),
+    // the save asked for, the dialogs the runs show (scripted by `during`),
+    // the completion dialog's texts, Close.
+    void AnalyseTheRuns(const std::function<void(QDialog&)>& select, const std::function<void()>& during,
+                        std::string& caption, std::string& summary) {
+        OnDialog("CDlgRunSim", [select, &caption](QDialog& d) {
+            caption = d.windowTitle().toStdString();
+            if (select) select(d);
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        ExpectBox("before going on?", platform::IDOK);
+        if (during) during();
+        OnDialog("CDlgSimComplete", [&summary](QDialog& d) {
+            for (QLabel* l : d.findChildren<QLabel*>()) summary += l->text().toStdString() + "\n";
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+        });
+        ChooseMenu("Tools", "Perform Ecowend Analysis");
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 200000));
+        Settle(200);
+    }
+    // A run's incentive pass (files "<run>ECW Proposed" and "<run>ECW
+    // Standard"): every space of its proposed input at the run's lighting
+    // power and of its baseline at the programme's 1.3 W/ft2; the amounts
+    // of its report by hand from the two runs' PS-E pages: $0.10 a kWh and
+    // $1.00 a therm saved, a fifth of the owner's total for the team.
+    static void ExpectTheIncentivePassOfTheRun(const std::string& run, const std::string& power,
+                                               const fs::path& report) {
+        const std::regex lighting("LIGHTING-W/AREA += +\\(? *([0-9.]+)");
+        for (const auto& [name, value] :
+             std::vector<std::pair<std::string, std::string>>{{"ECW Proposed", power}, {"ECW Standard", "1.3"}}) {
+            const std::string input = Text(run + name + ".inp");
+            int spaces = 0;
+            for (auto it = std::sregex_iterator(input.begin(), input.end(), lighting); it != std::sregex_iterator();
+                 ++it, ++spaces)
+                EXPECT_EQ((*it)[1].str(), value) << name;
+            EXPECT_GT(spaces, 0) << name;
+        }
+        const std::string proposed = Text(run + "ECW Proposed.SIM"), baseline = Text(run + "ECW Standard.SIM");
+        const double kwh = YearTotal(baseline, true) - YearTotal(proposed, true);
+        const double therms = 10 * (YearTotal(baseline, false) - YearTotal(proposed, false));
+        ASSERT_GT(kwh, 0);
+        const double owner = 0.10 * kwh + std::max(therms, 0.0);
+        ASSERT_TRUE(fs::exists(report)) << report;
+        const std::string pdf = Output("pdftotext -layout '" + report.string() + "' -");
+        EXPECT_NEAR(Dollars(pdf, "Owner incentive, electricity"), 0.10 * kwh, 0.06) << pdf;
+        EXPECT_NEAR(Dollars(pdf, "Owner incentive, total"), owner, 0.11) << pdf;
+        EXPECT_NEAR(Dollars(pdf, "Design team incentive, total"), 0.2 * owner, 0.03) << pdf;
+    }
     std::string office_;
     fs::path folder_;
 };
@@ -409,19 +458,13 @@ TEST_F(ComplianceRoad, EcowendAnalysisOfAMeasureRun) {
     Frame()->UpdateCommandUi();
     ASSERT_TRUE(Frame()->Action(33037)->isEnabled());
 
-    std::string caption, summary;
-    OnDialog("CDlgRunSim", [this, &caption](QDialog& d) {
-        caption = d.windowTitle().toStdString();
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-    });
-    ExpectBox("before going on?", platform::IDOK);
     // Each pass's check: the climate region and location the wizard's
     // input does not give, their defaults installed, the project saved
     // where it is.
     AnswerFile(project);
     AnswerFile(project);
     int checks = 0;
-    const std::function<void(QDialog&)> missing = [this, &checks](QDialog& d) {
+    const std::function<void(QDialog&)> missing = [&checks](QDialog& d) {
         ++checks;
         if (auto* install = qobject_cast<QCheckBox*>(Child(&d, "1030")); install && install->isVisible() &&
                                                                           !install->isChecked())
@@ -432,15 +475,14 @@ TEST_F(ComplianceRoad, EcowendAnalysisOfAMeasureRun) {
         ASSERT_NE(go, nullptr);
         QTest::mouseClick(go, Qt::LeftButton);
     };
-    OnDialog("CDlgComplianceRequiredKeywords", missing);
-    OnDialog("CDlgComplianceRequiredKeywords", missing);
-    OnDialog("CDlgSimComplete", [this, &summary](QDialog& d) {
-        for (QLabel* l : d.findChildren<QLabel*>()) summary += l->text().toStdString() + "\n";
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
-    });
-    ChooseMenu("Tools", "Perform Ecowend Analysis");
-    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 200000));
-    Settle(200);
+    std::string caption, summary;
+    ASSERT_NO_FATAL_FAILURE(AnalyseTheRuns(
+        nullptr,
+        [this, &missing] {
+            OnDialog("CDlgComplianceRequiredKeywords", missing);
+            OnDialog("CDlgComplianceRequiredKeywords", missing);
+        },
+        caption, summary));
     EXPECT_EQ(caption, "Ecowend Run Selection");
     EXPECT_EQ(checks, 2);
     EXPECT_NE(summary.find("1 simulation(s) completed successfully."), std::string::npos) << summary;
@@ -455,31 +497,8 @@ TEST_F(ComplianceRoad, EcowendAnalysisOfAMeasureRun) {
     EXPECT_EQ(results::CountProjectResultsRuns(project, "SD Box"), 4) << index;
     EXPECT_NE(index.find("Lights - ECW Proposed"), std::string::npos) << index;
     // The incentive pass analysed the measure's building (0.825 W/ft2 in
-    // every space) against the programme's baseline of 1.3.
-    const std::regex lighting("LIGHTING-W/AREA += +\\(? *([0-9.]+)");
-    for (const auto& [name, power] : std::vector<std::pair<std::string, std::string>>{{"ECW Proposed", "0.825"},
-                                                                                      {"ECW Standard", "1.3"}}) {
-        const std::string input = Text(run + name + ".inp");
-        int spaces = 0;
-        for (auto it = std::sregex_iterator(input.begin(), input.end(), lighting); it != std::sregex_iterator(); ++it) {
-            EXPECT_EQ((*it)[1].str(), power) << name;
-            ++spaces;
-        }
-        EXPECT_GT(spaces, 0) << name;
-    }
-    // The amounts by hand: $0.10 a kWh and $1.00 a therm the measure saves
-    // against the baseline, a fifth of the owner's total for the team.
-    const std::string proposed = Text(run + "ECW Proposed.SIM"), baseline = Text(run + "ECW Standard.SIM");
-    const double kwh = YearTotal(baseline, true) - YearTotal(proposed, true);
-    const double therms = 10 * (YearTotal(baseline, false) - YearTotal(proposed, false));
-    ASSERT_GT(kwh, 0);
-    const double owner = 0.10 * kwh + std::max(therms, 0.0);
-    const fs::path report = folder / "box - Lights ECW Rpt.pdf";
-    ASSERT_TRUE(fs::exists(report));
-    const std::string pdf = Output("pdftotext -layout '" + report.string() + "' -");
-    EXPECT_NEAR(Dollars(pdf, "Owner incentive, electricity"), 0.10 * kwh, 0.06) << pdf;
-    EXPECT_NEAR(Dollars(pdf, "Owner incentive, total"), owner, 0.11) << pdf;
-    EXPECT_NEAR(Dollars(pdf, "Design team incentive, total"), 0.2 * owner, 0.03) << pdf;
+    // every space) against the programme's baseline.
+    ExpectTheIncentivePassOfTheRun(run, "0.825", folder / "box - Lights ECW Rpt.pdf");
     // The project as saved is open again, the flag cleared.
     EXPECT_EQ(App().m_document->PathName(), project);
     EXPECT_EQ(App().m_document->m_parametricRuns.m_incentiveAnalysisInProgress, 0);
@@ -487,11 +506,11 @@ TEST_F(ComplianceRoad, EcowendAnalysisOfAMeasureRun) {
 
 // A parametric run of the office analysed for the incentive programme: run
 // "1" lowers every space's lighting to 0.8 W/ft2, the base design is
-// unchecked in the run selection. Tools > Perform Ecowend Analysis hands the run to Perform
-// Simulation, whose run is the code pass and the incentive pass on the
-// run's building (eight runs through the real launcher); the incentive
-// report's amounts are worked out by hand from the incentive runs' PS-E
-// pages.
+// unchecked in the run selection. Tools > Perform Ecowend Analysis hands the
+// run to Perform Simulation, whose run is the code pass and the incentive
+// pass on the run's building (eight runs through the real launcher); the
+// incentive report's amounts are worked out by hand from the incentive
+// runs' PS-E pages.
 TEST_F(ComplianceRoad, EcowendAnalysisOfAParametricRun) {
     ASSERT_NO_FATAL_FAILURE(OfficeWithTheRuleset("Ecowend"));
     parametric::CParametricRunSet& runs = App().m_document->m_parametricRuns;
@@ -499,23 +518,15 @@ TEST_F(ComplianceRoad, EcowendAnalysisOfAParametricRun) {
     Frame()->UpdateCommandUi();
     ASSERT_TRUE(Frame()->Action(33037)->isEnabled());
     std::string caption, summary;
-    OnDialog("CDlgRunSim", [this, &caption](QDialog& d) {
-        caption = d.windowTitle().toStdString();
-        // The base design unchecked: the run alone.
-        auto* list = d.findChild<QListWidget*>("1028");
-        ASSERT_NE(list, nullptr);
-        ASSERT_EQ(list->count(), 2);
-        list->item(0)->setCheckState(Qt::Unchecked);
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-    });
-    ExpectBox("before going on?", platform::IDOK);
-    OnDialog("CDlgSimComplete", [this, &summary](QDialog& d) {
-        for (QLabel* l : d.findChildren<QLabel*>()) summary += l->text().toStdString() + "\n";
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
-    });
-    ChooseMenu("Tools", "Perform Ecowend Analysis");
-    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 200000));
-    Settle(200);
+    ASSERT_NO_FATAL_FAILURE(AnalyseTheRuns(
+        [](QDialog& d) {
+            // The base design unchecked: the run alone.
+            auto* list = d.findChild<QListWidget*>("1028");
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->count(), 2);
+            list->item(0)->setCheckState(Qt::Unchecked);
+        },
+        nullptr, caption, summary));
     EXPECT_EQ(caption, "Ecowend Run Selection");
     EXPECT_NE(summary.find("1 simulation(s) completed successfully."), std::string::npos) << summary;
 
@@ -528,30 +539,8 @@ TEST_F(ComplianceRoad, EcowendAnalysisOfAParametricRun) {
     const std::string index = Text(results::ResultsIndexPath(office_));
     EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 4) << index;
     EXPECT_NE(index.find("1 - ECW Standard"), std::string::npos) << index;
-    // The incentive pass's proposed building is the run's (0.8 W/ft2), its
-    // baseline the programme's 1.3.
-    const std::regex lighting("LIGHTING-W/AREA += +\\(? *([0-9.]+)");
-    for (const auto& [name, power] :
-         std::vector<std::pair<std::string, std::string>>{{"ECW Proposed", "0.8"}, {"ECW Standard", "1.3"}}) {
-        const std::string input = Text(run + name + ".inp");
-        int spaces = 0;
-        for (auto it = std::sregex_iterator(input.begin(), input.end(), lighting); it != std::sregex_iterator(); ++it) {
-            EXPECT_EQ((*it)[1].str(), power) << name;
-            ++spaces;
-        }
-        EXPECT_GT(spaces, 0) << name;
-    }
-    // The amounts by hand from the incentive runs' PS-E pages.
-    const std::string proposed = Text(run + "ECW Proposed.SIM"), baseline = Text(run + "ECW Standard.SIM");
-    const double kwh = YearTotal(baseline, true) - YearTotal(proposed, true);
-    const double therms = 10 * (YearTotal(baseline, false) - YearTotal(proposed, false));
-    ASSERT_GT(kwh, 0);
-    const double owner = 0.10 * kwh + std::max(therms, 0.0);
-    const fs::path report = folder_ / "office - 1 ECW Rpt.pdf";
-    ASSERT_TRUE(fs::exists(report));
-    const std::string pdf = Output("pdftotext -layout '" + report.string() + "' -");
-    EXPECT_NEAR(Dollars(pdf, "Owner incentive, electricity"), 0.10 * kwh, 0.06) << pdf;
-    EXPECT_NEAR(Dollars(pdf, "Owner incentive, total"), owner, 0.11) << pdf;
+    // The incentive pass's proposed building is the run's (0.8 W/ft2).
+    ExpectTheIncentivePassOfTheRun(run, "0.8", folder_ / "office - 1 ECW Rpt.pdf");
     // The project as saved is open again: the office's own lighting.
     cindrel::Model* model = cindrel::CurrentModel();
     const int space = model->CommandIndex("SPACE");

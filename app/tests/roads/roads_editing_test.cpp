@@ -79,6 +79,25 @@ struct RestoreWatch : QObject {
 
 class EditingRoad : public ProgramRoad {
 protected:
+    // File > New with the office open: the schematic-design wizard chosen
+    // (its image button), the script run on its screen 2, the office's
+    // changes not saved, the new building confirmed.
+    void OnTheSchematicWizardsSecondScreen(std::function<void(CSolvaneWizardDlg&)> script) {
+        OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
+        });
+        OnDialog("CSolvaneWizardDlg", [script](QDialog& dialog) {
+            auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+            QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+            script(d);
+            QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+        });
+        ExpectBox("Save changes to", platform::IDNO);
+        ExpectBox("replaces the building description", platform::IDOK);
+        ChooseMenu("File", "New");
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 20000));
+        Settle(100);
+    }
     // The input file opened at the first start through "Select an existing
     // project" and "Create Project from Vetra File".
     void OpenAtStart(const std::string& inputFile) {
@@ -474,15 +493,9 @@ TEST_F(EditingRoad, KeywordAndContextHelpOnAWizardScreen) {
         opened.push_back(path);
         return true;
     };
-    OnDialog("shell::CDlgWizardChoice", [this](QDialog& d) {
-        // The schematic-design wizard's image button ends the choice.
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
-    });
     bool wizardFlag = false, restoreOffered = true;
     int screen = 0;
-    OnDialog("CSolvaneWizardDlg", [&](QDialog& dialog) {
-        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
-        QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(OnTheSchematicWizardsSecondScreen([&](CSolvaneWizardDlg& d) {
         screen = d.ScreenNumber();
         QWidget* area = d.ControlOf("ShellWiz:FloorArea");
         ASSERT_NE(area, nullptr);
@@ -499,13 +512,7 @@ TEST_F(EditingRoad, KeywordAndContextHelpOnAWizardScreen) {
         OnMenu(UI(10, 59));
         rightClick();
         ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
-        QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
-    });
-    ExpectBox("Save changes to", platform::IDNO);
-    ExpectBox("replaces the building description", platform::IDOK);
-    ChooseMenu("File", "New");
-    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 20000));
-    Settle(100);
+    }));
     EXPECT_EQ(screen, 2);
     EXPECT_TRUE(wizardFlag);
     EXPECT_FALSE(restoreOffered);
@@ -522,15 +529,10 @@ TEST_F(EditingRoad, KeywordAndContextHelpOnAWizardScreen) {
 TEST_F(EditingRoad, RestoreDefaultOnAWizardScreen) {
     StartWithTheExampleOffice();
     Frame()->m_services.openDocument = [](const std::string&) { return true; };  // the help page
-    OnDialog("shell::CDlgWizardChoice", [this](QDialog& d) {
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
-    });
     std::string before, typed, after;
     int typedStatus = 0, restoredStatus = 0;
     bool offered = false, offeredBefore = true;
-    OnDialog("CSolvaneWizardDlg", [&](QDialog& dialog) {
-        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
-        QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(OnTheSchematicWizardsSecondScreen([&](CSolvaneWizardDlg& d) {
         // The screen may be built anew after a change: its edit found each time.
         auto area = [&d] { return qobject_cast<QLineEdit*>(d.ControlOf("ShellWiz:FloorArea")); };
         ASSERT_NE(area(), nullptr);
@@ -563,13 +565,7 @@ TEST_F(EditingRoad, RestoreDefaultOnAWizardScreen) {
         ASSERT_NE(area(), nullptr);
         after = area()->text().toStdString();
         restoredStatus = ZIV_GetBDDataStatus(id);
-        QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
-    });
-    ExpectBox("Save changes to", platform::IDNO);
-    ExpectBox("replaces the building description", platform::IDOK);
-    ChooseMenu("File", "New");
-    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 20000));
-    Settle(100);
+    }));
     EXPECT_FALSE(offeredBefore);
     EXPECT_FALSE(before.empty());
     EXPECT_EQ(std::atof(typed.c_str()), 12345.0) << typed;

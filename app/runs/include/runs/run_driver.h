@@ -48,6 +48,8 @@ struct RunFinish {
     int exportFlags = 0;
 };
 std::int64_t FinishEndedRun(const RunFinish& run, int result, bool logFlag, std::string& log);
+// The project's RunDate: the time of the last run made.
+void StoreRunDate(std::int64_t runTime);
 
 // The driver. The counters and the log text carry the outcome.
 void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, int& failed, int& cancelled,
