@@ -548,9 +548,7 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
             finishedRuns[static_cast<size_t>(i)] = true;
         }
     }
-    // The series' result files read the ordinary runs' listings; the
-    // incentive analyses' runs are registered by their passes instead.
-    if (measureSeries && !incentive) StoreMeasureSeriesResults(frame, *doc, engineFolder, finishedRuns, finished, cancelled, logFlag, log);
+    if (measureSeries) StoreMeasureSeriesResults(frame, *doc, engineFolder, finishedRuns, finished, cancelled, logFlag, log);
     frame.UpdateCommandUi();
 }
 
@@ -559,6 +557,9 @@ void StoreMeasureSeriesResults(shell::CMainFrame& frame, shell::CZq2Doc& doc, co
                                std::string& log) {
     if (finished <= 0 || cancelled >= 1) return;
     const bool incentive = doc.m_parametricRuns.m_incentiveAnalysisInProgress != 0;
+    // The series' result files read the ordinary runs' listings; an
+    // incentive series' runs are registered by their analyses instead.
+    if (incentive && g_incentiveRun) return;
     // The life-cycle costs of the measure runs on a workbook never shown.
     std::unique_ptr<lcc::ProgramLccHost> lccHost = lcc::MakeProgramLccHost(frame, doc);
     if (!lcc::CalculateLifeCycleCostsHidden(*lccHost, false, true, false, incentive))
