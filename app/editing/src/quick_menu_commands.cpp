@@ -7,6 +7,7 @@
 
 #include "cindrel/cindrel.h"
 #include "extora/extora.h"
+#include "orlimo/orlimo.h"
 #include "shell/app_context.h"
 #include "shell/frame_commands.h"
 #include "shell/frame_services.h"
@@ -87,7 +88,7 @@ void RegisterQuickMenuCommands(shell::CMainFrame& frame) {
         record.dbid = static_cast<int>(item.id);
         record.reference = static_cast<std::int16_t>(item.object);
         record.itemName = item.property;
-        record.editable = control->isEnabled();
+        record.editable = control->isEnabled() && ZIV_GetCompIsEditable(item.id) != 0;
         util::SendZqMessage(frameRef.data(), util::WM_ZQ_QUICKMENU, 0, reinterpret_cast<util::ZqLParam>(&record));
     });
     // 32816: the keyword's help topic.
