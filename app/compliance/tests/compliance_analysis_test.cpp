@@ -33,7 +33,10 @@ public:
     std::vector<std::string> stepLabels;
 
     void EnableActionButton(bool e) override { calls.push_back(e ? "button on" : "button off"); }
-    std::string ProjectPath() override { return "/p/office.zq2"; }
+    std::string path = "/p/office.zq2";
+    std::string saveAs;               // a new project path the check saves to
+    std::vector<std::string> inputFiles;  // each Perform's input file
+    std::string ProjectPath() override { return path; }
     bool OptionsDialog() override {
         calls.push_back("options");
         return options;
@@ -53,9 +56,10 @@ public:
     bool ReportDuration() override { return duration; }
     bool DeleteSizingRuns() override { return true; }
     bool Debug() override { return false; }
-    void SplitProjectPath(const std::string&, AnalysisCall& call) override {
-        call.projectFolder = "/p/";
-        call.inputFile = "office.inp";
+    void SplitProjectPath(const std::string& p, AnalysisCall& call) override {
+        const size_t slash = p.rfind('/');
+        call.projectFolder = p.substr(0, slash + 1);
+        call.inputFile = p.substr(slash + 1, p.size() - slash - 5) + ".inp";
     }
     std::string WeatherFolder() override { return "/w/"; }
     std::string BaselineName() override { return "Baseline Design"; }
@@ -82,6 +86,7 @@ public:
     }
     bool PreCheck(const AnalysisCall&, bool, bool&, std::string& message, int& code) override {
         calls.push_back("pre-check");
+        if (!saveAs.empty()) path = saveAs;
         if (!preCheck) {
             message = "User chose Cancel from 'Compliance Analysis Missing Inputs' dialog.";
             code = -2;
@@ -90,6 +95,7 @@ public:
     }
     int Perform(const AnalysisCall& call, std::string& message) override {
         calls.push_back("perform " + std::to_string(call.finalStep));
+        inputFiles.push_back(call.projectFolder + call.inputFile);
         reportDefinitions.push_back(call.reportDefinition);
         stepLabels.push_back(call.stepLabel);
         message = "message " + std::to_string(pass);
@@ -327,6 +333,25 @@ TEST(ComplianceDriver, IncentiveRunOfAMeasureSeries) {
         if (std::string(c.name) == "rule errors stop before the incentive pass") {
             EXPECT_EQ(log, "message 0\nCompliance analysis errors were detected.");
         }
+    }
+}
+
+// The series' first run saved under another name during its check: its
+// analyses name their files after the new name (a later run does not look).
+TEST(ComplianceDriver, IncentiveRunAfterASaveAsInTheFirstCheck) {
+    for (const bool first : {true, false}) {
+        ScriptedHost h;
+        h.saveAs = "/q/Office B.zq2";
+        compliance::IncentiveRunCall run;
+        run.projectFolder = "/p/";
+        run.inputFile = "office - Baseline Design.inp";
+        run.runName = "Baseline Design";
+        run.firstRun = first;
+        run.restoreBuilding = [] { return true; };
+        std::string log;
+        EXPECT_EQ(compliance::AnalyseIncentiveRun(h, run, log), 0);
+        const std::string expected = first ? "/q/Office B - Baseline Design.inp" : "/p/office - Baseline Design.inp";
+        EXPECT_EQ(h.inputFiles, (std::vector<std::string>{expected, expected})) << first;
     }
 }
 

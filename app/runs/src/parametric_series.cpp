@@ -90,9 +90,9 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
     shell::CZq2Doc* doc = frame.GetActiveDocument();
     if (!doc) return;
     parametric::CParametricRunSet& runs = doc->m_parametricRuns;
-    const std::string projectPath = Slashes(doc->PathName());
+    std::string projectPath = Slashes(doc->PathName());
     const auto slash = projectPath.rfind('/');
-    const std::string projectFolder = slash == std::string::npos ? std::string("./") : projectPath.substr(0, slash + 1);
+    std::string projectFolder = slash == std::string::npos ? std::string("./") : projectPath.substr(0, slash + 1);
     std::string projectName = projectPath.substr(slash == std::string::npos ? 0 : slash + 1);
     if (const auto dot = projectName.rfind('.'); dot != std::string::npos) projectName.erase(dot);
     const std::string engineFolder = RunEngineFolder();
@@ -189,6 +189,15 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
                 return n == 0 ? host.ReOpenProject() : runs.Run(n - 1)->ApplyToBuilding(host, n, -1);
             };
             const int result = IncentiveRunAnalysis()(frame, pair, log);
+            // Saved under another name during the first run's check: the
+            // later runs follow the project's new name.
+            if (pair.firstRun && Slashes(doc->PathName()) != projectPath) {
+                projectPath = Slashes(doc->PathName());
+                const auto at = projectPath.rfind('/');
+                projectFolder = at == std::string::npos ? std::string("./") : projectPath.substr(0, at + 1);
+                projectName = projectPath.substr(at == std::string::npos ? 0 : at + 1);
+                if (const auto dot = projectName.rfind('.'); dot != std::string::npos) projectName.erase(dot);
+            }
             if (result == 0) {
                 ++finished;
                 StoreRunDate(static_cast<std::int64_t>(std::time(nullptr)));
