@@ -31,14 +31,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-
-#include <memory>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 namespace road {
@@ -216,6 +215,27 @@ void ProgramRoad::GiveComplianceOnlyInputs() {
     ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
 }
 
+parametric::CParametricRun* AddParametricRun(parametric::CParametricRunSet& runs, const std::string& label,
+                                             const std::string& name, const char* command, const char* keyword,
+                                             float value, parametric::CParametricRun* base) {
+    auto run = std::make_unique<parametric::CParametricRun>(&runs, name, label, 1);
+    run->BaseRun = base;
+    auto change = std::make_unique<parametric::CParametricComponent>(run.get());
+    change->m_kind = 1;
+    change->Command = KLOOMGetVetraCommandIndex(command, 0);
+    change->CommandTypeName = command;
+    auto k = std::make_unique<parametric::CParametricKeyword>(change.get());
+    k->Name = keyword;
+    k->ArrayIndex = 1;
+    EXPECT_TRUE(k->Resolve()) << keyword;
+    k->NumericValue = value;
+    change->AddKeyword(std::move(k));
+    run->AddComponent(std::move(change));
+    parametric::CParametricRun* raw = run.get();
+    runs.AddRun(std::move(run));
+    return raw;
+}
+
 void ProgramRoad::OpenTreeItemProperties(const std::string& itemText) {
     auto* tree = qobject_cast<QTreeWidget*>(Frame()->ProjectTreeView());
     ASSERT_NE(tree, nullptr);
@@ -346,27 +366,5 @@ std::string ProgramRoad::Grab(QWidget* widget, const std::string& name) {
     std::snprintf(prefix, sizeof prefix, "%02d-", ++grabs_);
     return guitest::SaveGrab(widget, prefix + name);
 }
-
-parametric::CParametricRun* AddParametricRun(parametric::CParametricRunSet& runs, const std::string& label,
-                                             const std::string& name, const char* command, const char* keyword,
-                                             float value, parametric::CParametricRun* base) {
-    auto run = std::make_unique<parametric::CParametricRun>(&runs, name, label, 1);
-    run->BaseRun = base;
-    auto change = std::make_unique<parametric::CParametricComponent>(run.get());
-    change->m_kind = 1;
-    change->Command = KLOOMGetVetraCommandIndex(command, 0);
-    change->CommandTypeName = command;
-    auto k = std::make_unique<parametric::CParametricKeyword>(change.get());
-    k->Name = keyword;
-    k->ArrayIndex = 1;
-    EXPECT_TRUE(k->Resolve()) << keyword;
-    k->NumericValue = value;
-    change->AddKeyword(std::move(k));
-    run->AddComponent(std::move(change));
-    parametric::CParametricRun* raw = run.get();
-    runs.AddRun(std::move(run));
-    return raw;
-}
-
 
 }  // namespace road
