@@ -5,7 +5,6 @@
 #include "document/zq2_doc.h"
 #include "gui_test/grab.h"
 #include "orlimo/orlimo.h"
-#include "parametric/parametric_run.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "shell/frame_commands.h"
@@ -18,6 +17,7 @@
 #include "extora/extora.h"
 #include "keyloom/keyloom.h"
 #include "screens/bound_controls.h"
+#include "parametric/parametric_run.h"
 #include "shell/nav_bar.h"
 
 #include <QAbstractButton>
@@ -54,6 +54,27 @@ std::string Source() {
 
 QWidget* Child(QWidget* parent, const std::string& objectName) {
     return parent ? parent->findChild<QWidget*>(QString::fromStdString(objectName)) : nullptr;
+}
+
+parametric::CParametricRun* AddParametricRun(parametric::CParametricRunSet& runs, const std::string& label,
+                                             const std::string& name, const char* command, const char* keyword,
+                                             float value, parametric::CParametricRun* base) {
+    auto run = std::make_unique<parametric::CParametricRun>(&runs, name, label, 1);
+    run->BaseRun = base;
+    auto change = std::make_unique<parametric::CParametricComponent>(run.get());
+    change->m_kind = 1;
+    change->Command = KLOOMGetVetraCommandIndex(command, 0);
+    change->CommandTypeName = command;
+    auto k = std::make_unique<parametric::CParametricKeyword>(change.get());
+    k->Name = keyword;
+    k->ArrayIndex = 1;
+    EXPECT_TRUE(k->Resolve()) << keyword;
+    k->NumericValue = value;
+    change->AddKeyword(std::move(k));
+    run->AddComponent(std::move(change));
+    parametric::CParametricRun* raw = run.get();
+    runs.AddRun(std::move(run));
+    return raw;
 }
 
 void ProgramRoad::SetUp() {
@@ -213,27 +234,6 @@ void ProgramRoad::GiveComplianceOnlyInputs() {
         model->SetNumber(site, model->KeywordIndex(siteCommand, k), 0, 3.0f, cindrel::kStatusUser);
     int only = 1;
     ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
-}
-
-parametric::CParametricRun* AddParametricRun(parametric::CParametricRunSet& runs, const std::string& label,
-                                             const std::string& name, const char* command, const char* keyword,
-                                             float value, parametric::CParametricRun* base) {
-    auto run = std::make_unique<parametric::CParametricRun>(&runs, name, label, 1);
-    run->BaseRun = base;
-    auto change = std::make_unique<parametric::CParametricComponent>(run.get());
-    change->m_kind = 1;
-    change->Command = KLOOMGetVetraCommandIndex(command, 0);
-    change->CommandTypeName = command;
-    auto k = std::make_unique<parametric::CParametricKeyword>(change.get());
-    k->Name = keyword;
-    k->ArrayIndex = 1;
-    EXPECT_TRUE(k->Resolve()) << keyword;
-    k->NumericValue = value;
-    change->AddKeyword(std::move(k));
-    run->AddComponent(std::move(change));
-    parametric::CParametricRun* raw = run.get();
-    runs.AddRun(std::move(run));
-    return raw;
 }
 
 void ProgramRoad::OpenTreeItemProperties(const std::string& itemText) {
