@@ -499,8 +499,12 @@ TEST_F(ComplianceRoad, EcowendAnalysisOfAMeasureRun) {
     // The incentive pass analysed the measure's building (0.825 W/ft2 in
     // every space) against the programme's baseline.
     ExpectTheIncentivePassOfTheRun(run, "0.825", folder / "box - Lights ECW Rpt.pdf");
-    // The project as saved is open again, the flag cleared.
+    // The project as saved is open again (the saves of the checks kept the
+    // wizard's own lighting, not the measure's), the flag cleared.
     EXPECT_EQ(App().m_document->PathName(), project);
+    float power = -1;
+    ZIV_SetDataFloat(ZIV_GetDatabaseID("ShellWiz:LightIntensity"), &power, -1, 0, 0);
+    EXPECT_FLOAT_EQ(power, 1.1f);
     EXPECT_EQ(App().m_document->m_parametricRuns.m_incentiveAnalysisInProgress, 0);
 }
 
