@@ -119,7 +119,9 @@ int SimulateThroughQueue(shell::CMainFrame* frame, bool batch, const CKelvoBaseC
         why = UI(10, 38);
         return 1;
     }
-    if (!runs::EnsureWeatherFile(frame, batch, weather, reason)) {
+    // Bypassed prompts: a missing weather file fails the run with its
+    // message instead of asking for the file.
+    if (!runs::EnsureWeatherFile(frame, batch || sim.bypassPrompts, weather, reason)) {
         why = reason.empty() ? "the weather file is missing: " + weather : reason;
         return 1;
     }
@@ -370,7 +372,8 @@ public:
         inputFile = call.inputFile;
         return code;
     }
-    void RegisterRuns(bool isBatch, std::string& log, bool deleteSizing) override {
+    bool DeleteIncentiveSizingRuns() override { return Pref("DeleteECWSizingRuns", 1); }
+    void RegisterRuns(bool isBatch, std::string& log, bool deleteSizing, const std::string& runPrefix) override {
         CKelvoBaseClass* base = Engine();
         std::vector<std::string> names;
         std::vector<long long> times;
@@ -398,7 +401,8 @@ public:
                         runs::DeleteRunFile(isBatch, log, projectFolder + label + e);
                     }
             if (pairs && deleteSizing && sizing) continue;
-            results::AddRunToResultsIndex(ProjectPath(), title, names[k], label, static_cast<std::int32_t>(times[k]));
+            results::AddRunToResultsIndex(ProjectPath(), title, runPrefix + names[k], label,
+                                          static_cast<std::int32_t>(times[k]));
         }
     }
     long ErrorCount() override {
@@ -504,6 +508,23 @@ void RegisterComplianceAnalysisCommands(shell::CMainFrame& frame) {
         CDlgDebugWriteInput d(base + ".txt", selection, 150, first, false, flag, f);
         RunModal(d);
     };
+    // Each measure run of Perform Simulation's incentive series.
+    runs::SetIncentiveRunAnalysis([](shell::CMainFrame& program, const runs::IncentiveRun& r, std::string& log) {
+        ProgramHost host(program);
+        host.batch = r.logFlag;
+        IncentiveRunCall call;
+        call.projectFolder = r.projectFolder;
+        call.inputFile = r.runFile;
+        call.engineFolder = r.engineFolder;
+        call.weatherFolder = host.WeatherFolder();
+        call.caption = r.caption;
+        call.runName = r.runName;
+        call.logFlag = r.logFlag;
+        call.firstRun = r.firstRun;
+        call.bypass = r.bypass;
+        call.restoreBuilding = r.restoreBuilding;
+        return AnalyseIncentiveRun(host, call, log);
+    });
     CDlgDebugWriteInput::EngineHook() = [](int selector) -> CKelvoBaseClass* {
         if (selector == 0) return Engine();
         shell::CZq2App* app = shell::GetZq2App();

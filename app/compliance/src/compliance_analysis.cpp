@@ -18,6 +18,17 @@ namespace {
 
 const char* const kErrorQuestion = "\n\nCompliance analysis errors were detected.\nDo you wish to view them now?";
 
+// Two project paths naming the same file (the comparison ignores case).
+bool SamePath(std::string a, std::string b) {
+    for (std::string* s : {&a, &b})
+        for (char& c : *s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return a == b;
+}
+
+std::string WithoutInp(const std::string& file) {
+    return file.size() > 4 && file.compare(file.size() - 4, 4, ".inp") == 0 ? file.substr(0, file.size() - 4) : file;
+}
+
 std::string Format1(const std::string& format, int n) {
     // The format comes from the UI-string file: only its first %d is filled.
     const size_t at = format.find("%d");
@@ -111,11 +122,7 @@ bool RunComplianceAnalysis(AnalysisHost& host, std::string& log, bool batch, boo
             bool complianceOnly = false;
             go = host.PreCheck(call, !batch, complianceOnly, message, code);
             const std::string now = host.ProjectPath();
-            auto lower = [](std::string s) {
-                for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                return s;
-            };
-            if (lower(now) != lower(savedPath)) {
+            if (!SamePath(now, savedPath)) {
                 savedPath = now;
                 host.SplitProjectPath(savedPath, call);
             }
@@ -142,7 +149,7 @@ bool RunComplianceAnalysis(AnalysisHost& host, std::string& log, bool batch, boo
             host.MessageBox(text, platform::MB_OK);
         }
         const bool deleteSizing = host.DeleteSizingRuns();
-        host.RegisterRuns(batch, log, deleteSizing);
+        host.RegisterRuns(batch, log, deleteSizing, std::string());
         const bool errors = host.ErrorCount() > 0;
         if (errors) go = false;
         host.RestoreComplianceRunOptions();
@@ -192,6 +199,73 @@ bool RunComplianceAnalysis(AnalysisHost& host, std::string& log, bool batch, boo
         if (partial) break;
     }
     return !fatal;
+}
+
+int AnalyseIncentiveRun(AnalysisHost& host, const IncentiveRunCall& run, std::string& log) {
+    AnalysisCall call;
+    call.projectFolder = run.projectFolder;
+    call.inputFile = run.inputFile;
+    call.engineFolder = run.engineFolder;
+    call.weatherFolder = run.weatherFolder;
+    call.baselineName = run.runName;
+    call.versionText = host.VersionText();
+    call.debug = host.Debug() ? 1 : 0;
+    call.finalStep = 999;
+    call.firstPass = 1;
+    // The code pass writes its report as the user's setting says; only the
+    // incentive pass is the programme's ("ECW"), so every run's code pass
+    // keeps its own names and report.
+    const std::string& setting = ReportDefinitionSetting();
+    const std::string codeDefinition = setting == "ECW" ? std::string() : setting;
+    std::vector<float> codeResults;
+    const std::string projectPath = host.ProjectPath();
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            if (run.restoreBuilding && !run.restoreBuilding()) return 1;
+            host.SetT24ComplianceResultValues(codeResults);
+        }
+        call.stepLabel = run.caption + host.UIText(10, 198 + pass);
+        call.reportDefinition = pass == 0 ? codeDefinition : std::string("ECW");
+        host.SetComplianceRunOptions(pass == 0 ? 1.0f : 2.0f, run.bypass);
+        bool complianceOnly = false;
+        std::string message;
+        int code = 0;
+        if (!host.PreCheck(call, !run.logFlag, complianceOnly, message, code)) {
+            host.RestoreComplianceRunOptions();
+            // -2 and -3: the user cancelled the check's dialogs.
+            if (code == -2 || code == -3) return 2;
+            host.ReportRunMessage(run.logFlag, log, message);
+            return 1;
+        }
+        // The series' first run: a project saved under another name during
+        // the check names this run's files after its new name.
+        if (pass == 0 && run.firstRun && !SamePath(host.ProjectPath(), projectPath)) {
+            AnalysisCall was, now;
+            host.SplitProjectPath(projectPath, was);
+            host.SplitProjectPath(host.ProjectPath(), now);
+            const std::string stem = WithoutInp(was.inputFile);
+            const std::string rest = call.inputFile.compare(0, stem.size(), stem) == 0
+                                         ? call.inputFile.substr(stem.size())
+                                         : " - " + run.runName + ".inp";
+            call.projectFolder = now.projectFolder;
+            if (!now.engineFolder.empty()) call.engineFolder = now.engineFolder;
+            call.inputFile = WithoutInp(now.inputFile) + rest;
+        }
+        code = host.Perform(call, message);
+        const bool errors = code == -1 || host.ErrorCount() > 0;
+        if (code == 0 && !errors) {
+            if (pass == 0) host.GetComplianceResultValues(codeResults);
+            host.RegisterRuns(run.logFlag, log, host.DeleteIncentiveSizingRuns(), run.runName + " - ");
+        }
+        host.RestoreComplianceRunOptions();
+        if (code == -2) return 2;
+        if (code != 0 || errors) {
+            host.ReportRunMessage(run.logFlag, log,
+                                  message + (errors ? "\nCompliance analysis errors were detected." : ""));
+            return 1;
+        }
+    }
+    return 0;
 }
 
 std::string EcowendUnavailableText(AnalysisHost& host, bool wizardProject, bool rulesetActive) {

@@ -9,10 +9,12 @@
 #include <QGuiApplication>
 
 #include "cindrel/cindrel.h"
+#include "cindrel/model.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "shell/app_context.h"
 #include "shell/main_frame.h"
+#include "shell/type_strings.h"
 #include "shell/zq2_app.h"
 #include "tesmar/ruleset_file.h"
 #include "tesmar/tesmar.h"
@@ -64,7 +66,17 @@ ComplianceServices MakeDefaults() {
     };
     s.createDefaultComponent = [](int command) {
         shell::CMainFrame* frame = shell::GetMainFrame();
-        return frame != nullptr && frame->CreateDefaultComponent(command, frame);
+        if (!frame) return false;
+        // A wizard project's building is made from its wizard data and is
+        // not edited in detail: the ruleset's own data component is made in
+        // the model directly (it is no edit of the building).
+        if (!util::IsDetailedEditAllowed(0)) {
+            cindrel::Model* m = cindrel::CurrentModel();
+            if (!m || VetraExpCanCreateAnother(command) <= 0) return false;
+            const char* type = shell::GetComponentTypeString(command);
+            return m->CreateComponent(command, type && *type ? type : "Compliance") > 0;
+        }
+        return frame->CreateDefaultComponent(command, frame);
     };
     s.messageBox = [](const std::string& text, const std::string& caption, unsigned style) {
         return platform::MessageBox(text, caption, style);

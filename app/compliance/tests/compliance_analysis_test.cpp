@@ -33,7 +33,10 @@ public:
     std::vector<std::string> stepLabels;
 
     void EnableActionButton(bool e) override { calls.push_back(e ? "button on" : "button off"); }
-    std::string ProjectPath() override { return "/p/office.zq2"; }
+    std::string path = "/p/office.zq2";
+    std::string saveAs;               // a new project path the check saves to
+    std::vector<std::string> inputFiles;  // each Perform's input file
+    std::string ProjectPath() override { return path; }
     bool OptionsDialog() override {
         calls.push_back("options");
         return options;
@@ -53,9 +56,10 @@ public:
     bool ReportDuration() override { return duration; }
     bool DeleteSizingRuns() override { return true; }
     bool Debug() override { return false; }
-    void SplitProjectPath(const std::string&, AnalysisCall& call) override {
-        call.projectFolder = "/p/";
-        call.inputFile = "office.inp";
+    void SplitProjectPath(const std::string& p, AnalysisCall& call) override {
+        const size_t slash = p.rfind('/');
+        call.projectFolder = p.substr(0, slash + 1);
+        call.inputFile = p.substr(slash + 1, p.size() - slash - 5) + ".inp";
     }
     std::string WeatherFolder() override { return "/w/"; }
     std::string BaselineName() override { return "Baseline Design"; }
@@ -82,6 +86,7 @@ public:
     }
     bool PreCheck(const AnalysisCall&, bool, bool&, std::string& message, int& code) override {
         calls.push_back("pre-check");
+        if (!saveAs.empty()) path = saveAs;
         if (!preCheck) {
             message = "User chose Cancel from 'Compliance Analysis Missing Inputs' dialog.";
             code = -2;
@@ -90,6 +95,7 @@ public:
     }
     int Perform(const AnalysisCall& call, std::string& message) override {
         calls.push_back("perform " + std::to_string(call.finalStep));
+        inputFiles.push_back(call.projectFolder + call.inputFile);
         reportDefinitions.push_back(call.reportDefinition);
         stepLabels.push_back(call.stepLabel);
         message = "message " + std::to_string(pass);
@@ -98,7 +104,9 @@ public:
         clock += 2.5;  // the analysis takes 2.5 s
         return code;
     }
-    void RegisterRuns(bool, std::string&, bool) override { calls.push_back("register"); }
+    void RegisterRuns(bool, std::string&, bool, const std::string& prefix) override {
+        calls.push_back(prefix.empty() ? "register" : "register " + prefix);
+    }
     long ErrorCount() override {
         const int p = pass - 1;
         return p >= 0 && p < static_cast<int>(errors.size()) ? errors[static_cast<size_t>(p)] : 0;
@@ -267,6 +275,84 @@ TEST(ComplianceDriver, EcowendTexts) {
     EXPECT_EQ(compliance::EcowendUnavailableText(h, true, true), "(10,202)(10,205)(10,206)(10,207)(10,208)");
     EXPECT_EQ(compliance::EcowendUnavailableText(h, false, true), "(10,202)(10,209)(10,210)");
     EXPECT_EQ(compliance::EcowendUnavailableText(h, false, false), "(10,202)(10,209)(10,210)(10,211)(10,212)(10,213)");
+}
+
+// One measure run analysed for the incentive programme: the code pass, the
+// building read again, the T24 copies, the incentive pass ("ECW"), each
+// pass's runs registered under the run's name; cancels, failures and errors.
+TEST(ComplianceDriver, IncentiveRunOfAMeasureSeries) {
+    struct Case {
+        const char* name;
+        std::vector<int> results;
+        std::vector<long> errors;
+        bool preCheck, restores;
+        int expected;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"both passes", {0, 0}, {0, 0}, true, true, 0,
+         {"options 1.0", "pre-check", "perform 999", "hold results", "register Lights - ", "restore", "T24 71",
+          "options 2.0", "pre-check", "perform 999", "register Lights - "}},
+        {"cancelled in the code pass", {-2}, {0}, true, true, 2, {"options 1.0", "pre-check", "perform 999"}},
+        {"cancelled in the incentive pass", {0, -2}, {0, 0}, true, true, 2,
+         {"options 1.0", "pre-check", "perform 999", "hold results", "register Lights - ", "restore", "T24 71",
+          "options 2.0", "pre-check", "perform 999"}},
+        {"a failed simulation", {-3}, {0}, true, true, 1, {"options 1.0", "pre-check", "perform 999", "report box"}},
+        {"rule errors stop before the incentive pass", {-1}, {2}, true, true, 1,
+         {"options 1.0", "pre-check", "perform 999", "report box"}},
+        {"the building not read again", {0}, {0}, true, false, 1,
+         {"options 1.0", "pre-check", "perform 999", "hold results", "register Lights - ", "restore"}},
+        {"the check's dialog cancelled", {}, {}, false, true, 2, {"options 1.0", "pre-check"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedHost h;
+        h.results = c.results;
+        h.errors = c.errors;
+        h.preCheck = c.preCheck;
+        compliance::ReportDefinitionSetting() = "Report.def";
+        compliance::IncentiveRunCall run;
+        run.projectFolder = "/p/";
+        run.inputFile = "box - Lights.inp";
+        run.caption = "Run 1 of 1: box - Lights";
+        run.runName = "Lights";
+        run.restoreBuilding = [&h, &c] {
+            h.calls.push_back("restore");
+            return c.restores;
+        };
+        std::string log;
+        EXPECT_EQ(compliance::AnalyseIncentiveRun(h, run, log), c.expected) << c.name;
+        EXPECT_EQ(h.calls, c.calls) << c.name;
+        // The code pass through the user's definition, the incentive pass
+        // the programme's; the setting itself untouched.
+        if (c.expected == 0) {
+            EXPECT_EQ(h.reportDefinitions, (std::vector<std::string>{"Report.def", "ECW"}));
+            EXPECT_EQ(h.stepLabels, (std::vector<std::string>{"Run 1 of 1: box - Lights(10,198)",
+                                                              "Run 1 of 1: box - Lights(10,199)"}));
+        }
+        EXPECT_EQ(compliance::ReportDefinitionSetting(), "Report.def") << c.name;
+        if (std::string(c.name) == "rule errors stop before the incentive pass") {
+            EXPECT_EQ(log, "message 0\nCompliance analysis errors were detected.");
+        }
+    }
+}
+
+// The series' first run saved under another name during its check: its
+// analyses name their files after the new name (a later run does not look).
+TEST(ComplianceDriver, IncentiveRunAfterASaveAsInTheFirstCheck) {
+    for (const bool first : {true, false}) {
+        ScriptedHost h;
+        h.saveAs = "/q/Office B.zq2";
+        compliance::IncentiveRunCall run;
+        run.projectFolder = "/p/";
+        run.inputFile = "office - Baseline Design.inp";
+        run.runName = "Baseline Design";
+        run.firstRun = first;
+        run.restoreBuilding = [] { return true; };
+        std::string log;
+        EXPECT_EQ(compliance::AnalyseIncentiveRun(h, run, log), 0);
+        const std::string expected = first ? "/q/Office B - Baseline Design.inp" : "/p/office - Baseline Design.inp";
+        EXPECT_EQ(h.inputFiles, (std::vector<std::string>{expected, expected})) << first;
+    }
 }
 
 // Which projects the Ecowend command analyses run by run.

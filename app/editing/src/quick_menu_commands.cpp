@@ -7,6 +7,7 @@
 
 #include "cindrel/cindrel.h"
 #include "extora/extora.h"
+#include "orlimo/orlimo.h"
 #include "shell/app_context.h"
 #include "shell/frame_commands.h"
 #include "shell/frame_services.h"
@@ -72,8 +73,7 @@ void RegisterQuickMenuCommands(shell::CMainFrame& frame) {
     using shell::g_quickMenu;
     // A wizard screen's data control: the frame's quick menu of its
     // building-database item, with the control's own topic and the screen's
-    // context. The wizard screens take no restore message, so restore
-    // default is not offered there.
+    // context; an enabled control's value may have its default restored.
     QPointer<shell::CMainFrame> frameRef(f);
     BDWX_SetQuickMenuCall([frameRef](QWidget* control, const BDWXQuickMenuItem& item) {
         if (!frameRef || !control) return;
@@ -88,6 +88,7 @@ void RegisterQuickMenuCommands(shell::CMainFrame& frame) {
         record.dbid = static_cast<int>(item.id);
         record.reference = static_cast<std::int16_t>(item.object);
         record.itemName = item.property;
+        record.editable = control->isEnabled() && ZIV_GetCompIsEditable(item.id) != 0;
         util::SendZqMessage(frameRef.data(), util::WM_ZQ_QUICKMENU, 0, reinterpret_cast<util::ZqLParam>(&record));
     });
     // 32816: the keyword's help topic.
@@ -118,6 +119,12 @@ void RegisterQuickMenuCommands(shell::CMainFrame& frame) {
         FocusReturn back;
         QWidget* control = back.control;
         if (!control || g_quickMenu.dbid <= 0) return;
+        // A wizard screen restores its own item (its object's value).
+        for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+            if (auto* wizard = dynamic_cast<CSolvaneDlg*>(w)) {
+                wizard->RestoreDefault(g_quickMenu.dbid, g_quickMenu.reference);
+                return;
+            }
         if (QWidget* parent = ControlParent(control))
             util::PostZqMessage(parent, util::WM_ZQ_QMRESTOREDEFAULT, g_quickMenu.reference + 1, g_quickMenu.dbid);
     });

@@ -90,9 +90,9 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
     shell::CZq2Doc* doc = frame.GetActiveDocument();
     if (!doc) return;
     parametric::CParametricRunSet& runs = doc->m_parametricRuns;
-    const std::string projectPath = Slashes(doc->PathName());
+    std::string projectPath = Slashes(doc->PathName());
     const auto slash = projectPath.rfind('/');
-    const std::string projectFolder = slash == std::string::npos ? std::string("./") : projectPath.substr(0, slash + 1);
+    std::string projectFolder = slash == std::string::npos ? std::string("./") : projectPath.substr(0, slash + 1);
     std::string projectName = projectPath.substr(slash == std::string::npos ? 0 : slash + 1);
     if (const auto dot = projectName.rfind('.'); dot != std::string::npos) projectName.erase(dot);
     const std::string engineFolder = RunEngineFolder();
@@ -135,6 +135,12 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
     std::vector<std::string> finishedKeys(finishedRuns.size());
     int applied = -1;
     const bool storeInput = util::ReadINIInt("preferences", "StoreParametricRunVetra", 1) > 0;
+    // The incentive-programme mode: each run is the compliance analysis's
+    // pair of passes on the run's building, one after the other, instead of
+    // a launch.
+    const bool incentive = runs.m_incentiveAnalysisInProgress != 0 && IncentiveRunAnalysis();
+    const bool bypass = logFlag || util::ReadINIInt("preferences", "BypassCompAnalysisPrompts", 0) != 0;
+    int ordinal = 0;
     for (int n = 0; n <= parametric::CountRuns(runs); ++n) {
         if (!parametric::IsRunToBeSimulated(runs, n)) continue;
         const parametric::RunLabels labels = parametric::GetRunLabels(runs, n, baseName);
@@ -163,8 +169,45 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
         }
         PreparedRun p;
         char caption[1024];
-        std::snprintf(caption, sizeof caption, Text(10, 195).c_str(), static_cast<int>(prepared.size()) + 1, selected,
-                      fileBase.c_str());
+        std::snprintf(caption, sizeof caption, Text(10, 195).c_str(), ++ordinal, selected, fileBase.c_str());
+        if (incentive) {
+            IncentiveRun pair;
+            pair.projectFolder = projectFolder;
+            pair.engineFolder = engineFolder;
+            pair.runFile = runFile;
+            // The run's name: the base design's, a run's file tag.
+            pair.runName = n == 0 ? labels.name : labels.label;
+            pair.runLabel = fileBase;
+            pair.caption = caption;
+            pair.run = n;
+            pair.logFlag = logFlag;
+            pair.firstRun = !logFlag && n == 0;
+            pair.bypass = bypass || finished > 0;
+            // Between the passes: the base design is the saved project, a
+            // run the saved project with the run's changes.
+            pair.restoreBuilding = [&host, &runs, n] {
+                return n == 0 ? host.ReOpenProject() : runs.Run(n - 1)->ApplyToBuilding(host, n, -1);
+            };
+            const int result = IncentiveRunAnalysis()(frame, pair, log);
+            // Saved under another name during the first run's check: the
+            // later runs follow the project's new name.
+            if (pair.firstRun && Slashes(doc->PathName()) != projectPath) {
+                projectPath = Slashes(doc->PathName());
+                const auto at = projectPath.rfind('/');
+                projectFolder = at == std::string::npos ? std::string("./") : projectPath.substr(0, at + 1);
+                projectName = projectPath.substr(at == std::string::npos ? 0 : at + 1);
+                if (const auto dot = projectName.rfind('.'); dot != std::string::npos) projectName.erase(dot);
+            }
+            if (result == 0) {
+                ++finished;
+                StoreRunDate(static_cast<std::int64_t>(std::time(nullptr)));
+            } else if (result == 2) {
+                ++cancelled;
+            } else {
+                ++failed;
+            }
+            continue;
+        }
         p.caption = caption;
         p.runFile = projectFolder + fileBase + ".STD";
         p.weatherPath = weatherPath;
@@ -240,11 +283,13 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
         frame.repaint();
     }
 
+    // The incentive analyses' runs were registered by their passes; the
+    // series' costs and result files read the ordinary runs' listings.
     // The life-cycle costs of the series, on a workbook never shown: the
     // ".lcr" file of each run and the summary whose totals go into the
     // results below. Only after a series that made runs and was not
     // cancelled.
-    if (finished > 0 && cancelled < 1) {
+    if (!incentive && finished > 0 && cancelled < 1) {
         std::unique_ptr<lcc::ProgramLccHost> lccHost = lcc::MakeProgramLccHost(frame, *doc);
         if (!lcc::CalculateLifeCycleCostsHidden(*lccHost, false, false, true,
                                                 doc->m_parametricRuns.m_incentiveAnalysisInProgress != 0))
@@ -267,9 +312,9 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
     options.report = [](const std::string& title, const std::string& text) {
         platform::MessageBox(text, title, platform::MB_OK | platform::MB_ICONERROR);
     };
-    parametric::WriteParametricResultsCSV(runs, *files, projectPath, options);
     std::string message;
-    if (!parametric::StoreParametricRunResults(runs, *files, projectPath, baseName, &message, finishedNow))
+    if (!incentive) parametric::WriteParametricResultsCSV(runs, *files, projectPath, options);
+    if (!incentive && !parametric::StoreParametricRunResults(runs, *files, projectPath, baseName, &message, finishedNow))
         ReportRunMessage(logFlag, log, message);
 
     // The saved project again, with its run file; the results stay.

@@ -181,6 +181,9 @@ void RegisterSimulationCommands(shell::CMainFrame& frame) {
                                  platform::MB_OK | platform::MB_ICONINFORMATION);
     });
     frame.SetCommandUpdateRule(shell::ID_CHECK_BUILDING, [] { return OnUpdateSimulationCommands(); });
+    // The Ecowend command's measure runs: Perform Simulation with the
+    // document's incentive flag set, each run analysed in place of its launch.
+    frame.m_services.performIncentiveSimulations = [f] { OnPerformSimulation(*f); };
 }
 
 }  // namespace runs

@@ -260,6 +260,29 @@ bool PrepareEngineFiles(shell::CMainFrame& frame, const std::string& projectFold
 
 namespace {
 RunHandover g_handover;
+IncentiveRunFn g_incentiveRun;
+
+// A measure run's input read into the model (UI (10, 36) when it fails).
+bool ReadMeasureRunInput(shell::CMainFrame& frame, shell::CZq2Doc& doc, const std::string& runName,
+                         const std::string& inputPath, bool logFlag, std::string& log) {
+    Status(frame, UI(10, 35) + runName);
+    const int read = doc.ReadInputFile(shell::g_nVetraInputUnitsType, false, inputPath, true, false, 0, 0);
+    if (read > 0) {
+        char text[2048];
+        std::snprintf(text, sizeof text, UI(10, 36).c_str(), read, inputPath.c_str());
+        ReportRunMessage(logFlag, log, text);
+        return false;
+    }
+    return true;
+}
+
+// The incentive mode's model just read: the expressions' dependency lists
+// and the compliance ruleset loaded for it.
+void PrepareIncentiveModel(shell::CMainFrame& frame, shell::CZq2Doc& doc, const std::string& runName) {
+    Status(frame, "Generating expression dependency lists - " + runName);
+    doc.InitActiveRefs(false);
+    compliance::LoadComplianceRuleset(true, false, 1);
+}
 }  // namespace
 
 std::string ReadMeasureRunName(int run) {
@@ -306,14 +329,7 @@ bool PrepareMeasureRunInput(shell::CMainFrame& frame, shell::CZq2Doc& doc, int r
         ReportRunMessage(logFlag, log, messages.empty() ? std::string(text) : std::string(text) + "\n" + messages);
         return false;
     }
-    Status(frame, UI(10, 35) + runName);
-    const int read = doc.ReadInputFile(shell::g_nVetraInputUnitsType, false, inputPath, true, false, 0, 0);
-    if (read > 0) {
-        char text[2048];
-        std::snprintf(text, sizeof text, UI(10, 36).c_str(), read, inputPath.c_str());
-        ReportRunMessage(logFlag, log, text);
-        return false;
-    }
+    if (!ReadMeasureRunInput(frame, doc, runName, inputPath, logFlag, log)) return false;
     if (util::ReadINIInt("preferences", "StoreEEMRunVetra", 1) > 0) {
         Status(frame, UI(12, 11));
         WriteVetraToFile(inputPath.c_str(), 0, 1);
@@ -322,6 +338,9 @@ bool PrepareMeasureRunInput(shell::CMainFrame& frame, shell::CZq2Doc& doc, int r
 }
 
 void SetRunHandover(RunHandover handover) { g_handover = std::move(handover); }
+
+void SetIncentiveRunAnalysis(IncentiveRunFn analyse) { g_incentiveRun = std::move(analyse); }
+const IncentiveRunFn& IncentiveRunAnalysis() { return g_incentiveRun; }
 
 int RunExportFlags(int hourlyExportFlags) {
     // The hourly export flags: the caller's, the CSV when [preferences]
@@ -345,10 +364,14 @@ std::int64_t FinishEndedRun(const RunFinish& run, int result, bool logFlag, std:
         exports::ExportHourlyResultFiles(run.exportFlags, run.engineFolder, run.runBase, logFlag, log);
     results::AddRunToResultsIndex(run.projectPath, run.title, run.runName, run.runLabel,
                                   static_cast<std::int32_t>(runTime));
+    StoreRunDate(runTime);
+    return runTime;
+}
+
+void StoreRunDate(std::int64_t runTime) {
     const long id = shell::OrlimoPropertyID("Project", "RunDate");
     const int stamp = static_cast<int>(runTime);
     if (id > 0) ZIV_SetBDData(id, 0, &stamp);
-    return runTime;
 }
 
 void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, int& failed, int& cancelled,
@@ -373,6 +396,10 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
     const int n = measureRuns ? (runCount > 1 ? runCount : 1) : 1;
     const int total = measureRuns ? selectedCount : 1;
     const bool measureSeries = measureRuns && n > 1;
+    // The incentive-programme mode: each measure run is the compliance
+    // analysis's pair of passes instead of one launch.
+    const bool incentive = measureSeries && doc->m_parametricRuns.m_incentiveAnalysisInProgress != 0 && g_incentiveRun;
+    const bool bypass = logFlag || util::ReadINIInt("preferences", "BypassCompAnalysisPrompts", 0) != 0;
     std::vector<bool> finishedRuns(static_cast<size_t>(n), false);
     // The results-index key of each run finished now (file base and run time).
     std::vector<std::string> finishedKeys(static_cast<size_t>(n));
@@ -400,6 +427,7 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
         bool good = true;
         int result = 1;
         if (measureSeries) good = PrepareMeasureRunInput(frame, *doc, i, runName, runBase + ".inp", logFlag, log);
+        if (good && incentive) PrepareIncentiveModel(frame, *doc, runName);
 
         // Weather.
         std::string weatherPath, why;
@@ -424,7 +452,40 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
         if (good) good = PrepareEngineFiles(frame, projectFolder, engineFolder, runFile, exportFlags != 0, logFlag, log);
         std::string title;
         if (!ReadProjectText("Name", title)) title = projectName;
-        if (good && g_handover) {
+        // The caption: the batch record's and the run's place in the series.
+        char caption[1024];
+        {
+            const int ordinal = finished + failed + cancelled + 1;
+            if (batchRecord > 0 && batchRecordCount > 0)
+                std::snprintf(caption, sizeof caption, UI(10, 214).c_str(), batchRecord, batchRecordCount, ordinal,
+                              total, runLabel.c_str());
+            else
+                std::snprintf(caption, sizeof caption, UI(10, 195).c_str(), ordinal, total, runLabel.c_str());
+        }
+        if (good && incentive) {
+            IncentiveRun pair;
+            pair.projectFolder = projectFolder;
+            pair.engineFolder = engineFolder;
+            pair.runFile = runFile;
+            pair.runName = runName;
+            pair.runLabel = runLabel;
+            pair.caption = caption;
+            pair.run = i;
+            pair.logFlag = logFlag;
+            pair.bypass = bypass || finished > 0;
+            shell::CZq2Doc* d = doc;
+            const std::string input = runBase + ".inp";
+            pair.restoreBuilding = [&frame, d, runName, input, logFlag, &log] {
+                if (!ReadMeasureRunInput(frame, *d, runName, input, logFlag, log)) return false;
+                PrepareIncentiveModel(frame, *d, runName);
+                return true;
+            };
+            result = g_incentiveRun(frame, pair, log);
+            good = result == 0;
+            if (good) StoreRunDate(static_cast<std::int64_t>(std::time(nullptr)));
+        }
+        if (incentive) {
+        } else if (good && g_handover) {
             // The run is launched elsewhere (the cluster); its finish comes
             // later from its status.
             PreparedRun handed;
@@ -435,15 +496,8 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
             if (!g_handover(handed, title, runName)) ++failed;
             continue;
         }
-        if (good) steps = EstimateSimProgressSteps();
-        if (good) {
-            const int ordinal = finished + failed + cancelled + 1;
-            char caption[1024];
-            if (batchRecord > 0 && batchRecordCount > 0)
-                std::snprintf(caption, sizeof caption, UI(10, 214).c_str(), batchRecord, batchRecordCount, ordinal,
-                              total, runLabel.c_str());
-            else
-                std::snprintf(caption, sizeof caption, UI(10, 195).c_str(), ordinal, total, runLabel.c_str());
+        if (good && !incentive) steps = EstimateSimProgressSteps();
+        if (good && !incentive) {
             char first[2048];
             std::snprintf(first, sizeof first, UI(10, 196).c_str(), caption, runLabel.c_str());
             CProgressWnd window(&frame, UI(10, 44), true, first);
@@ -510,6 +564,9 @@ void StoreMeasureSeriesResults(shell::CMainFrame& frame, shell::CZq2Doc& doc, co
                                std::string& log, const std::vector<std::string>& finishedKeys) {
     if (finished <= 0 || cancelled >= 1) return;
     const bool incentive = doc.m_parametricRuns.m_incentiveAnalysisInProgress != 0;
+    // The series' result files read the ordinary runs' listings; an
+    // incentive series' runs are registered by their analyses instead.
+    if (incentive && g_incentiveRun) return;
     // The life-cycle costs of the measure runs on a workbook never shown.
     std::unique_ptr<lcc::ProgramLccHost> lccHost = lcc::MakeProgramLccHost(frame, doc);
     if (!lcc::CalculateLifeCycleCostsHidden(*lccHost, false, true, false, incentive))

@@ -19,6 +19,7 @@
 #include "extora/extora.h"
 #include "keyloom/keyloom.h"
 #include "screens/bound_controls.h"
+#include "parametric/parametric_run.h"
 #include "shell/nav_bar.h"
 
 #include <QAbstractButton>
@@ -38,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 namespace road {
@@ -54,6 +56,27 @@ std::string Source() {
 
 QWidget* Child(QWidget* parent, const std::string& objectName) {
     return parent ? parent->findChild<QWidget*>(QString::fromStdString(objectName)) : nullptr;
+}
+
+parametric::CParametricRun* AddParametricRun(parametric::CParametricRunSet& runs, const std::string& label,
+                                             const std::string& name, const char* command, const char* keyword,
+                                             float value, parametric::CParametricRun* base) {
+    auto run = std::make_unique<parametric::CParametricRun>(&runs, name, label, 1);
+    run->BaseRun = base;
+    auto change = std::make_unique<parametric::CParametricComponent>(run.get());
+    change->m_kind = 1;
+    change->Command = KLOOMGetVetraCommandIndex(command, 0);
+    change->CommandTypeName = command;
+    auto k = std::make_unique<parametric::CParametricKeyword>(change.get());
+    k->Name = keyword;
+    k->ArrayIndex = 1;
+    EXPECT_TRUE(k->Resolve()) << keyword;
+    k->NumericValue = value;
+    change->AddKeyword(std::move(k));
+    run->AddComponent(std::move(change));
+    parametric::CParametricRun* raw = run.get();
+    runs.AddRun(std::move(run));
+    return raw;
 }
 
 void ProgramRoad::SetUp() {

@@ -35,6 +35,10 @@ class CZqCtrlComboBox;
 namespace views {
 class CTreeViewProject;
 }  // namespace views
+namespace parametric {
+class CParametricRun;
+class CParametricRunSet;
+}  // namespace parametric
 
 namespace road {
 
@@ -164,5 +168,11 @@ private:
 // A child of the widget by object name (the dialogs name their controls by
 // their identifiers), null when there is none.
 QWidget* Child(QWidget* parent, const std::string& objectName);
+
+// A parametric run of one number change of a command's keyword on all its
+// components (on the run it is based on, or none).
+parametric::CParametricRun* AddParametricRun(parametric::CParametricRunSet& runs, const std::string& label,
+                                             const std::string& name, const char* command, const char* keyword,
+                                             float value, parametric::CParametricRun* base);
 
 }  // namespace road

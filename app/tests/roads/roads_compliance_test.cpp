@@ -17,6 +17,7 @@
 #include "keyloom/keyloom.h"
 #include "document/zq2_doc.h"
 #include "orlimo/orlimo.h"
+#include "parametric/parametric_run.h"
 #include "platform/msgbox.h"
 #include "pondwick/orb_dialog.h"
 #include "results/results_index.h"
@@ -29,11 +30,13 @@
 #include "util/zq_messages.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -46,6 +49,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -146,6 +150,55 @@ protected:
         ASSERT_TRUE(compliance::RulesetActive());
         ASSERT_NO_FATAL_FAILURE(GiveComplianceOnlyInputs());
         Frame()->SetDocumentModified(true);
+    }
+    // Tools > Perform Ecowend Analysis over the project's runs: the run
+    // selection (its caption kept, the selection's own script, Simulate),
+    // the save asked for, the dialogs the runs show (scripted by `during`),
+    // the completion dialog's texts, Close.
+    void AnalyseTheRuns(const std::function<void(QDialog&)>& select, const std::function<void()>& during,
+                        std::string& caption, std::string& summary) {
+        OnDialog("CDlgRunSim", [select, &caption](QDialog& d) {
+            caption = d.windowTitle().toStdString();
+            if (select) select(d);
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        ExpectBox("before going on?", platform::IDOK);
+        if (during) during();
+        OnDialog("CDlgSimComplete", [&summary](QDialog& d) {
+            for (QLabel* l : d.findChildren<QLabel*>()) summary += l->text().toStdString() + "\n";
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+        });
+        ChooseMenu("Tools", "Perform Ecowend Analysis");
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 200000));
+        Settle(200);
+    }
+    // A run's incentive pass (files "<run>ECW Proposed" and "<run>ECW
+    // Standard"): every space of its proposed input at the run's lighting
+    // power and of its baseline at the programme's 1.3 W/ft2; the amounts
+    // of its report by hand from the two runs' PS-E pages: $0.10 a kWh and
+    // $1.00 a therm saved, a fifth of the owner's total for the team.
+    static void ExpectTheIncentivePassOfTheRun(const std::string& run, const std::string& power,
+                                               const fs::path& report) {
+        const std::regex lighting("LIGHTING-W/AREA += +\\(? *([0-9.]+)");
+        for (const auto& [name, value] :
+             std::vector<std::pair<std::string, std::string>>{{"ECW Proposed", power}, {"ECW Standard", "1.3"}}) {
+            const std::string input = Text(run + name + ".inp");
+            int spaces = 0;
+            for (auto it = std::sregex_iterator(input.begin(), input.end(), lighting); it != std::sregex_iterator();
+                 ++it, ++spaces)
+                EXPECT_EQ((*it)[1].str(), value) << name;
+            EXPECT_GT(spaces, 0) << name;
+        }
+        const std::string proposed = Text(run + "ECW Proposed.SIM"), baseline = Text(run + "ECW Standard.SIM");
+        const double kwh = YearTotal(baseline, true) - YearTotal(proposed, true);
+        const double therms = 10 * (YearTotal(baseline, false) - YearTotal(proposed, false));
+        ASSERT_GT(kwh, 0);
+        const double owner = 0.10 * kwh + std::max(therms, 0.0);
+        ASSERT_TRUE(fs::exists(report)) << report;
+        const std::string pdf = Output("pdftotext -layout '" + report.string() + "' -");
+        EXPECT_NEAR(Dollars(pdf, "Owner incentive, electricity"), 0.10 * kwh, 0.06) << pdf;
+        EXPECT_NEAR(Dollars(pdf, "Owner incentive, total"), owner, 0.11) << pdf;
+        EXPECT_NEAR(Dollars(pdf, "Design team incentive, total"), 0.2 * owner, 0.03) << pdf;
     }
     std::string office_;
     fs::path folder_;
@@ -351,6 +404,153 @@ TEST_F(ComplianceRoad, RulesetChosenOnTheProjectDialog) {
                     2100.0f);
     Frame()->UpdateCommandUi();
     for (int id : {33053, 33052}) EXPECT_TRUE(Frame()->Action(id)->isEnabled()) << id;
+}
+
+// A wizard project's measure run analysed for the incentive programme: the
+// schematic-design box with one measure ("Lights", 0.825 W/ft2 against the
+// wizard's 1.1) and its baseline left out, the Ecowend ruleset chosen.
+// Tools > Perform Ecowend Analysis hands the measure run to Perform
+// Simulation, whose run is the code pass and the incentive pass on the
+// measure's building (eight runs through the real launcher); the amounts
+// of the run's incentive report are worked out by hand from the incentive
+// runs' PS-E pages.
+TEST_F(ComplianceRoad, EcowendAnalysisOfAMeasureRun) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+    const fs::path folder = projects_ / "box";
+    fs::create_directories(folder);
+    std::string text = Text(fs::path(Source()) / "examples" / "wizard" / "sd-box.zqt");
+    for (const auto& [after, line] :
+         std::vector<std::pair<std::string, std::string>>{{"object Project \"SD Box\"\n", "   WeatherFile[0] = \"Chicago_IL_TMY3.bin\"\n"},
+                                                          {"object MainWiz \"Wizard\"\n", "   SimulateBaseline[0] = 0\n"}}) {
+        const size_t at = text.find(after);
+        ASSERT_NE(at, std::string::npos) << after;
+        text.insert(at + after.size(), line);
+    }
+    text += "object Measure \"Lights\" parent MainWiz \"Wizard\"\n   Name[0] = \"Lights\"\n   Type[0] = 2\n"
+            "   Simulate[0] = 1\n   ShellEEM[0] = \"Lights EEM\"\n   ShellToAdjust[0] = \"Shell 1\"\nend\n"
+            "object ShellEEM \"Lights EEM\" parent Measure \"Lights\"\n   LightIntensity[0] = 0.825\nend\n";
+    const fs::path zqt = folder / "box.zqt";
+    std::ofstream(zqt, std::ios::binary) << text;
+    const std::string project = (folder / "box.zq2").string();
+    ASSERT_EQ(ZIV_ReadProjectText(zqt.string().c_str()), 1) << ZIV_GetLastError();
+    ASSERT_GT(ZIV_WriteProjectFile(project.c_str()), 0);
+    const std::string convert = "'" + Bin() + "/termova' --wizard-input '" + zqt.string() + "' '" +
+                                (folder / "box.inp").string() + "' 2>&1; echo status $?";
+    const std::string converted = Output(convert);
+    ASSERT_NE(converted.find("status 0"), std::string::npos) << converted;
+    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+    AnswerFile(project);
+    ChooseMenu("File", "Open...");
+    ASSERT_TRUE(WaitUntil([this, &project] { return ScriptsDone() && App().m_document->PathName() == project; }, 20000));
+    Settle(100);
+    // The Ecowend ruleset chosen for the project, its analysis for
+    // compliance only.
+    const int entry = compliance::FindComplianceRulesetEntry("Ecowend", true) + 1;
+    ASSERT_GT(entry, 0);
+    const long rules = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
+    ASSERT_EQ(ZIV_SetBDData(rules, orlimo::kInteger, &entry), 0);
+    util::SendZqMessage(Frame(), util::WM_ZQ_DATAMODIFIED, 2, rules);
+    Settle();
+    ASSERT_TRUE(compliance::IncentiveRulesetActive());
+    int only = 1;
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "CompAnalysisType"), orlimo::kInteger, &only), 0);
+    Frame()->SetDocumentModified(true);
+    Frame()->UpdateCommandUi();
+    ASSERT_TRUE(Frame()->Action(33037)->isEnabled());
+
+    // Each pass's check: the climate region and location the wizard's
+    // input does not give, their defaults installed, the project saved
+    // where it is.
+    AnswerFile(project);
+    AnswerFile(project);
+    int checks = 0;
+    const std::function<void(QDialog&)> missing = [&checks](QDialog& d) {
+        ++checks;
+        if (auto* install = qobject_cast<QCheckBox*>(Child(&d, "1030")); install && install->isVisible() &&
+                                                                          !install->isChecked())
+            install->click();
+        QPushButton* go = nullptr;
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->isVisible() && b->text().startsWith("Continue")) go = b;
+        ASSERT_NE(go, nullptr);
+        QTest::mouseClick(go, Qt::LeftButton);
+    };
+    std::string caption, summary;
+    ASSERT_NO_FATAL_FAILURE(AnalyseTheRuns(
+        nullptr,
+        [this, &missing] {
+            OnDialog("CDlgComplianceRequiredKeywords", missing);
+            OnDialog("CDlgComplianceRequiredKeywords", missing);
+        },
+        caption, summary));
+    EXPECT_EQ(caption, "Ecowend Run Selection");
+    EXPECT_EQ(checks, 2);
+    EXPECT_NE(summary.find("1 simulation(s) completed successfully."), std::string::npos) << summary;
+
+    // Both passes' annual runs kept and registered under the run's name;
+    // the design-day runs deleted (DeleteECWSizingRuns is on by default).
+    const std::string run = (folder / "box - Lights - ").string();
+    for (const char* n : {"T24 Proposed", "T24 Standard", "ECW Proposed", "ECW Standard"})
+        EXPECT_TRUE(fs::exists(run + n + ".SIM")) << n;
+    for (const char* n : {"T24 Proposed DD", "ECW Standard DD"}) EXPECT_FALSE(fs::exists(run + n + ".SIM")) << n;
+    const std::string index = Text(results::ResultsIndexPath(project));
+    EXPECT_EQ(results::CountProjectResultsRuns(project, "SD Box"), 4) << index;
+    EXPECT_NE(index.find("Lights - ECW Proposed"), std::string::npos) << index;
+    // The incentive pass analysed the measure's building (0.825 W/ft2 in
+    // every space) against the programme's baseline.
+    ExpectTheIncentivePassOfTheRun(run, "0.825", folder / "box - Lights ECW Rpt.pdf");
+    // The project as saved is open again (the saves of the checks kept the
+    // wizard's own lighting, not the measure's), the flag cleared.
+    EXPECT_EQ(App().m_document->PathName(), project);
+    float power = -1;
+    ZIV_SetDataFloat(ZIV_GetDatabaseID("ShellWiz:LightIntensity"), &power, -1, 0, 0);
+    EXPECT_FLOAT_EQ(power, 1.1f);
+    EXPECT_EQ(App().m_document->m_parametricRuns.m_incentiveAnalysisInProgress, 0);
+}
+
+// A parametric run of the office analysed for the incentive programme: run
+// "1" lowers every space's lighting to 0.8 W/ft2, the base design is
+// unchecked in the run selection. Tools > Perform Ecowend Analysis hands the
+// run to Perform Simulation, whose run is the code pass and the incentive
+// pass on the run's building (eight runs through the real launcher); the
+// incentive report's amounts are worked out by hand from the incentive
+// runs' PS-E pages.
+TEST_F(ComplianceRoad, EcowendAnalysisOfAParametricRun) {
+    ASSERT_NO_FATAL_FAILURE(OfficeWithTheRuleset("Ecowend"));
+    parametric::CParametricRunSet& runs = App().m_document->m_parametricRuns;
+    AddParametricRun(runs, "1", "Lights 0.8", "SPACE", "LIGHTING-W/AREA", 0.8f, nullptr);
+    Frame()->UpdateCommandUi();
+    ASSERT_TRUE(Frame()->Action(33037)->isEnabled());
+    std::string caption, summary;
+    ASSERT_NO_FATAL_FAILURE(AnalyseTheRuns(
+        [](QDialog& d) {
+            // The base design unchecked: the run alone.
+            auto* list = d.findChild<QListWidget*>("1028");
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->count(), 2);
+            list->item(0)->setCheckState(Qt::Unchecked);
+        },
+        nullptr, caption, summary));
+    EXPECT_EQ(caption, "Ecowend Run Selection");
+    EXPECT_NE(summary.find("1 simulation(s) completed successfully."), std::string::npos) << summary;
+
+    // Both passes' annual runs under the run's file tag, registered; the
+    // design-day runs deleted.
+    const std::string run = (folder_ / "office - 1 - ").string();
+    for (const char* n : {"T24 Proposed", "T24 Standard", "ECW Proposed", "ECW Standard"})
+        EXPECT_TRUE(fs::exists(run + n + ".SIM")) << n;
+    EXPECT_FALSE(fs::exists(run + "ECW Proposed DD.SIM"));
+    const std::string index = Text(results::ResultsIndexPath(office_));
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 4) << index;
+    EXPECT_NE(index.find("1 - ECW Standard"), std::string::npos) << index;
+    // The incentive pass's proposed building is the run's (0.8 W/ft2).
+    ExpectTheIncentivePassOfTheRun(run, "0.8", folder_ / "office - 1 ECW Rpt.pdf");
+    // The project as saved is open again: the office's own lighting.
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int space = model->CommandIndex("SPACE");
+    EXPECT_FLOAT_EQ(model->Get(model->NameToReference("Core"), model->KeywordIndex(space, "LIGHTING-W/AREA"), 0).number,
+                    1.0f);
+    EXPECT_EQ(App().m_document->m_parametricRuns.m_incentiveAnalysisInProgress, 0);
 }
 
 }  // namespace

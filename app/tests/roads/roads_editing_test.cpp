@@ -23,6 +23,7 @@
 #include "extora/extora.h"
 #include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
+#include "orlimo/orlimo.h"
 #include "pondwick/wizard_dialog.h"
 
 #include <QAbstractButton>
@@ -78,6 +79,25 @@ struct RestoreWatch : QObject {
 
 class EditingRoad : public ProgramRoad {
 protected:
+    // File > New with the office open: the schematic-design wizard chosen
+    // (its image button), the script run on its screen 2, the office's
+    // changes not saved, the new building confirmed.
+    void OnTheSchematicWizardsSecondScreen(std::function<void(CSolvaneWizardDlg&)> script) {
+        OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
+        });
+        OnDialog("CSolvaneWizardDlg", [script](QDialog& dialog) {
+            auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+            QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+            script(d);
+            QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+        });
+        ExpectBox("Save changes to", platform::IDNO);
+        ExpectBox("replaces the building description", platform::IDOK);
+        ChooseMenu("File", "New");
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 20000));
+        Settle(100);
+    }
     // The input file opened at the first start through "Select an existing
     // project" and "Create Project from Vetra File".
     void OpenAtStart(const std::string& inputFile) {
@@ -473,15 +493,9 @@ TEST_F(EditingRoad, KeywordAndContextHelpOnAWizardScreen) {
         opened.push_back(path);
         return true;
     };
-    OnDialog("shell::CDlgWizardChoice", [this](QDialog& d) {
-        // The schematic-design wizard's image button ends the choice.
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
-    });
     bool wizardFlag = false, restoreOffered = true;
     int screen = 0;
-    OnDialog("CSolvaneWizardDlg", [&](QDialog& dialog) {
-        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
-        QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(OnTheSchematicWizardsSecondScreen([&](CSolvaneWizardDlg& d) {
         screen = d.ScreenNumber();
         QWidget* area = d.ControlOf("ShellWiz:FloorArea");
         ASSERT_NE(area, nullptr);
@@ -498,13 +512,7 @@ TEST_F(EditingRoad, KeywordAndContextHelpOnAWizardScreen) {
         OnMenu(UI(10, 59));
         rightClick();
         ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
-        QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
-    });
-    ExpectBox("Save changes to", platform::IDNO);
-    ExpectBox("replaces the building description", platform::IDOK);
-    ChooseMenu("File", "New");
-    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 20000));
-    Settle(100);
+    }));
     EXPECT_EQ(screen, 2);
     EXPECT_TRUE(wizardFlag);
     EXPECT_FALSE(restoreOffered);
@@ -513,6 +521,58 @@ TEST_F(EditingRoad, KeywordAndContextHelpOnAWizardScreen) {
     EXPECT_EQ(fs::path(opened[1]), fs::path(Bin()) / "Help" / "wizard" / "shell.html");
     EXPECT_FALSE(Frame()->m_bWizardScreenRunning);
     EXPECT_EQ(boxLog_.size(), 2u);  // the two answered above
+}
+
+// File > New, the schematic-design wizard's second screen: a floor area
+// typed replaces the wizard's default; the right click's "Restore Default"
+// puts the default back in the screen and in the project's data.
+TEST_F(EditingRoad, RestoreDefaultOnAWizardScreen) {
+    StartWithTheExampleOffice();
+    Frame()->m_services.openDocument = [](const std::string&) { return true; };  // the help page
+    std::string before, typed, after;
+    int typedStatus = 0, restoredStatus = 0;
+    bool offered = false, offeredBefore = true;
+    ASSERT_NO_FATAL_FAILURE(OnTheSchematicWizardsSecondScreen([&](CSolvaneWizardDlg& d) {
+        // The screen may be built anew after a change: its edit found each time.
+        auto area = [&d] { return qobject_cast<QLineEdit*>(d.ControlOf("ShellWiz:FloorArea")); };
+        ASSERT_NE(area(), nullptr);
+        const long id = ZIV_GetDatabaseID("ShellWiz:FloorArea");
+        auto rightClick = [&area] {
+            QLineEdit* edit = area();
+            QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(4, 4), edit->mapToGlobal(QPoint(4, 4)));
+            QApplication::sendEvent(edit, &e);
+        };
+        // The wizard's own value: nothing to restore.
+        before = area()->text().toStdString();
+        OnMenu(UI(10, 58));
+        rightClick();
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+        offeredBefore = shell::g_quickMenu.restoreDefaultAvailable != 0;
+        // Typed by the user.
+        area()->setFocus();
+        area()->selectAll();
+        QTest::keyClicks(area(), "12345");
+        QTest::keyClick(area(), Qt::Key_Tab);  // on to the next control (Return would page on)
+        Settle();
+        ASSERT_NE(area(), nullptr);
+        typed = area()->text().toStdString();
+        typedStatus = ZIV_GetBDDataStatus(id);
+        OnMenu(UI(10, 60));
+        rightClick();
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+        offered = shell::g_quickMenu.restoreDefaultAvailable != 0;
+        Settle();
+        ASSERT_NE(area(), nullptr);
+        after = area()->text().toStdString();
+        restoredStatus = ZIV_GetBDDataStatus(id);
+    }));
+    EXPECT_FALSE(offeredBefore);
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(std::atof(typed.c_str()), 12345.0) << typed;
+    EXPECT_EQ(typedStatus, ORLIMO_STATUS_USER_DEFINED);
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(after, before);
+    EXPECT_NE(restoredStatus, ORLIMO_STATUS_USER_DEFINED);
 }
 
 }  // namespace

@@ -3720,29 +3720,6 @@ std::vector<std::vector<std::string>> ReadCsvRows(const std::string& path) {
     return rows;
 }
 
-// A parametric run of one number change of a command's keyword on all its
-// components.
-parametric::CParametricRun* AddParametricRun(parametric::CParametricRunSet& runs, const std::string& label,
-                                             const std::string& name, const char* command, const char* keyword,
-                                             float value, parametric::CParametricRun* base) {
-    auto run = std::make_unique<parametric::CParametricRun>(&runs, name, label, 1);
-    run->BaseRun = base;
-    auto change = std::make_unique<parametric::CParametricComponent>(run.get());
-    change->m_kind = 1;
-    change->Command = KLOOMGetVetraCommandIndex(command, 0);
-    change->CommandTypeName = command;
-    auto k = std::make_unique<parametric::CParametricKeyword>(change.get());
-    k->Name = keyword;
-    k->ArrayIndex = 1;
-    EXPECT_TRUE(k->Resolve()) << keyword;
-    k->NumericValue = value;
-    change->AddKeyword(std::move(k));
-    run->AddComponent(std::move(change));
-    parametric::CParametricRun* raw = run.get();
-    runs.AddRun(std::move(run));
-    return raw;
-}
-
 // Perform Simulation of the office with parametric runs: run 1 lowers the
 // lighting power by 20 %, run 2 (based on run 1) the glass conductance, run 3
 // is not simulated. The series runs on the local runner through the real

@@ -264,6 +264,14 @@ void CSolvaneDlg::Commit(Bound& b) {
     Refresh();
 }
 
+bool CSolvaneDlg::RestoreDefault(long id, int object) {
+    int status = 0;
+    if (id <= 0 || ZIV_DefaultProperty(id, &status, 0, object) < 0) return false;
+    Changed(id);
+    Refresh();
+    return true;
+}
+
 void CSolvaneDlg::Changed(long id) {
     if (Calls().dataModified) Calls().dataModified(2, id);
     if (!m_args.inputList.empty() && Calls().evalRuleList) Calls().evalRuleList(m_args.inputList);

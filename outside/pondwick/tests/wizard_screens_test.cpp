@@ -253,6 +253,29 @@ TEST_F(WizardDialogTest, EachChangeIsWrittenWithStatusSevenThenReported) {
     EXPECT_EQ(log, std::vector<std::string>{"action 103 2"});
 }
 
+// Restore Default on a screen's item: the user's value goes, the
+// definition's default shows and is the value read; the program hears of it
+// as of an edit. An item that is not the database's restores nothing.
+TEST_F(WizardDialogTest, RestoreDefaultPutsTheDefinitionsDefaultBack) {
+    CSolvaneWizardDlg d(nullptr, args);
+    auto* shape = qobject_cast<QComboBox*>(d.ControlOf("Wiz:Shape"));
+    ASSERT_NE(shape, nullptr);
+    shape->setCurrentIndex(1);
+    emit shape->activated(1);
+    ASSERT_EQ(Int("Shape"), 2);
+    ASSERT_EQ(ZIV_GetBDDataStatus(Id("Shape"), 0, 0), ORLIMO_STATUS_USER_DEFINED);
+    log.clear();
+    EXPECT_TRUE(d.RestoreDefault(Id("Shape"), 0));
+    EXPECT_EQ(Int("Shape"), 1);
+    EXPECT_NE(ZIV_GetBDDataStatus(Id("Shape"), 0, 0), ORLIMO_STATUS_USER_DEFINED);
+    EXPECT_EQ(shape->currentText().toStdString(), "Box");
+    EXPECT_EQ(log, (std::vector<std::string>{"modified 2 " + std::to_string(Id("Shape")), "list In"}));
+    log.clear();
+    EXPECT_FALSE(d.RestoreDefault(0, 0));
+    EXPECT_FALSE(d.RestoreDefault(Id("Shape"), 5));  // no such object
+    EXPECT_TRUE(log.empty());
+}
+
 // A right click on a data control hands the program its item: the
 // property, the object shown, the control's topic and the screen's context;
 // a static text offers nothing.

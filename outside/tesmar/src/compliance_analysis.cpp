@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 
@@ -337,29 +338,58 @@ int CKelvoBaseClass::PerformComplianceAnalysis(const std::string& rulesetPath, c
     };
     ResetErrorListing();
     // The run options: the expression dump while the analysis runs, the
-    // rule lists' times written however the analysis ends.
+    // rule lists' times and the data model's logged errors and warnings
+    // written however the analysis ends.
     struct Options {
         const ComplianceRunFlags& flags;
         std::string base;
-        std::vector<std::string> rows;
-        Options(const ComplianceRunFlags& f, const std::string& b) : flags(f), base(b) {
+        std::vector<std::string> rows, logged;
+        cindrel::Model& model;
+        int seen;
+        int step = 0;
+        Options(const ComplianceRunFlags& f, const std::string& b, cindrel::Model& m)
+            : flags(f), base(b), model(m), seen(m.NumErrors()) {
             if (flags.expressionDump >= 1) VetraExpSetErrFileFlags(1, 1, 1, (base + " - Expressions.txt").c_str());
+            // A log of an earlier analysis is never taken for this one's.
+            std::remove((base + " - Compliance Input Log.txt").c_str());
         }
-        ~Options() {
-            if (flags.expressionDump >= 1) VetraExpSetErrFileFlags(0, 0, 0, nullptr);
-            if (!flags.evalTimeCsv) return;
-            const std::string path = base + " - Rule Times.csv", part = path + ".part";
+        // The model's records since the last look (status 1 errors, 2
+        // warnings), those the options log, under the step that raised them.
+        void Collect() {
+            const int n = model.NumErrors();
+            if (n < seen) seen = 0;  // the model's list was reset meanwhile
+            for (int i = seen; i < n; ++i) {
+                const VetraErrorStruct* e = model.ErrorStruct(i);
+                if (!e || !((e->status == 1 && flags.logErrors) || (e->status == 2 && flags.logWarnings))) continue;
+                std::string text(e->message, strnlen(e->message, sizeof e->message));
+                while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r'))
+                    text.pop_back();
+                logged.push_back(std::string(e->status == 1 ? "Error" : "Warning") + " during step " +
+                                 std::to_string(step) + " (" + StepText(step) + "): " + text);
+            }
+            seen = n;
+        }
+        static void Write(const std::string& path, const std::string& header, const std::vector<std::string>& lines) {
+            const std::string part = path + ".part";
             std::ofstream out(part, std::ios::binary | std::ios::trunc);
-            out << "Step,Rule list,Seconds\r\n";
-            for (const std::string& r : rows) out << r << "\r\n";
+            if (!header.empty()) out << header << "\r\n";
+            for (const std::string& r : lines) out << r << "\r\n";
             out.close();
             if (!out || std::rename(part.c_str(), path.c_str()) != 0) std::remove(part.c_str());
         }
-    } options(m_runFlags, projectFolder + project);
+        ~Options() {
+            if (flags.expressionDump >= 1) VetraExpSetErrFileFlags(0, 0, 0, nullptr);
+            Collect();
+            if (!logged.empty()) Write(base + " - Compliance Input Log.txt", std::string(), logged);
+            if (flags.evalTimeCsv) Write(base + " - Rule Times.csv", "Step,Rule list,Seconds", rows);
+        }
+    } options(m_runFlags, projectFolder + project, *m);
     std::vector<std::string> names;
     std::vector<long long> times;
     for (const Step& step : kSteps) {
         if (step.number > finalStep) break;
+        options.Collect();
+        options.step = step.number;
         st.lastStep = step.number;
         std::string why;
         if (step.kind == kList || step.kind == kCheck || step.kind == kResults) {
@@ -420,6 +450,7 @@ int CKelvoBaseClass::PerformComplianceAnalysis(const std::string& rulesetPath, c
             sim.engineFolder = engineFolder;
             sim.weatherFolder = weatherFolder;
             sim.runFile = runFile;
+            sim.bypassPrompts = m_runFlags.bypassPrompts != 0;
             const int code = st.simulator(sim, why);
             if (code == 2) {
                 message = prefix + "Compliance analysis cancelled during the " + StepText(step.number) + ".";

@@ -175,9 +175,12 @@ void EnergyTable(ReportPages& page, const ComplianceVars& vars, const std::strin
 void IncentiveSection(ReportPages& page, const ComplianceVars& vars) {
     page.Heading("Incentive Amounts");
     const char* const rows[][2] = {{"brvOwnElecIncenSubtot", "Owner incentive, electricity"},
-                                   {"brvOwnGasIncenSubtot", "Owner incentive, gas"},
-                                   {"brvOwnIncenTotal", "Owner incentive, total"},
-                                   {"brvDsnTeamIncenTotal", "Design team incentive, total"}};
+                                   {"brvOwnFuelIncenSubtot", "Owner incentive, gas"},
+                                   {"brvOwnTotalIncentive", "Owner incentive, total"},
+                                   {"brvDesElecIncenSubtot", "Design team incentive, electricity"},
+                                   {"brvDesFuelIncenSubtot", "Design team incentive, gas"},
+                                   {"brvDesTotalIncentive", "Design team incentive, total"},
+                                   {"brvTotalIncentive", "Total incentive"}};
     const std::vector<float> rights = {0, 530};
     bool any = false;
     for (const auto& r : rows) {

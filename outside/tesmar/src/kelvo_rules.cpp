@@ -6,6 +6,9 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cindrel/model.h"
 #include "extora/extora.h"
@@ -22,6 +25,51 @@ namespace {
 
 bool IsNumericType(int type) {
     return type == 1 || type == 5 || type == 6 || type == 7 || type == 11 || type == 15 || type == 16;
+}
+
+// A keyword's value as text (symbols by their names), empty when unset.
+std::string ValueText(cindrel::Model& m, int command, int reference, const char* keyword) {
+    const int k = m.KeywordIndex(command, keyword, m.ComponentSet(reference));
+    if (k <= 0) return std::string();
+    std::string text;
+    int status = 0, reserved = 0;
+    Extora_RetrieveStringAndStatus(Extora_ComKeyArrToDBID(command, k, 0), &text, &status, &reserved, -1, 0, 6, 0,
+                                   reference, 1, "");
+    if (status <= 0) return std::string();
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    return text;
+}
+
+// The floor area of a space drawn as a polygon whose AREA is not given: the
+// area of the polygon it names (V1, V2, ... up to the first vertex not
+// given), as the engine takes it. False for any other space.
+bool PolygonSpaceArea(cindrel::Model& m, int reference, int keyword, int element, double& area) {
+    const int space = m.CommandIndex("SPACE"), polygon = m.CommandIndex("POLYGON");
+    if (space <= 0 || polygon <= 0 || element != 0 || m.CommandOfReference(reference) != space ||
+        m.KeywordIndex(space, "AREA", m.ComponentSet(reference)) != keyword)
+        return false;
+    if (ValueText(m, space, reference, "SHAPE") != "POLYGON") return false;
+    const int shape = m.NameToReference(ValueText(m, space, reference, "POLYGON"));
+    if (shape <= 0 || m.CommandOfReference(shape) != polygon) return false;
+    std::vector<std::pair<double, double>> v;
+    for (int i = 1;; ++i) {
+        const int k = m.KeywordIndex(polygon, "V" + std::to_string(i), m.ComponentSet(shape));
+        if (k <= 0) break;
+        const cindrel::Value x = m.Get(shape, k, 0), y = m.Get(shape, k, 1);
+        if (x.status <= 0 || y.status <= 0 || cindrel::ReservedKindOf(x.word) != cindrel::kReservedNone ||
+            cindrel::ReservedKindOf(y.word) != cindrel::kReservedNone)
+            break;
+        v.emplace_back(x.number, y.number);
+    }
+    if (v.size() < 3) return false;
+    double twice = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const auto& a = v[i];
+        const auto& b = v[(i + 1) % v.size()];
+        twice += a.first * b.second - b.first * a.second;
+    }
+    area = std::fabs(twice) / 2;
+    return area > 0;
 }
 
 // The input-language model of the program (cindrel's current model).
@@ -69,7 +117,15 @@ public:
         if (!Split(*m, dbid, reference, keyword, element)) return false;
         const cindrel::Value v = m->Get(reference, keyword, element);
         status = v.status;
-        if (v.status <= 0 || cindrel::ReservedKindOf(v.word) != cindrel::kReservedNone) return false;
+        if (v.status <= 0) {
+            // A polygon space's area not given: its polygon's, as a default.
+            double area = 0;
+            if (!PolygonSpaceArea(*m, reference, keyword, element, area)) return false;
+            status = cindrel::kStatusDefault;
+            out = quorvel::RuleValue::Number(area);
+            return true;
+        }
+        if (cindrel::ReservedKindOf(v.word) != cindrel::kReservedNone) return false;
         const int type = KLOOMGetKeywordType(keyword);
         if (IsNumericType(type)) {
             out = quorvel::RuleValue::Number(v.number);

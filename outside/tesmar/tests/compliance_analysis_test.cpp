@@ -297,7 +297,7 @@ TEST_F(Analysis, IncentivePassPaysForTheSavingsAgainstTheProgrammeBaseline) {
     float amount = -1;
     const int compliance = model_->CommandIndex("COMPLIANCE");
     const int reference = VetraExpGetFirstCommandReference(compliance);
-    EXPECT_FALSE(base_.GetRulesetVariableFloat(compliance, reference, "brvOwnIncenTotal", &amount) && amount != 0);
+    EXPECT_FALSE(base_.GetRulesetVariableFloat(compliance, reference, "brvOwnTotalIncentive", &amount) && amount != 0);
     // The incentive pass: its own runs beside the code pass's, the
     // programme's baseline in the budget's input.
     SetPass(2);
@@ -323,11 +323,14 @@ TEST_F(Analysis, IncentivePassPaysForTheSavingsAgainstTheProgrammeBaseline) {
     const double elec = 0.10 * kwh, gas = 1.00 * therms;
     // kWh are printed whole (0.5 kWh, 5 cents), MBtu to 0.01 (0.05 therm).
     EXPECT_NEAR(Variable("brvOwnElecIncenSubtot"), elec, 0.11);
-    EXPECT_NEAR(Variable("brvOwnGasIncenSubtot"), gas, 0.11);
-    EXPECT_NEAR(Variable("brvOwnIncenTotal"), elec + gas, 0.22);
-    EXPECT_NEAR(Variable("brvDsnTeamIncenTotal"), 0.2 * (elec + gas), 0.05);
+    EXPECT_NEAR(Variable("brvOwnFuelIncenSubtot"), gas, 0.11);
+    EXPECT_NEAR(Variable("brvOwnTotalIncentive"), elec + gas, 0.22);
+    EXPECT_NEAR(Variable("brvDesElecIncenSubtot"), 0.2 * elec, 0.03);
+    EXPECT_NEAR(Variable("brvDesFuelIncenSubtot"), 0.2 * gas, 0.03);
+    EXPECT_NEAR(Variable("brvDesTotalIncentive"), 0.2 * (elec + gas), 0.05);
+    EXPECT_NEAR(Variable("brvTotalIncentive"), 1.2 * (elec + gas), 0.27);
     char line[64];
-    std::snprintf(line, sizeof line, "Owner incentive: $%.2f", Variable("brvOwnIncenTotal"));
+    std::snprintf(line, sizeof line, "Owner incentive: $%.2f", Variable("brvOwnTotalIncentive"));
     EXPECT_EQ(Result(5), line);
     // The incentive report (ECW) shows the amounts.
     EXPECT_TRUE(fs::exists(folder_ / "office ECW Rpt.pdf"));
@@ -362,6 +365,58 @@ TEST_F(Analysis, RunOptionsWriteTheRuleTimesAndDumpTheExpressions) {
     base_.SetComplianceRunFlags({});
     ASSERT_EQ(Analyse(5, message), 0) << message;
     EXPECT_FALSE(fs::exists(folder_ / "office - Rule Times.csv"));
+}
+
+// The logging options: the data model's errors and warnings raised while
+// the analysis runs go to the project's input log under their step, each
+// kind only while its option is on; the bypassed prompts reach the runner.
+TEST_F(Analysis, RunOptionsLogTheModelsErrorsAndBypassPrompts) {
+    struct Case {
+        int logErrors, logWarnings, bypass;
+        std::vector<std::string> lines;  // none: no log written
+    };
+    std::string seven;
+    for (const auto& step : CKelvoBaseClass::ComplianceAnalysisSteps())
+        if (step.first == 7) seven = step.second;
+    ASSERT_FALSE(seven.empty());
+    const std::string error = "Error during step 7 (" + seven + "): SPACE Core: LIGHTING-W/AREA above its maximum";
+    const std::string warning = "Warning during step 7 (" + seven + "): SPACE Core: no daylighting reference point";
+    const Case cases[] = {
+        {1, 1, 0, {error, warning}},
+        {1, 0, 1, {error}},
+        {0, 1, 0, {warning}},
+        {0, 0, 1, {}},
+    };
+    const fs::path log = folder_ / "office - Compliance Input Log.txt";
+    for (const Case& c : cases) {
+        CKelvoBaseClass::ComplianceRunFlags flags;
+        flags.logErrors = c.logErrors;
+        flags.logWarnings = c.logWarnings;
+        flags.bypassPrompts = c.bypass;
+        base_.SetComplianceRunFlags(flags);
+        // A record before the analysis is not its own.
+        model_->AddError(1, 3001, 0, 0, 0, 0, "an error of the file as read");
+        bool bypassed = !c.bypass;
+        base_.SetComplianceSimulator([&](const CKelvoBaseClass::ComplianceSimulation& s, std::string&) {
+            bypassed = s.bypassPrompts;
+            model_->AddError(1, 3002, 0, 0, 0, 0, "SPACE Core: LIGHTING-W/AREA above its maximum   ");
+            model_->AddError(2, 3003, 0, 0, 0, 0, "SPACE Core: no daylighting reference point");
+            model_->AddError(3, 3004, 0, 0, 0, 0, "a note is never logged");
+            return RunLauncher(s.projectFolder, s.runFile);
+        });
+        std::string message;
+        ASSERT_EQ(Analyse(10, message), 0) << message;
+        EXPECT_EQ(bypassed, c.bypass != 0);
+        std::vector<std::string> lines;
+        std::istringstream in(Text(log));
+        for (std::string line; std::getline(in, line);) {
+            ASSERT_FALSE(line.empty());
+            EXPECT_EQ(line.back(), '\r');
+            lines.push_back(line.substr(0, line.size() - 1));
+        }
+        EXPECT_EQ(lines, c.lines) << c.logErrors << c.logWarnings;
+        EXPECT_EQ(fs::exists(log), !c.lines.empty());
+    }
 }
 
 TEST_F(Analysis, PartialCancelledAndFailedAnalyses) {

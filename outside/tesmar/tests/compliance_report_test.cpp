@@ -179,7 +179,7 @@ TEST_F(BuiltInReport, CodeReportHoldsTheProjectRulesetAndTotals) {
 
 TEST_F(BuiltInReport, IncentiveAndMeasureReports) {
     Set("brvOwnElecIncenSubtot", 1234.5);
-    Set("brvOwnIncenTotal", 2000.0);
+    Set("brvOwnTotalIncentive", 2000.0);
     const fs::path ecw = Folder() / "Office ECW Rpt.pdf";
     ASSERT_EQ(base.WriteComplianceReport(ecw.string(), 9), 1) << base.GetLastReportError();
     Keep(ecw);

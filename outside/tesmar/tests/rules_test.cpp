@@ -254,6 +254,64 @@ TEST_F(Office, ForceReplacesTheUsersValueAndFailuresAreNamed) {
     EXPECT_EQ(data.At(1, 2).AsInteger(), 1);  // nothing to navigate to
 }
 
+// A space drawn as a polygon without its AREA given reads its polygon's
+// area (an L of 30 x 10 + 10 x 10 = 400 ft2 by hand) as a default; a box
+// space without AREA has none; a given AREA is the given one.
+TEST(PolygonSpaces, AreaWithoutAValueIsThePolygonsArea) {
+    std::string input;
+    {
+        std::ifstream f(Source() + "/examples/office.inp", std::ios::binary);
+        input.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    const std::string floor = "\"F1\" = FLOOR";
+    const std::string core = "\"Core\" = SPACE SHAPE = BOX X = 15 Y = 15 WIDTH = 70 DEPTH = 30";
+    ASSERT_NE(input.find(floor), std::string::npos);
+    ASSERT_NE(input.find(core), std::string::npos);
+    input.replace(input.find(core), core.size(), "\"Core\" = SPACE SHAPE = POLYGON POLYGON = \"L\" X = 15 Y = 15");
+    input.insert(input.find(floor), "\"L\" = POLYGON V1 = ( 0, 0 ) V2 = ( 30, 0 ) V3 = ( 30, 10 ) V4 = ( 10, 10 )\n"
+                                    "   V5 = ( 10, 20 ) V6 = ( 0, 20 ) ..\n");
+    const std::string west = "\"West\" = SPACE SHAPE = BOX";
+    input.replace(input.find(west), west.size(), west + " AREA = 123");
+    const std::string path = Temp("polygon.inp");
+    std::ofstream(path, std::ios::binary) << input;
+    cindrel::ReadOptions o;
+    cindrel::ReadResult r;
+    auto m = cindrel::ReadModel(Bin() + "/VetraKey.bin", path, o, &r);
+    ASSERT_TRUE(m);
+    cindrel::Model* model = m.get();
+    cindrel::InstallModel(std::move(m));
+    const std::string rules = Compile("areas", "Ruleset \"A\" \"1\"\n"
+                                               "Variable SPACE rvArea Number 1\n"
+                                               "Variable SPACE rvStatus Number 1\n"
+                                               "RuleList \"Areas\" FOR SPACE\n"
+                                               "   rvStatus = LocalStatus(\"AREA\")\n"
+                                               "   rvArea = Local(\"AREA\")\n"
+                                               "EndList\n");
+    CKelvoBaseClass base;
+    int ok = 0;
+    ASSERT_EQ(base.Kv_RuleProcRead(rules, 1, &ok), 1) << base.GetLastRulesetError();
+    std::string message;
+    base.EvalRuleList("Areas", 1, message);
+    const int space = model->CommandIndex("SPACE");
+    auto variable = [&](const char* name, const char* v) {
+        float x = -1;
+        base.GetRulesetVariableFloat(space, model->NameToReference(name), v, &x);
+        return x;
+    };
+    EXPECT_FLOAT_EQ(variable("Core", "rvArea"), 400.0f);
+    EXPECT_FLOAT_EQ(variable("Core", "rvStatus"), static_cast<float>(cindrel::kStatusDefault));
+    EXPECT_FLOAT_EQ(variable("West", "rvArea"), 123.0f);
+    EXPECT_FLOAT_EQ(variable("South", "rvStatus"), 0.0f);
+    // The three box spaces without AREA: the one statement each that cannot
+    // be evaluated.
+    EXPECT_NE(message.find("3 rules failed in rule list 'Areas'."), std::string::npos) << message;
+    // The model itself is left as read.
+    EXPECT_EQ(model->Status(model->NameToReference("Core"), model->KeywordIndex(space, "AREA"), 0),
+              cindrel::kStatusUndefined);
+    cindrel::InstallModel(nullptr);
+    std::filesystem::remove_all(std::filesystem::path(Temp("x")).parent_path());
+}
+
 TEST_F(Office, AFailedReadLeavesNoRuleset) {
     int ok = 1;
     ASSERT_EQ(base.Kv_RuleProcRead(Bin() + "/Compliance/DemoCode.bin", 1, &ok), 1);

@@ -55,6 +55,7 @@ public:
     virtual bool ReportDuration() = 0;                // [preferences] ReportT24Duration
     virtual bool DeleteSizingRuns() = 0;              // [preferences] DeleteT24SizingRuns
     virtual bool Debug() = 0;                         // [preferences] DebugCompliance
+    virtual bool DeleteIncentiveSizingRuns() { return true; }  // [preferences] DeleteECWSizingRuns
     // The call's texts from the project path.
     virtual void SplitProjectPath(const std::string& path, AnalysisCall& call) = 0;
     virtual std::string WeatherFolder() = 0;
@@ -72,7 +73,10 @@ public:
     virtual bool PreCheck(const AnalysisCall& call, bool interactive, bool& complianceOnly, std::string& message,
                           int& resultCode) = 0;
     virtual int Perform(const AnalysisCall& call, std::string& message) = 0;  // the result code
-    virtual void RegisterRuns(bool batch, std::string& log, bool deleteSizingRuns) = 0;
+    // The runs of the last analysis into the project's results index, each
+    // named with runPrefix before its name (the sizing runs left out and
+    // their files deleted when asked).
+    virtual void RegisterRuns(bool batch, std::string& log, bool deleteSizingRuns, const std::string& runPrefix) = 0;
     virtual long ErrorCount() = 0;
     virtual void ShowErrorList() = 0;
     // A message box with the program title as caption (platform styles).
@@ -100,6 +104,20 @@ std::string EcowendUnavailableText(AnalysisHost& host, bool wizardProject, bool 
 // unreadable); measures count in wizard mode, parametric runs in detailed
 // mode.
 bool EcowendAnalysesRuns(bool enforceInterfaceMode, int interfaceMode, int measureCount, int parametricRunCount);
+
+// One run of a measure series analysed for the incentive programme (in
+// place of its launch): the code pass on the run's building, the building
+// read again, the code pass's results handed to the incentive pass, the
+// incentive pass; each pass's runs registered under the run's name.
+struct IncentiveRunCall {
+    std::string projectFolder, inputFile, engineFolder, weatherFolder;
+    std::string caption, runName;
+    bool logFlag = false, firstRun = false, bypass = false;
+    // The run's building back in the model (false: failed, reported).
+    std::function<bool()> restoreBuilding;
+};
+// 0 finished, 1 failed (reported), 2 cancelled.
+int AnalyseIncentiveRun(AnalysisHost& host, const IncentiveRunCall& run, std::string& log);
 
 // ---- The required-input pre-check ---------------------------------------------------
 

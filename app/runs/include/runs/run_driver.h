@@ -48,6 +48,8 @@ struct RunFinish {
     int exportFlags = 0;
 };
 std::int64_t FinishEndedRun(const RunFinish& run, int result, bool logFlag, std::string& log);
+// The project's RunDate: the time of the last run made.
+void StoreRunDate(std::int64_t runTime);
 
 // The driver. The counters and the log text carry the outcome.
 void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, int& failed, int& cancelled,
@@ -154,5 +156,25 @@ void RegisterSimulationCommands(shell::CMainFrame& frame);
 bool OnUpdateSimulationCommands();
 // True while a run is being made (the commands' rules disable the rest).
 bool SimulationInProgress();
+
+// The incentive-programme analysis of one run of a measure or parametric
+// series, made in
+// place of its launch while the document's incentive flag is set: the
+// compliance analysis's code pass and incentive pass on the run's building
+// (set by the compliance analysis; unset, the runs are launched as usual).
+// restoreBuilding gives the model the run's building again between the two
+// passes (false: the run failed, its message reported). Answers 0 when the
+// run finished, 1 when it failed, 2 when it was cancelled.
+struct IncentiveRun {
+    std::string projectFolder, engineFolder;
+    std::string runFile;   // the run's input file name ("<project> - <run>.inp")
+    std::string runName, runLabel, caption;
+    int run = 0;           // the series' run index
+    bool logFlag = false, firstRun = false, bypass = false;
+    std::function<bool()> restoreBuilding;
+};
+using IncentiveRunFn = std::function<int(shell::CMainFrame& frame, const IncentiveRun& run, std::string& log)>;
+void SetIncentiveRunAnalysis(IncentiveRunFn analyse);
+const IncentiveRunFn& IncentiveRunAnalysis();
 
 }  // namespace runs

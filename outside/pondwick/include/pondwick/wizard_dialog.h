@@ -81,6 +81,11 @@ public:
     QWidget* ControlOf(const std::string& propertyOrText) const;
     // Shows the values again (after a change the program made).
     void Refresh();
+    // The quick menu's Restore Default on one of the screen's items: the
+    // stored value of the object removed, so the user default (else the
+    // definition's default) shows again; the program is told as after an
+    // edit. False when the item or object is not one of the database's.
+    bool RestoreDefault(long id, int object);
     QPushButton* BackButton() const { return m_back; }
     QPushButton* NextButton() const { return m_next; }
     QPushButton* FinishButton() const { return m_finish; }

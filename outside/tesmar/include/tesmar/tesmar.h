@@ -268,13 +268,18 @@ public:
         std::string runName;       // e.g. "T24 Proposed"
         std::string projectFolder, engineFolder, weatherFolder;
         std::string runFile;       // the run's input file name in the project folder
+        // The run options' bypassed prompts: the runner asks nothing (a
+        // missing weather file fails the run with its message).
+        bool bypassPrompts = false;
     };
     // Answers 0 when the run finished, 2 when it was cancelled, else failed
     // (message: why).
     using ComplianceSimulator = std::function<int(const ComplianceSimulation&, std::string& message)>;
     void SetComplianceSimulator(ComplianceSimulator simulator);
     // The run options the program stores before each pass: bypassed
-    // prompts, the logging of the data model's errors and warnings, the
+    // prompts (handed to the runner with each simulation), the logging of
+    // the data model's errors and warnings (those raised while the analysis
+    // runs, "<project> - Compliance Input Log.txt": kind, step, message), the
     // rule lists' evaluation times ("<project> - Rule Times.csv": step,
     // list, seconds), the debug flag and the expression dump (1: every
     // expression the analysis evaluates goes to "<project> -
