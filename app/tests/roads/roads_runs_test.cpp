@@ -24,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -362,6 +363,29 @@ TEST_F(MeasureRunRoad, EEMRunWizardCreatesTheFirstMeasureRun) {
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->text().toStdString(), "Roof Insulation");
         EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("ShellEEM")), 2);
+        // Every run is listed above the current one's screen; the arrow
+        // keys on the list show the other run and back again.
+        auto* runs = d.findChild<QComboBox*>("objectList");
+        ASSERT_NE(runs, nullptr);
+        auto listed = [runs] {
+            std::vector<std::string> names;
+            for (int i = 0; i < runs->count(); ++i) names.push_back(runs->itemText(i).toStdString());
+            return names;
+        };
+        EXPECT_EQ(listed(), (std::vector<std::string>{"Lighting Power", "Roof Insulation"}));
+        EXPECT_EQ(runs->currentIndex(), 1);
+        runs->setFocus();
+        QTest::keyClick(runs, Qt::Key_Up);
+        QApplication::processEvents();
+        shown = d.findChild<QLineEdit*>("Measure:Name");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text().toStdString(), "Lighting Power");
+        Grab(&d, "measure-wizard-runs");
+        QTest::keyClick(runs, Qt::Key_Down);
+        QApplication::processEvents();
+        shown = d.findChild<QLineEdit*>("Measure:Name");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text().toStdString(), "Roof Insulation");
         ExpectBox("Are you sure you wish to delete EEM run 'Roof Insulation'?", platform::IDYES);
         ASSERT_NE(button("De&lete Measure Run"), nullptr);
         QTest::mouseClick(button("De&lete Measure Run"), Qt::LeftButton);
@@ -370,6 +394,7 @@ TEST_F(MeasureRunRoad, EEMRunWizardCreatesTheFirstMeasureRun) {
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->text().toStdString(), "Lighting Power");
         EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("ShellEEM")), 1);
+        EXPECT_EQ(listed(), std::vector<std::string>{"Lighting Power"});
         QTest::mouseClick(static_cast<CSolvaneDlg&>(d).FinishButton(), Qt::LeftButton);
     });
     ChooseMenu("Tools", "EEM Run Wizard");
