@@ -7,6 +7,7 @@
 #include "cindrel/model.h"
 #include "compliance/compliance_rulesets.h"
 #include "document/zq2_doc.h"
+#include "document/batch_progress.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "pondwick/wizard_dialog.h"
@@ -16,9 +17,11 @@
 #include "runs/run_driver.h"
 #include "runnagate/runnagate.h"
 #include "shell/app_context.h"
+#include "shell/global_ids.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "spread/tspread.h"
+#include "util/file_edit_ctrl.h"
 #include "util/ini_settings.h"
 #include "util/zq_messages.h"
 
@@ -34,6 +37,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -620,6 +624,101 @@ TEST_F(MeasureRunRoad, CheckBuildingDescriptionListsTheCodesReview) {
     Settle(100);
     EXPECT_EQ(rows, expected) << first;
     EXPECT_NE(first.find("lighting of"), std::string::npos) << first;
+}
+
+
+// A batch handed to the cluster (the stand-in sbatch and scancel of the
+// runs' tests first on PATH, one task at a time, each task's launcher a
+// stand-in that works 3 s and fails): the batch window follows the runs;
+// Abort, pressed while the first runs, cancels the array job by its id, and
+// the collecting job (the real program's --collect-batch) finishes the run
+// that ended and counts the one never started aborted.
+class ClusterRoad : public ProgramRoad {};
+
+TEST_F(ClusterRoad, AbortCancelsTheRunsHandedToTheCluster) {
+    UserSetting("preferences", "EnableBatchProcessing", "1");
+    const fs::path projects = dir_ / "Projects";
+    fs::create_directories(projects);
+    UserSetting("paths", "ProjectPath", projects.string() + "/");
+    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+    const std::string slurm = std::string(RUNS_TESTS_DIR) + "/slurm";
+    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+    for (const auto& [key, value] :
+         std::vector<std::pair<const char*, std::string>>{{"BatchRunner", "slurm"},
+                                                          {"SlurmSubmit", "1"},
+                                                          {"SlurmMaxRunning", "1"},
+                                                          {"SlurmRunnagatePath", slurm + "/fake_runnagate"},
+                                                          {"SlurmTermovaPath", Bin() + "/termova"}})
+        util::WriteINIString("preferences", key, value.c_str());
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7), 0);
+    const std::string office = App().m_document->PathName();
+    ASSERT_TRUE(App().m_document->SaveProject(office, true));
+    App().m_document->SetModifiedFlag(false);
+    Frame()->SetDocumentModified(false);
+    const fs::path state = dir_ / "sbatch-state";
+    const std::string path = slurm + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    ::setenv("PATH", path.c_str(), 1);
+    ::setenv("FAKE_SBATCH_STATE", state.c_str(), 1);
+    ::setenv("FAKE_RUNNAGATE_LOG", (dir_ / "launches.txt").c_str(), 1);
+    ::setenv("FAKE_RUNNAGATE_SLEEP", "3", 1);
+    ::setenv("FAKE_RUNNAGATE_STATUS", "1", 1);
+    const fs::path batch = dir_ / "cluster";
+    fs::create_directories(batch);
+    const std::string directives = (batch / "Set3.csv").string();
+    std::ofstream(directives, std::ios::binary)
+        << "2, Simulation\n0\n0\n1, " << office << ", Offices/Small, unchanged, 0, Simulate, CumCSV\n"
+        << "1, " << office << ", Offices/Small2, unchanged, 0, Simulate, CumCSV\n-1\n";
+    std::string logShown;
+    OnDialog("531", [&](QDialog& d) {
+        auto* edit = static_cast<util::CFileEditCtrl*>(Child(&d, "1133"));
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit->Edit(), QString::fromStdString(directives));
+        logShown = static_cast<util::CFileEditCtrl*>(Child(&d, "1134"))->Text();
+        EXPECT_EQ(static_cast<QComboBox*>(Child(&d, "1136"))->currentText(), "Slurm cluster");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    // Abort, clicked once the window follows the cluster's runs.
+    bool clicked = false;
+    QTimer abort;
+    QObject::connect(&abort, &QTimer::timeout, [this, &clicked] {
+        shell::CBatchProgressWnd* w = shell::g_pActiveBatchProgressWnd;
+        if (clicked || !w) return;
+        for (const std::string& line : w->LoggedLines())
+            if (line.find("Following the cluster's runs") != std::string::npos) {
+                clicked = true;
+                Grab(w, "batch-following-the-cluster");
+                QTest::mouseClick(w->AbortButton(), Qt::LeftButton);
+                return;
+            }
+    });
+    abort.start(50);
+    ExpectBox("Would you like to reopen the project", platform::IDNO);
+    ChooseMenu("Tools", "Batch Processing...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 120000));
+    abort.stop();
+    EXPECT_TRUE(clicked);
+    const std::string folder = logShown.substr(0, logShown.rfind('.')) + " - slurm/";
+    EXPECT_TRUE(fs::exists(folder + "aborted"));
+    // The array job (the stand-in's first id) alone was cancelled.
+    EXPECT_EQ(TextOf((state / "scancel.args").string()), "1001\n");
+    std::string log = TextOf(logShown);
+    EXPECT_NE(log.find("Following the cluster's runs of array job 1001 (Abort cancels them)...\r\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Abort: the array job 1001 was cancelled; the collecting job 1002 finishes the runs that "
+                       "ended and counts the others aborted.\r\n"),
+              std::string::npos)
+        << log;
+    // The collecting job, after the array's one started task ended.
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(state / "1002.done"); }, 60000)) << TextOf(logShown);
+    log = TextOf(logShown);
+    EXPECT_NE(log.find("task 0 (Small - Baseline Design) failed with status 1\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("task 1 cancelled by the batch's Abort\r\n"), std::string::npos) << log;
+    // One launch only: the second task never started.
+    const std::string launches = TextOf((dir_ / "launches.txt").string());
+    EXPECT_EQ(std::count(launches.begin(), launches.end(), '\n'), 1) << launches;
+    util::WriteINIString("preferences", "BatchRunner", "local");
+    for (const char* v : {"FAKE_SBATCH_STATE", "FAKE_RUNNAGATE_LOG", "FAKE_RUNNAGATE_SLEEP", "FAKE_RUNNAGATE_STATUS"})
+        ::unsetenv(v);
 }
 
 }  // namespace
