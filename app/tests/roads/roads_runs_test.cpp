@@ -24,6 +24,9 @@
 #include "util/file_edit_ctrl.h"
 #include "util/ini_settings.h"
 #include "util/zq_messages.h"
+#include "views/view_main_tab.h"
+#include "views/tree_view_project.h"
+#include "reports/view_building_report.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -719,6 +722,59 @@ TEST_F(ClusterRoad, AbortCancelsTheRunsHandedToTheCluster) {
     util::WriteINIString("preferences", "BatchRunner", "local");
     for (const char* v : {"FAKE_SBATCH_STATE", "FAKE_RUNNAGATE_LOG", "FAKE_RUNNAGATE_SLEEP", "FAKE_RUNNAGATE_STATUS"})
         ::unsetenv(v);
+}
+
+
+// Tools > Perform Simulation on the office with the air side's Report tab
+// on show: the single run, then the completion dialog closed with Close:
+// the report on show is made again from the building (its page written
+// anew); closed with OK instead, the program goes to the results mode.
+class RunsReportRoad : public ProgramRoad {};
+
+TEST_F(RunsReportRoad, ACompletionDialogClosedWithCloseMakesTheReportOnShowAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7), 0);
+    Frame()->SetDocumentModified(true);
+    OpenModule(4);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    const int index = tab->PageClasses().indexOf("CViewBuildingReport");
+    ASSERT_GE(index, 0);
+    QTabBar* bar = tab->Tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    Settle(100);
+    auto* report = qobject_cast<reports::CViewBuildingReport*>(tab->Tabs()->currentWidget());
+    ASSERT_NE(report, nullptr);
+    ASSERT_GT(Tree()->topLevelItemCount(), 0);
+    QTreeWidgetItem* project = Tree()->topLevelItem(0);
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, Tree()->visualItemRect(project).center());
+    Settle(100);
+    const std::string page = report->HtmlPath();
+    ASSERT_FALSE(page.empty());
+    ASSERT_TRUE(fs::exists(page));
+    // The page removed: only a report made again writes it.
+    fs::remove(page);
+    auto simulate = [this](const char* button) {
+        ExpectBox("Save the changes", platform::IDOK);
+        OnDialog("CDlgSimComplete", [this, button](QDialog& d) {
+            Grab(&d, std::string("office-run-complete-") + button);
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, button)), Qt::LeftButton);
+        });
+        ChooseMenu("Tools", "Perform Simulation");
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 120000));
+        Settle(100);
+    };
+    ASSERT_NO_FATAL_FAILURE(simulate("2"));
+    const fs::path folder = fs::path(App().m_document->PathName()).parent_path();
+    EXPECT_TRUE(fs::exists(folder / "office - Baseline Design.SIM"));
+    EXPECT_TRUE(WaitUntil([&page] { return fs::exists(page); }, 5000)) << "the report on show was not made again";
+    EXPECT_EQ(shell::g_nProgramMode, 0);
+    // With OK: the results mode; the report is not made again.
+    fs::remove(page);
+    Frame()->SetDocumentModified(true);
+    ASSERT_NO_FATAL_FAILURE(simulate("1"));
+    EXPECT_EQ(shell::g_nProgramMode, 1);
 }
 
 }  // namespace
