@@ -356,13 +356,7 @@ void RegisterPrototypeCommands(shell::CMainFrame& frame) {
         if (title.empty()) title = "DEER Measure Analysis";
         runs::CProgressWnd window(shell::GetMainFrame(), title, true, requests.empty() ? "" : requests.front().runFile);
         window.SetRange(0, static_cast<long>(requests.size()), 1);
-        queue.onProgress = [&window](const std::string& caption, int done, int total) {
-            window.SetPos(done);
-            window.SetStatusLine(0, caption);
-            char text[128];
-            std::snprintf(text, sizeof text, "%d of %d run(s) finished", done, total);
-            window.SetStatusLine(1, text);
-        };
+        ShowQueueProgress(queue, window);
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, &window, [&window, &queue] {
             if (window.Cancelled() && !queue.IsAborted()) queue.Abort();

@@ -107,6 +107,14 @@ protected:
     // type set to compliance only.
     void GiveComplianceOnlyInputs();
 
+    // The open project given the build's Chicago year ([paths] WeatherPath
+    // and its WeatherFile), saved with its input file and left unmodified;
+    // the project's path.
+    std::string SaveTheProjectWithItsWeather();
+    // In "Initiate Batch Processing" (531): the directives file typed into
+    // its field; the log file the dialog then proposes.
+    static std::string TypeBatchDirectives(QDialog& dialog, const std::string& directives);
+
     // Lets the program run until the condition holds (false after the time).
     bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 10000);
     // Lets the program run for the time, and until no script is waiting.

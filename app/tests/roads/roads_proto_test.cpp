@@ -70,6 +70,30 @@ void Type(CSolvaneDlg& d, const char* property, const char* text) {
 
 class ProtoRoad : public ProgramRoad {
 protected:
+    // A prototype batch ready on the office: the processing folder
+    // (<dir>/Processing), the report definition and the workbook template
+    // named in [files], the directives file beside them; then the program on
+    // the office and DEER Processing's inputs (881) answered with the batch.
+    void StartABatchOnTheOffice(const std::string& name, const std::string& directives, const std::string& definitionText) {
+        const fs::path processing = dir_ / "Processing";
+        fs::create_directories(processing);
+        UserSetting("paths", "DEERProcessingPath", processing.string() + "/");
+        const fs::path definition = dir_ / "Proto Report.txt", workbook = dir_ / "Proto Template.xls";
+        std::ofstream(definition) << definitionText;
+        std::ofstream(workbook) << "TEMPLATE";
+        UserSetting("files", "DEEROrlimoCSVRptDefFile", definition.string());
+        UserSetting("files", "DEEROrlimoCSVRptXLSFile", workbook.string());
+        const fs::path batch = dir_ / name;
+        std::ofstream(batch) << directives;
+        ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+        OnDialog("CSolvaneDlg", [batch](QDialog& dialog) {
+            auto& d = static_cast<CSolvaneDlg&>(dialog);
+            EXPECT_EQ(d.ScreenNumber(), 881);
+            Type(d, "DEERProto:BatchProcess", "1");
+            Type(d, "DEERProto:BatchProcessFile", batch.string().c_str());
+            QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+        });
+    }
     views::CTreeViewProject* Tree() const { return qobject_cast<views::CTreeViewProject*>(Frame()->ProjectTreeView()); }
     QTreeWidgetItem* TreeItem(const std::string& text) const {
         const QList<QTreeWidgetItem*> items =
@@ -487,24 +511,11 @@ namespace {
 // with the template's copy, the prototype's CSV report per type, the
 // workbook script read by an independent tokenizer, the results message.
 TEST_F(ProtoRoad, PrototypeBatchFromTheToolsMenu) {
-    const fs::path processing = dir_ / "Processing";
-    fs::create_directories(processing);
-    UserSetting("paths", "DEERProcessingPath", processing.string() + "/");
-    const fs::path definition = dir_ / "Proto Report.txt", workbook = dir_ / "Proto Template.xls";
-    std::ofstream(definition) << "; the report's columns\nDEERProto:Prototype\nDEERProto:RunAcronym\nProject:Name\n";
-    std::ofstream(workbook) << "TEMPLATE";
-    UserSetting("files", "DEEROrlimoCSVRptDefFile", definition.string());
-    UserSetting("files", "DEEROrlimoCSVRptXLSFile", workbook.string());
-    const fs::path batch = dir_ / "Office Batch.csv";
-    std::ofstream(batch) << "3 ; version\n1, 1,1,1,0,1, 0,0,0,0\n0, 2,2,2,0,2, 0,0,0,0\n-1\n";
-    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
-    OnDialog("CSolvaneDlg", [&batch](QDialog& dialog) {
-        auto& d = static_cast<CSolvaneDlg&>(dialog);
-        EXPECT_EQ(d.ScreenNumber(), 881);
-        Type(d, "DEERProto:BatchProcess", "1");
-        Type(d, "DEERProto:BatchProcessFile", batch.string().c_str());
-        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
-    });
+    const fs::path processing = dir_ / "Processing", workbook = dir_ / "Proto Template.xls";
+    ASSERT_NO_FATAL_FAILURE(StartABatchOnTheOffice("Office Batch.csv",
+                                                   "3 ; version\n1, 1,1,1,0,1, 0,0,0,0\n0, 2,2,2,0,2, 0,0,0,0\n-1\n",
+                                                   "; the report's columns\nDEERProto:Prototype\nDEERProto:RunAcronym\n"
+                                                   "Project:Name\n"));
     ExpectBox("Batch Processing Results:\n   1 Record(s) Processed Successfully\n", platform::IDOK);
     ExpectBox("(choosing 'No' will exit ", platform::IDNO);
     DeerMenu("DEER Processing...");
@@ -552,22 +563,8 @@ TEST_F(ProtoRoad, PrototypeBatchFromTheToolsMenu) {
 // batch and the message says so.
 TEST_F(ProtoRoad, PrototypeBatchCancelledDuringItsFirstRun) {
     const fs::path processing = dir_ / "Processing";
-    fs::create_directories(processing);
-    UserSetting("paths", "DEERProcessingPath", processing.string() + "/");
-    const fs::path definition = dir_ / "Proto Report.txt", workbook = dir_ / "Proto Template.xls";
-    std::ofstream(definition) << "DEERProto:Prototype\n";
-    std::ofstream(workbook) << "TEMPLATE";
-    UserSetting("files", "DEEROrlimoCSVRptDefFile", definition.string());
-    UserSetting("files", "DEEROrlimoCSVRptXLSFile", workbook.string());
-    const fs::path batch = dir_ / "Two Runs.csv";
-    std::ofstream(batch) << "3\n1, 1,1,1,0,1, 0,0,0,0\n1, 1,1,1,0,1, 0,0,0,0\n-1\n";
-    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
-    OnDialog("CSolvaneDlg", [&batch](QDialog& dialog) {
-        auto& d = static_cast<CSolvaneDlg&>(dialog);
-        Type(d, "DEERProto:BatchProcess", "1");
-        Type(d, "DEERProto:BatchProcessFile", batch.string().c_str());
-        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
-    });
+    ASSERT_NO_FATAL_FAILURE(StartABatchOnTheOffice(
+        "Two Runs.csv", "3\n1, 1,1,1,0,1, 0,0,0,0\n1, 1,1,1,0,1, 0,0,0,0\n-1\n", "DEERProto:Prototype\n"));
     // Abort in the runs' window as soon as it shows.
     std::string windowTitle;
     QTimer abort;

@@ -645,7 +645,6 @@ TEST_F(ClusterRoad, AbortCancelsTheRunsHandedToTheCluster) {
     UserSetting("paths", "ProjectPath", projects.string() + "/");
     ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
     const std::string slurm = std::string(RUNS_TESTS_DIR) + "/slurm";
-    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
     for (const auto& [key, value] :
          std::vector<std::pair<const char*, std::string>>{{"BatchRunner", "slurm"},
                                                           {"SlurmSubmit", "1"},
@@ -653,11 +652,7 @@ TEST_F(ClusterRoad, AbortCancelsTheRunsHandedToTheCluster) {
                                                           {"SlurmRunnagatePath", slurm + "/fake_runnagate"},
                                                           {"SlurmTermovaPath", Bin() + "/termova"}})
         util::WriteINIString("preferences", key, value.c_str());
-    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7), 0);
-    const std::string office = App().m_document->PathName();
-    ASSERT_TRUE(App().m_document->SaveProject(office, true));
-    App().m_document->SetModifiedFlag(false);
-    Frame()->SetDocumentModified(false);
+    const std::string office = SaveTheProjectWithItsWeather();
     const fs::path state = dir_ / "sbatch-state";
     const std::string path = slurm + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
     ::setenv("PATH", path.c_str(), 1);
@@ -673,10 +668,7 @@ TEST_F(ClusterRoad, AbortCancelsTheRunsHandedToTheCluster) {
         << "1, " << office << ", Offices/Small2, unchanged, 0, Simulate, CumCSV\n-1\n";
     std::string logShown;
     OnDialog("531", [&](QDialog& d) {
-        auto* edit = static_cast<util::CFileEditCtrl*>(Child(&d, "1133"));
-        ASSERT_NE(edit, nullptr);
-        QTest::keyClicks(edit->Edit(), QString::fromStdString(directives));
-        logShown = static_cast<util::CFileEditCtrl*>(Child(&d, "1134"))->Text();
+        logShown = TypeBatchDirectives(d, directives);
         EXPECT_EQ(static_cast<QComboBox*>(Child(&d, "1136"))->currentText(), "Slurm cluster");
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
     });
