@@ -590,6 +590,60 @@ TEST_F(MeasureRunRoad, LifeCycleCostsOfTheRunChosenInTheResultsMode) {
     EXPECT_NE(TextOf(base).find("12000"), std::string::npos);
 }
 
+// Input mode after the measure series: Tools > Life-Cycle Costing opens in
+// measure mode (a sheet per run, named by its number); a first cost typed on
+// each run's sheet; Done writes the baseline's and the measure's ".lcr" and
+// posts the costs to the wizard data, where the posting rule lists carry them
+// into the values the measure wizard and the next load read.
+TEST_F(MeasureRunRoad, LifeCycleCostsOfTheMeasureRunsPostedToTheWizardData) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheBoxWithAMeasure());
+    std::vector<std::string> items;
+    std::string summary;
+    ASSERT_NO_FATAL_FAILURE(SimulateTheRuns("2", items, summary));
+    ASSERT_EQ(shell::g_nProgramMode, 0);
+    const fs::path lights = folder_ / "box - Lights.lcr", base = folder_ / "box - Baseline Design.lcr";
+    fs::remove(lights);
+    fs::remove(base);
+    std::vector<std::string> tabs;
+    OnDialog("558", [this, &tabs](QDialog& d) {
+        auto* bar = d.findChild<QTabBar*>("1205");
+        ASSERT_NE(bar, nullptr);
+        for (int i = 0; i < bar->count(); ++i) tabs.push_back(bar->tabText(i).toStdString());
+        // Year 0's first cost (column 3, row 15) on each run's sheet.
+        const char* const costs[2] = {"5000", "12000"};
+        for (int sheetTab = 1; sheetTab <= 2; ++sheetTab) {
+            bar->setCurrentIndex(sheetTab);
+            QApplication::processEvents();
+            spread::TSpread* sheet = nullptr;
+            for (spread::TSpread* t : d.findChildren<spread::TSpread*>())
+                if (t->isVisible()) sheet = t;
+            ASSERT_NE(sheet, nullptr);
+            sheet->SetActiveCell(3, 15);
+            sheet->TypeIntoCell(3, 15, costs[sheetTab - 1]);
+            sheet->SetActiveCell(3, 16);
+        }
+        Grab(&d, "measure-run-sheet");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Life-Cycle Costing...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"General LCC Data", "LCC0", "LCC1", "DOE Fuel Esc Rates",
+                                              "User Defined Fuel Esc Rates"}));
+    ASSERT_TRUE(fs::exists(base));
+    ASSERT_TRUE(fs::exists(lights));
+    EXPECT_NE(TextOf(base).find("5000"), std::string::npos);
+    EXPECT_NE(TextOf(lights).find("12000"), std::string::npos);
+    auto value = [](const char* property) {
+        float v = -1;
+        ZIV_SetDataFloat(ZIV_GetDatabaseID(property), &v, -1, 0, 0);
+        return v;
+    };
+    EXPECT_FLOAT_EQ(value("Measure:LCC_UI_FirstCost"), 12000.0f);
+    EXPECT_FLOAT_EQ(value("Measure:LCC_CFirstCost"), 12000.0f);
+    EXPECT_FLOAT_EQ(value("MainWiz:LCC_BR_UI_FirstCost"), 5000.0f);
+    EXPECT_FLOAT_EQ(value("MainWiz:LCC_BR_FirstCost"), 5000.0f);
+}
+
 // Tools > Check Building Description with the demonstration code chosen:
 // its review of the proposed building lists each space whose lighting is
 // above the code's allowance, and the check ends there.
