@@ -225,6 +225,18 @@ protected:
         EXPECT_DOUBLE_EQ(commandLine.lights, program.lights);
         EXPECT_DOUBLE_EQ(commandLine.total, program.total);
     }
+    // A run's ".lcr" file, removed.
+    fs::path RemovedCostFile(const std::string& run) const {
+        const fs::path file = folder_ / ("box - " + run + ".lcr");
+        fs::remove(file);
+        return file;
+    }
+    // The life-cycle cost dialog's tab bar, its tabs' texts appended.
+    static QTabBar* LccTabs(QDialog& d, std::vector<std::string>& tabs) {
+        auto* bar = d.findChild<QTabBar*>("1205");
+        for (int i = 0; bar && i < bar->count(); ++i) tabs.push_back(bar->tabText(i).toStdString());
+        return bar;
+    }
     static float WizardLightPower() {
         float v = -1;
         ZIV_SetDataFloat(ZIV_GetDatabaseID("ShellWiz:LightIntensity"), &v, -1, 0, 0);
@@ -563,14 +575,11 @@ TEST_F(MeasureRunRoad, LifeCycleCostsOfTheRunChosenInTheResultsMode) {
     }));
     // The series wrote both runs' costs; only the chosen run's file is
     // written again.
-    const fs::path lights = folder_ / "box - Lights.lcr", base = folder_ / "box - Baseline Design.lcr";
-    fs::remove(lights);
-    fs::remove(base);
+    const fs::path lights = RemovedCostFile("Lights"), base = RemovedCostFile("Baseline Design");
     std::vector<std::string> tabs;
     OnDialog("558", [this, &tabs](QDialog& d) {
-        auto* bar = d.findChild<QTabBar*>("1205");
+        QTabBar* bar = LccTabs(d, tabs);
         ASSERT_NE(bar, nullptr);
-        for (int i = 0; i < bar->count(); ++i) tabs.push_back(bar->tabText(i).toStdString());
         bar->setCurrentIndex(1);
         auto* sheet = d.findChild<spread::TSpread*>("1208");
         ASSERT_NE(sheet, nullptr);
@@ -601,14 +610,11 @@ TEST_F(MeasureRunRoad, LifeCycleCostsOfTheMeasureRunsPostedToTheWizardData) {
     std::string summary;
     ASSERT_NO_FATAL_FAILURE(SimulateTheRuns("2", items, summary));
     ASSERT_EQ(shell::g_nProgramMode, 0);
-    const fs::path lights = folder_ / "box - Lights.lcr", base = folder_ / "box - Baseline Design.lcr";
-    fs::remove(lights);
-    fs::remove(base);
+    const fs::path lights = RemovedCostFile("Lights"), base = RemovedCostFile("Baseline Design");
     std::vector<std::string> tabs;
     OnDialog("558", [this, &tabs](QDialog& d) {
-        auto* bar = d.findChild<QTabBar*>("1205");
+        QTabBar* bar = LccTabs(d, tabs);
         ASSERT_NE(bar, nullptr);
-        for (int i = 0; i < bar->count(); ++i) tabs.push_back(bar->tabText(i).toStdString());
         // Year 0's first cost (column 3, row 15) on each run's sheet.
         const char* const costs[2] = {"5000", "12000"};
         for (int sheetTab = 1; sheetTab <= 2; ++sheetTab) {
