@@ -401,12 +401,16 @@ public:
         window_->m_bAbort = false;
         Log(batch_detail::Format("Following the cluster's runs of array job %s (Abort cancels them)...",
                                  s.arrayJobId.c_str()), 0);
-        int shown = -1;
+        int shown = -1, polls = 0;
         QElapsedTimer poll;
         poll.start();
         for (;;) {
             if (poll.elapsed() >= FollowPollMs() || shown < 0) {
                 poll.restart();
+                // Every tenth look asks the cluster whether the array job
+                // still exists: one that ended with runs that never wrote a
+                // status (lost tasks) is not waited for.
+                const bool ended = ++polls % 10 == 0 && SlurmJobRunning(cluster_->folder, s.arrayJobId) == 0;
                 const int done = CountSlurmStatuses(*cluster_);
                 if (done != shown) {
                     shown = done;
@@ -414,6 +418,12 @@ public:
                     Log(batch_detail::Format("   %d of %d cluster run(s) ended", done, total), 0);
                 }
                 if (done >= total) return std::string();
+                if (ended && CountSlurmStatuses(*cluster_) < total) {
+                    Log(batch_detail::Format("   the array job %s has ended; %d run(s) wrote no status",
+                                             s.arrayJobId.c_str(), total - CountSlurmStatuses(*cluster_)),
+                        0);
+                    return std::string();
+                }
             }
             window_->PumpMessages();
             if (window_->m_bAbort) break;

@@ -357,6 +357,14 @@ bool CancelSlurmJobs(const std::string& folder, const std::vector<std::string>& 
     return false;
 }
 
+int SlurmJobRunning(const std::string& folder, const std::string& jobId) {
+    const std::string squeue = FindOnPath("squeue");
+    if (squeue.empty() || jobId.empty() || jobId.find_first_not_of("0123456789") != std::string::npos) return -1;
+    std::string out;
+    if (RunProgramCapture({squeue, "--noheader", "--jobs=" + jobId, "--format=%i"}, folder, out) != 0) return -1;
+    return out.find_first_of("0123456789") == std::string::npos ? 0 : 1;
+}
+
 bool WaitForSlurmBatchLogged(const SlurmBatch& batch, int seconds) {
     const std::string mark = batch.folder + "logged";
     for (int i = 0; i <= seconds * 10; ++i) {

@@ -353,6 +353,17 @@ TEST(SlurmBatch, AbortMarksTheBatchAndCancelsItsJobsById) {
         PathGuard path("/nonexistent");
         EXPECT_FALSE(runs::CancelSlurmJobs(b.folder, {"1001"}, why));
         EXPECT_EQ(why, "scancel is not on PATH");
+        EXPECT_EQ(runs::SlurmJobRunning(b.folder, "1001"), -1);
+    }
+    // The cluster asked whether a job still exists: queued or running, then
+    // ended; an unknown id or one not of digits cannot be told.
+    {
+        PathGuard path(kSlurmDir + ":/usr/bin:/bin");
+        EXPECT_EQ(runs::SlurmJobRunning(b.folder, "1001"), 1);
+        std::ofstream(state + "/1001.done") << "done\n";
+        EXPECT_EQ(runs::SlurmJobRunning(b.folder, "1001"), 0);
+        EXPECT_EQ(runs::SlurmJobRunning(b.folder, "4242"), -1);
+        EXPECT_EQ(runs::SlurmJobRunning(b.folder, "1001 --all"), -1);
     }
     EXPECT_FALSE(fs::exists(dir.Folder() + "x"));
 }

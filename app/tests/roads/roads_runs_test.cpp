@@ -696,42 +696,52 @@ TEST_F(MeasureRunRoad, CheckBuildingDescriptionListsTheCodesReview) {
 // Abort, pressed while the first runs, cancels the array job by its id, and
 // the collecting job (the real program's --collect-batch) finishes the run
 // that ended and counts the one never started aborted.
-class ClusterRoad : public ProgramRoad {};
+class ClusterRoad : public ProgramRoad {
+protected:
+    // The office saved with its weather; the Slurm runner with submission,
+    // one task at a time, the runs' stand-ins first on PATH (sbatch, scancel,
+    // squeue; a launcher that works `sleep` seconds and fails) and the real
+    // program as the collecting job; a directives file of two records
+    // answered in "Initiate Batch Processing". The log file's path.
+    void ClusterBatchOfTwoRecords(const char* sleep, std::string& logShown) {
+        UserSetting("preferences", "EnableBatchProcessing", "1");
+        const fs::path projects = dir_ / "Projects";
+        fs::create_directories(projects);
+        UserSetting("paths", "ProjectPath", projects.string() + "/");
+        ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+        const std::string slurm = std::string(RUNS_TESTS_DIR) + "/slurm";
+        for (const auto& [key, value] :
+             std::vector<std::pair<const char*, std::string>>{{"BatchRunner", "slurm"},
+                                                              {"SlurmSubmit", "1"},
+                                                              {"SlurmMaxRunning", "1"},
+                                                              {"SlurmRunnagatePath", slurm + "/fake_runnagate"},
+                                                              {"SlurmTermovaPath", Bin() + "/termova"}})
+            util::WriteINIString("preferences", key, value.c_str());
+        const std::string office = SaveTheProjectWithItsWeather();
+        const std::string path = slurm + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+        ::setenv("PATH", path.c_str(), 1);
+        ::setenv("FAKE_SBATCH_STATE", (dir_ / "sbatch-state").c_str(), 1);
+        ::setenv("FAKE_RUNNAGATE_LOG", (dir_ / "launches.txt").c_str(), 1);
+        ::setenv("FAKE_RUNNAGATE_SLEEP", sleep, 1);
+        ::setenv("FAKE_RUNNAGATE_STATUS", "1", 1);
+        const fs::path batch = dir_ / "cluster";
+        fs::create_directories(batch);
+        const std::string directives = (batch / "Set3.csv").string();
+        std::ofstream(directives, std::ios::binary)
+            << "2, Simulation\n0\n0\n1, " << office << ", Offices/Small, unchanged, 0, Simulate, CumCSV\n"
+            << "1, " << office << ", Offices/Small2, unchanged, 0, Simulate, CumCSV\n-1\n";
+        OnDialog("531", [&logShown, directives](QDialog& d) {
+            logShown = TypeBatchDirectives(d, directives);
+            EXPECT_EQ(static_cast<QComboBox*>(Child(&d, "1136"))->currentText(), "Slurm cluster");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+    }
+};
 
 TEST_F(ClusterRoad, AbortCancelsTheRunsHandedToTheCluster) {
-    UserSetting("preferences", "EnableBatchProcessing", "1");
-    const fs::path projects = dir_ / "Projects";
-    fs::create_directories(projects);
-    UserSetting("paths", "ProjectPath", projects.string() + "/");
-    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
-    const std::string slurm = std::string(RUNS_TESTS_DIR) + "/slurm";
-    for (const auto& [key, value] :
-         std::vector<std::pair<const char*, std::string>>{{"BatchRunner", "slurm"},
-                                                          {"SlurmSubmit", "1"},
-                                                          {"SlurmMaxRunning", "1"},
-                                                          {"SlurmRunnagatePath", slurm + "/fake_runnagate"},
-                                                          {"SlurmTermovaPath", Bin() + "/termova"}})
-        util::WriteINIString("preferences", key, value.c_str());
-    const std::string office = SaveTheProjectWithItsWeather();
-    const fs::path state = dir_ / "sbatch-state";
-    const std::string path = slurm + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-    ::setenv("PATH", path.c_str(), 1);
-    ::setenv("FAKE_SBATCH_STATE", state.c_str(), 1);
-    ::setenv("FAKE_RUNNAGATE_LOG", (dir_ / "launches.txt").c_str(), 1);
-    ::setenv("FAKE_RUNNAGATE_SLEEP", "3", 1);
-    ::setenv("FAKE_RUNNAGATE_STATUS", "1", 1);
-    const fs::path batch = dir_ / "cluster";
-    fs::create_directories(batch);
-    const std::string directives = (batch / "Set3.csv").string();
-    std::ofstream(directives, std::ios::binary)
-        << "2, Simulation\n0\n0\n1, " << office << ", Offices/Small, unchanged, 0, Simulate, CumCSV\n"
-        << "1, " << office << ", Offices/Small2, unchanged, 0, Simulate, CumCSV\n-1\n";
     std::string logShown;
-    OnDialog("531", [&](QDialog& d) {
-        logShown = TypeBatchDirectives(d, directives);
-        EXPECT_EQ(static_cast<QComboBox*>(Child(&d, "1136"))->currentText(), "Slurm cluster");
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-    });
+    ASSERT_NO_FATAL_FAILURE(ClusterBatchOfTwoRecords("3", logShown));
+    const fs::path state = dir_ / "sbatch-state";
     // Abort, clicked once the window follows the cluster's runs.
     bool clicked = false;
     QTimer abort;
@@ -773,6 +783,32 @@ TEST_F(ClusterRoad, AbortCancelsTheRunsHandedToTheCluster) {
     EXPECT_EQ(std::count(launches.begin(), launches.end(), '\n'), 1) << launches;
     util::WriteINIString("preferences", "BatchRunner", "local");
     for (const char* v : {"FAKE_SBATCH_STATE", "FAKE_RUNNAGATE_LOG", "FAKE_RUNNAGATE_SLEEP", "FAKE_RUNNAGATE_STATUS"})
+        ::unsetenv(v);
+}
+
+// The same batch with its second task lost (the stand-in never runs it):
+// the window follows until the cluster no longer knows the array job, says
+// how many runs wrote no status and the batch ends; the collecting job
+// counts the lost run failed ("no status file").
+TEST_F(ClusterRoad, AFollowedClusterBatchWithALostTaskEnds) {
+    ::setenv("FAKE_SBATCH_SKIP", "1", 1);
+    std::string logShown;
+    ASSERT_NO_FATAL_FAILURE(ClusterBatchOfTwoRecords("0.2", logShown));
+    const fs::path state = dir_ / "sbatch-state";
+    ExpectBox("Would you like to reopen the project", platform::IDNO);
+    ChooseMenu("Tools", "Batch Processing...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 60000));
+    const std::string folder = logShown.substr(0, logShown.rfind('.')) + " - slurm/";
+    EXPECT_FALSE(fs::exists(folder + "aborted"));
+    EXPECT_FALSE(fs::exists(state / "scancel.args"));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(state / "1002.done"); }, 60000)) << TextOf(logShown);
+    const std::string log = TextOf(logShown);
+    EXPECT_NE(log.find("   1 of 2 cluster run(s) ended\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("   the array job 1001 has ended; 1 run(s) wrote no status\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("no status file for task 1\r\n"), std::string::npos) << log;
+    util::WriteINIString("preferences", "BatchRunner", "local");
+    for (const char* v : {"FAKE_SBATCH_SKIP", "FAKE_SBATCH_STATE", "FAKE_RUNNAGATE_LOG", "FAKE_RUNNAGATE_SLEEP",
+                          "FAKE_RUNNAGATE_STATUS"})
         ::unsetenv(v);
 }
 

@@ -98,6 +98,12 @@ void RemoveSlurmRunTemporaries(const SlurmRun& run);
 // only). False with the reason (no scancel on PATH, its answer).
 bool CancelSlurmJobs(const std::string& folder, const std::vector<std::string>& jobIds, std::string& message);
 
+// Whether a submitted job is still known to the cluster ("squeue --noheader
+// --jobs=ID --format=%i", argument vector): 1 queued or running, 0 ended
+// (squeue lists nothing), -1 when that cannot be told (no squeue on PATH, an
+// id not of digits, squeue failing).
+int SlurmJobRunning(const std::string& folder, const std::string& jobId);
+
 // The first executable "sbatch" on PATH ("" when there is none).
 std::string FindOnPath(const std::string& program);
 
