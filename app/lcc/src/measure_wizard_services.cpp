@@ -80,6 +80,8 @@ void InstallMeasureWizardServices() {
         a.height = 420;
         a.width = 670;
         a.multiScreen = true;
+        // Every run listed by its name above the current run's screen.
+        a.objectNameProperty = ZIV_GetDatabaseID("Measure:Name");
         MeasureDialogCalls calls(&frame);
         frame.m_bWizardScreenRunning = true;
         CSolvaneWizardDlg dialog(&frame, a);

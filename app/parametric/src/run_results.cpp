@@ -420,6 +420,45 @@ void InitParametricRunResults(CKvRPSimulationResults& set) {
     for (const ResultEntry& e : ResultEntries()) c.AddResult(e.name, e.format);
 }
 
+bool AddIncentiveResultsComponent(CKvRPSimulationResults& set) {
+    set.Init();
+    if (set.m_components.GetSize() > 0) return false;
+    set.m_components.Add("ECWResults", 0);
+    return true;
+}
+
+void AppendIncentiveResults(CKvRPSimulationResults& set, int column,
+                            const std::function<bool(const std::string& variable, double& value)>& read) {
+    AddIncentiveResultsComponent(set);
+    CKvRPSimComponentResults& component = set.m_components.m_items.front();
+    for (const char* name : kIncentives) {
+        CKvRPSimResult* result = nullptr;
+        if (!component.FindResult(result, name) || !result) result = &component.AddResult(name, "");
+        while (result->GetNumColumns() < column) result->AddData(Missing());
+        double value = 0;
+        result->AddData(read && read(std::string("brv") + name, value) ? Dollars(value) : Missing());
+    }
+}
+
+void CopyIncentiveAmounts(CKvRPSimComponentResults& c, CKvRPSimulationResults& incentive, int columns) {
+    if (incentive.m_components.GetSize() == 0 || static_cast<int>(c.m_results.size()) < kResultEntries) return;
+    CKvRPSimComponentResults& component = incentive.m_components.m_items.front();
+    for (int i = 0; i < 7; ++i) {
+        CKvRPSimResult* amounts = nullptr;
+        if (!component.FindResult(amounts, kIncentives[i]) || !amounts) continue;
+        CKvRPSimResult &amount = Entry(c, 209 + i), &incremental = Entry(c, 216 + i), &cumulative = Entry(c, 223 + i);
+        amount.RemoveAll();
+        incremental.RemoveAll();
+        cumulative.RemoveAll();
+        for (int j = 0; j < columns; ++j) {
+            amount.AddData(Missing());
+            incremental.AddData(Missing());
+            const std::string text = amounts->GetString(j);
+            cumulative.AddData(j > 0 && j < amounts->GetNumColumns() && !text.empty() ? text : Missing());
+        }
+    }
+}
+
 bool StoreParametricRunResults(CParametricRunSet& runs, RunResultFiles& files, const std::string& projectPath,
                                const std::string& baseDesignName, std::string* message,
                                const std::function<bool(int run)>& finishedNow, bool parametric) {
@@ -447,6 +486,7 @@ bool StoreParametricRunResults(CParametricRunSet& runs, RunResultFiles& files, c
         StoreRunResults(*c, files, folder + name + l.fileSuffix, simulated(n), n, l.baseColumn);
     }
     StoreLCCSummaryResults(runs, *c, simulated, parametric);
+    CopyIncentiveAmounts(*c, runs.m_incentiveResults, CountRuns(runs, parametric) + 1);
     FormatResultColumns(*c);
     const std::string path = WithoutExtension(projectPath) + ".prr";
     try {

@@ -316,6 +316,53 @@ TEST_F(ResultsTest, LifeCycleTotalsFromTheSummary) {
     }
 }
 
+// The incentive amounts of runs 1 and 2 (run 3 not analysed) appended from
+// the ruleset's variables, then copied by the series' results: the amount
+// and IncrSavings entries hold "--", the CumSavings entries each column's
+// amount from column 1 on, one value per column; a variable the ruleset
+// lacks shows "--". Without an incentive set the entries stay empty.
+TEST_F(ResultsTest, IncentiveAmountsOfTheRuns) {
+    InitParametricRunResults(runs.m_parametricResults);
+    TableFiles files(table);
+    ASSERT_TRUE(StoreParametricRunResults(runs, files, project, ""));
+    EXPECT_EQ(Entry("OwnElecIncenSubtot").GetNumColumns(), 0);
+    EXPECT_EQ(Entry("TotalIncentiveCumSavings").GetNumColumns(), 0);
+
+    EXPECT_TRUE(AddIncentiveResultsComponent(runs.m_incentiveResults));
+    EXPECT_FALSE(AddIncentiveResultsComponent(runs.m_incentiveResults));
+    const std::map<std::string, double> first = {{"brvOwnElecIncenSubtot", 1234.4}, {"brvTotalIncentive", 1500}};
+    const std::map<std::string, double> second = {{"brvOwnElecIncenSubtot", 56}, {"brvTotalIncentive", 12345.6}};
+    for (const auto* values : {&first, &second}) {
+        const int column = values == &first ? 1 : 2;
+        AppendIncentiveResults(runs.m_incentiveResults, column, [values](const std::string& name, double& v) {
+            const auto it = values->find(name);
+            if (it == values->end()) return false;
+            v = it->second;
+            return true;
+        });
+    }
+    const CKvRPSimResult* appended = runs.m_incentiveResults.GetRulesetVariableData("ECWResults", "OwnElecIncenSubtot");
+    ASSERT_NE(appended, nullptr);
+    ASSERT_EQ(appended->GetNumColumns(), 3);
+    EXPECT_EQ(appended->GetString(0), "--");
+    EXPECT_EQ(appended->GetString(1), "$ 1,234");
+
+    InitParametricRunResults(runs.m_parametricResults);
+    ASSERT_TRUE(StoreParametricRunResults(runs, files, project, ""));
+    const std::vector<std::string> elec = {"--", "$ 1,234", "$ 56", "--"};
+    const std::vector<std::string> total = {"--", "$ 1,500", "$ 12,346", "--"};
+    const std::vector<std::string> none = {"--", "--", "--", "--"};
+    for (int k = 0; k < 4; ++k) {
+        for (const char* name : {"OwnElecIncenSubtot", "TotalIncentive", "OwnElecIncenSubtotIncrSavings"})
+            EXPECT_EQ(Entry(name).GetString(k), "--") << name << " " << k;
+        EXPECT_EQ(Entry("OwnElecIncenSubtotCumSavings").GetString(k), elec[static_cast<size_t>(k)]) << k;
+        EXPECT_EQ(Entry("TotalIncentiveCumSavings").GetString(k), total[static_cast<size_t>(k)]) << k;
+        EXPECT_EQ(Entry("DesFuelIncenSubtotCumSavings").GetString(k), none[static_cast<size_t>(k)]) << k;
+    }
+    for (const char* name : {"OwnElecIncenSubtot", "OwnElecIncenSubtotIncrSavings", "TotalIncentiveCumSavings"})
+        EXPECT_EQ(Entry(name).GetNumColumns(), 4) << name;
+}
+
 TEST_F(ResultsTest, WithoutTheComponentNothingIsStored) {
     runs.m_parametricResults.RemoveAll();
     TableFiles files(table);

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -18,6 +20,7 @@
 #include "quorvel/quorvel.h"
 #include "runnagate/runnagate.h"
 #include "proto/prototype_batch_host.h"
+#include "runs/progress_wnd.h"
 #include "runs/prototype_batch.h"
 #include "runs/run_queue.h"
 #include "runs/weather_dialogs.h"
@@ -344,10 +347,28 @@ void RegisterPrototypeCommands(shell::CMainFrame& frame) {
             p.engineFolder = r.engineFolder;
             queue.Add(p);
         }
+        // One window for the analysis's runs: its run title, the run last
+        // started and how many ended; Abort (or Escape) ends every child the
+        // queue started, and the analysis comes back cancelled.
+        std::string title;
+        for (const tesmar::measures::RunRequest& r : requests)
+            if (title.empty()) title = r.title;
+        if (title.empty()) title = "DEER Measure Analysis";
+        runs::CProgressWnd window(shell::GetMainFrame(), title, true, requests.empty() ? "" : requests.front().runFile);
+        window.SetRange(0, static_cast<long>(requests.size()), 1);
+        ShowQueueProgress(queue, window);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &window, [&window, &queue] {
+            if (window.Cancelled() && !queue.IsAborted()) queue.Abort();
+        });
+        watch.start(50);
         queue.Start();
         queue.WaitForAll();
+        watch.stop();
+        window.hide();
         for (std::size_t i = 0; i < requests.size(); ++i) {
             const runs::QueuedRunResult& q = queue.Result(static_cast<int>(i));
+            requests[i].cancelled = q.aborted;
             requests[i].result = q.signal != 0 ? -1 : q.exitStatus;
             if (q.signal != 0) requests[i].why = requests[i].runFile + ": the run ended by signal " + std::to_string(q.signal);
             std::ofstream(requests[i].logPath, std::ios::trunc) << q.messages;

@@ -99,6 +99,8 @@ int KelvoPrototypeBatchHost::PerformMeasureAnalysis(const runs::MeasureAnalysisC
     return errors;
 }
 
+bool KelvoPrototypeBatchHost::AnalysisCancelled() const { return kelvo_ && kelvo_->MeasureAnalysisCancelled(); }
+
 long KelvoPrototypeBatchHost::PrototypePropertyId() { return ZIV_GetDatabaseID("DEERProto:Prototype"); }
 
 std::string KelvoPrototypeBatchHost::PrototypeText() { return DeerText("Prototype"); }

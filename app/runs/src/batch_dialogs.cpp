@@ -33,6 +33,8 @@
 #include "util/shared_gdi.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +45,8 @@
 #include <memory>
 
 namespace runs {
+
+bool FollowsClusterRuns();
 
 namespace {
 
@@ -360,9 +364,14 @@ public:
             return "No simulation was handed over to the Slurm cluster.";
         }
         Log("Slurm files written in " + cluster_->folder, 0);
-        const SlurmSubmission s = SubmitSlurmBatch(*cluster_, submit_);
+        // A batch aborted before its hand-over submits nothing.
+        const bool abortedBefore = window_ && window_->m_bAbort;
+        const SlurmSubmission s = SubmitSlurmBatch(*cluster_, submit_ && !abortedBefore);
         if (!s.submitted && s.error.empty()) {
-            Log(submit_ ? "sbatch is not on PATH; to submit the batch run:" : "Submission is off ([preferences] SlurmSubmit); to submit the batch run:", 0);
+            Log(abortedBefore ? "The batch was aborted: nothing is submitted; to submit the batch run:"
+                : submit_     ? "sbatch is not on PATH; to submit the batch run:"
+                              : "Submission is off ([preferences] SlurmSubmit); to submit the batch run:",
+                0);
             for (const std::string& c : s.commands) Log("   " + c, 0);
         } else {
             for (const std::string& c : s.commands) Log("   " + c, 0);
@@ -375,7 +384,66 @@ public:
         char line[160];
         std::snprintf(line, sizeof line, "%d simulation(s) handed over to the Slurm cluster%s.",
                       static_cast<int>(cluster_->runs.size()), s.submitted ? " and submitted" : "");
-        return line;
+        std::string text = line;
+        if (s.submitted && window_ && FollowsClusterRuns() && util::ReadINIInt("preferences", "SlurmFollowRuns", 1) != 0)
+            text += FollowClusterRuns(s);
+        return text;
+    }
+    // The window follows the submitted runs (their status files) until all
+    // have ended; Abort marks the batch aborted and cancels the array job,
+    // whose collecting job then finishes the runs that ended and counts the
+    // others aborted. Empty text unless aborted.
+    std::string FollowClusterRuns(const SlurmSubmission& s) {
+        const int total = static_cast<int>(cluster_->runs.size());
+        window_->SetRange(0, total, 1);
+        window_->SetPos(0);
+        window_->EnableAbort(true);
+        window_->m_bAbort = false;
+        Log(batch_detail::Format("Following the cluster's runs of array job %s (Abort cancels them)...",
+                                 s.arrayJobId.c_str()), 0);
+        int shown = -1, polls = 0;
+        QElapsedTimer poll;
+        poll.start();
+        for (;;) {
+            if (poll.elapsed() >= FollowPollMs() || shown < 0) {
+                poll.restart();
+                // Every tenth look asks the cluster whether the array job
+                // still exists: one that ended with runs that never wrote a
+                // status (lost tasks) is not waited for.
+                const bool ended = ++polls % 10 == 0 && SlurmJobRunning(cluster_->folder, s.arrayJobId) == 0;
+                const int done = CountSlurmStatuses(*cluster_);
+                if (done != shown) {
+                    shown = done;
+                    window_->SetPos(done);
+                    Log(batch_detail::Format("   %d of %d cluster run(s) ended", done, total), 0);
+                }
+                if (done >= total) return std::string();
+                if (ended && CountSlurmStatuses(*cluster_) < total) {
+                    Log(batch_detail::Format("   the array job %s has ended; %d run(s) wrote no status",
+                                             s.arrayJobId.c_str(), total - CountSlurmStatuses(*cluster_)),
+                        0);
+                    return std::string();
+                }
+            }
+            window_->PumpMessages();
+            if (window_->m_bAbort) break;
+            QThread::msleep(10);
+        }
+        MarkSlurmBatchAborted(*cluster_);
+        std::string why;
+        const bool cancelled = CancelSlurmJobs(cluster_->folder, {s.arrayJobId}, why);
+        const std::string outcome =
+            cancelled ? " Abort: the array job " + s.arrayJobId + " was cancelled; the collecting job " +
+                            s.collectJobId + " finishes the runs that ended and counts the others aborted."
+                      : " Abort: the array job " + s.arrayJobId + " could not be cancelled (" + why +
+                            "): cancel it by hand.";
+        Log(outcome.substr(1), 0);
+        if (!cancelled) Message(outcome.substr(1), platform::MB_OK | platform::MB_ICONERROR);
+        return outcome;
+    }
+    static int& FollowPollMs() {
+        static int ms = 500;
+        return ms;
     }
     bool HandOverFailed() const { return handOverFailed_; }
     void ResetVisExportCounts() override { exports::ResetVisExportCounts(); }
@@ -416,6 +484,7 @@ void OnBatchProcessing(shell::CMainFrame& frame) {
 
 namespace {
 std::string g_runnerOverride;
+bool g_followClusterRuns = true;
 
 std::string ProgramFile(const char* name) {
     std::error_code ec;
@@ -440,12 +509,15 @@ bool SetUpClusterBatch(FrameBatchHost& host, const std::string& logPath, const s
     batch.debugLevel = host.BatchDebugID();
     batch.runnagatePath = util::ReadINIString("preferences", "SlurmRunnagatePath", "", false);
     if (batch.runnagatePath.empty()) batch.runnagatePath = ProgramFile("runnagate");
-    batch.termovaPath = ProgramFile("termova");
+    batch.termovaPath = util::ReadINIString("preferences", "SlurmTermovaPath", "", false);
+    if (batch.termovaPath.empty()) batch.termovaPath = ProgramFile("termova");
     return true;
 }
 }  // namespace
 
 void SetBatchRunner(const std::string& runner) { g_runnerOverride = runner; }
+void SetBatchFollowsClusterRuns(bool follow) { g_followClusterRuns = follow; }
+bool FollowsClusterRuns() { return g_followClusterRuns; }
 
 std::string BatchRunner() {
     if (!g_runnerOverride.empty()) return g_runnerOverride;
@@ -537,6 +609,7 @@ int CollectClusterBatch(shell::CMainFrame& frame, const std::string& runsTable, 
     if (!WaitForSlurmBatchLogged(batch, 900))
         std::fprintf(stderr, "termova: the batch's own log was not seen to end; collecting anyway\n");
     bool anyFailed = batch.failed > 0 || batch.aborted > 0;
+    const bool aborted_batch = SlurmBatchAborted(batch);
     driver.Log("----------", 0);
     driver.Log("Collecting the Slurm cluster's runs from " + runsTable, 0);
     for (const SlurmRecord& record : batch.records) {
@@ -558,6 +631,14 @@ int CollectClusterBatch(shell::CMainFrame& frame, const std::string& runsTable, 
         for (const SlurmRun& run : batch.runs) {
             if (run.record != record.record) continue;
             const int status = ReadSlurmRunStatus(run);
+            if (status < 0 && aborted_batch) {
+                // Cancelled by the batch's Abort before it ended: its
+                // unfinished engine files go, the run counts aborted.
+                RemoveSlurmRunTemporaries(run);
+                driver.Log(batch_detail::Format("   task %d cancelled by the batch's Abort", run.index), 0);
+                ++aborted;
+                continue;
+            }
             if (status < 0) {
                 driver.Log(batch_detail::Format("   no status file for task %d", run.index), 0);
                 ++failed;

@@ -224,13 +224,7 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
             const std::string t = ProjectText("Name");
             return t.empty() ? projectName : t;
         }();
-        queue.onProgress = [&window](const std::string& caption, int done, int total) {
-            window.SetPos(done);
-            window.SetStatusLine(0, caption);
-            char text[128];
-            std::snprintf(text, sizeof text, "%d of %d run(s) finished", done, total);
-            window.SetStatusLine(1, text);
-        };
+        ShowQueueProgress(queue, window);
         queue.onFinish = [&](const QueuedRunResult& r) {
             const SeriesRun& run = prepared[static_cast<size_t>(r.index)];
             const std::string runBase = projectFolder + run.fileBase;

@@ -63,8 +63,13 @@ CProgressWnd::CProgressWnd(QWidget* parent, const std::string& title, bool smoot
         const QRect p = parent->window()->frameGeometry();
         move(p.center() - rect().center());
     }
-    show();
+    if (ShowWindows()) show();
     m_sincePump.start();
+}
+
+bool& CProgressWnd::ShowWindows() {
+    static bool shown = true;
+    return shown;
 }
 
 CProgressWnd::~CProgressWnd() {
@@ -119,7 +124,14 @@ int CProgressWnd::SetPos(long position) {
         m_lastPercent = percent;
         setWindowTitle(QString::fromStdString(ProgressTitle(m_title, percent)));
     }
-    m_bar->setValue(static_cast<int>(position > m_upper ? m_upper : position));
+    // The bar paints with the window's next pump, not at once: a bar repaints
+    // itself synchronously on every new pixel, hundreds of times a run.
+    const int value = static_cast<int>(position > m_upper ? m_upper : position);
+    if (m_bar->value() != value) {
+        m_bar->setUpdatesEnabled(false);
+        m_bar->setValue(value);
+        m_bar->setUpdatesEnabled(true);
+    }
     return static_cast<int>(previous);
 }
 

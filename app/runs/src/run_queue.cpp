@@ -1,6 +1,10 @@
 // The runner of child simulations on QProcess.
 #include "runs/run_queue.h"
 
+#include "runs/progress_wnd.h"
+
+#include <cstdio>
+
 #include "util/ini_settings.h"
 
 #include <QEventLoop>
@@ -206,6 +210,16 @@ bool CRunQueue::WaitForAll(int timeoutMs) {
     loop.exec();
     deliverInOrder();
     return !timedOut;
+}
+
+void ShowQueueProgress(CRunQueue& queue, CProgressWnd& window) {
+    queue.onProgress = [&window](const std::string& caption, int done, int total) {
+        window.SetPos(done);
+        window.SetStatusLine(0, caption);
+        char text[128];
+        std::snprintf(text, sizeof text, "%d of %d run(s) finished", done, total);
+        window.SetStatusLine(1, text);
+    };
 }
 
 }  // namespace runs

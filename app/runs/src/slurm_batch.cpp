@@ -199,6 +199,7 @@ bool WriteSlurmBatch(const SlurmBatch& batch, std::string& error) {
     const std::string f = batch.folder;
     // Nothing of an earlier batch in the same folder may count for this one.
     std::remove((f + "logged").c_str());
+    std::remove((f + "aborted").c_str());
     for (const SlurmRun& r : batch.runs) std::remove((SlurmRunBase(r) + ".status").c_str());
     const bool ok = WriteWhole(f + "runs.tsv", runs, false, error) && WriteWhole(f + "records.tsv", records, false, error) &&
                     WriteWhole(f + "batch.tsv", settings, false, error) &&
@@ -310,6 +311,60 @@ void MarkSlurmBatchLogged(const SlurmBatch& batch) {
     WriteWhole(batch.folder + "logged", "logged\n", false, error);
 }
 
+void MarkSlurmBatchAborted(const SlurmBatch& batch) {
+    std::string error;
+    WriteWhole(batch.folder + "aborted", "aborted\n", false, error);
+}
+
+bool SlurmBatchAborted(const SlurmBatch& batch) { return ::access((batch.folder + "aborted").c_str(), F_OK) == 0; }
+
+int CountSlurmStatuses(const SlurmBatch& batch) {
+    int n = 0;
+    for (const SlurmRun& r : batch.runs) n += ::access((SlurmRunBase(r) + ".status").c_str(), F_OK) == 0 ? 1 : 0;
+    return n;
+}
+
+void RemoveSlurmRunTemporaries(const SlurmRun& run) {
+    const std::string stem = SlurmRunBase(run).substr(run.runFolder.size());
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(run.runFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (it->path().extension() == ".tmp" && name.rfind(stem, 0) == 0) {
+            std::error_code gone;
+            std::filesystem::remove(it->path(), gone);
+        }
+    }
+}
+
+bool CancelSlurmJobs(const std::string& folder, const std::vector<std::string>& jobIds, std::string& message) {
+    std::vector<std::string> argv = {FindOnPath("scancel")};
+    if (argv[0].empty()) {
+        message = "scancel is not on PATH";
+        return false;
+    }
+    for (const std::string& id : jobIds) {
+        // Only the ids sbatch gave out: digits, never an option.
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) {
+            message = "not a job id: " + id;
+            return false;
+        }
+        argv.push_back(id);
+    }
+    std::string out;
+    const int status = RunProgramCapture(argv, folder, out);
+    if (status == 0) return true;
+    message = "scancel: " + (out.empty() ? "status " + std::to_string(status) : out);
+    return false;
+}
+
+int SlurmJobRunning(const std::string& folder, const std::string& jobId) {
+    const std::string squeue = FindOnPath("squeue");
+    if (squeue.empty() || jobId.empty() || jobId.find_first_not_of("0123456789") != std::string::npos) return -1;
+    std::string out;
+    if (RunProgramCapture({squeue, "--noheader", "--jobs=" + jobId, "--format=%i"}, folder, out) != 0) return -1;
+    return out.find_first_of("0123456789") == std::string::npos ? 0 : 1;
+}
+
 bool WaitForSlurmBatchLogged(const SlurmBatch& batch, int seconds) {
     const std::string mark = batch.folder + "logged";
     for (int i = 0; i <= seconds * 10; ++i) {
@@ -407,14 +462,11 @@ SlurmSubmission SubmitSlurmBatch(const SlurmBatch& batch, bool submit) {
         // Without its collecting job the array's results would never reach
         // the projects: the array job is cancelled (scancel with the job id
         // as its one argument) and the batch counts as not handed over.
-        const std::string scancel = FindOnPath("scancel");
-        std::string cancelled;
-        const int cancel = scancel.empty() ? -1 : RunProgramCapture({scancel, s.arrayJobId}, batch.folder, cancelled);
-        s.error += cancel == 0 ? "\nThe array job " + s.arrayJobId + " was cancelled."
-                               : "\nThe array job " + s.arrayJobId + " could not be cancelled (" +
-                                     (scancel.empty() ? std::string("scancel is not on PATH") : "scancel: " + cancelled) +
-                                     "): cancel it by hand.";
-        s.arrayCancelled = cancel == 0;
+        std::string why;
+        const bool cancel = CancelSlurmJobs(batch.folder, {s.arrayJobId}, why);
+        s.error += cancel ? "\nThe array job " + s.arrayJobId + " was cancelled."
+                          : "\nThe array job " + s.arrayJobId + " could not be cancelled (" + why + "): cancel it by hand.";
+        s.arrayCancelled = cancel;
         return s;
     }
     s.commands[1] = "sbatch --parsable --dependency=afterany:" + s.arrayJobId + " collect.sh -> job " + s.collectJobId;

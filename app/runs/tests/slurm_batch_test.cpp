@@ -301,6 +301,73 @@ TEST(SlurmBatch, AnArrayWhoseCollectingJobIsRefusedIsCancelled) {
     ::unsetenv("FAKE_RUNNAGATE_SLEEP");
 }
 
+// An Abort after the hand-over: the mark the collecting job reads (gone
+// with the next batch written into the folder), the runs that have ended
+// counted by their status files, a cancelled run's unfinished engine files
+// removed (the run's own only), and scancel given the job ids alone: an id
+// that is not digits never reaches it, a missing scancel is named.
+TEST(SlurmBatch, AbortMarksTheBatchAndCancelsItsJobsById) {
+    ScratchDir dir("slurm-abort");
+    runs::SlurmBatch b = OddBatch(dir, 3);
+    std::string error;
+    ASSERT_TRUE(runs::WriteSlurmBatch(b, error)) << error;
+    EXPECT_FALSE(runs::SlurmBatchAborted(b));
+    runs::MarkSlurmBatchAborted(b);
+    EXPECT_TRUE(runs::SlurmBatchAborted(b));
+    EXPECT_EQ(runs::CountSlurmStatuses(b), 0);
+    for (int i : {0, 2}) std::ofstream(runs::SlurmRunBase(b.runs[static_cast<size_t>(i)]) + ".status") << "0\n";
+    EXPECT_EQ(runs::CountSlurmStatuses(b), 2);
+    ASSERT_TRUE(runs::WriteSlurmBatch(b, error)) << error;
+    EXPECT_FALSE(runs::SlurmBatchAborted(b)) << "a new batch in the folder starts unaborted";
+    EXPECT_EQ(runs::CountSlurmStatuses(b), 0) << "stale status files go with a new batch";
+
+    const std::string base = runs::SlurmRunBase(b.runs[1]);
+    std::ofstream(base + ".lrp.tmp") << "partial";
+    std::ofstream(base + ".SIM.tmp") << "partial";
+    const std::string other = runs::SlurmRunBase(b.runs[2]) + ".lrp.tmp";
+    std::ofstream(other) << "partial";
+    runs::RemoveSlurmRunTemporaries(b.runs[1]);
+    EXPECT_FALSE(fs::exists(base + ".lrp.tmp"));
+    EXPECT_FALSE(fs::exists(base + ".SIM.tmp"));
+    EXPECT_TRUE(fs::exists(other));
+
+    const std::string state = dir.Folder() + "state";
+    fs::create_directories(state);
+    ::setenv("FAKE_SBATCH_STATE", state.c_str(), 1);
+    for (const char* id : {"1001", "1002"}) std::ofstream(state + "/" + id + ".args") << "given\n";
+    std::string why;
+    {
+        PathGuard path(kSlurmDir + ":/usr/bin:/bin");
+        EXPECT_TRUE(runs::CancelSlurmJobs(b.folder, {"1001", "1002"}, why)) << why;
+        EXPECT_EQ(ReadAll(state + "/scancel.args"), "1001\n1002\n");
+        EXPECT_TRUE(fs::exists(state + "/1001.cancelled"));
+        EXPECT_FALSE(runs::CancelSlurmJobs(b.folder, {"1001;touch x"}, why));
+        EXPECT_EQ(why, "not a job id: 1001;touch x");
+        EXPECT_FALSE(runs::CancelSlurmJobs(b.folder, {"--signal=KILL"}, why));
+        EXPECT_EQ(ReadAll(state + "/scancel.args"), "1001\n1002\n") << "scancel ran for a refused id";
+        // An id the cluster never gave: scancel refuses it.
+        EXPECT_FALSE(runs::CancelSlurmJobs(b.folder, {"4242"}, why));
+        EXPECT_EQ(why, "scancel: status 1");
+    }
+    {
+        PathGuard path("/nonexistent");
+        EXPECT_FALSE(runs::CancelSlurmJobs(b.folder, {"1001"}, why));
+        EXPECT_EQ(why, "scancel is not on PATH");
+        EXPECT_EQ(runs::SlurmJobRunning(b.folder, "1001"), -1);
+    }
+    // The cluster asked whether a job still exists: queued or running, then
+    // ended; an unknown id or one not of digits cannot be told.
+    {
+        PathGuard path(kSlurmDir + ":/usr/bin:/bin");
+        EXPECT_EQ(runs::SlurmJobRunning(b.folder, "1001"), 1);
+        std::ofstream(state + "/1001.done") << "done\n";
+        EXPECT_EQ(runs::SlurmJobRunning(b.folder, "1001"), 0);
+        EXPECT_EQ(runs::SlurmJobRunning(b.folder, "4242"), -1);
+        EXPECT_EQ(runs::SlurmJobRunning(b.folder, "1001 --all"), -1);
+    }
+    EXPECT_FALSE(fs::exists(dir.Folder() + "x"));
+}
+
 TEST(SlurmBatch, WithoutSbatchTheCommandsAreOnlyDescribed) {
     ScratchDir dir("slurm-nosbatch");
     runs::SlurmBatch b = OddBatch(dir, 1);

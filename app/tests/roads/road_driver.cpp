@@ -13,6 +13,8 @@
 #include "shell/global_ids.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
+#include "util/file_edit_ctrl.h"
+#include "util/ini_settings.h"
 #include "util/shared_gdi.h"
 #include "views/program.h"
 #include "views/tree_view_project.h"
@@ -421,6 +423,24 @@ void ProgramRoad::ThroughTheShellScreen(int screen, const char* button, const ch
         }
         QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
     });
+}
+
+std::string ProgramRoad::SaveTheProjectWithItsWeather() {
+    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+    EXPECT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7), 0);
+    const std::string project = App().m_document->PathName();
+    EXPECT_TRUE(App().m_document->SaveProject(project, true));
+    App().m_document->SetModifiedFlag(false);
+    Frame()->SetDocumentModified(false);
+    return project;
+}
+
+std::string ProgramRoad::TypeBatchDirectives(QDialog& dialog, const std::string& directives) {
+    auto* edit = static_cast<util::CFileEditCtrl*>(Child(&dialog, "1133"));
+    EXPECT_NE(edit, nullptr);
+    if (!edit) return std::string();
+    QTest::keyClicks(edit->Edit(), QString::fromStdString(directives));
+    return static_cast<util::CFileEditCtrl*>(Child(&dialog, "1134"))->Text();
 }
 
 }  // namespace road

@@ -127,6 +127,13 @@ protected:
     // frame told as after that edit): floors, spaces, exterior walls, roofs
     // and windows unless others are given.
     void ShowInThreeD(std::vector<int> kinds = {0, 1, 4, 7, 12});
+    // The open project given the build's Chicago year ([paths] WeatherPath
+    // and its WeatherFile), saved with its input file and left unmodified;
+    // the project's path.
+    std::string SaveTheProjectWithItsWeather();
+    // In "Initiate Batch Processing" (531): the directives file typed into
+    // its field; the log file the dialog then proposes.
+    static std::string TypeBatchDirectives(QDialog& dialog, const std::string& directives);
 
     // Lets the program run until the condition holds (false after the time).
     bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 10000);

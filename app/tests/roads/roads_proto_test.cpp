@@ -5,6 +5,8 @@
 // closing question's No closing the program.
 #include "road_driver.h"
 
+#include "runs/progress_wnd.h"
+
 #include "extora/extora.h"
 #include "cindrel/model.h"
 #include "document/zq2_doc.h"
@@ -26,6 +28,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +70,30 @@ void Type(CSolvaneDlg& d, const char* property, const char* text) {
 
 class ProtoRoad : public ProgramRoad {
 protected:
+    // A prototype batch ready on the office: the processing folder
+    // (<dir>/Processing), the report definition and the workbook template
+    // named in [files], the directives file beside them; then the program on
+    // the office and DEER Processing's inputs (881) answered with the batch.
+    void StartABatchOnTheOffice(const std::string& name, const std::string& directives, const std::string& definitionText) {
+        const fs::path processing = dir_ / "Processing";
+        fs::create_directories(processing);
+        UserSetting("paths", "DEERProcessingPath", processing.string() + "/");
+        const fs::path definition = dir_ / "Proto Report.txt", workbook = dir_ / "Proto Template.xls";
+        std::ofstream(definition) << definitionText;
+        std::ofstream(workbook) << "TEMPLATE";
+        UserSetting("files", "DEEROrlimoCSVRptDefFile", definition.string());
+        UserSetting("files", "DEEROrlimoCSVRptXLSFile", workbook.string());
+        const fs::path batch = dir_ / name;
+        std::ofstream(batch) << directives;
+        ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+        OnDialog("CSolvaneDlg", [batch](QDialog& dialog) {
+            auto& d = static_cast<CSolvaneDlg&>(dialog);
+            EXPECT_EQ(d.ScreenNumber(), 881);
+            Type(d, "DEERProto:BatchProcess", "1");
+            Type(d, "DEERProto:BatchProcessFile", batch.string().c_str());
+            QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+        });
+    }
     views::CTreeViewProject* Tree() const { return qobject_cast<views::CTreeViewProject*>(Frame()->ProjectTreeView()); }
     QTreeWidgetItem* TreeItem(const std::string& text) const {
         const QList<QTreeWidgetItem*> items =
@@ -484,24 +511,11 @@ namespace {
 // with the template's copy, the prototype's CSV report per type, the
 // workbook script read by an independent tokenizer, the results message.
 TEST_F(ProtoRoad, PrototypeBatchFromTheToolsMenu) {
-    const fs::path processing = dir_ / "Processing";
-    fs::create_directories(processing);
-    UserSetting("paths", "DEERProcessingPath", processing.string() + "/");
-    const fs::path definition = dir_ / "Proto Report.txt", workbook = dir_ / "Proto Template.xls";
-    std::ofstream(definition) << "; the report's columns\nDEERProto:Prototype\nDEERProto:RunAcronym\nProject:Name\n";
-    std::ofstream(workbook) << "TEMPLATE";
-    UserSetting("files", "DEEROrlimoCSVRptDefFile", definition.string());
-    UserSetting("files", "DEEROrlimoCSVRptXLSFile", workbook.string());
-    const fs::path batch = dir_ / "Office Batch.csv";
-    std::ofstream(batch) << "3 ; version\n1, 1,1,1,0,1, 0,0,0,0\n0, 2,2,2,0,2, 0,0,0,0\n-1\n";
-    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
-    OnDialog("CSolvaneDlg", [&batch](QDialog& dialog) {
-        auto& d = static_cast<CSolvaneDlg&>(dialog);
-        EXPECT_EQ(d.ScreenNumber(), 881);
-        Type(d, "DEERProto:BatchProcess", "1");
-        Type(d, "DEERProto:BatchProcessFile", batch.string().c_str());
-        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
-    });
+    const fs::path processing = dir_ / "Processing", workbook = dir_ / "Proto Template.xls";
+    ASSERT_NO_FATAL_FAILURE(StartABatchOnTheOffice("Office Batch.csv",
+                                                   "3 ; version\n1, 1,1,1,0,1, 0,0,0,0\n0, 2,2,2,0,2, 0,0,0,0\n-1\n",
+                                                   "; the report's columns\nDEERProto:Prototype\nDEERProto:RunAcronym\n"
+                                                   "Project:Name\n"));
     ExpectBox("Batch Processing Results:\n   1 Record(s) Processed Successfully\n", platform::IDOK);
     ExpectBox("(choosing 'No' will exit ", platform::IDNO);
     DeerMenu("DEER Processing...");
@@ -539,6 +553,55 @@ TEST_F(ProtoRoad, PrototypeBatchFromTheToolsMenu) {
     ASSERT_GT(base, 0);
     EXPECT_NEAR(base - measure, 0.2 * base, 0.1);
     EXPECT_TRUE(fs::exists(dir_ / "Office Batch - Results.csv"));
+}
+
+
+// The same batch with two active records, Abort pressed in the runs' window
+// while the first analysis runs: every launcher child ends, the analysis
+// comes back cancelled (no error, no results line, no finished results
+// under their names), the question offers the one run left, Cancel stops the
+// batch and the message says so.
+TEST_F(ProtoRoad, PrototypeBatchCancelledDuringItsFirstRun) {
+    const fs::path processing = dir_ / "Processing";
+    ASSERT_NO_FATAL_FAILURE(StartABatchOnTheOffice(
+        "Two Runs.csv", "3\n1, 1,1,1,0,1, 0,0,0,0\n1, 1,1,1,0,1, 0,0,0,0\n-1\n", "DEERProto:Prototype\n"));
+    // Abort in the runs' window as soon as it shows.
+    std::string windowTitle;
+    QTimer abort;
+    QObject::connect(&abort, &QTimer::timeout, [this, &windowTitle] {
+        if (!windowTitle.empty()) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<runs::CProgressWnd*>(w); p && p->isVisible() && !p->Cancelled()) {
+                windowTitle = p->Title();
+                Grab(p, "prototype-runs-window");
+                QTest::mouseClick(p->AbortButton(), Qt::LeftButton);
+                return;
+            }
+    });
+    abort.start(20);
+    ExpectBox("Press 'OK' to continue processing the remaining 1 of 2 runs, or\npress 'Cancel' to abort all further "
+              "batch processing.",
+              platform::IDCANCEL);
+    ExpectBox("Batch Processing Aborted on or following run 1.\n\nBatch Processing Results:\n   1 Record(s) Aborted By "
+              "User\n",
+              platform::IDOK);
+    ExpectBox("(choosing 'No' will exit ", platform::IDNO);
+    DeerMenu("DEER Processing...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 90000)) << "the batch did not finish";
+    abort.stop();
+    EXPECT_TRUE(WaitUntil([this] { return !Frame() || !Frame()->isVisible(); }, 10000)) << "the program stayed open";
+    EXPECT_EQ(windowTitle, "DEER  -  Run 1 of 2");
+    // Neither run's results under their names; no results line.
+    for (const char* run : {"Chicago-Office-v1 - Baseline", "Chicago-Office-v1 - Lighting-20"})
+        EXPECT_FALSE(fs::exists(processing / (std::string(run) + ".srp"))) << run;
+    EXPECT_FALSE(fs::exists(processing / "DEER Processing.csv"));
+    EXPECT_FALSE(fs::exists(dir_ / "Two Runs - Results.csv"));
+    std::string log;
+    for (const auto& e : fs::directory_iterator(processing))
+        if (e.path().extension() == ".txt") log += Slurp(e.path());
+    for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().extension() == ".txt" || e.path().extension() == ".log") log += Slurp(e.path());
+    EXPECT_NE(log.find("Cancelled: Chicago-Office-v1 (Lighting-20)"), std::string::npos) << log;
 }
 
 }  // namespace

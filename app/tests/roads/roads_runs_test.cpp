@@ -7,6 +7,7 @@
 #include "cindrel/model.h"
 #include "compliance/compliance_rulesets.h"
 #include "document/zq2_doc.h"
+#include "document/batch_progress.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "pondwick/wizard_dialog.h"
@@ -20,14 +21,20 @@
 #include "runs/run_driver.h"
 #include "runnagate/runnagate.h"
 #include "shell/app_context.h"
+#include "shell/global_ids.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "spread/tspread.h"
+#include "util/file_edit_ctrl.h"
 #include "util/ini_settings.h"
 #include "util/zq_messages.h"
+#include "views/view_main_tab.h"
+#include "views/tree_view_project.h"
+#include "reports/view_building_report.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +44,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -222,6 +230,18 @@ protected:
         EXPECT_DOUBLE_EQ(commandLine.lights, program.lights);
         EXPECT_DOUBLE_EQ(commandLine.total, program.total);
     }
+    // A run's ".lcr" file, removed.
+    fs::path RemovedCostFile(const std::string& run) const {
+        const fs::path file = folder_ / ("box - " + run + ".lcr");
+        fs::remove(file);
+        return file;
+    }
+    // The life-cycle cost dialog's tab bar, its tabs' texts appended.
+    static QTabBar* LccTabs(QDialog& d, std::vector<std::string>& tabs) {
+        auto* bar = d.findChild<QTabBar*>("1205");
+        for (int i = 0; bar && i < bar->count(); ++i) tabs.push_back(bar->tabText(i).toStdString());
+        return bar;
+    }
     static float WizardLightPower() {
         float v = -1;
         ZIV_SetDataFloat(ZIV_GetDatabaseID("ShellWiz:LightIntensity"), &v, -1, 0, 0);
@@ -367,6 +387,29 @@ TEST_F(MeasureRunRoad, EEMRunWizardCreatesTheFirstMeasureRun) {
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->text().toStdString(), "Roof Insulation");
         EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("ShellEEM")), 2);
+        // Every run is listed above the current one's screen; the arrow
+        // keys on the list show the other run and back again.
+        auto* runs = d.findChild<QComboBox*>("objectList");
+        ASSERT_NE(runs, nullptr);
+        auto listed = [runs] {
+            std::vector<std::string> names;
+            for (int i = 0; i < runs->count(); ++i) names.push_back(runs->itemText(i).toStdString());
+            return names;
+        };
+        EXPECT_EQ(listed(), (std::vector<std::string>{"Lighting Power", "Roof Insulation"}));
+        EXPECT_EQ(runs->currentIndex(), 1);
+        runs->setFocus();
+        QTest::keyClick(runs, Qt::Key_Up);
+        QApplication::processEvents();
+        shown = d.findChild<QLineEdit*>("Measure:Name");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text().toStdString(), "Lighting Power");
+        Grab(&d, "measure-wizard-runs");
+        QTest::keyClick(runs, Qt::Key_Down);
+        QApplication::processEvents();
+        shown = d.findChild<QLineEdit*>("Measure:Name");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text().toStdString(), "Roof Insulation");
         ExpectBox("Are you sure you wish to delete EEM run 'Roof Insulation'?", platform::IDYES);
         ASSERT_NE(button("De&lete Measure Run"), nullptr);
         QTest::mouseClick(button("De&lete Measure Run"), Qt::LeftButton);
@@ -375,6 +418,7 @@ TEST_F(MeasureRunRoad, EEMRunWizardCreatesTheFirstMeasureRun) {
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->text().toStdString(), "Lighting Power");
         EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("ShellEEM")), 1);
+        EXPECT_EQ(listed(), std::vector<std::string>{"Lighting Power"});
         QTest::mouseClick(static_cast<CSolvaneDlg&>(d).FinishButton(), Qt::LeftButton);
     });
     ChooseMenu("Tools", "EEM Run Wizard");
@@ -536,14 +580,11 @@ TEST_F(MeasureRunRoad, LifeCycleCostsOfTheRunChosenInTheResultsMode) {
     }));
     // The series wrote both runs' costs; only the chosen run's file is
     // written again.
-    const fs::path lights = folder_ / "box - Lights.lcr", base = folder_ / "box - Baseline Design.lcr";
-    fs::remove(lights);
-    fs::remove(base);
+    const fs::path lights = RemovedCostFile("Lights"), base = RemovedCostFile("Baseline Design");
     std::vector<std::string> tabs;
     OnDialog("558", [this, &tabs](QDialog& d) {
-        auto* bar = d.findChild<QTabBar*>("1205");
+        QTabBar* bar = LccTabs(d, tabs);
         ASSERT_NE(bar, nullptr);
-        for (int i = 0; i < bar->count(); ++i) tabs.push_back(bar->tabText(i).toStdString());
         bar->setCurrentIndex(1);
         auto* sheet = d.findChild<spread::TSpread*>("1208");
         ASSERT_NE(sheet, nullptr);
@@ -561,6 +602,57 @@ TEST_F(MeasureRunRoad, LifeCycleCostsOfTheRunChosenInTheResultsMode) {
     EXPECT_TRUE(fs::exists(base));
     EXPECT_FALSE(fs::exists(lights));
     EXPECT_NE(TextOf(base).find("12000"), std::string::npos);
+}
+
+// Input mode after the measure series: Tools > Life-Cycle Costing opens in
+// measure mode (a sheet per run, named by its number); a first cost typed on
+// each run's sheet; Done writes the baseline's and the measure's ".lcr" and
+// posts the costs to the wizard data, where the posting rule lists carry them
+// into the values the measure wizard and the next load read.
+TEST_F(MeasureRunRoad, LifeCycleCostsOfTheMeasureRunsPostedToTheWizardData) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheBoxWithAMeasure());
+    std::vector<std::string> items;
+    std::string summary;
+    ASSERT_NO_FATAL_FAILURE(SimulateTheRuns("2", items, summary));
+    ASSERT_EQ(shell::g_nProgramMode, 0);
+    const fs::path lights = RemovedCostFile("Lights"), base = RemovedCostFile("Baseline Design");
+    std::vector<std::string> tabs;
+    OnDialog("558", [this, &tabs](QDialog& d) {
+        QTabBar* bar = LccTabs(d, tabs);
+        ASSERT_NE(bar, nullptr);
+        // Year 0's first cost (column 3, row 15) on each run's sheet.
+        const char* const costs[2] = {"5000", "12000"};
+        for (int sheetTab = 1; sheetTab <= 2; ++sheetTab) {
+            bar->setCurrentIndex(sheetTab);
+            QApplication::processEvents();
+            spread::TSpread* sheet = nullptr;
+            for (spread::TSpread* t : d.findChildren<spread::TSpread*>())
+                if (t->isVisible()) sheet = t;
+            ASSERT_NE(sheet, nullptr);
+            sheet->SetActiveCell(3, 15);
+            sheet->TypeIntoCell(3, 15, costs[sheetTab - 1]);
+            sheet->SetActiveCell(3, 16);
+        }
+        Grab(&d, "measure-run-sheet");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Life-Cycle Costing...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"General LCC Data", "LCC0", "LCC1", "DOE Fuel Esc Rates",
+                                              "User Defined Fuel Esc Rates"}));
+    ASSERT_TRUE(fs::exists(base));
+    ASSERT_TRUE(fs::exists(lights));
+    EXPECT_NE(TextOf(base).find("5000"), std::string::npos);
+    EXPECT_NE(TextOf(lights).find("12000"), std::string::npos);
+    auto value = [](const char* property) {
+        float v = -1;
+        ZIV_SetDataFloat(ZIV_GetDatabaseID(property), &v, -1, 0, 0);
+        return v;
+    };
+    EXPECT_FLOAT_EQ(value("Measure:LCC_UI_FirstCost"), 12000.0f);
+    EXPECT_FLOAT_EQ(value("Measure:LCC_CFirstCost"), 12000.0f);
+    EXPECT_FLOAT_EQ(value("MainWiz:LCC_BR_UI_FirstCost"), 5000.0f);
+    EXPECT_FLOAT_EQ(value("MainWiz:LCC_BR_FirstCost"), 5000.0f);
 }
 
 // Tools > Check Building Description with the demonstration code chosen:
@@ -669,6 +761,181 @@ TEST_F(MeasureRunRoad, LifeCycleSummaryOfAMeasureSeriesNamesItsRuns) {
     EXPECT_NE(table->GetItemText(8, 1), "");
     EXPECT_EQ(table->GetItemText(8, 2), "");
     Grab(view, "life-cycle-costs-of-the-baseline-alone");
+}
+
+// A batch handed to the cluster (the stand-in sbatch and scancel of the
+// runs' tests first on PATH, one task at a time, each task's launcher a
+// stand-in that works 3 s and fails): the batch window follows the runs;
+// Abort, pressed while the first runs, cancels the array job by its id, and
+// the collecting job (the real program's --collect-batch) finishes the run
+// that ended and counts the one never started aborted.
+class ClusterRoad : public ProgramRoad {
+protected:
+    // The office saved with its weather; the Slurm runner with submission,
+    // one task at a time, the runs' stand-ins first on PATH (sbatch, scancel,
+    // squeue; a launcher that works `sleep` seconds and fails) and the real
+    // program as the collecting job; a directives file of two records
+    // answered in "Initiate Batch Processing". The log file's path.
+    void ClusterBatchOfTwoRecords(const char* sleep, std::string& logShown) {
+        UserSetting("preferences", "EnableBatchProcessing", "1");
+        const fs::path projects = dir_ / "Projects";
+        fs::create_directories(projects);
+        UserSetting("paths", "ProjectPath", projects.string() + "/");
+        ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+        const std::string slurm = std::string(RUNS_TESTS_DIR) + "/slurm";
+        for (const auto& [key, value] :
+             std::vector<std::pair<const char*, std::string>>{{"BatchRunner", "slurm"},
+                                                              {"SlurmSubmit", "1"},
+                                                              {"SlurmMaxRunning", "1"},
+                                                              {"SlurmRunnagatePath", slurm + "/fake_runnagate"},
+                                                              {"SlurmTermovaPath", Bin() + "/termova"}})
+            util::WriteINIString("preferences", key, value.c_str());
+        const std::string office = SaveTheProjectWithItsWeather();
+        const std::string path = slurm + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+        ::setenv("PATH", path.c_str(), 1);
+        ::setenv("FAKE_SBATCH_STATE", (dir_ / "sbatch-state").c_str(), 1);
+        ::setenv("FAKE_RUNNAGATE_LOG", (dir_ / "launches.txt").c_str(), 1);
+        ::setenv("FAKE_RUNNAGATE_SLEEP", sleep, 1);
+        ::setenv("FAKE_RUNNAGATE_STATUS", "1", 1);
+        const fs::path batch = dir_ / "cluster";
+        fs::create_directories(batch);
+        const std::string directives = (batch / "Set3.csv").string();
+        std::ofstream(directives, std::ios::binary)
+            << "2, Simulation\n0\n0\n1, " << office << ", Offices/Small, unchanged, 0, Simulate, CumCSV\n"
+            << "1, " << office << ", Offices/Small2, unchanged, 0, Simulate, CumCSV\n-1\n";
+        OnDialog("531", [&logShown, directives](QDialog& d) {
+            logShown = TypeBatchDirectives(d, directives);
+            EXPECT_EQ(static_cast<QComboBox*>(Child(&d, "1136"))->currentText(), "Slurm cluster");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+    }
+};
+
+TEST_F(ClusterRoad, AbortCancelsTheRunsHandedToTheCluster) {
+    std::string logShown;
+    ASSERT_NO_FATAL_FAILURE(ClusterBatchOfTwoRecords("3", logShown));
+    const fs::path state = dir_ / "sbatch-state";
+    // Abort, clicked once the window follows the cluster's runs.
+    bool clicked = false;
+    QTimer abort;
+    QObject::connect(&abort, &QTimer::timeout, [this, &clicked] {
+        shell::CBatchProgressWnd* w = shell::g_pActiveBatchProgressWnd;
+        if (clicked || !w) return;
+        for (const std::string& line : w->LoggedLines())
+            if (line.find("Following the cluster's runs") != std::string::npos) {
+                clicked = true;
+                Grab(w, "batch-following-the-cluster");
+                QTest::mouseClick(w->AbortButton(), Qt::LeftButton);
+                return;
+            }
+    });
+    abort.start(50);
+    ExpectBox("Would you like to reopen the project", platform::IDNO);
+    ChooseMenu("Tools", "Batch Processing...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 120000));
+    abort.stop();
+    EXPECT_TRUE(clicked);
+    const std::string folder = logShown.substr(0, logShown.rfind('.')) + " - slurm/";
+    EXPECT_TRUE(fs::exists(folder + "aborted"));
+    // The array job (the stand-in's first id) alone was cancelled.
+    EXPECT_EQ(TextOf((state / "scancel.args").string()), "1001\n");
+    std::string log = TextOf(logShown);
+    EXPECT_NE(log.find("Following the cluster's runs of array job 1001 (Abort cancels them)...\r\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Abort: the array job 1001 was cancelled; the collecting job 1002 finishes the runs that "
+                       "ended and counts the others aborted.\r\n"),
+              std::string::npos)
+        << log;
+    // The collecting job, after the array's one started task ended.
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(state / "1002.done"); }, 60000)) << TextOf(logShown);
+    log = TextOf(logShown);
+    EXPECT_NE(log.find("task 0 (Small - Baseline Design) failed with status 1\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("task 1 cancelled by the batch's Abort\r\n"), std::string::npos) << log;
+    // One launch only: the second task never started.
+    const std::string launches = TextOf((dir_ / "launches.txt").string());
+    EXPECT_EQ(std::count(launches.begin(), launches.end(), '\n'), 1) << launches;
+    util::WriteINIString("preferences", "BatchRunner", "local");
+    for (const char* v : {"FAKE_SBATCH_STATE", "FAKE_RUNNAGATE_LOG", "FAKE_RUNNAGATE_SLEEP", "FAKE_RUNNAGATE_STATUS"})
+        ::unsetenv(v);
+}
+
+// The same batch with its second task lost (the stand-in never runs it):
+// the window follows until the cluster no longer knows the array job, says
+// how many runs wrote no status and the batch ends; the collecting job
+// counts the lost run failed ("no status file").
+TEST_F(ClusterRoad, AFollowedClusterBatchWithALostTaskEnds) {
+    ::setenv("FAKE_SBATCH_SKIP", "1", 1);
+    std::string logShown;
+    ASSERT_NO_FATAL_FAILURE(ClusterBatchOfTwoRecords("0.2", logShown));
+    const fs::path state = dir_ / "sbatch-state";
+    ExpectBox("Would you like to reopen the project", platform::IDNO);
+    ChooseMenu("Tools", "Batch Processing...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 60000));
+    const std::string folder = logShown.substr(0, logShown.rfind('.')) + " - slurm/";
+    EXPECT_FALSE(fs::exists(folder + "aborted"));
+    EXPECT_FALSE(fs::exists(state / "scancel.args"));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(state / "1002.done"); }, 60000)) << TextOf(logShown);
+    const std::string log = TextOf(logShown);
+    EXPECT_NE(log.find("   1 of 2 cluster run(s) ended\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("   the array job 1001 has ended; 1 run(s) wrote no status\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("no status file for task 1\r\n"), std::string::npos) << log;
+    util::WriteINIString("preferences", "BatchRunner", "local");
+    for (const char* v : {"FAKE_SBATCH_SKIP", "FAKE_SBATCH_STATE", "FAKE_RUNNAGATE_LOG", "FAKE_RUNNAGATE_SLEEP",
+                          "FAKE_RUNNAGATE_STATUS"})
+        ::unsetenv(v);
+}
+
+
+// Tools > Perform Simulation on the office with the air side's Report tab
+// on show: the single run, then the completion dialog closed with Close:
+// the report on show is made again from the building (its page written
+// anew); closed with OK instead, the program goes to the results mode.
+class RunsReportRoad : public ProgramRoad {};
+
+TEST_F(RunsReportRoad, ACompletionDialogClosedWithCloseMakesTheReportOnShowAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7), 0);
+    Frame()->SetDocumentModified(true);
+    OpenModule(4);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    const int index = tab->PageClasses().indexOf("CViewBuildingReport");
+    ASSERT_GE(index, 0);
+    QTabBar* bar = tab->Tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    Settle(100);
+    auto* report = qobject_cast<reports::CViewBuildingReport*>(tab->Tabs()->currentWidget());
+    ASSERT_NE(report, nullptr);
+    ASSERT_GT(Tree()->topLevelItemCount(), 0);
+    QTreeWidgetItem* project = Tree()->topLevelItem(0);
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, Tree()->visualItemRect(project).center());
+    Settle(100);
+    const std::string page = report->HtmlPath();
+    ASSERT_FALSE(page.empty());
+    ASSERT_TRUE(fs::exists(page));
+    // The page removed: only a report made again writes it.
+    fs::remove(page);
+    auto simulate = [this](const char* button) {
+        ExpectBox("Save the changes", platform::IDOK);
+        OnDialog("CDlgSimComplete", [this, button](QDialog& d) {
+            Grab(&d, std::string("office-run-complete-") + button);
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, button)), Qt::LeftButton);
+        });
+        ChooseMenu("Tools", "Perform Simulation");
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 120000));
+        Settle(100);
+    };
+    ASSERT_NO_FATAL_FAILURE(simulate("2"));
+    const fs::path folder = fs::path(App().m_document->PathName()).parent_path();
+    EXPECT_TRUE(fs::exists(folder / "office - Baseline Design.SIM"));
+    EXPECT_TRUE(WaitUntil([&page] { return fs::exists(page); }, 5000)) << "the report on show was not made again";
+    EXPECT_EQ(shell::g_nProgramMode, 0);
+    // With OK: the results mode; the report is not made again.
+    fs::remove(page);
+    Frame()->SetDocumentModified(true);
+    ASSERT_NO_FATAL_FAILURE(simulate("1"));
+    EXPECT_EQ(shell::g_nProgramMode, 1);
 }
 
 }  // namespace

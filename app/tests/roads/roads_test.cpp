@@ -4106,12 +4106,7 @@ TEST_F(Road, BatchProcessingFromTheToolsMenu) {
     fs::create_directories(projects);
     UserSetting("paths", "ProjectPath", projects.string() + "/");
     CreateTheOffice();
-    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
-    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7), 0);
-    const std::string office = App().m_document->PathName();
-    ASSERT_TRUE(App().m_document->SaveProject(office, true));
-    App().m_document->SetModifiedFlag(false);
-    Frame()->SetDocumentModified(false);
+    const std::string office = SaveTheProjectWithItsWeather();
     const fs::path batch = dir_ / "batch";
     fs::create_directories(batch);
     const std::string directives = (batch / "Set1.csv").string();
@@ -4132,10 +4127,7 @@ TEST_F(Road, BatchProcessingFromTheToolsMenu) {
     const std::string startProject = App().m_document->PathName();
     std::string logShown, resultsShown;
     OnDialog("531", [&](QDialog& d) {
-        auto* edit = static_cast<util::CFileEditCtrl*>(Child(&d, "1133"));
-        ASSERT_NE(edit, nullptr);
-        QTest::keyClicks(edit->Edit(), QString::fromStdString(directives));
-        logShown = static_cast<util::CFileEditCtrl*>(Child(&d, "1134"))->Text();
+        logShown = TypeBatchDirectives(d, directives);
         resultsShown = static_cast<util::CFileEditCtrl*>(Child(&d, "1135"))->Text();
         Grab(&d, "batch-initiation");
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
@@ -4275,12 +4267,7 @@ TEST_F(Road, BatchHandedToTheSlurmClusterFromTheToolsMenu) {
     fs::create_directories(projects);
     UserSetting("paths", "ProjectPath", projects.string() + "/");
     CreateTheOffice();
-    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
-    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7), 0);
-    const std::string office = App().m_document->PathName();
-    ASSERT_TRUE(App().m_document->SaveProject(office, true));
-    App().m_document->SetModifiedFlag(false);
-    Frame()->SetDocumentModified(false);
+    const std::string office = SaveTheProjectWithItsWeather();
     const fs::path batch = dir_ / "cluster";
     fs::create_directories(batch);
     const std::string directives = (batch / "Set2.csv").string();
@@ -4288,10 +4275,7 @@ TEST_F(Road, BatchHandedToTheSlurmClusterFromTheToolsMenu) {
                                                 << ", Offices/Small, unchanged, 0, Simulate, CumCSV\n-1\n";
     std::string logShown;
     OnDialog("531", [&](QDialog& d) {
-        auto* edit = static_cast<util::CFileEditCtrl*>(Child(&d, "1133"));
-        ASSERT_NE(edit, nullptr);
-        QTest::keyClicks(edit->Edit(), QString::fromStdString(directives));
-        logShown = static_cast<util::CFileEditCtrl*>(Child(&d, "1134"))->Text();
+        logShown = TypeBatchDirectives(d, directives);
         auto* runner = static_cast<QComboBox*>(Child(&d, "1136"));
         ASSERT_NE(runner, nullptr);
         EXPECT_EQ(runner->currentText(), "This computer");

@@ -477,6 +477,7 @@ int RunBatch(int argc, char** argv, int at) {
     shell::g_bEnableBatchProcessing = 1;
     shell::CMainFrame& frame = *app.m_mainFrame;
     if (!runner.empty()) runs::SetBatchRunner(runner);
+    runs::SetBatchFollowsClusterRuns(false);
     frame.m_batchFiles[0] = directives;
     frame.m_batchFiles[1] = log;
     frame.m_batchFiles[2] = results;

@@ -9,6 +9,7 @@
 
 #include "orlimo/orlimo.h"
 #include "quorvel/quorvel.h"
+#include "wizards/measure_runs.h"
 #include "wizards/wizard_driving.h"
 
 namespace {
@@ -473,3 +474,57 @@ TEST_F(WizardDriving, ThePickedMeasureGivesTheRunsShortName) {
 }
 
 }  // namespace
+
+// The roof and cooling measures of the schematic-design box through the
+// real conversion: the values their details screens edit (the roof's U-value
+// without layers, the packaged cooling EIR) reach the run's input, and the
+// base building's input keeps the wizard's own. By hand: R-10 more over
+// U 0.05 gives 1 / (1 / 0.05 + 10) = 0.0333; an EER 0.8 higher over EIR 0.31
+// (EER 3.413 / 0.31 = 11.01) gives 3.413 / 11.81 = 0.289.
+TEST_F(WizardDriving, TheRoofAndCoolingMeasuresReachTheRunsInputs) {
+    const char* source = std::getenv("TERMOVA_SOURCE_DIR");
+    std::ifstream box(std::string(source ? source : ".") + "/examples/wizard/sd-box.zqt");
+    ASSERT_TRUE(box.good());
+    std::string text((std::istreambuf_iterator<char>(box)), std::istreambuf_iterator<char>());
+    text += "object Measure \"Roof\" parent MainWiz \"Wizard\"\n   Name[0] = \"Roof\"\n   Type[0] = 1\n"
+            "   ShellEEM[0] = \"Roof EEM\"\n   ShellToAdjust[0] = \"Shell 1\"\nend\n"
+            "object ShellEEM \"Roof EEM\" parent Measure \"Roof\"\n   RoofConsRValue[0] = 0.0333\nend\n"
+            "object Measure \"Cooling\" parent MainWiz \"Wizard\"\n   Name[0] = \"Cooling\"\n   Type[0] = 3\n"
+            "   HVACEEM[0] = \"Cool EEM\"\n   HVACToAdjust[0] = \"PSZ\"\nend\n"
+            "object HVACEEM \"Cool EEM\" parent Measure \"Cooling\"\n   SysCoolingEIR[0] = 0.289\nend\n";
+    ASSERT_EQ(orlimo::ReadProjectTextFrom("box-measures.zqt", text), 1) << ZIV_GetLastError();
+    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+    // The base building kept, as the run driver keeps it before its runs.
+    wizards::ArchiveEEMComponents();
+    // The first number after a keyword of the input, in the first command
+    // holding it that mentions `near` (empty: any).
+    auto valueOf = [](const std::string& input, const std::string& keyword, const std::string& near) {
+        std::ifstream in(input);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t at = all.find(keyword); at != std::string::npos; at = all.find(keyword, at + 1)) {
+            const size_t start = all.rfind("\n..", at), end = all.find("..", at);
+            const size_t from = start == std::string::npos ? 0 : start;
+            if (!near.empty() && all.substr(from, at - from).find(near) == std::string::npos) continue;
+            const size_t digit = all.find_first_of("0123456789.", all.find('=', at));
+            if (digit < end) return std::atof(all.c_str() + digit);
+        }
+        return -1.0;
+    };
+    const std::string dir = testing::TempDir();
+    const char* const names[3] = {"base", "roof", "cooling"};
+    double roofU[3], eir[3];
+    for (int run = 0; run < 3; ++run) {
+        const std::string out = dir + "/box-measure-" + names[run] + ".inp";
+        std::string messages;
+        ASSERT_EQ(wizards::GenerateVetraInputFromWizardData(out, &messages, true, run), 1) << run << ": " << messages;
+        EXPECT_EQ(messages, "") << run;
+        roofU[run] = valueOf(out, "U-VALUE", "Roof");
+        eir[run] = valueOf(out, "COOLING-EIR", "");
+    }
+    EXPECT_NEAR(roofU[0], 0.05, 1e-6);
+    EXPECT_NEAR(roofU[1], 0.0333, 1e-6);
+    EXPECT_NEAR(roofU[2], 0.05, 1e-6);
+    EXPECT_NEAR(eir[0], 0.31, 1e-6);
+    EXPECT_NEAR(eir[1], 0.31, 1e-6);
+    EXPECT_NEAR(eir[2], 0.289, 1e-6);
+}

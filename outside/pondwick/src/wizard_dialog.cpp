@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -48,6 +49,17 @@ CSolvaneDlg::CSolvaneDlg(QWidget* parent, const BDWXDialogArgs& args) : QDialog(
     setObjectName(args.multiScreen ? "CSolvaneWizardDlg" : "CSolvaneDlg");
     setWindowTitle(QString::fromStdString(args.caption));
     auto* layout = new QVBoxLayout(this);
+    if (args.objectNameProperty > 0 && args.objectType > 0) {
+        m_objects = new QComboBox(this);
+        m_objects->setObjectName("objectList");
+        layout->addWidget(m_objects);
+        connect(m_objects, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+            if (index < 0 || index == ZIV_GetActiveObjectIndex(m_args.objectType)) return;
+            ZIV_SetActiveObjectIndex(m_args.objectType, index);
+            ObjectChosen();
+        });
+        FillObjectList();
+    }
     m_page = new QWidget(this);
     m_page->setObjectName("wizardScreen");
     layout->addWidget(m_page, 1);
@@ -89,6 +101,34 @@ void CSolvaneDlg::UpdateButtons(bool first, bool last) {
     m_next->setEnabled(!last);
     m_finish->setEnabled(last || !m_args.multiScreen);
     (last ? m_finish : m_next)->setDefault(true);
+}
+
+// Every object of the type by its name (its component name when the name is
+// empty), the active one chosen; kept current after every change and button.
+void CSolvaneDlg::FillObjectList() {
+    if (!m_objects) return;
+    QStringList names;
+    const int count = ZIV_GetNumObjects(m_args.objectType);
+    for (int i = 0; i < count; ++i) {
+        std::string name = CSolvaneOrbDialog::ValueText(m_args.objectNameProperty, i);
+        if (name.empty()) {
+            int error = 0;
+            const char* component = ZIV_GetObject(m_args.objectType, &error, i);
+            name = component ? component : "";
+        }
+        names << QString::fromStdString(name);
+    }
+    int active = ZIV_GetActiveObjectIndex(m_args.objectType);
+    if (active < 0 && count > 0) active = 0;
+    const QSignalBlocker quiet(m_objects);
+    QStringList shown;
+    for (int i = 0; i < m_objects->count(); ++i) shown << m_objects->itemText(i);
+    if (shown != names) {
+        m_objects->clear();
+        m_objects->addItems(names);
+    }
+    m_objects->setCurrentIndex(active);
+    m_objects->setEnabled(count > 1);
 }
 
 bool CSolvaneDlg::BoundObjectsChanged() const {
@@ -278,6 +318,7 @@ void CSolvaneDlg::Changed(long id) {
 }
 
 void CSolvaneDlg::Refresh() {
+    FillObjectList();
     m_filling = true;
     for (Bound& b : m_bound) {
         const BDWXControl& c = b.control;

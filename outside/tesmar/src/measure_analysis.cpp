@@ -375,11 +375,13 @@ int CKelvoBaseClass::RunAnalyses(std::vector<PreparedAnalysis>& analyses, const 
             runs[j].weatherPath = a[a.size() - 1];
             runs[j].engineFolder = m_kelvoPath;
             runs[j].logPath = jobs[j].logPath;
+            runs[j].title = m_measureRunTitle;
         }
         runner(runs, m_parallelRuns);
         for (std::size_t j = 0; j < jobs.size(); ++j) {
             jobs[j].result = runs[j].result;
             jobs[j].why = runs[j].why;
+            if (runs[j].cancelled) m_measureCancelled = true;
         }
     } else {
         tesmar::jobs::RunJobs(jobs, m_parallelRuns);
@@ -388,6 +390,12 @@ int CKelvoBaseClass::RunAnalyses(std::vector<PreparedAnalysis>& analyses, const 
     for (std::size_t i = 0; i < analyses.size(); ++i) {
         PreparedAnalysis& p = analyses[i];
         const std::string name = p.analysis.runAcronym + " (" + p.analysis.measure + ")";
+        // Cancelled by the user: no error, no results line.
+        if (m_measureCancelled && p.error.empty()) {
+            p.error = "cancelled";
+            log << "Cancelled: " << name << "\n";
+            continue;
+        }
         if (p.error.empty()) {
             for (std::size_t j = 0; j < jobs.size(); ++j)
                 if (owner[j] == i && jobs[j].result != 0 && p.error.empty())
@@ -452,9 +460,11 @@ int CKelvoBaseClass::PerformMeasureAnalysis(int, const std::string& region, cons
                                             const std::string& weatherFolder, const std::string&,
                                             const std::string& processingFolder, const std::string& logFile,
                                             const std::string& resultsFile, const std::string& hourlyFile,
-                                            const std::string&, int, const std::string& versionText, int, int,
+                                            const std::string& runTitle, int, const std::string& versionText, int, int,
                                             const std::string&, int debugFlag, int& errors) {
     errors = 0;
+    m_measureCancelled = false;
+    m_measureRunTitle = runTitle;
     if (!engineFolder.empty() && m_kelvoPath.empty()) m_kelvoPath = engineFolder;
     std::ofstream log(logFile, std::ios::app);
     log << versionText << "\n";
@@ -478,7 +488,7 @@ int CKelvoBaseClass::PerformMeasureAnalysis(int, const std::string& region, cons
     m_lastAnalysis = one[0].analysis;
     m_lastAnalysisError = one[0].error;
     // The results for the program: the texts of the DEERProto object.
-    if (errors == 0) {
+    if (errors == 0 && !m_measureCancelled) {
         // The analysis may have emptied the database: the objects again.
         for (const char* t : {"Project", "DEERProto"}) {
             const int type = ZIV_GetDBComponentID(t);
@@ -504,6 +514,8 @@ int CKelvoBaseClass::BatchProcessMeasureAnalysis(int, const std::string& batchFi
                                                  const std::string& resultsFile, const std::string& hourlyFile, int,
                                                  const std::string& versionText, int, int& errors) {
     errors = 0;
+    m_measureCancelled = false;
+    m_measureRunTitle.clear();
     if (!engineFolder.empty() && m_kelvoPath.empty()) m_kelvoPath = engineFolder;
     std::ofstream log(logFile, std::ios::trunc);
     log << versionText << "\n" << "Batch file: " << batchFile << "\n";

@@ -152,6 +152,37 @@ TEST_F(Measures, LightingMeasureSavesAFifthOfTheBaselinesLighting) {
     EXPECT_EQ(Lines(Slurp(root / "DEER Processing.csv")).size(), 2u);
 }
 
+// The program's runner reports a run cancelled: the analysis carries the
+// cancel flag, counts no error, writes no results line and logs the
+// cancel; the runner saw the analysis's run title. The next analysis
+// starts with the flag clear.
+TEST_F(Measures, ACancelledRunLeavesTheAnalysisCancelledWithoutErrors) {
+    std::vector<std::string> titles;
+    tesmar::measures::SetRunner([&titles](std::vector<tesmar::measures::RunRequest>& runs, int) {
+        for (auto& r : runs) {
+            titles.push_back(r.title);
+            r.result = 2;
+            r.cancelled = true;
+        }
+    });
+    int errors = -1;
+    const int answer = kelvo.PerformMeasureAnalysis(
+        0, "Chicago", "Office", "v1", 0, "Lighting-20", "Office-v1.inp", 0, 0, 0, 0, 0, 1, "Chicago_IL_TMY3.bin",
+        "Chicago-Office-v1", (kBin / "DEER/Prototypes").string(), 0, kBin.string(), kBin.string(),
+        (kBin / "weather").string(), "", root.string(), (root / "DEER Processing Log.txt").string(),
+        (root / "DEER Processing.csv").string(), "", "DEER  -  Run 2 of 4", 0, "Termova v1", -1, -1, "", 0, errors);
+    tesmar::measures::SetRunner(nullptr);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(errors, 0);
+    EXPECT_TRUE(kelvo.MeasureAnalysisCancelled());
+    EXPECT_EQ(titles, (std::vector<std::string>{"DEER  -  Run 2 of 4", "DEER  -  Run 2 of 4"}));
+    EXPECT_FALSE(fs::exists(root / "DEER Processing.csv"));
+    EXPECT_NE(Slurp(root / "DEER Processing Log.txt").find("Cancelled: Chicago-Office-v1 (Lighting-20)\n"),
+              std::string::npos);
+    EXPECT_EQ(Analyse("No-Such-Measure", "Office-v1.inp", errors), 0);
+    EXPECT_FALSE(kelvo.MeasureAnalysisCancelled());
+}
+
 TEST_F(Measures, HourlyResultsOfBothRunsWhenAsked) {
     // The box's input orders an hourly report; the office's none (asking for
     // its hourly results is an error of the analysis, named in the log).

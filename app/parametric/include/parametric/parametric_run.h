@@ -207,6 +207,8 @@ public:
     CKvRPSimulationResults m_parametricResults;
     CKvRPSimulationResults m_analysisRunResults;
     CKvRPSimulationResults m_lccSummaryResults;
+    // The incentive programme's amounts of the runs (AppendIncentiveResults).
+    CKvRPSimulationResults m_incentiveResults;
     bool LCCSummaryCurrent = false;
     // The runs the summary was calculated over, in its column order (each
     // results::RunKey; an empty key: a column whose run is not known). A

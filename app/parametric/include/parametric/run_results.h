@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class CKvRPSimComponentResults;
 class CKvRPSimulationResults;
 
 namespace parametric {
@@ -87,6 +88,27 @@ void InitParametricRunResults(CKvRPSimulationResults& set);
 bool StoreParametricRunResults(CParametricRunSet& runs, RunResultFiles& files, const std::string& projectPath,
                                const std::string& baseDesignName, std::string* message = nullptr,
                                const std::function<bool(int run)>& finishedNow = {}, bool parametric = true);
+
+// The incentive programme's amounts of a series (its own result set, kept
+// beside the parametric results). The seven amounts are the ruleset
+// variables "brv" + OwnElecIncenSubtot, OwnFuelIncenSubtot,
+// OwnTotalIncentive, DesElecIncenSubtot, DesFuelIncenSubtot,
+// DesTotalIncentive, TotalIncentive.
+// Initialises the set; gives it the component "ECWResults" (reference 0)
+// when it has none; true when it added one.
+bool AddIncentiveResultsComponent(CKvRPSimulationResults& set);
+// Appends each amount at `column` ("$ " and the value grouped, "--" when the
+// variable is missing) to the result of its name, filled with "--" up to
+// the column first.
+void AppendIncentiveResults(CKvRPSimulationResults& set, int column,
+                            const std::function<bool(const std::string& variable, double& value)>& read);
+// Entries 209-229 of "ParametricRunData" for `columns` columns from the
+// incentive set: per amount found there, entries 209-215 and their
+// IncrSavings 216-222 hold "--", the CumSavings 223-229 the amount of each
+// column from column 1 on ("--" in column 0 and where the set has none), so
+// every entry keeps one value per column. Amounts the set lacks leave their
+// entries as they are.
+void CopyIncentiveAmounts(CKvRPSimComponentResults& c, CKvRPSimulationResults& incentive, int columns);
 
 // The CSV files of the series. The results index is "<project less
 // extension>.zqh"; without it nothing is written. Errors are reported

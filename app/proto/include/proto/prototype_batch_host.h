@@ -37,8 +37,9 @@ public:
 
     bool HasAnalysis() const override { return kelvo_ != nullptr; }
     int PerformMeasureAnalysis(const runs::MeasureAnalysisCall& call) override;
-    // The engine support's analysis offers no cancel while it runs.
-    bool AnalysisCancelled() const override { return false; }
+    // The engine support's cancel flag: a run of the last analysis was
+    // cancelled in its progress window.
+    bool AnalysisCancelled() const override;
     long PrototypePropertyId() override;
     std::string PrototypeText() override;
     bool GenerateReport(const std::string& definitionFile, const std::string& folder, const std::string& report,

@@ -69,6 +69,11 @@ const BatchTotals& LastBatchTotals();
 // The runner of a batch's simulations: "local" (this computer) or "slurm"
 // (the cluster); the command line's choice, else [preferences] BatchRunner.
 void SetBatchRunner(const std::string& runner);
+// Whether a batch with its window follows the runs it submitted to the
+// cluster until they end (Abort cancels them; [preferences]
+// SlurmFollowRuns, default 1). The command line's batch never waits: its
+// collecting job finishes the runs.
+void SetBatchFollowsClusterRuns(bool follow);
 std::string BatchRunner();
 // The collecting job of a cluster batch (termova --collect-batch RUNS.TSV):
 // each record's runs finished from their status files, the records' result

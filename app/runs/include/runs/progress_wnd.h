@@ -39,6 +39,9 @@ public:
     void PumpMessages(bool escapeCancels, bool onlyOwnWindow, bool force = false);
     void OnAbort();
     bool Cancelled() const { return m_cancel; }
+    // Whether new windows show (true; a timing of the run without its
+    // window turns it off: the window still takes every call).
+    static bool& ShowWindows();
     const std::string& FirstStatus() const { return m_firstStatus; }
     const std::string& Title() const { return m_title; }
 

@@ -90,4 +90,9 @@ private:
     bool aborted_ = false;
 };
 
+class CProgressWnd;
+// The window follows the queue: the bar at the runs ended, line 0 the
+// caption of the run last started, line 1 "%d of %d run(s) finished".
+void ShowQueueProgress(CRunQueue& queue, CProgressWnd& window);
+
 }  // namespace runs

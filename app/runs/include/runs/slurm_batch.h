@@ -85,6 +85,25 @@ std::string SlurmRunBase(const SlurmRun& run);
 void MarkSlurmBatchLogged(const SlurmBatch& batch);
 bool WaitForSlurmBatchLogged(const SlurmBatch& batch, int seconds);
 
+// An Abort after the hand-over: the mark "aborted" in the folder (written
+// before the array job is cancelled) makes the collecting job count the runs
+// that never wrote a status as aborted, not failed.
+void MarkSlurmBatchAborted(const SlurmBatch& batch);
+bool SlurmBatchAborted(const SlurmBatch& batch);
+// The runs whose tasks have written their status.
+int CountSlurmStatuses(const SlurmBatch& batch);
+// A run's engine files left unfinished ("<run base>*.tmp"): removed.
+void RemoveSlurmRunTemporaries(const SlurmRun& run);
+// "scancel ID ..." in the folder (argument vector, no shell; ids of digits
+// only). False with the reason (no scancel on PATH, its answer).
+bool CancelSlurmJobs(const std::string& folder, const std::vector<std::string>& jobIds, std::string& message);
+
+// Whether a submitted job is still known to the cluster ("squeue --noheader
+// --jobs=ID --format=%i", argument vector): 1 queued or running, 0 ended
+// (squeue lists nothing), -1 when that cannot be told (no squeue on PATH, an
+// id not of digits, squeue failing).
+int SlurmJobRunning(const std::string& folder, const std::string& jobId);
+
 // The first executable "sbatch" on PATH ("" when there is none).
 std::string FindOnPath(const std::string& program);
 

@@ -19,6 +19,7 @@
 
 #define PONDWICK_QT_API __attribute__((visibility("default")))
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -39,6 +40,10 @@ struct BDWXDialogArgs {
     bool tipShowsProperty = false;  // "Type:Property" in the tool tip
     bool tipShowsStatus = false;    // the value's status in the tool tip
     int buttonWidth = 85;
+    // With a name property of the object type: the dialog lists every object
+    // of the type by that name above its screen ("objectList"); choosing one
+    // makes it the active object and shows its screen.
+    long objectNameProperty = 0;
 };
 
 // What the dialogs ask of the program.
@@ -91,11 +96,15 @@ public:
     QPushButton* FinishButton() const { return m_finish; }
     QPushButton* CancelButton() const { return m_cancel; }
     QPushButton* HelpButton() const { return m_help; }
+    // The list of the type's objects (null without a name property).
+    QComboBox* ObjectList() const { return m_objects; }
 
 protected:
     void ShowScreen(int number);
     void Changed(long id);
     virtual void Page(int step) { (void)step; }
+    // Another object was made active through the object list.
+    virtual void ObjectChosen() { ShowScreen(m_screen); }
     virtual void Finish();
     void UpdateButtons(bool first, bool last);
 
@@ -114,9 +123,11 @@ private:
     void Commit(Bound& b);
     int ObjectOf(const std::string& property) const;
     bool BoundObjectsChanged() const;
+    void FillObjectList();
 
     QWidget* m_page = nullptr;
     QLabel* m_missing = nullptr;
+    QComboBox* m_objects = nullptr;
     std::vector<Bound> m_bound;
     bool m_filling = false;
     QPushButton *m_help = nullptr, *m_back = nullptr, *m_next = nullptr, *m_finish = nullptr, *m_cancel = nullptr;
@@ -132,6 +143,7 @@ public:
 protected:
     void Page(int step) override;
     void Finish() override;
+    void ObjectChosen() override { ShowPosition(m_position); }
 
 private:
     void ShowPosition(int position);

@@ -52,10 +52,13 @@ bool ParseBatch(const std::string& name, const std::string& text, std::vector<An
 // logPath. The program hands its run queue over with SetRunner; without one
 // the engine support starts the launcher program itself, at most `parallel`
 // runs at once.
+// A run the user cancelled comes back with `cancelled` set.
 struct RunRequest {
     std::string runFile, weatherPath, engineFolder, logPath;
     int result = -1;
     std::string why;
+    bool cancelled = false;
+    std::string title;  // the analysis's run title (empty when it has none)
 };
 using Runner = std::function<void(std::vector<RunRequest>& runs, int parallel)>;
 void SetRunner(Runner runner);

@@ -373,6 +373,10 @@ public:
     }
     // Runs of the launcher at once (0: this process's cores).
     void SetParallelRuns(int n) { m_parallelRuns = n; }
+    // The cancel flag of the last measure analysis: set when the user
+    // cancelled one of its runs (the program's runner reports it), cleared
+    // when the next analysis starts. A cancelled analysis counts no error.
+    bool MeasureAnalysisCancelled() const { return m_measureCancelled; }
     // One analysis: the prototype (prototypeFolder + prototype) copied into
     // the processing folder as "<acronym> - Baseline.inp", the measure's
     // list applied to its model and written as "<acronym> - <measure>.inp",
@@ -484,6 +488,8 @@ public:
     }
     bool m_measureDBIDsReady = false;
     int m_parallelRuns = 0;
+    bool m_measureCancelled = false;
+    std::string m_measureRunTitle;
     tesmar::measures::Analysis m_lastAnalysis;
     std::string m_lastAnalysisError;
     std::shared_ptr<tesmar::RuleSupport> m_rules;
