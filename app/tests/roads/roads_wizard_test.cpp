@@ -67,11 +67,12 @@ protected:
 TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
     ASSERT_NO_FATAL_FAILURE(OpenTheOffice());
     std::vector<int> shown;
+    bool seasonDatesShown = false;
     OnDialog("shell::CDlgWizardChoice", [this](QDialog& d) {
         Grab(&d, "which-wizard");
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
     });
-    OnDialog("CSolvaneWizardDlg", [this, &shown](QDialog& dialog) {
+    OnDialog("CSolvaneWizardDlg", [this, &shown, &seasonDatesShown](QDialog& dialog) {
         auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
         EXPECT_EQ(d.windowTitle().toStdString().find("Schematic Design Wizard") != std::string::npos, true);
         ASSERT_EQ(d.ScreenNumber(), 1);
@@ -92,6 +93,11 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
                 // Three seasons, the second labelled: the rules make a profile for each.
                 Type(d, "MainWiz:NumSeasons", "3");
                 Type(d, "MainWiz:SeasonLabels[1]", "Summer");
+                // The seasons' date ranges, shown for the seasons in use.
+                seasonDatesShown = !d.ControlOf("MainWiz:SecSeasStartMoDa[0]")->isHidden() &&
+                                   !d.ControlOf("MainWiz:TerSeasEndMoDa[0]")->isHidden();
+                Type(d, "MainWiz:SecSeasStartMoDa[0]", "701");
+                Type(d, "MainWiz:SecSeasEndMoDa[0]", "831");
                 QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Profiles...")), Qt::LeftButton);
             }
         }
@@ -139,25 +145,35 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
     for (int n = 1; n <= 20; ++n)
         if (n != 9) expected.push_back(n);
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(profileTypes, "Occupancy Profiles;");
-    EXPECT_EQ(seasonNames, "ShapeWiz 1;ShapeWiz 2 (Summer);ShapeWiz 3;");
+    EXPECT_EQ(profileTypes, "Occupancy Profiles;Ambient Lighting Profiles;");
+    // The first season's occupancy and lighting profiles came with the
+    // shell, the other seasons' when three seasons were typed.
+    EXPECT_EQ(seasonNames, "ShapeWiz 1;ShapeWiz 3 (Summer);ShapeWiz 4;");
     // The project opened from its file keeps the profile the rules made and
     // the user reshaped: Monday rescaled between its minimum (0) and the new
     // maximum, v' = v x 80 / 90 (noon 90 -> 80, the hour before opening
-    // 45 -> 40); Tuesday still at the office's 90 %.
-    // The other seasons' Mondays keep the office's 90 %.
+    // 45 -> 40). The edit went to the weekday pattern of the first season's
+    // hours (80 % of the people), so Tuesday follows; Saturday stays closed.
     const int shapes = ZIV_GetDBComponentID("ShapeWiz");
-    ASSERT_EQ(ZIV_GetNumObjects(shapes), 3);
-    auto value = [](const char* property, int season) {
+    ASSERT_EQ(ZIV_GetNumObjects(shapes), 6);
+    auto value = [](const char* property, int object) {
         float v = -1;
-        ZIV_SetDataFloat(ZIV_GetDatabaseID(property), &v, -1, 0, season);
+        ZIV_SetDataFloat(ZIV_GetDatabaseID(property), &v, -1, 0, object);
         return v;
     };
     EXPECT_NEAR(value("ShapeWiz:FinalMon[12]", 0), 80.0f, 1e-4);
     EXPECT_NEAR(value("ShapeWiz:FinalMon[7]", 0), 40.0f, 1e-4);
-    EXPECT_NEAR(value("ShapeWiz:FinalTue[12]", 0), 90.0f, 1e-4);
-    EXPECT_NEAR(value("ShapeWiz:FinalMon[12]", 1), 90.0f, 1e-4);
-    EXPECT_NEAR(value("ShapeWiz:FinalMon[12]", 2), 90.0f, 1e-4);
+    EXPECT_NEAR(value("ShapeWiz:FinalTue[12]", 0), 80.0f, 1e-4);
+    EXPECT_NEAR(value("ShapeWiz:FinalSat[12]", 0), 0.0f, 1e-4);
+    EXPECT_NEAR(value("ShellWiz:SchedOccupPct1[0]", 0), 80.0f, 1e-4);
+    // The lighting profile of the first season keeps its 80 %.
+    EXPECT_NEAR(value("ShapeWiz:FinalMon[12]", 1), 80.0f, 1e-4);
+    EXPECT_NEAR(value("ShapeWiz:FinalMon[7]", 1), 40.0f, 1e-4);
+    // The second season typed as 1 July to 31 August: the first season's
+    // hours end on 30 June, the second's on 31 August, 31 + 31 = 62 days on.
+    EXPECT_EQ(Int("ShellWiz:SchHaveSecSeas"), 1);
+    EXPECT_NEAR((value("ShellWiz:SchSecSeasEnd", 0) - value("ShellWiz:SchSeas1End", 0)) / 86400, 62, 0.01);
+    EXPECT_TRUE(seasonDatesShown);
     EXPECT_EQ(fs::path(App().m_document->PathName()), project);
     std::string name;
     ZIV_SetDataString(ZIV_GetDatabaseID("Project:Name"), name, 1, 0, -1, -1);
