@@ -637,5 +637,93 @@ TEST_F(WizardRoad, CustomFootprintAndZoningStartOptions) {
     EXPECT_EQ(zoningAfterCancel, 0);
 }
 
+
+// An hourly profile edited in the schematic-design wizard reaches the year
+// the engine runs: on the operating-hours screen "Profiles...", the ambient
+// lighting profiles, Monday's maximum typed down from 80 % to 60 %; Finish
+// saves the project and its input, Tools > Perform Simulation runs it.
+// Lights by hand: 1.0 W/ft2 over 2 x 10,000 ft2 is 20 kW; an open day (8 am
+// to 6 pm at 60 %, the hour either side at half that) holds
+// 0.3 + 10 x 0.6 + 0.3 = 6.6 full-load hours (8.8 before the edit), a
+// closed day none; 2025 has 252 open days (261 weekdays less 9 weekday
+// holidays): 20 x 6.6 x 252 = 33,264 kWh.
+TEST_F(WizardRoad, EditedLightingProfileReachesTheSimulatedYear) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+    OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
+    });
+    OnDialog("CSolvaneWizardDlg", [&](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+        Type(d, "Project:Name", "Profile Office");
+        Type(d, "MainWiz:AnalysisYear", "2025");
+        auto* weather = qobject_cast<QComboBox*>(d.ControlOf("MainWiz:WeatherFile"));
+        ASSERT_NE(weather, nullptr);
+        weather->setFocus();
+        QTest::keyClick(weather, Qt::Key_Home);
+        for (int guard = 0; guard < 40 && weather->currentText() != "Chicago_IL_TMY3.bin"; ++guard)
+            QTest::keyClick(weather, Qt::Key_Down);
+        for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard) {
+            QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+            if (d.ScreenNumber() == 2) {
+                Type(d, "ShellWiz:FloorArea", "10000");
+                Type(d, "ShellWiz:FlrsAboveGrade", "2");
+            }
+            if (d.ScreenNumber() == 12)
+                QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Profiles...")), Qt::LeftButton);
+        }
+        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    std::string chosenType;
+    OnDialog("CDlgShapeWiz", [&chosenType](QDialog& dialog) {
+        auto& d = static_cast<wizards::CDlgShapeWiz&>(dialog);
+        // The profile type chosen from the list by the keyboard.
+        d.TypeCombo()->setFocus();
+        for (int guard = 0; guard < 5 && d.TypeCombo()->currentText() != "Ambient Lighting Profiles"; ++guard)
+            QTest::keyClick(d.TypeCombo(), Qt::Key_Down);
+        chosenType = d.TypeCombo()->currentText().toStdString();
+        wizards::COrbProfileEditCtrl* max = d.Edit(644);
+        ASSERT_NE(max, nullptr);
+        max->setFocus();
+        max->selectAll();
+        QTest::keyClicks(max, "60");
+        QTest::keyClick(max, Qt::Key_Return);
+        QTest::mouseClick(static_cast<QPushButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ExpectBox("Save changes to", platform::IDNO);
+    ExpectBox("replaces the building description", platform::IDOK);
+    OnDialog("CDlgPostWizFileName", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("File", "New");
+    const fs::path folder = projects_ / "Profile Office";
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && fs::exists(folder / "Profile Office.inp"); }, 30000))
+        << "no wizard project";
+    Settle(200);
+    EXPECT_EQ(chosenType, "Ambient Lighting Profiles");
+    // The edit went to the weekday hours' lighting percentage.
+    float percent = -1;
+    ZIV_SetDataFloat(ZIV_GetDatabaseID("ShellWiz:SchedLightPct1[0]"), &percent, -1, 0, 0);
+    EXPECT_EQ(percent, 60.0f);
+    std::string completed;
+    OnDialog("CDlgSimComplete", [&completed](QDialog& d) {
+        for (QLabel* l : d.findChildren<QLabel*>()) completed += l->text().toStdString() + "\n";
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Simulation");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 80000)) << "the simulation did not end";
+    Settle(200);
+    EXPECT_NE(completed.find("1 simulation(s) completed successfully."), std::string::npos) << completed;
+    std::ifstream in(folder / "Profile Office - Baseline Design.SIM");
+    const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(listing.find("***ERROR***"), std::string::npos);
+    const size_t bepu = listing.find("REPORT- BEPU");
+    ASSERT_NE(bepu, std::string::npos);
+    const size_t meter = listing.find("ELECTRICITY", bepu);
+    ASSERT_NE(meter, std::string::npos);
+    const double lightsKWh = ListingNumber(listing.substr(meter), "kWh", 0);
+    EXPECT_NEAR(lightsKWh, 20.0 * 6.6 * 252, 20.0 * 6.6 * 252 * 0.001);
+}
+
 }  // namespace
 }  // namespace road
