@@ -14,6 +14,11 @@
 #include "pondwick/wizard_dialog.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
+#include "spread/ctrl_spread.h"
+#include "cindrel/cindrel.h"
+#include "cindrel/model.h"
+#include "extora/extora.h"
+#include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
 #include "util/ini_settings.h"
 
@@ -723,6 +728,96 @@ TEST_F(WizardRoad, EditedLightingProfileReachesTheSimulatedYear) {
     ASSERT_NE(meter, std::string::npos);
     const double lightsKWh = ListingNumber(listing.substr(meter), "kWh", 0);
     EXPECT_NEAR(lightsKWh, 20.0 * 6.6 * 252, 20.0 * 6.6 * 252 * 0.001);
+}
+
+
+// The seasons of a schedule edited through its spreadsheet: the office's
+// "Occ" (one season to December 31, week schedule "OccWk"), Properties...,
+// the "Seasons" page. Insert After on the only season: the new last season
+// copies it and ends on December 31, the old one on December 30. Insert
+// Before on that last season is refused (the new season would end on
+// December 31 like it) and every list stays as it was. Insert After on the
+// first: it now ends a day earlier (December 29), the new one on its old end
+// (December 30). Delete on the last: the season before now ends on
+// December 31. OK: two seasons, to December 29 and December 31.
+TEST_F(WizardRoad, ScheduleSeasonsInsertedAndDeletedThroughTheSpreadsheet) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+    ASSERT_NO_FATAL_FAILURE(OpenModule(2));
+    std::vector<std::string> seen;
+    bool refusalShown = false;
+    OnDialog("screens::CZqTabDialog", [&](QDialog& d) {
+        auto& t = static_cast<screens::CZqTabDialog&>(d);
+        ASSERT_NE(t.SubTabCtrl(), nullptr);
+        QTabBar* bar = t.SubTabCtrl()->Bar();
+        int page = -1;
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == "Seasons") page = i;
+        ASSERT_GE(page, 0);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+        Settle(100);
+        spread::CZqCtrlSpread* sheet = nullptr;
+        for (auto* s : d.findChildren<spread::CZqCtrlSpread*>())
+            if (s->ControlId() == 29001 && s->isVisible()) sheet = s;
+        ASSERT_NE(sheet, nullptr);
+        // The first three lines as "week month/day" texts.
+        auto lines = [&] {
+            std::string text;
+            for (int r = 1; r <= 3; ++r)
+                text += sheet->GetText(1, r) + " " + sheet->GetText(2, r) + "/" + sheet->GetText(3, r) + ";";
+            return text;
+        };
+        auto press = [&](int row, int button) {
+            const QPoint at = sheet->viewport()->mapFrom(sheet, sheet->GetCellRect(2, row).center());
+            QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, at);
+            QPushButton* b = ButtonOf(d, button);
+            ASSERT_NE(b, nullptr) << button;
+            QTest::mouseClick(b, Qt::LeftButton);
+            Settle(150);
+            seen.push_back(lines());
+        };
+        seen.push_back(lines());
+        press(1, 29002);
+        ExpectBox("cannot be inserted before this one", platform::IDOK);
+        press(2, 29003);
+        refusalShown = ScriptsDone();
+        press(1, 29002);
+        press(3, 29004);
+        Grab(&d, "schedule-seasons");
+        QTest::mouseClick(ButtonOf(d, 1), Qt::LeftButton);
+    });
+    OpenTreeItemProperties("Occ");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 20000));
+    Settle(100);
+    // Lines past the seasons show the undefined week schedule and no date.
+    const std::string none = "- undefined - /;";
+    const std::vector<std::string> expected = {
+        "OccWk 12/31;" + none + none,
+        "OccWk 12/30;OccWk 12/31;" + none,
+        "OccWk 12/30;OccWk 12/31;" + none,
+        "OccWk 12/29;OccWk 12/30;OccWk 12/31;",
+        "OccWk 12/29;OccWk 12/31;" + none,
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(refusalShown);
+    // The model holds the two seasons.
+    cindrel::Model* m = cindrel::CurrentModel();
+    ASSERT_NE(m, nullptr);
+    const int occ = m->NameToReference("Occ");
+    ASSERT_GT(occ, 0);
+    const int command = KLOOMGetVetraCommandIndex("SCHEDULE", 0);
+    auto end = [&](int element) {
+        float month = 0, day = 0;
+        Extora_RetrieveFloat(Extora_ComKeyArrToDBID(command, KLOOMGetVetraKeywordIndex("MONTH", command, 0), element),
+                             &month, nullptr, occ, -1);
+        Extora_RetrieveFloat(Extora_ComKeyArrToDBID(command, KLOOMGetVetraKeywordIndex("DAY", command, 0), element),
+                             &day, nullptr, occ, -1);
+        return std::to_string(static_cast<int>(month)) + "/" + std::to_string(static_cast<int>(day));
+    };
+    EXPECT_EQ(end(0), "12/29");
+    EXPECT_EQ(end(1), "12/31");
+    EXPECT_EQ(Extora_ArrayOrListMaxOrNumDefined(command, KLOOMGetVetraKeywordIndex("MONTH", command, 0), 0, 0, 0, occ,
+                                                0),
+              2);
 }
 
 }  // namespace
