@@ -62,6 +62,22 @@ protected:
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
     }
+    // A profile control typed over and committed with Enter.
+    static void TypeProfileValue(wizards::COrbProfileEditCtrl* edit, const char* text) {
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    // The weather list stepped by the keyboard to the file.
+    static void ChooseWeather(CSolvaneDlg& d, const char* file) {
+        auto* weather = qobject_cast<QComboBox*>(d.ControlOf("MainWiz:WeatherFile"));
+        ASSERT_NE(weather, nullptr);
+        weather->setFocus();
+        QTest::keyClick(weather, Qt::Key_Home);
+        for (int guard = 0; guard < 40 && weather->currentText() != file; ++guard) QTest::keyClick(weather, Qt::Key_Down);
+    }
     static int Int(const char* property) {
         int v = -1;
         ZIV_SetDataInteger(ZIV_GetDatabaseID(property), &v, -1, -1, -1);
@@ -124,12 +140,7 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
             seasonNames += seasons->topLevelItem(i)->text(0).toStdString() + ";";
         Grab(&d, "hourly-profiles");
         // Monday's maximum typed down from 90 % to 80 %: the day rescaled.
-        wizards::COrbProfileEditCtrl* max = d.Edit(644);
-        ASSERT_NE(max, nullptr);
-        max->setFocus();
-        max->selectAll();
-        QTest::keyClicks(max, "80");
-        QTest::keyClick(max, Qt::Key_Return);
+        TypeProfileValue(d.Edit(644), "80");
         QTest::mouseClick(static_cast<QPushButton*>(Child(&d, "1")), Qt::LeftButton);
     });
     ExpectBox("Save changes to", platform::IDNO);
@@ -460,10 +471,7 @@ TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
         auto* weather = qobject_cast<QComboBox*>(d.ControlOf("MainWiz:WeatherFile"));
         ASSERT_NE(weather, nullptr);
         for (int i = 0; i < weather->count(); ++i) weatherFiles.push_back(weather->itemText(i).toStdString());
-        weather->setFocus();
-        QTest::keyClick(weather, Qt::Key_Home);
-        for (int guard = 0; guard < 40 && weather->currentText() != "Chicago_IL_TMY3.bin"; ++guard)
-            QTest::keyClick(weather, Qt::Key_Down);
+        ASSERT_NO_FATAL_FAILURE(ChooseWeather(d, "Chicago_IL_TMY3.bin"));
         // Help on the first screen: its topic of the wizard help.
         QTest::mouseClick(d.HelpButton(), Qt::LeftButton);
         for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard) {
@@ -662,12 +670,7 @@ TEST_F(WizardRoad, EditedLightingProfileReachesTheSimulatedYear) {
         auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
         Type(d, "Project:Name", "Profile Office");
         Type(d, "MainWiz:AnalysisYear", "2025");
-        auto* weather = qobject_cast<QComboBox*>(d.ControlOf("MainWiz:WeatherFile"));
-        ASSERT_NE(weather, nullptr);
-        weather->setFocus();
-        QTest::keyClick(weather, Qt::Key_Home);
-        for (int guard = 0; guard < 40 && weather->currentText() != "Chicago_IL_TMY3.bin"; ++guard)
-            QTest::keyClick(weather, Qt::Key_Down);
+        ASSERT_NO_FATAL_FAILURE(ChooseWeather(d, "Chicago_IL_TMY3.bin"));
         for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard) {
             QTest::mouseClick(d.NextButton(), Qt::LeftButton);
             if (d.ScreenNumber() == 2) {
@@ -687,12 +690,7 @@ TEST_F(WizardRoad, EditedLightingProfileReachesTheSimulatedYear) {
         for (int guard = 0; guard < 5 && d.TypeCombo()->currentText() != "Ambient Lighting Profiles"; ++guard)
             QTest::keyClick(d.TypeCombo(), Qt::Key_Down);
         chosenType = d.TypeCombo()->currentText().toStdString();
-        wizards::COrbProfileEditCtrl* max = d.Edit(644);
-        ASSERT_NE(max, nullptr);
-        max->setFocus();
-        max->selectAll();
-        QTest::keyClicks(max, "60");
-        QTest::keyClick(max, Qt::Key_Return);
+        TypeProfileValue(d.Edit(644), "60");
         QTest::mouseClick(static_cast<QPushButton*>(Child(&d, "1")), Qt::LeftButton);
     });
     ExpectBox("Save changes to", platform::IDNO);
@@ -744,6 +742,7 @@ TEST_F(WizardRoad, ScheduleSeasonsInsertedAndDeletedThroughTheSpreadsheet) {
     ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
     ASSERT_NO_FATAL_FAILURE(OpenModule(2));
     std::vector<std::string> seen;
+    std::vector<int> activeRows;
     bool refusalShown = false;
     OnDialog("screens::CZqTabDialog", [&](QDialog& d) {
         auto& t = static_cast<screens::CZqTabDialog&>(d);
@@ -774,6 +773,9 @@ TEST_F(WizardRoad, ScheduleSeasonsInsertedAndDeletedThroughTheSpreadsheet) {
             QTest::mouseClick(b, Qt::LeftButton);
             Settle(150);
             seen.push_back(lines());
+            int c = 0, r = 0;
+            sheet->GetActiveCell(c, r);
+            activeRows.push_back(r);
         };
         seen.push_back(lines());
         press(1, 29002);
@@ -798,6 +800,9 @@ TEST_F(WizardRoad, ScheduleSeasonsInsertedAndDeletedThroughTheSpreadsheet) {
         "OccWk 12/29;OccWk 12/31;" + none,
     };
     EXPECT_EQ(seen, expected);
+    // The active row after each: down to the new season (1 -> 2), kept on a
+    // refusal, down again, up from the deleted last (3 -> 2).
+    EXPECT_EQ(activeRows, (std::vector<int>{2, 2, 2, 2}));
     EXPECT_TRUE(refusalShown);
     // The model holds the two seasons.
     cindrel::Model* m = cindrel::CurrentModel();

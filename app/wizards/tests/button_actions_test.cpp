@@ -492,10 +492,13 @@ TEST_F(ButtonActions, AnActivityAreaOutsideTheFootprintIsReportedAndAskedAbout) 
     // One area in the middle, 50 x 50: one outline cannot hold a floor with a
     // hole, so the rest goes as four rectangles round it (17,500 ft2).
     integer("ShellWiz:ActAreaType[1]", 0);
-    real("ShellWiz:ActAreaX[0]", 25);
-    real("ShellWiz:ActAreaY[0]", 25);
-    real("ShellWiz:ActAreaWidth[0]", 25);
-    real("ShellWiz:ActAreaDepth[0]", 50);
+    auto place = [&](float x, float y, float w, float d) {
+        real("ShellWiz:ActAreaX[0]", x);
+        real("ShellWiz:ActAreaY[0]", y);
+        real("ShellWiz:ActAreaWidth[0]", w);
+        real("ShellWiz:ActAreaDepth[0]", d);
+    };
+    place(25, 25, 25, 50);
     ASSERT_TRUE(ZIV_InstallZoneByActivityAreaInputs(polys, problems)) << problems;
     ASSERT_EQ(ZIV_GetNumChildren(ZIV_GetDBComponentID("ShellWiz"), 0, 0, zones), 5);
     double rest = 0;
@@ -507,10 +510,7 @@ TEST_F(ButtonActions, AnActivityAreaOutsideTheFootprintIsReportedAndAskedAbout) 
     EXPECT_DOUBLE_EQ(rest, 17500);
     ExpectTheCustomZonesTile(20000);
     // Areas that fill the floor leave no rest.
-    real("ShellWiz:ActAreaX[0]", 0);
-    real("ShellWiz:ActAreaY[0]", 0);
-    real("ShellWiz:ActAreaWidth[0]", 100);
-    real("ShellWiz:ActAreaDepth[0]", 100);
+    place(0, 0, 100, 100);
     ASSERT_TRUE(ZIV_InstallZoneByActivityAreaInputs(polys, problems)) << problems;
     EXPECT_EQ(ZIV_GetNumChildren(ZIV_GetDBComponentID("ShellWiz"), 0, 0, zones), 1);
 }
