@@ -297,7 +297,8 @@ int DrawOperatingDay(int shape, int shell, int day, int use) {
 // An edit of day type day of profile shape carried to the shell's operating
 // hours the conversion reads: a new maximum becomes the pattern's percent, a
 // start or end shift moves the pattern's open or close hour (status 7, the
-// user's). Every profile of the shell for the same season is then drawn
+// user's). Monday to the holiday only: an edit of a design day reshapes that
+// profile alone. Every profile of the shell for the same season is then drawn
 // again from the hours, so the other days of the pattern follow. Answers
 // whether anything was carried.
 bool CarryEditToOperatingHours(int shape, int shell, int day, bool maximumEdited, float maximum,
