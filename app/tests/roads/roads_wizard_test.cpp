@@ -825,5 +825,101 @@ TEST_F(WizardRoad, ScheduleSeasonsInsertedAndDeletedThroughTheSpreadsheet) {
               2);
 }
 
+
+// Zoning by activity area in the schematic-design wizard: the zoning
+// pattern typed 998 on the zoning screen opens "Zone by Activity Area"; the
+// office's one activity area placed over the west half of the 100 ft
+// square (X 0, Y 0, 50 % wide, 100 % deep). The shell's zones: the area's
+// 50 x 100 ft and the rest of the floor, the other 50 x 100 ft. Finish
+// writes the input, Tools > Perform Simulation runs it: the lights of the
+// whole floor area, 20 kW x 8.8 h x 252 open days = 44,352 kWh, as with
+// the rules' own zoning.
+TEST_F(WizardRoad, ZoneByActivityAreaProjectSimulates) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+    OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
+    });
+    OnDialog("CSolvaneWizardDlg", [&](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+        Type(d, "Project:Name", "Area Office");
+        Type(d, "MainWiz:AnalysisYear", "2025");
+        ASSERT_NO_FATAL_FAILURE(ChooseWeather(d, "Chicago_IL_TMY3.bin"));
+        for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard) {
+            QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+            if (d.ScreenNumber() == 2) {
+                Type(d, "ShellWiz:FloorArea", "10000");
+                Type(d, "ShellWiz:FlrsAboveGrade", "2");
+            }
+            if (d.ScreenNumber() == 3) Type(d, "ShellWiz:ZoningPattern", "998");
+        }
+        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    int screen = 0;
+    OnDialog("CSolvaneDlg", [&screen](QDialog& dialog) {
+        auto& d = static_cast<CSolvaneDlg&>(dialog);
+        screen = d.ScreenNumber();
+        Type(d, "ShellWiz:ActAreaX[0]", "0");
+        Type(d, "ShellWiz:ActAreaY[0]", "0");
+        Type(d, "ShellWiz:ActAreaWidth[0]", "50");
+        Type(d, "ShellWiz:ActAreaDepth[0]", "100");
+        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+    });
+    ExpectBox("Save changes to", platform::IDNO);
+    ExpectBox("replaces the building description", platform::IDOK);
+    OnDialog("CDlgPostWizFileName", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("File", "New");
+    const fs::path folder = projects_ / "Area Office";
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && fs::exists(folder / "Area Office.inp"); }, 30000))
+        << "no wizard project";
+    Settle(200);
+    EXPECT_EQ(screen, 119);
+    // The shell's custom zones: the area and the rest, 5,000 ft2 each.
+    const int zones = ZIV_GetDBComponentID("CustomZone");
+    ASSERT_EQ(ZIV_GetNumObjects(zones), 2);
+    for (int z = 0; z < 2; ++z) {
+        int n = 0;
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("CustomZone:NumVerts"), &n, 0, -1, z);
+        double twice = 0;
+        for (int i = 0, j = n - 1; i < n; j = i++) {
+            float xi = 0, yi = 0, xj = 0, yj = 0;
+            ZIV_SetDataFloat(ZIV_GetDatabaseID("CustomZone:X") + i, &xi, 0, 0, z);
+            ZIV_SetDataFloat(ZIV_GetDatabaseID("CustomZone:Y") + i, &yi, 0, 0, z);
+            ZIV_SetDataFloat(ZIV_GetDatabaseID("CustomZone:X") + j, &xj, 0, 0, z);
+            ZIV_SetDataFloat(ZIV_GetDatabaseID("CustomZone:Y") + j, &yj, 0, 0, z);
+            twice += double(xj) * yi - double(xi) * yj;
+        }
+        EXPECT_NEAR(twice / 2, 5000, 0.5) << z;
+    }
+    {
+        std::ifstream input(folder / "Area Office.inp", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+        // A floor of two spaces, the west half and the east half (not the
+        // rules' perimeter and core).
+        EXPECT_NE(text.find("\"West Perim Spc (G.W1)\" = SPACE"), std::string::npos);
+        EXPECT_NE(text.find("\"East Perim Spc (G.E2)\" = SPACE"), std::string::npos);
+        EXPECT_EQ(text.find("Core Spc"), std::string::npos);
+    }
+    std::string completed;
+    OnDialog("CDlgSimComplete", [&completed](QDialog& d) {
+        for (QLabel* l : d.findChildren<QLabel*>()) completed += l->text().toStdString() + "\n";
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Simulation");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 80000)) << "the simulation did not end";
+    Settle(200);
+    EXPECT_NE(completed.find("1 simulation(s) completed successfully."), std::string::npos) << completed;
+    std::ifstream in(folder / "Area Office - Baseline Design.SIM");
+    const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(listing.find("***ERROR***"), std::string::npos);
+    const size_t bepu = listing.find("REPORT- BEPU");
+    ASSERT_NE(bepu, std::string::npos);
+    const size_t meter = listing.find("ELECTRICITY", bepu);
+    ASSERT_NE(meter, std::string::npos);
+    EXPECT_NEAR(ListingNumber(listing.substr(meter), "kWh", 0), 20.0 * 8.8 * 252, 20.0 * 8.8 * 252 * 0.001);
+}
+
 }  // namespace
 }  // namespace road
