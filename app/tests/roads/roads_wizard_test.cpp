@@ -48,6 +48,9 @@ namespace fs = std::filesystem;
 namespace road {
 namespace {
 
+// The skip-th number after the label on a listing's line.
+double ListingNumber(const std::string& listing, const std::string& label, size_t skip);
+
 class WizardRoad : public ProgramRoad {
 protected:
     void OpenTheOffice() { StartWithTheExampleOffice(); }
@@ -77,6 +80,65 @@ protected:
         weather->setFocus();
         QTest::keyClick(weather, Qt::Key_Home);
         for (int guard = 0; guard < 40 && weather->currentText() != file; ++guard) QTest::keyClick(weather, Qt::Key_Down);
+    }
+    // File > New from the office, the schematic-design wizard for a
+    // two-storey office of 10,000 ft2 a floor (2025, Chicago weather): the
+    // name typed, after each Next atScreen for the screen's own steps,
+    // Finish; inner scripts the dialogs those steps open. Waits for the
+    // project's input under Projects/<name>/.
+    void RunTheOfficeWizard(const std::string& name, std::function<void(CSolvaneWizardDlg&)> atScreen,
+                            const std::function<void()>& inner) {
+        ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+        util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+        OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
+        });
+        OnDialog("CSolvaneWizardDlg", [name, atScreen](QDialog& dialog) {
+            auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+            Type(d, "Project:Name", name.c_str());
+            Type(d, "MainWiz:AnalysisYear", "2025");
+            ASSERT_NO_FATAL_FAILURE(ChooseWeather(d, "Chicago_IL_TMY3.bin"));
+            for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard) {
+                QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+                if (d.ScreenNumber() == 2) {
+                    Type(d, "ShellWiz:FloorArea", "10000");
+                    Type(d, "ShellWiz:FlrsAboveGrade", "2");
+                }
+                atScreen(d);
+            }
+            QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+        });
+        inner();
+        ExpectBox("Save changes to", platform::IDNO);
+        ExpectBox("replaces the building description", platform::IDOK);
+        OnDialog("CDlgPostWizFileName", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        ChooseMenu("File", "New");
+        const fs::path input = projects_ / name / (name + ".inp");
+        ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && fs::exists(input); }, 30000)) << "no wizard project";
+        Settle(200);
+    }
+    // Tools > Perform Simulation on the open project: the run completed, its
+    // listing without errors; *kwh the lights of its BEPU electricity meter.
+    void SimulateAndReadLights(const std::string& name, double* kwh) {
+        std::string completed;
+        OnDialog("CDlgSimComplete", [&completed](QDialog& d) {
+            for (QLabel* l : d.findChildren<QLabel*>()) completed += l->text().toStdString() + "\n";
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        ChooseMenu("Tools", "Perform Simulation");
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 80000)) << "the simulation did not end";
+        Settle(200);
+        EXPECT_NE(completed.find("1 simulation(s) completed successfully."), std::string::npos) << completed;
+        std::ifstream in(projects_ / name / (name + " - Baseline Design.SIM"));
+        const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(listing.find("***ERROR***"), std::string::npos);
+        const size_t bepu = listing.find("REPORT- BEPU");
+        ASSERT_NE(bepu, std::string::npos);
+        const size_t meter = listing.find("ELECTRICITY", bepu);
+        ASSERT_NE(meter, std::string::npos);
+        *kwh = ListingNumber(listing.substr(meter), "kWh", 0);
     }
     static int Int(const char* property) {
         int v = -1;
@@ -661,70 +723,30 @@ TEST_F(WizardRoad, CustomFootprintAndZoningStartOptions) {
 // closed day none; 2025 has 252 open days (261 weekdays less 9 weekday
 // holidays): 20 x 6.6 x 252 = 33,264 kWh.
 TEST_F(WizardRoad, EditedLightingProfileReachesTheSimulatedYear) {
-    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
-    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
-    OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
-    });
-    OnDialog("CSolvaneWizardDlg", [&](QDialog& dialog) {
-        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
-        Type(d, "Project:Name", "Profile Office");
-        Type(d, "MainWiz:AnalysisYear", "2025");
-        ASSERT_NO_FATAL_FAILURE(ChooseWeather(d, "Chicago_IL_TMY3.bin"));
-        for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard) {
-            QTest::mouseClick(d.NextButton(), Qt::LeftButton);
-            if (d.ScreenNumber() == 2) {
-                Type(d, "ShellWiz:FloorArea", "10000");
-                Type(d, "ShellWiz:FlrsAboveGrade", "2");
-            }
-            if (d.ScreenNumber() == 12)
-                QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Profiles...")), Qt::LeftButton);
-        }
-        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
-    });
     std::string chosenType;
-    OnDialog("CDlgShapeWiz", [&chosenType](QDialog& dialog) {
-        auto& d = static_cast<wizards::CDlgShapeWiz&>(dialog);
-        // The profile type chosen from the list by the keyboard.
-        d.TypeCombo()->setFocus();
-        for (int guard = 0; guard < 5 && d.TypeCombo()->currentText() != "Ambient Lighting Profiles"; ++guard)
-            QTest::keyClick(d.TypeCombo(), Qt::Key_Down);
-        chosenType = d.TypeCombo()->currentText().toStdString();
-        TypeProfileValue(d.Edit(644), "60");
-        QTest::mouseClick(static_cast<QPushButton*>(Child(&d, "1")), Qt::LeftButton);
-    });
-    ExpectBox("Save changes to", platform::IDNO);
-    ExpectBox("replaces the building description", platform::IDOK);
-    OnDialog("CDlgPostWizFileName", [](QDialog& d) {
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-    });
-    ChooseMenu("File", "New");
-    const fs::path folder = projects_ / "Profile Office";
-    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && fs::exists(folder / "Profile Office.inp"); }, 30000))
-        << "no wizard project";
-    Settle(200);
+    auto profiles = [](CSolvaneWizardDlg& d) {
+        if (d.ScreenNumber() == 12)
+            QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Profiles...")), Qt::LeftButton);
+    };
+    ASSERT_NO_FATAL_FAILURE(RunTheOfficeWizard("Profile Office", profiles, [&] {
+        OnDialog("CDlgShapeWiz", [&chosenType](QDialog& dialog) {
+            auto& d = static_cast<wizards::CDlgShapeWiz&>(dialog);
+            // The profile type chosen from the list by the keyboard.
+            d.TypeCombo()->setFocus();
+            for (int guard = 0; guard < 5 && d.TypeCombo()->currentText() != "Ambient Lighting Profiles"; ++guard)
+                QTest::keyClick(d.TypeCombo(), Qt::Key_Down);
+            chosenType = d.TypeCombo()->currentText().toStdString();
+            TypeProfileValue(d.Edit(644), "60");
+            QTest::mouseClick(static_cast<QPushButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+    }));
     EXPECT_EQ(chosenType, "Ambient Lighting Profiles");
     // The edit went to the weekday hours' lighting percentage.
     float percent = -1;
     ZIV_SetDataFloat(ZIV_GetDatabaseID("ShellWiz:SchedLightPct1[0]"), &percent, -1, 0, 0);
     EXPECT_EQ(percent, 60.0f);
-    std::string completed;
-    OnDialog("CDlgSimComplete", [&completed](QDialog& d) {
-        for (QLabel* l : d.findChildren<QLabel*>()) completed += l->text().toStdString() + "\n";
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-    });
-    ChooseMenu("Tools", "Perform Simulation");
-    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 80000)) << "the simulation did not end";
-    Settle(200);
-    EXPECT_NE(completed.find("1 simulation(s) completed successfully."), std::string::npos) << completed;
-    std::ifstream in(folder / "Profile Office - Baseline Design.SIM");
-    const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(listing.find("***ERROR***"), std::string::npos);
-    const size_t bepu = listing.find("REPORT- BEPU");
-    ASSERT_NE(bepu, std::string::npos);
-    const size_t meter = listing.find("ELECTRICITY", bepu);
-    ASSERT_NE(meter, std::string::npos);
-    const double lightsKWh = ListingNumber(listing.substr(meter), "kWh", 0);
+    double lightsKWh = 0;
+    ASSERT_NO_FATAL_FAILURE(SimulateAndReadLights("Profile Office", &lightsKWh));
     EXPECT_NEAR(lightsKWh, 20.0 * 6.6 * 252, 20.0 * 6.6 * 252 * 0.001);
 }
 
@@ -835,46 +857,21 @@ TEST_F(WizardRoad, ScheduleSeasonsInsertedAndDeletedThroughTheSpreadsheet) {
 // whole floor area, 20 kW x 8.8 h x 252 open days = 44,352 kWh, as with
 // the rules' own zoning.
 TEST_F(WizardRoad, ZoneByActivityAreaProjectSimulates) {
-    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
-    util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
-    OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
-    });
-    OnDialog("CSolvaneWizardDlg", [&](QDialog& dialog) {
-        auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
-        Type(d, "Project:Name", "Area Office");
-        Type(d, "MainWiz:AnalysisYear", "2025");
-        ASSERT_NO_FATAL_FAILURE(ChooseWeather(d, "Chicago_IL_TMY3.bin"));
-        for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard) {
-            QTest::mouseClick(d.NextButton(), Qt::LeftButton);
-            if (d.ScreenNumber() == 2) {
-                Type(d, "ShellWiz:FloorArea", "10000");
-                Type(d, "ShellWiz:FlrsAboveGrade", "2");
-            }
-            if (d.ScreenNumber() == 3) Type(d, "ShellWiz:ZoningPattern", "998");
-        }
-        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
-    });
     int screen = 0;
-    OnDialog("CSolvaneDlg", [&screen](QDialog& dialog) {
-        auto& d = static_cast<CSolvaneDlg&>(dialog);
-        screen = d.ScreenNumber();
-        Type(d, "ShellWiz:ActAreaX[0]", "0");
-        Type(d, "ShellWiz:ActAreaY[0]", "0");
-        Type(d, "ShellWiz:ActAreaWidth[0]", "50");
-        Type(d, "ShellWiz:ActAreaDepth[0]", "100");
-        QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
-    });
-    ExpectBox("Save changes to", platform::IDNO);
-    ExpectBox("replaces the building description", platform::IDOK);
-    OnDialog("CDlgPostWizFileName", [](QDialog& d) {
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-    });
-    ChooseMenu("File", "New");
-    const fs::path folder = projects_ / "Area Office";
-    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && fs::exists(folder / "Area Office.inp"); }, 30000))
-        << "no wizard project";
-    Settle(200);
+    auto byArea = [](CSolvaneWizardDlg& d) {
+        if (d.ScreenNumber() == 3) Type(d, "ShellWiz:ZoningPattern", "998");
+    };
+    ASSERT_NO_FATAL_FAILURE(RunTheOfficeWizard("Area Office", byArea, [&] {
+        OnDialog("CSolvaneDlg", [&screen](QDialog& dialog) {
+            auto& d = static_cast<CSolvaneDlg&>(dialog);
+            screen = d.ScreenNumber();
+            Type(d, "ShellWiz:ActAreaX[0]", "0");
+            Type(d, "ShellWiz:ActAreaY[0]", "0");
+            Type(d, "ShellWiz:ActAreaWidth[0]", "50");
+            Type(d, "ShellWiz:ActAreaDepth[0]", "100");
+            QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+        });
+    }));
     EXPECT_EQ(screen, 119);
     // The shell's custom zones: the area and the rest, 5,000 ft2 each.
     const int zones = ZIV_GetDBComponentID("CustomZone");
@@ -894,7 +891,7 @@ TEST_F(WizardRoad, ZoneByActivityAreaProjectSimulates) {
         EXPECT_NEAR(twice / 2, 5000, 0.5) << z;
     }
     {
-        std::ifstream input(folder / "Area Office.inp", std::ios::binary);
+        std::ifstream input(projects_ / "Area Office" / "Area Office.inp", std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
         // A floor of two spaces, the west half and the east half (not the
         // rules' perimeter and core).
@@ -902,23 +899,9 @@ TEST_F(WizardRoad, ZoneByActivityAreaProjectSimulates) {
         EXPECT_NE(text.find("\"East Perim Spc (G.E2)\" = SPACE"), std::string::npos);
         EXPECT_EQ(text.find("Core Spc"), std::string::npos);
     }
-    std::string completed;
-    OnDialog("CDlgSimComplete", [&completed](QDialog& d) {
-        for (QLabel* l : d.findChildren<QLabel*>()) completed += l->text().toStdString() + "\n";
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-    });
-    ChooseMenu("Tools", "Perform Simulation");
-    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 80000)) << "the simulation did not end";
-    Settle(200);
-    EXPECT_NE(completed.find("1 simulation(s) completed successfully."), std::string::npos) << completed;
-    std::ifstream in(folder / "Area Office - Baseline Design.SIM");
-    const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(listing.find("***ERROR***"), std::string::npos);
-    const size_t bepu = listing.find("REPORT- BEPU");
-    ASSERT_NE(bepu, std::string::npos);
-    const size_t meter = listing.find("ELECTRICITY", bepu);
-    ASSERT_NE(meter, std::string::npos);
-    EXPECT_NEAR(ListingNumber(listing.substr(meter), "kWh", 0), 20.0 * 8.8 * 252, 20.0 * 8.8 * 252 * 0.001);
+    double lightsKWh = 0;
+    ASSERT_NO_FATAL_FAILURE(SimulateAndReadLights("Area Office", &lightsKWh));
+    EXPECT_NEAR(lightsKWh, 20.0 * 8.8 * 252, 20.0 * 8.8 * 252 * 0.001);
 }
 
 }  // namespace
