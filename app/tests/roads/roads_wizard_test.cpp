@@ -119,9 +119,9 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && fs::exists(input); }, 30000)) << "no wizard project";
         Settle(200);
     }
-    // Tools > Perform Simulation on the open project: the run completed, its
-    // listing without errors; *kwh the lights of its BEPU electricity meter.
-    void SimulateAndReadLights(const std::string& name, double* kwh) {
+    // Tools > Perform Simulation on the open project: the run completed (the
+    // completion dialog's text), its listing (Projects/<name>/) without errors.
+    void SimulateTheProject(const std::string& name, std::string* listing) {
         std::string completed;
         OnDialog("CDlgSimComplete", [&completed](QDialog& d) {
             for (QLabel* l : d.findChildren<QLabel*>()) completed += l->text().toStdString() + "\n";
@@ -131,9 +131,16 @@ protected:
         ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 80000)) << "the simulation did not end";
         Settle(200);
         EXPECT_NE(completed.find("1 simulation(s) completed successfully."), std::string::npos) << completed;
-        std::ifstream in(projects_ / name / (name + " - Baseline Design.SIM"));
-        const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(listing.find("***ERROR***"), std::string::npos);
+        const fs::path sim = projects_ / name / (name + " - Baseline Design.SIM");
+        ASSERT_TRUE(fs::exists(sim)) << sim;
+        std::ifstream in(sim);
+        listing->assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(listing->find("***ERROR***"), std::string::npos);
+    }
+    // The same; *kwh the lights of its BEPU electricity meter.
+    void SimulateAndReadLights(const std::string& name, double* kwh) {
+        std::string listing;
+        ASSERT_NO_FATAL_FAILURE(SimulateTheProject(name, &listing));
         const size_t bepu = listing.find("REPORT- BEPU");
         ASSERT_NE(bepu, std::string::npos);
         const size_t meter = listing.find("ELECTRICITY", bepu);
@@ -607,20 +614,8 @@ TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
     }
 
     // The project was saved by Finish: the run starts without the save prompt.
-    std::string completed;
-    OnDialog("CDlgSimComplete", [this, &completed](QDialog& d) {
-        for (QLabel* l : d.findChildren<QLabel*>()) completed += l->text().toStdString() + "\n";
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-    });
-    ChooseMenu("Tools", "Perform Simulation");
-    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 80000)) << "the simulation did not end";
-    Settle(200);
-    EXPECT_NE(completed.find("1 simulation(s) completed successfully."), std::string::npos) << completed;
-    const fs::path sim = folder / "Wizard Office - Baseline Design.SIM";
-    ASSERT_TRUE(fs::exists(sim)) << sim;
-    std::ifstream in(sim);
-    const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(listing.find("***ERROR***"), std::string::npos);
+    std::string listing;
+    ASSERT_NO_FATAL_FAILURE(SimulateTheProject("Wizard Office", &listing));
     // BEPS: the electricity meter's lights, space heating (gas) and cooling.
     const size_t beps = listing.find("REPORT- BEPS");
     ASSERT_NE(beps, std::string::npos);
