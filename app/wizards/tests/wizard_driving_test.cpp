@@ -393,7 +393,7 @@ TEST_F(WizardDriving, EachSeasonGetsItsOccupancyProfile) {
 // the hour either side); occupancy keeps its 90 %. An end shift of -1 hour
 // on Wednesday's occupancy closes the weekday pattern at 17: both profiles
 // follow. A shift on a closed day has no hours to move. With end-use
-// details the profile alone changes.
+// details the profile alone changes, and stays when the lists run again.
 TEST_F(WizardDriving, AProfileEditGoesToTheOperatingHours) {
     struct Case {
         int enduseDetails;
@@ -428,6 +428,10 @@ TEST_F(WizardDriving, AProfileEditGoesToTheOperatingHours) {
         if (c.enduseDetails > 0) {
             EXPECT_NE(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("ShellWiz:SchedLightPct1[0]"), 0, 0),
                       ORLIMO_STATUS_USER_DEFINED);
+            // The reshaped day survives the lists evaluated again.
+            ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
+            EXPECT_EQ(real("ShapeWiz:FinalMon[12]", 1), 60.0f);
+            EXPECT_EQ(real("ShapeWiz:FinalTue[12]", 1), 80.0f);
             continue;
         }
         EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("ShellWiz:SchedLightPct1[0]"), 0, 0),

@@ -253,8 +253,8 @@ std::string PercentName(const std::string& set, int use) {
 }
 
 // Day type 0-9 of ShapeWiz object shape drawn from the shell's operating
-// hours of the profile's season for the use; a day the user shaped stays
-// (answers 0, else 1). The day's minimum, maximum, start and end go with it,
+// hours of the profile's season for the use; a day the user shaped (its
+// values or its extremes given) stays (answers 0, else 1). The day's minimum, maximum, start and end go with it,
 // and the open and close hours go to the shell's OpenSeas/CloseSeas of the
 // season for the profile drawing.
 int DrawOperatingDay(int shape, int shell, int day, int use) {
@@ -262,6 +262,9 @@ int DrawOperatingDay(int shape, int shell, int day, int use) {
     if (valuesId <= 0) return -1;
     for (int h = 0; h < 24; ++h)
         if (ZIV_GetBDDataStatus(valuesId + h, 0, shape) >= ORLIMO_STATUS_USER_DEFAULT) return 0;
+    // So is a day whose extremes the user gave (the dialog's edit reshaped it).
+    for (const char* extreme : {"ShapeWiz:FinDayMin", "ShapeWiz:FinDayMax"})
+        if (ZIV_GetBDDataStatus(ZIV_GetDatabaseID(extreme) + day, 0, shape) >= ORLIMO_STATUS_USER_DEFAULT) return 0;
     const int season = std::max(0, static_cast<int>(std::lround(ProfileReal(shape, "ShapeWiz:Season", 0, 0))));
     std::string set = OperatingSet(shell, season);
     if (set.empty()) set = "1";
