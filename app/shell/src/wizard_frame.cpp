@@ -370,6 +370,9 @@ wizards::ButtonActionServices ActionServices(CMainFrame* f, QWidget* parent) {
         if (dialog <= 0) return;
         if (WizardHooks().tabbedDialog) WizardHooks().tabbedDialog(dialog, tab, subTab, parent ? parent : f);
     };
+    s.spreadsheetRows = [f, parent](int action, int control) {
+        if (WizardHooks().spreadsheetRows) WizardHooks().spreadsheetRows(action, control, parent ? parent : f);
+    };
     s.hourlyProfiles = [f, parent](int action) {
         wizards::CDlgShapeWiz dialog("Hourly Profiles", action, parent ? parent : f, f);
         dialog.m_help = [f](long context) { f->ShowHelp(static_cast<unsigned long>(context), 1, false); };

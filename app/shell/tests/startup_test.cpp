@@ -474,6 +474,54 @@ TEST(Program, WizardProjectOfEachBuildingTypeRunsTheYear) {
     fs::remove_all(dir);
 }
 
+// A second season (the rules' June to August) with its own lighting
+// percentage, 50 % where the first season has 80 %: the generated input's
+// lighting schedule holds three periods (to May 31, August 31 and December
+// 31) and the engine's year follows them. Lights by hand: 20 kW; an open
+// day holds 0.4 + 10 x 0.8 + 0.4 = 8.8 full-load hours in the first season
+// and 0.25 + 10 x 0.5 + 0.25 = 5.5 in the second; June to August 2025 has
+// 65 weekdays less Independence Day, 64 open days, the rest of the year
+// 252 - 64 = 188: 20 x (188 x 8.8 + 64 x 5.5) = 40,128 kWh.
+TEST(Program, WizardSecondSeasonReachesTheYear) {
+    const char* program = std::getenv("TERMOVA_PROGRAM");
+    const char* bin = std::getenv("TERMOVA_BIN_DIR");
+    ASSERT_NE(program, nullptr);
+    ASSERT_NE(bin, nullptr);
+    const fs::path dir = fs::path(testing::TempDir()) / ("wizard-seasons-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config");
+    const std::string env = "XDG_CONFIG_HOME=" + (dir / "config").string();
+    const fs::path project = dir / "Seasons.zqt";
+    std::ofstream(project) << "object Project \"Seasons\"\n   PrimBldgType = 1\nend\n"
+                           << "object MainWiz \"W\"\n   Name = \"Seasons\"\n   AnalysisYear = 2025\n"
+                           << "   NumSeasons = 2\nend\n"
+                           << "object ShellWiz \"Shell 1\" parent MainWiz \"W\"\n   SchedLightPct2[0] = 50\nend\n"
+                           << "object HVACWiz \"Sys 1\" parent MainWiz \"W\"\nend\n"
+                           << "object DHWWiz \"Hot Water\" parent MainWiz \"W\"\nend\n";
+    const fs::path input = dir / "Seasons.inp";
+    std::string output;
+    ASSERT_EQ(RunProgram(program, "--wizard-input '" + project.string() + "' '" + input.string() + "'", output, env), 0)
+        << output;
+    std::ifstream written(input, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    // The activity's lighting schedule.
+    const size_t schedule = text.find("Ltg Sch\" = SCHEDULE-ZQ");
+    ASSERT_NE(schedule, std::string::npos) << text.substr(0, 400);
+    const std::string command = text.substr(schedule, text.find("..", schedule) - schedule);
+    EXPECT_NE(command.find("MONTH            = ( 5, 8, 12 )"), std::string::npos) << command;
+    EXPECT_NE(command.find("DAY              = ( 31, 31, 31 )"), std::string::npos) << command;
+    const fs::path csv = dir / "Seasons.csv";
+    ASSERT_EQ(RunProgram(std::string(bin) + "/runnagate",
+                         "--quiet --no-progress --summary-csv '" + csv.string() + "' '" + input.string() + "' '" + bin +
+                             "/weather/Chicago_IL_TMY3.bin'",
+                         output),
+              0)
+        << output;
+    const double lights = 20.0 * (188 * 8.8 + 64 * 5.5);
+    EXPECT_NEAR(SiteSummary(csv, "electricity: lights"), lights, lights * 1e-3);
+    fs::remove_all(dir);
+}
+
 // A damaged screen-definition file (here the defaults, named by the user's
 // own settings) stops start-up: the message names the file, the status is 1.
 TEST(Program, ADamagedDefinitionsFileStopsStartUpNamingIt) {

@@ -14,6 +14,11 @@
 #include "pondwick/wizard_dialog.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
+#include "spread/ctrl_spread.h"
+#include "cindrel/cindrel.h"
+#include "cindrel/model.h"
+#include "extora/extora.h"
+#include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
 #include "util/ini_settings.h"
 
@@ -43,6 +48,9 @@ namespace fs = std::filesystem;
 namespace road {
 namespace {
 
+// The skip-th number after the label on a listing's line.
+double ListingNumber(const std::string& listing, const std::string& label, size_t skip);
+
 class WizardRoad : public ProgramRoad {
 protected:
     void OpenTheOffice() { StartWithTheExampleOffice(); }
@@ -57,6 +65,88 @@ protected:
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
     }
+    // A profile control typed over and committed with Enter.
+    static void TypeProfileValue(wizards::COrbProfileEditCtrl* edit, const char* text) {
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    // The weather list stepped by the keyboard to the file.
+    static void ChooseWeather(CSolvaneDlg& d, const char* file) {
+        auto* weather = qobject_cast<QComboBox*>(d.ControlOf("MainWiz:WeatherFile"));
+        ASSERT_NE(weather, nullptr);
+        weather->setFocus();
+        QTest::keyClick(weather, Qt::Key_Home);
+        for (int guard = 0; guard < 40 && weather->currentText() != file; ++guard) QTest::keyClick(weather, Qt::Key_Down);
+    }
+    // File > New from the office, the schematic-design wizard for a
+    // two-storey office of 10,000 ft2 a floor (2025, Chicago weather): the
+    // name typed, after each Next atScreen for the screen's own steps,
+    // Finish; inner scripts the dialogs those steps open. Waits for the
+    // project's input under Projects/<name>/.
+    void RunTheOfficeWizard(const std::string& name, std::function<void(CSolvaneWizardDlg&)> atScreen,
+                            const std::function<void()>& inner) {
+        ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+        util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+        OnDialog("shell::CDlgWizardChoice", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
+        });
+        OnDialog("CSolvaneWizardDlg", [name, atScreen](QDialog& dialog) {
+            auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
+            Type(d, "Project:Name", name.c_str());
+            Type(d, "MainWiz:AnalysisYear", "2025");
+            ASSERT_NO_FATAL_FAILURE(ChooseWeather(d, "Chicago_IL_TMY3.bin"));
+            for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard) {
+                QTest::mouseClick(d.NextButton(), Qt::LeftButton);
+                if (d.ScreenNumber() == 2) {
+                    Type(d, "ShellWiz:FloorArea", "10000");
+                    Type(d, "ShellWiz:FlrsAboveGrade", "2");
+                }
+                atScreen(d);
+            }
+            QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+        });
+        inner();
+        ExpectBox("Save changes to", platform::IDNO);
+        ExpectBox("replaces the building description", platform::IDOK);
+        OnDialog("CDlgPostWizFileName", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        ChooseMenu("File", "New");
+        const fs::path input = projects_ / name / (name + ".inp");
+        ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && fs::exists(input); }, 30000)) << "no wizard project";
+        Settle(200);
+    }
+    // Tools > Perform Simulation on the open project: the run completed (the
+    // completion dialog's text), its listing (Projects/<name>/) without errors.
+    void SimulateTheProject(const std::string& name, std::string* listing) {
+        std::string completed;
+        OnDialog("CDlgSimComplete", [&completed](QDialog& d) {
+            for (QLabel* l : d.findChildren<QLabel*>()) completed += l->text().toStdString() + "\n";
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        ChooseMenu("Tools", "Perform Simulation");
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 80000)) << "the simulation did not end";
+        Settle(200);
+        EXPECT_NE(completed.find("1 simulation(s) completed successfully."), std::string::npos) << completed;
+        const fs::path sim = projects_ / name / (name + " - Baseline Design.SIM");
+        ASSERT_TRUE(fs::exists(sim)) << sim;
+        std::ifstream in(sim);
+        listing->assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(listing->find("***ERROR***"), std::string::npos);
+    }
+    // The same; *kwh the lights of its BEPU electricity meter.
+    void SimulateAndReadLights(const std::string& name, double* kwh) {
+        std::string listing;
+        ASSERT_NO_FATAL_FAILURE(SimulateTheProject(name, &listing));
+        const size_t bepu = listing.find("REPORT- BEPU");
+        ASSERT_NE(bepu, std::string::npos);
+        const size_t meter = listing.find("ELECTRICITY", bepu);
+        ASSERT_NE(meter, std::string::npos);
+        *kwh = ListingNumber(listing.substr(meter), "kWh", 0);
+    }
     static int Int(const char* property) {
         int v = -1;
         ZIV_SetDataInteger(ZIV_GetDatabaseID(property), &v, -1, -1, -1);
@@ -67,11 +157,12 @@ protected:
 TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
     ASSERT_NO_FATAL_FAILURE(OpenTheOffice());
     std::vector<int> shown;
+    bool seasonDatesShown = false;
     OnDialog("shell::CDlgWizardChoice", [this](QDialog& d) {
         Grab(&d, "which-wizard");
         QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1222")), Qt::LeftButton);
     });
-    OnDialog("CSolvaneWizardDlg", [this, &shown](QDialog& dialog) {
+    OnDialog("CSolvaneWizardDlg", [this, &shown, &seasonDatesShown](QDialog& dialog) {
         auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
         EXPECT_EQ(d.windowTitle().toStdString().find("Schematic Design Wizard") != std::string::npos, true);
         ASSERT_EQ(d.ScreenNumber(), 1);
@@ -92,6 +183,11 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
                 // Three seasons, the second labelled: the rules make a profile for each.
                 Type(d, "MainWiz:NumSeasons", "3");
                 Type(d, "MainWiz:SeasonLabels[1]", "Summer");
+                // The seasons' date ranges, shown for the seasons in use.
+                seasonDatesShown = !d.ControlOf("MainWiz:SecSeasStartMoDa[0]")->isHidden() &&
+                                   !d.ControlOf("MainWiz:TerSeasEndMoDa[0]")->isHidden();
+                Type(d, "MainWiz:SecSeasStartMoDa[0]", "701");
+                Type(d, "MainWiz:SecSeasEndMoDa[0]", "831");
                 QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Profiles...")), Qt::LeftButton);
             }
         }
@@ -113,12 +209,7 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
             seasonNames += seasons->topLevelItem(i)->text(0).toStdString() + ";";
         Grab(&d, "hourly-profiles");
         // Monday's maximum typed down from 90 % to 80 %: the day rescaled.
-        wizards::COrbProfileEditCtrl* max = d.Edit(644);
-        ASSERT_NE(max, nullptr);
-        max->setFocus();
-        max->selectAll();
-        QTest::keyClicks(max, "80");
-        QTest::keyClick(max, Qt::Key_Return);
+        TypeProfileValue(d.Edit(644), "80");
         QTest::mouseClick(static_cast<QPushButton*>(Child(&d, "1")), Qt::LeftButton);
     });
     ExpectBox("Save changes to", platform::IDNO);
@@ -139,25 +230,35 @@ TEST_F(WizardRoad, SchematicDesignWizardMakesTheProject) {
     for (int n = 1; n <= 20; ++n)
         if (n != 9) expected.push_back(n);
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(profileTypes, "Occupancy Profiles;");
-    EXPECT_EQ(seasonNames, "ShapeWiz 1;ShapeWiz 2 (Summer);ShapeWiz 3;");
+    EXPECT_EQ(profileTypes, "Occupancy Profiles;Ambient Lighting Profiles;");
+    // The first season's occupancy and lighting profiles came with the
+    // shell, the other seasons' when three seasons were typed.
+    EXPECT_EQ(seasonNames, "ShapeWiz 1;ShapeWiz 3 (Summer);ShapeWiz 4;");
     // The project opened from its file keeps the profile the rules made and
     // the user reshaped: Monday rescaled between its minimum (0) and the new
     // maximum, v' = v x 80 / 90 (noon 90 -> 80, the hour before opening
-    // 45 -> 40); Tuesday still at the office's 90 %.
-    // The other seasons' Mondays keep the office's 90 %.
+    // 45 -> 40). The edit went to the weekday pattern of the first season's
+    // hours (80 % of the people), so Tuesday follows; Saturday stays closed.
     const int shapes = ZIV_GetDBComponentID("ShapeWiz");
-    ASSERT_EQ(ZIV_GetNumObjects(shapes), 3);
-    auto value = [](const char* property, int season) {
+    ASSERT_EQ(ZIV_GetNumObjects(shapes), 6);
+    auto value = [](const char* property, int object) {
         float v = -1;
-        ZIV_SetDataFloat(ZIV_GetDatabaseID(property), &v, -1, 0, season);
+        ZIV_SetDataFloat(ZIV_GetDatabaseID(property), &v, -1, 0, object);
         return v;
     };
     EXPECT_NEAR(value("ShapeWiz:FinalMon[12]", 0), 80.0f, 1e-4);
     EXPECT_NEAR(value("ShapeWiz:FinalMon[7]", 0), 40.0f, 1e-4);
-    EXPECT_NEAR(value("ShapeWiz:FinalTue[12]", 0), 90.0f, 1e-4);
-    EXPECT_NEAR(value("ShapeWiz:FinalMon[12]", 1), 90.0f, 1e-4);
-    EXPECT_NEAR(value("ShapeWiz:FinalMon[12]", 2), 90.0f, 1e-4);
+    EXPECT_NEAR(value("ShapeWiz:FinalTue[12]", 0), 80.0f, 1e-4);
+    EXPECT_NEAR(value("ShapeWiz:FinalSat[12]", 0), 0.0f, 1e-4);
+    EXPECT_NEAR(value("ShellWiz:SchedOccupPct1[0]", 0), 80.0f, 1e-4);
+    // The lighting profile of the first season keeps its 80 %.
+    EXPECT_NEAR(value("ShapeWiz:FinalMon[12]", 1), 80.0f, 1e-4);
+    EXPECT_NEAR(value("ShapeWiz:FinalMon[7]", 1), 40.0f, 1e-4);
+    // The second season typed as 1 July to 31 August: the first season's
+    // hours end on 30 June, the second's on 31 August, 31 + 31 = 62 days on.
+    EXPECT_EQ(Int("ShellWiz:SchHaveSecSeas"), 1);
+    EXPECT_NEAR((value("ShellWiz:SchSecSeasEnd", 0) - value("ShellWiz:SchSeas1End", 0)) / 86400, 62, 0.01);
+    EXPECT_TRUE(seasonDatesShown);
     EXPECT_EQ(fs::path(App().m_document->PathName()), project);
     std::string name;
     ZIV_SetDataString(ZIV_GetDatabaseID("Project:Name"), name, 1, 0, -1, -1);
@@ -439,10 +540,7 @@ TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
         auto* weather = qobject_cast<QComboBox*>(d.ControlOf("MainWiz:WeatherFile"));
         ASSERT_NE(weather, nullptr);
         for (int i = 0; i < weather->count(); ++i) weatherFiles.push_back(weather->itemText(i).toStdString());
-        weather->setFocus();
-        QTest::keyClick(weather, Qt::Key_Home);
-        for (int guard = 0; guard < 40 && weather->currentText() != "Chicago_IL_TMY3.bin"; ++guard)
-            QTest::keyClick(weather, Qt::Key_Down);
+        ASSERT_NO_FATAL_FAILURE(ChooseWeather(d, "Chicago_IL_TMY3.bin"));
         // Help on the first screen: its topic of the wizard help.
         QTest::mouseClick(d.HelpButton(), Qt::LeftButton);
         for (int guard = 0; guard < 30 && d.NextButton()->isEnabled(); ++guard) {
@@ -516,20 +614,8 @@ TEST_F(WizardRoad, BuildingWizardProjectSimulates) {
     }
 
     // The project was saved by Finish: the run starts without the save prompt.
-    std::string completed;
-    OnDialog("CDlgSimComplete", [this, &completed](QDialog& d) {
-        for (QLabel* l : d.findChildren<QLabel*>()) completed += l->text().toStdString() + "\n";
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-    });
-    ChooseMenu("Tools", "Perform Simulation");
-    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 80000)) << "the simulation did not end";
-    Settle(200);
-    EXPECT_NE(completed.find("1 simulation(s) completed successfully."), std::string::npos) << completed;
-    const fs::path sim = folder / "Wizard Office - Baseline Design.SIM";
-    ASSERT_TRUE(fs::exists(sim)) << sim;
-    std::ifstream in(sim);
-    const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(listing.find("***ERROR***"), std::string::npos);
+    std::string listing;
+    ASSERT_NO_FATAL_FAILURE(SimulateTheProject("Wizard Office", &listing));
     // BEPS: the electricity meter's lights, space heating (gas) and cooling.
     const size_t beps = listing.find("REPORT- BEPS");
     ASSERT_NE(beps, std::string::npos);
@@ -619,6 +705,198 @@ TEST_F(WizardRoad, CustomFootprintAndZoningStartOptions) {
     EXPECT_EQ(vertices, 0);
     EXPECT_FALSE(customZonesOffered);
     EXPECT_EQ(zoningAfterCancel, 0);
+}
+
+
+// An hourly profile edited in the schematic-design wizard reaches the year
+// the engine runs: on the operating-hours screen "Profiles...", the ambient
+// lighting profiles, Monday's maximum typed down from 80 % to 60 %; Finish
+// saves the project and its input, Tools > Perform Simulation runs it.
+// Lights by hand: 1.0 W/ft2 over 2 x 10,000 ft2 is 20 kW; an open day (8 am
+// to 6 pm at 60 %, the hour either side at half that) holds
+// 0.3 + 10 x 0.6 + 0.3 = 6.6 full-load hours (8.8 before the edit), a
+// closed day none; 2025 has 252 open days (261 weekdays less 9 weekday
+// holidays): 20 x 6.6 x 252 = 33,264 kWh.
+TEST_F(WizardRoad, EditedLightingProfileReachesTheSimulatedYear) {
+    std::string chosenType;
+    auto profiles = [](CSolvaneWizardDlg& d) {
+        if (d.ScreenNumber() == 12)
+            QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Profiles...")), Qt::LeftButton);
+    };
+    ASSERT_NO_FATAL_FAILURE(RunTheOfficeWizard("Profile Office", profiles, [&] {
+        OnDialog("CDlgShapeWiz", [&chosenType](QDialog& dialog) {
+            auto& d = static_cast<wizards::CDlgShapeWiz&>(dialog);
+            // The profile type chosen from the list by the keyboard.
+            d.TypeCombo()->setFocus();
+            for (int guard = 0; guard < 5 && d.TypeCombo()->currentText() != "Ambient Lighting Profiles"; ++guard)
+                QTest::keyClick(d.TypeCombo(), Qt::Key_Down);
+            chosenType = d.TypeCombo()->currentText().toStdString();
+            TypeProfileValue(d.Edit(644), "60");
+            QTest::mouseClick(static_cast<QPushButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+    }));
+    EXPECT_EQ(chosenType, "Ambient Lighting Profiles");
+    // The edit went to the weekday hours' lighting percentage.
+    float percent = -1;
+    ZIV_SetDataFloat(ZIV_GetDatabaseID("ShellWiz:SchedLightPct1[0]"), &percent, -1, 0, 0);
+    EXPECT_EQ(percent, 60.0f);
+    double lightsKWh = 0;
+    ASSERT_NO_FATAL_FAILURE(SimulateAndReadLights("Profile Office", &lightsKWh));
+    EXPECT_NEAR(lightsKWh, 20.0 * 6.6 * 252, 20.0 * 6.6 * 252 * 0.001);
+}
+
+
+// The seasons of a schedule edited through its spreadsheet: the office's
+// "Occ" (one season to December 31, week schedule "OccWk"), Properties...,
+// the "Seasons" page. Insert After on the only season: the new last season
+// copies it and ends on December 31, the old one on December 30. Insert
+// Before on that last season is refused (the new season would end on
+// December 31 like it) and every list stays as it was. Insert After on the
+// first: it now ends a day earlier (December 29), the new one on its old end
+// (December 30). Delete on the last: the season before now ends on
+// December 31. OK: two seasons, to December 29 and December 31.
+TEST_F(WizardRoad, ScheduleSeasonsInsertedAndDeletedThroughTheSpreadsheet) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+    ASSERT_NO_FATAL_FAILURE(OpenModule(2));
+    std::vector<std::string> seen;
+    std::vector<int> activeRows;
+    bool refusalShown = false;
+    OnDialog("screens::CZqTabDialog", [&](QDialog& d) {
+        auto& t = static_cast<screens::CZqTabDialog&>(d);
+        ASSERT_NE(t.SubTabCtrl(), nullptr);
+        QTabBar* bar = t.SubTabCtrl()->Bar();
+        int page = -1;
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == "Seasons") page = i;
+        ASSERT_GE(page, 0);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+        Settle(100);
+        spread::CZqCtrlSpread* sheet = nullptr;
+        for (auto* s : d.findChildren<spread::CZqCtrlSpread*>())
+            if (s->ControlId() == 29001 && s->isVisible()) sheet = s;
+        ASSERT_NE(sheet, nullptr);
+        // The first three lines as "week month/day" texts.
+        auto lines = [&] {
+            std::string text;
+            for (int r = 1; r <= 3; ++r)
+                text += sheet->GetText(1, r) + " " + sheet->GetText(2, r) + "/" + sheet->GetText(3, r) + ";";
+            return text;
+        };
+        auto press = [&](int row, int button) {
+            const QPoint at = sheet->viewport()->mapFrom(sheet, sheet->GetCellRect(2, row).center());
+            QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, at);
+            QPushButton* b = ButtonOf(d, button);
+            ASSERT_NE(b, nullptr) << button;
+            QTest::mouseClick(b, Qt::LeftButton);
+            Settle(150);
+            seen.push_back(lines());
+            int c = 0, r = 0;
+            sheet->GetActiveCell(c, r);
+            activeRows.push_back(r);
+        };
+        seen.push_back(lines());
+        press(1, 29002);
+        ExpectBox("cannot be inserted before this one", platform::IDOK);
+        press(2, 29003);
+        refusalShown = ScriptsDone();
+        press(1, 29002);
+        press(3, 29004);
+        Grab(&d, "schedule-seasons");
+        QTest::mouseClick(ButtonOf(d, 1), Qt::LeftButton);
+    });
+    OpenTreeItemProperties("Occ");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 20000));
+    Settle(100);
+    // Lines past the seasons show the undefined week schedule and no date.
+    const std::string none = "- undefined - /;";
+    const std::vector<std::string> expected = {
+        "OccWk 12/31;" + none + none,
+        "OccWk 12/30;OccWk 12/31;" + none,
+        "OccWk 12/30;OccWk 12/31;" + none,
+        "OccWk 12/29;OccWk 12/30;OccWk 12/31;",
+        "OccWk 12/29;OccWk 12/31;" + none,
+    };
+    EXPECT_EQ(seen, expected);
+    // The active row after each: down to the new season (1 -> 2), kept on a
+    // refusal, down again, up from the deleted last (3 -> 2).
+    EXPECT_EQ(activeRows, (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_TRUE(refusalShown);
+    // The model holds the two seasons.
+    cindrel::Model* m = cindrel::CurrentModel();
+    ASSERT_NE(m, nullptr);
+    const int occ = m->NameToReference("Occ");
+    ASSERT_GT(occ, 0);
+    const int command = KLOOMGetVetraCommandIndex("SCHEDULE", 0);
+    auto end = [&](int element) {
+        float month = 0, day = 0;
+        Extora_RetrieveFloat(Extora_ComKeyArrToDBID(command, KLOOMGetVetraKeywordIndex("MONTH", command, 0), element),
+                             &month, nullptr, occ, -1);
+        Extora_RetrieveFloat(Extora_ComKeyArrToDBID(command, KLOOMGetVetraKeywordIndex("DAY", command, 0), element),
+                             &day, nullptr, occ, -1);
+        return std::to_string(static_cast<int>(month)) + "/" + std::to_string(static_cast<int>(day));
+    };
+    EXPECT_EQ(end(0), "12/29");
+    EXPECT_EQ(end(1), "12/31");
+    EXPECT_EQ(Extora_ArrayOrListMaxOrNumDefined(command, KLOOMGetVetraKeywordIndex("MONTH", command, 0), 0, 0, 0, occ,
+                                                0),
+              2);
+}
+
+
+// Zoning by activity area in the schematic-design wizard: the zoning
+// pattern typed 998 on the zoning screen opens "Zone by Activity Area"; the
+// office's one activity area placed over the west half of the 100 ft
+// square (X 0, Y 0, 50 % wide, 100 % deep). The shell's zones: the area's
+// 50 x 100 ft and the rest of the floor, the other 50 x 100 ft. Finish
+// writes the input, Tools > Perform Simulation runs it: the lights of the
+// whole floor area, 20 kW x 8.8 h x 252 open days = 44,352 kWh, as with
+// the rules' own zoning.
+TEST_F(WizardRoad, ZoneByActivityAreaProjectSimulates) {
+    int screen = 0;
+    auto byArea = [](CSolvaneWizardDlg& d) {
+        if (d.ScreenNumber() == 3) Type(d, "ShellWiz:ZoningPattern", "998");
+    };
+    ASSERT_NO_FATAL_FAILURE(RunTheOfficeWizard("Area Office", byArea, [&] {
+        OnDialog("CSolvaneDlg", [&screen](QDialog& dialog) {
+            auto& d = static_cast<CSolvaneDlg&>(dialog);
+            screen = d.ScreenNumber();
+            Type(d, "ShellWiz:ActAreaX[0]", "0");
+            Type(d, "ShellWiz:ActAreaY[0]", "0");
+            Type(d, "ShellWiz:ActAreaWidth[0]", "50");
+            Type(d, "ShellWiz:ActAreaDepth[0]", "100");
+            QTest::mouseClick(d.FinishButton(), Qt::LeftButton);
+        });
+    }));
+    EXPECT_EQ(screen, 119);
+    // The shell's custom zones: the area and the rest, 5,000 ft2 each.
+    const int zones = ZIV_GetDBComponentID("CustomZone");
+    ASSERT_EQ(ZIV_GetNumObjects(zones), 2);
+    for (int z = 0; z < 2; ++z) {
+        int n = 0;
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("CustomZone:NumVerts"), &n, 0, -1, z);
+        double twice = 0;
+        for (int i = 0, j = n - 1; i < n; j = i++) {
+            float xi = 0, yi = 0, xj = 0, yj = 0;
+            ZIV_SetDataFloat(ZIV_GetDatabaseID("CustomZone:X") + i, &xi, 0, 0, z);
+            ZIV_SetDataFloat(ZIV_GetDatabaseID("CustomZone:Y") + i, &yi, 0, 0, z);
+            ZIV_SetDataFloat(ZIV_GetDatabaseID("CustomZone:X") + j, &xj, 0, 0, z);
+            ZIV_SetDataFloat(ZIV_GetDatabaseID("CustomZone:Y") + j, &yj, 0, 0, z);
+            twice += double(xj) * yi - double(xi) * yj;
+        }
+        EXPECT_NEAR(twice / 2, 5000, 0.5) << z;
+    }
+    {
+        std::ifstream input(projects_ / "Area Office" / "Area Office.inp", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+        // A floor of two spaces, the west half and the east half (not the
+        // rules' perimeter and core).
+        EXPECT_NE(text.find("\"West Perim Spc (G.W1)\" = SPACE"), std::string::npos);
+        EXPECT_NE(text.find("\"East Perim Spc (G.E2)\" = SPACE"), std::string::npos);
+        EXPECT_EQ(text.find("Core Spc"), std::string::npos);
+    }
+    double lightsKWh = 0;
+    ASSERT_NO_FATAL_FAILURE(SimulateAndReadLights("Area Office", &lightsKWh));
+    EXPECT_NEAR(lightsKWh, 20.0 * 8.8 * 252, 20.0 * 8.8 * 252 * 0.001);
 }
 
 }  // namespace

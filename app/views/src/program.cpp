@@ -1,5 +1,6 @@
 // The program's start, shared by main and the road tests.
 #include "views/program.h"
+#include "views/schedule_rows.h"
 #include "parametric/dlg_parametric_runs.h"
 
 #include "compliance/error_list.h"
@@ -222,6 +223,10 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     // A wizard screen's tabbed dialog: a window of that dialog already open
     // (the screen's own parent or a top-level window) is brought forward and
     // told of the active component; else the dialog runs modally.
+    // A screen's spreadsheet row buttons (93-95).
+    shell::WizardHooks().spreadsheetRows = [](int action, int control, QWidget* parent) {
+        SpreadsheetRowAction(action, control, parent);
+    };
     shell::WizardHooks().tabbedDialog = [](int dialog, int tab, int subTab, QWidget* parent) {
         shell::CMainFrame* f = shell::GetMainFrame();
         int command = 0;

@@ -4,6 +4,7 @@
 // against what the actions must pass, computed by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "orlimo/orlimo.h"
+#include "orlimo/zoning.h"
 #include "quorvel/quorvel.h"
 #include "wizards/button_actions.h"
 #include "wizards/wizard_driving.h"
@@ -188,6 +190,44 @@ TEST(ButtonScreens, NewShellsAndSystemsAreNamedByTheirNumber) {
 }
 
 // The handler over the real definition, its screens recorded.
+// A custom zone's outline (object z of CustomZone) and its area by the
+// shoelace formula.
+std::vector<std::pair<float, float>> CustomZoneOutline(int z) {
+    int n = 0;
+    ZIV_SetDataInteger(ZIV_GetDatabaseID("CustomZone:NumVerts"), &n, 0, -1, z);
+    std::vector<std::pair<float, float>> v;
+    for (int k = 0; k < n; ++k) {
+        float x = 0, y = 0;
+        ZIV_SetDataFloat(ZIV_GetDatabaseID("CustomZone:X") + k, &x, 0, 0, z);
+        ZIV_SetDataFloat(ZIV_GetDatabaseID("CustomZone:Y") + k, &y, 0, 0, z);
+        v.emplace_back(x, y);
+    }
+    return v;
+}
+double Shoelace(const std::vector<std::pair<float, float>>& v) {
+    double twice = 0;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++)
+        twice += double(v[j].first) * v[i].second - double(v[i].first) * v[j].second;
+    return twice / 2;
+}
+// The shell zoned by its custom zones (pattern 999): accepted, the zones'
+// areas adding up to the floor's.
+void ExpectTheCustomZonesTile(double floorArea) {
+    const int custom = 999, rectangle = 1;
+    ZIV_SetBDData(ZIV_GetDatabaseID("ShellWiz:ZoningPattern"), 0, &custom);
+    ZIV_SetBDData(ZIV_GetDatabaseID("ShellWiz:Footprint"), 0, &rectangle);
+    CZoningResult zoning;
+    auto id = [](const char* p) { return ZIV_GetDatabaseID(p); };
+    ASSERT_TRUE(ZIV_PerformZoning(&zoning, id("ShellWiz:X"), id("ShellWiz:Y"), id("ShellWiz:Footprint"),
+                                  id("ShellWiz:PerimDepth"), id("ShellWiz:MinSpaceArea"), id("ShellWiz:ZoningPattern"),
+                                  0, id("ShellWiz:NumFloorVertices"), id("ShellWiz:FloorVertX"),
+                                  id("ShellWiz:FloorVertY"), 0, 1))
+        << zoning.error;
+    double sum = 0;
+    for (int z = 0; z < zoning.NumZones(); ++z) sum += zoning.Zone(z)->area;
+    EXPECT_NEAR(sum, floorArea, 1e-6 * floorArea);
+}
+
 class ButtonActions : public testing::Test {
 protected:
     void SetUp() override {
@@ -419,7 +459,8 @@ TEST_F(ButtonActions, AnActivityAreaOutsideTheFootprintIsReportedAndAskedAbout) 
     EXPECT_NE(boxes[0].find("Activity areas 1 and 2 overlap."), std::string::npos);
     EXPECT_NE(boxes[0].find("Return to the Zone by Activity Area screen"), std::string::npos);
     EXPECT_NE(boxes[1].find("Restore previous zoning pattern"), std::string::npos);
-    // Area 2 moved to the right half: two custom zones, their rectangles in feet.
+    // Area 2 moved to the right half: a custom zone for each area, their
+    // rectangles in feet, and one for the rest of the floor.
     real("ShellWiz:ActAreaX[1]", 50);
     CZoneByAreaPolys polys;
     ASSERT_TRUE(ZIV_InstallZoneByActivityAreaInputs(polys, problems)) << problems;
@@ -427,13 +468,51 @@ TEST_F(ButtonActions, AnActivityAreaOutsideTheFootprintIsReportedAndAskedAbout) 
     EXPECT_DOUBLE_EQ(polys.areas[1].x0, 100);
     EXPECT_DOUBLE_EQ(polys.areas[1].x1, 160);
     EXPECT_DOUBLE_EQ(polys.areas[1].y1, 50);
-    EXPECT_EQ(ZIV_GetNumChildren(ZIV_GetDBComponentID("ShellWiz"), 0, 0, ZIV_GetDBComponentID("CustomZone")), 2);
+    const int zones = ZIV_GetDBComponentID("CustomZone");
+    EXPECT_EQ(ZIV_GetNumChildren(ZIV_GetDBComponentID("ShellWiz"), 0, 0, zones), 3);
     float x = 0;
     ZIV_SetDataFloat(ZIV_GetDatabaseID("CustomZone:X[1]"), &x, 0, 0, 1);
     EXPECT_FLOAT_EQ(x, 160);
+    // The rest: the L of 200 x 100 less the left half and the 60 x 50 at
+    // its foot, 20,000 - 10,000 - 3,000 = 7,000 ft2, six corners.
+    int error = 0;
+    EXPECT_STREQ(ZIV_GetObject(zones, &error, 2), "EL1  Rest");
+    std::vector<std::pair<float, float>> outline = CustomZoneOutline(2);
+    const auto first = std::find(outline.begin(), outline.end(), std::pair<float, float>(160, 0));
+    ASSERT_NE(first, outline.end());
+    std::rotate(outline.begin(), first, outline.end());
+    EXPECT_EQ(outline, (std::vector<std::pair<float, float>>{
+                           {160, 0}, {200, 0}, {200, 100}, {100, 100}, {100, 50}, {160, 50}}));
+    EXPECT_DOUBLE_EQ(Shoelace(CustomZoneOutline(2)), 7000);
+    // The zones tile the floor: custom zoning takes them.
+    ExpectTheCustomZonesTile(20000);
     real("ShellWiz:ActAreaWidth[1]", 60);
     EXPECT_FALSE(ZIV_ZoneByActivityAreaInputsOK(problems));
     EXPECT_EQ(problems, "Activity area 2 does not lie within the footprint's extents.\n");
+    // One area in the middle, 50 x 50: one outline cannot hold a floor with a
+    // hole, so the rest goes as four rectangles round it (17,500 ft2).
+    integer("ShellWiz:ActAreaType[1]", 0);
+    auto place = [&](float x, float y, float w, float d) {
+        real("ShellWiz:ActAreaX[0]", x);
+        real("ShellWiz:ActAreaY[0]", y);
+        real("ShellWiz:ActAreaWidth[0]", w);
+        real("ShellWiz:ActAreaDepth[0]", d);
+    };
+    place(25, 25, 25, 50);
+    ASSERT_TRUE(ZIV_InstallZoneByActivityAreaInputs(polys, problems)) << problems;
+    ASSERT_EQ(ZIV_GetNumChildren(ZIV_GetDBComponentID("ShellWiz"), 0, 0, zones), 5);
+    double rest = 0;
+    for (int z = 1; z < 5; ++z) {
+        EXPECT_EQ(CustomZoneOutline(z).size(), 4u) << z;
+        EXPECT_STREQ(ZIV_GetObject(zones, &error, z), ("EL1  Rest " + std::to_string(z)).c_str());
+        rest += Shoelace(CustomZoneOutline(z));
+    }
+    EXPECT_DOUBLE_EQ(rest, 17500);
+    ExpectTheCustomZonesTile(20000);
+    // Areas that fill the floor leave no rest.
+    place(0, 0, 100, 100);
+    ASSERT_TRUE(ZIV_InstallZoneByActivityAreaInputs(polys, problems)) << problems;
+    EXPECT_EQ(ZIV_GetNumChildren(ZIV_GetDBComponentID("ShellWiz"), 0, 0, zones), 1);
 }
 
 TEST_F(ButtonActions, ARateFileReadsBackAsTheSameRate) {

@@ -300,11 +300,12 @@ TEST_F(WizardDriving, TheBuildingTypeChoosesTheActivity) {
     }
 }
 
-// The occupancy profile the rules make for a shell: one ShapeWiz for the
-// one season, its days from the office's hours (open 8 to 18 at 90 %: 45 %
-// in the hours either side, 0 at night; Saturdays, Sundays and holidays
+// The profiles the rules make for a shell: an occupancy and an ambient
+// lighting ShapeWiz for the one season, their days from the office's hours
+// (open 8 to 18 at 90 % of the people and 80 % of the lights: half that in
+// the hours either side, 0 at night; Saturdays, Sundays and holidays
 // closed), the open and close hours for the drawing; a day the user shaped
-// survives the lists, which make no second profile.
+// survives the lists, which make no more profiles.
 TEST_F(WizardDriving, TheShellsOccupancyProfileComesFromItsHours) {
     ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
     ASSERT_EQ(orlimo::ReadProjectTextFrom("shape.zqt", "object Project \"P\"\nend\nobject MainWiz \"W\"\nend\n"
@@ -315,16 +316,23 @@ TEST_F(WizardDriving, TheShellsOccupancyProfileComesFromItsHours) {
     ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
     EXPECT_EQ(RuleProcGetErrorCount(), errors) << RuleProcGetLastError();
     const int shapes = ZIV_GetDBComponentID("ShapeWiz");
-    ASSERT_EQ(ZIV_GetNumObjects(shapes), 1);
+    ASSERT_EQ(ZIV_GetNumObjects(shapes), 2);
     int error = 0;
     std::string ref;
     ASSERT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("ShellWiz:OccShape[0]"), ref, 1, 0, -1, 0));
     EXPECT_EQ(ref, ZIV_GetObject(shapes, &error, 0));
-    auto day = [](const char* property) {
+    ASSERT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("ShellWiz:ILShape[0]"), ref, 1, 0, -1, 0));
+    EXPECT_EQ(ref, ZIV_GetObject(shapes, &error, 1));
+    auto day = [](const char* property, int object = 0) {
         std::vector<float> v(24, -1);
-        ZIV_SetDataFloatArray(ZIV_GetDatabaseID(property), v.data(), 24, 0);
+        ZIV_SetDataFloatArray(ZIV_GetDatabaseID(property), v.data(), 24, object);
         return v;
     };
+    std::vector<float> lit(24, 0);
+    for (int h = 8; h < 18; ++h) lit[static_cast<size_t>(h)] = 80;
+    lit[7] = lit[18] = 40;
+    EXPECT_EQ(day("ShapeWiz:FinalTue", 1), lit);
+    EXPECT_EQ(day("ShapeWiz:FinalSun", 1), std::vector<float>(24, 0));
     std::vector<float> open(24, 0), closed(24, 0);
     for (int h = 8; h < 18; ++h) open[static_cast<size_t>(h)] = 90;
     open[7] = open[18] = 45;
@@ -346,13 +354,14 @@ TEST_F(WizardDriving, TheShellsOccupancyProfileComesFromItsHours) {
     const float noon = 60;
     ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID("ShapeWiz:FinalTue[12]"), 1, &noon, 0, 0, ORLIMO_STATUS_USER_DEFINED), 0);
     ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
-    EXPECT_EQ(ZIV_GetNumObjects(shapes), 1);
+    EXPECT_EQ(ZIV_GetNumObjects(shapes), 2);
     EXPECT_EQ(real("ShapeWiz:FinalTue[12]", 0), 60.0f);
     EXPECT_EQ(day("ShapeWiz:FinalWed"), open);
 }
 
-// Three seasons: one occupancy profile each, in season order, each shell
-// season referring to its own; evaluating again makes no more.
+// Three seasons: one occupancy profile each, in season order (the lighting
+// profiles after them), each shell season referring to its own; evaluating
+// again makes no more.
 TEST_F(WizardDriving, EachSeasonGetsItsOccupancyProfile) {
     ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
     ASSERT_EQ(orlimo::ReadProjectTextFrom("seasons.zqt", "object Project \"P\"\nend\nobject MainWiz \"W\"\n"
@@ -363,7 +372,7 @@ TEST_F(WizardDriving, EachSeasonGetsItsOccupancyProfile) {
     const int shapes = ZIV_GetDBComponentID("ShapeWiz");
     for (int pass = 0; pass < 2; ++pass) {
         ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
-        ASSERT_EQ(ZIV_GetNumObjects(shapes), 3) << pass;
+        ASSERT_EQ(ZIV_GetNumObjects(shapes), 6) << pass;
         for (int k = 0; k < 3; ++k) {
             int season = -1, error = 0;
             ZIV_SetDataInteger(ZIV_GetDatabaseID("ShapeWiz:Season"), &season, -1, -1, k);
@@ -375,6 +384,129 @@ TEST_F(WizardDriving, EachSeasonGetsItsOccupancyProfile) {
             ZIV_SetDataFloat(ZIV_GetDatabaseID("ShapeWiz:FinalMon[12]"), &noon, -1, 0, k);
             EXPECT_EQ(noon, 90.0f) << k;
         }
+    }
+}
+
+// An edit in the hourly profiles goes to the shell's operating hours the
+// conversion reads (a project without end-use details): Monday's lighting
+// maximum 80 -> 60 becomes the weekday pattern's lighting percentage, and
+// every weekday's lighting profile is drawn again from it (60 % open, 30 %
+// the hour either side); occupancy keeps its 90 %. An end shift of -1 hour
+// on Wednesday's occupancy closes the weekday pattern at 17: both profiles
+// follow. A shift on a closed day has no hours to move. With end-use
+// details the profile alone changes, and stays when the lists run again.
+TEST_F(WizardDriving, AProfileEditGoesToTheOperatingHours) {
+    struct Case {
+        int enduseDetails;
+        float percent;
+    };
+    for (const Case c : {Case{0, 60.0f}, Case{1, 80.0f}}) {
+        ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+        const std::string text = "object Project \"P\"\nend\nobject MainWiz \"W\"\n   EnduseDetails = " +
+                                 std::to_string(c.enduseDetails) +
+                                 "\nend\nobject ShellWiz \"S\" parent MainWiz \"W\"\nend\n";
+        ASSERT_EQ(orlimo::ReadProjectTextFrom("edit.zqt", text), 1) << ZIV_GetLastError();
+        ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
+        const int shapes = ZIV_GetDBComponentID("ShapeWiz");
+        ASSERT_EQ(ZIV_GetNumObjects(shapes), 2);
+        auto real = [](const char* name, int object) {
+            float f = -1;
+            return ZIV_SetDataFloat(ZIV_GetDatabaseID(name), &f, -1, 0, object) ? f : -99.0f;
+        };
+        auto set = [](const char* name, float value, int object) {
+            ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID(name), 1, &value, 0, object, ORLIMO_STATUS_USER_DEFINED), 0);
+        };
+        const int errors = RuleProcGetErrorCount();
+        set("ShapeWiz:FinDayMax[0]", 60, 1);
+        ASSERT_NE(RuleProcEvalList("ShiftProfileFollowingEdit", 0, shapes, 1, nullptr, nullptr), 0);
+        EXPECT_EQ(RuleProcGetErrorCount(), errors) << RuleProcGetLastError();
+        EXPECT_EQ(real("ShellWiz:SchedLightPct1[0]", 0), c.percent) << c.enduseDetails;
+        EXPECT_EQ(real("ShapeWiz:FinalMon[12]", 1), 60.0f);
+        EXPECT_EQ(real("ShapeWiz:FinalMon[7]", 1), 30.0f);
+        EXPECT_EQ(real("ShapeWiz:FinalTue[12]", 1), c.percent);
+        EXPECT_EQ(real("ShapeWiz:FinalTue[7]", 1), c.percent / 2);
+        EXPECT_EQ(real("ShapeWiz:FinalTue[12]", 0), 90.0f);
+        if (c.enduseDetails > 0) {
+            EXPECT_NE(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("ShellWiz:SchedLightPct1[0]"), 0, 0),
+                      ORLIMO_STATUS_USER_DEFINED);
+            // The reshaped day survives the lists evaluated again.
+            ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
+            EXPECT_EQ(real("ShapeWiz:FinalMon[12]", 1), 60.0f);
+            EXPECT_EQ(real("ShapeWiz:FinalTue[12]", 1), 80.0f);
+            continue;
+        }
+        EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("ShellWiz:SchedLightPct1[0]"), 0, 0),
+                  ORLIMO_STATUS_USER_DEFINED);
+        set("ShapeWiz:EndHrShift[2]", -1, 0);
+        ASSERT_NE(RuleProcEvalList("ShiftProfileFollowingEdit", 0, shapes, 0, nullptr, nullptr), 0);
+        EXPECT_EQ(real("ShellWiz:SchedClose1[0]", 0), 17.0f);
+        EXPECT_EQ(real("ShellWiz:SchedOpen1[0]", 0), 8.0f);
+        for (int object : {0, 1}) {
+            const float level = object == 0 ? 90.0f : 60.0f;
+            EXPECT_EQ(real("ShapeWiz:FinalFri[16]", object), level) << object;
+            EXPECT_EQ(real("ShapeWiz:FinalFri[17]", object), level / 2) << object;
+            EXPECT_EQ(real("ShapeWiz:FinalFri[18]", object), 0.0f) << object;
+            EXPECT_EQ(real("ShapeWiz:FinDayEndHr[4]", object), 17.0f) << object;
+        }
+        // The WizardInput list again: the carried hours stay, and so do the profiles.
+        ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
+        EXPECT_EQ(real("ShapeWiz:FinalThu[16]", 1), 60.0f);
+        EXPECT_EQ(real("ShapeWiz:FinalThu[17]", 1), 30.0f);
+        set("ShapeWiz:StartHrShift[5]", 2, 0);
+        ASSERT_NE(RuleProcEvalList("ShiftProfileFollowingEdit", 0, shapes, 0, nullptr, nullptr), 0);
+        EXPECT_EQ(real("ShellWiz:SchedOpen1[1]", 0), 0.0f);
+        EXPECT_EQ(real("ShellWiz:SchedOpen1[0]", 0), 8.0f);
+    }
+}
+
+// A second season's date range splits the operating hours: the first season
+// ends the day before it starts and comes back the day after it ends (time
+// values of 12:00 UTC: 2025-05-31 is day 20,239 since 1970, 1,748,692,800 s;
+// 2025-08-31 day 20,331; 2025-12-31 day 20,453); the second season's
+// hours start as the first's, and its profiles follow its own hours. A
+// range across the year end (October to March) or past December is none.
+TEST_F(WizardDriving, TheSecondSeasonsDatesSplitTheOperatingHours) {
+    struct Case {
+        int start, end, have;
+        double firstEnd, secondEnd;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 1748692800.0, 1756641600.0},  // the rules' June to August
+        {301, 1130, 1, 1740744000.0, 1764504000.0},
+        {1015, 315, 0, 1767182400.0, 0},
+        {601, 1301, 0, 1767182400.0, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+        std::string text = "object Project \"P\"\nend\nobject MainWiz \"W\"\n   NumSeasons = 2\n   AnalysisYear = 2025\n";
+        if (c.start > 0)
+            text += "   SecSeasStartMoDa[0] = " + std::to_string(c.start) + "\n   SecSeasEndMoDa[0] = " +
+                    std::to_string(c.end) + "\n";
+        text += "end\nobject ShellWiz \"S\" parent MainWiz \"W\"\n   SchedLightPct2[0] = 50\nend\n";
+        ASSERT_EQ(orlimo::ReadProjectTextFrom("seasons2.zqt", text), 1) << ZIV_GetLastError();
+        const int errors = RuleProcGetErrorCount();
+        ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
+        EXPECT_EQ(RuleProcGetErrorCount(), errors) << RuleProcGetLastError();
+        int have = -1;
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("ShellWiz:SchHaveSecSeas"), &have, -1, -1, 0);
+        EXPECT_EQ(have, c.have) << c.start;
+        // Read in single precision: 128 s apart near these values, days are 86,400.
+        float firstEnd = -1, secondEnd = -1;
+        ZIV_SetDataFloat(ZIV_GetDatabaseID("ShellWiz:SchSeas1End"), &firstEnd, -1, 0, 0);
+        EXPECT_NEAR(firstEnd, c.firstEnd, 200) << c.start;
+        // The second season's lighting profile (the fourth ShapeWiz: the
+        // two occupancy profiles come first).
+        float noon = -1;
+        ZIV_SetDataFloat(ZIV_GetDatabaseID("ShapeWiz:FinalMon[12]"), &noon, -1, 0, 3);
+        EXPECT_EQ(noon, c.have ? 50.0f : 80.0f) << c.start;
+        if (!c.have) continue;
+        ZIV_SetDataFloat(ZIV_GetDatabaseID("ShellWiz:SchSecSeasEnd"), &secondEnd, -1, 0, 0);
+        EXPECT_NEAR(secondEnd, c.secondEnd, 200) << c.start;
+        ZIV_SetDataFloat(ZIV_GetDatabaseID("ShellWiz:SchSeas1End[1]"), &firstEnd, -1, 0, 0);
+        EXPECT_NEAR(firstEnd, 1767182400.0, 200);
+        float open = -1;
+        ZIV_SetDataFloat(ZIV_GetDatabaseID("ShellWiz:SchedOpen2[0]"), &open, -1, 0, 0);
+        EXPECT_EQ(open, 8.0f);
     }
 }
 

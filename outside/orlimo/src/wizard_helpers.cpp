@@ -1,6 +1,10 @@
 // Helpers of the wizard screens: name prefixes of new shells and systems,
 // and zoning by activity area.
 #include <algorithm>
+#include <array>
+#include <map>
+#include <utility>
+#include <vector>
 #include <cctype>
 #include <cmath>
 #include <clocale>
@@ -136,6 +140,136 @@ bool Collect(CZoneByAreaPolys& polys, std::string& problems) {
     return problems.empty();
 }
 
+// The rest of the floor around the areas, as custom-zone outlines (each a
+// simple polygon, counter-clockwise): the footprint and the rectangles cut
+// it into a grid of cells at their corners' x and y; the cells inside the
+// footprint and outside every area, taken by connected pieces, give one
+// outline each; a piece that has a hole or touches itself at a corner (one
+// outline cannot hold it) goes as rectangles. Only a footprint whose edges
+// run along x and y cuts into whole cells: false for another.
+using Outline = std::vector<std::pair<double, double>>;
+
+bool RestOfFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pieces) {
+    pieces.clear();
+    const std::vector<double>& ox = polys.outlineX;
+    const std::vector<double>& oy = polys.outlineY;
+    const size_t n = ox.size();
+    for (size_t i = 0, j = n - 1; i < n; j = i++)
+        if (std::fabs(ox[i] - ox[j]) > 1e-6 && std::fabs(oy[i] - oy[j]) > 1e-6) return false;
+    std::vector<double> gx(ox), gy(oy);
+    for (const auto& a : polys.areas) {
+        gx.insert(gx.end(), {a.x0, a.x1});
+        gy.insert(gy.end(), {a.y0, a.y1});
+    }
+    auto unique = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end(), [](double p, double q) { return std::fabs(p - q) <= 1e-6; }), v.end());
+    };
+    unique(gx);
+    unique(gy);
+    const int cx = static_cast<int>(gx.size()) - 1, cy = static_cast<int>(gy.size()) - 1;
+    if (cx < 1 || cy < 1) return true;
+    // 1 for a cell of the rest, then the piece number (from 2) it belongs to.
+    std::vector<int> cell(static_cast<size_t>(cx * cy), 0);
+    auto at = [&](int i, int j) -> int& { return cell[static_cast<size_t>(j * cx + i)]; };
+    for (int j = 0; j < cy; ++j)
+        for (int i = 0; i < cx; ++i) {
+            const double mx = (gx[static_cast<size_t>(i)] + gx[static_cast<size_t>(i) + 1]) / 2;
+            const double my = (gy[static_cast<size_t>(j)] + gy[static_cast<size_t>(j) + 1]) / 2;
+            bool free = PointInside(mx, my, ox, oy);
+            for (const auto& a : polys.areas) free = free && !(mx > a.x0 && mx < a.x1 && my > a.y0 && my < a.y1);
+            at(i, j) = free ? 1 : 0;
+        }
+    int piece = 1;
+    for (int j0 = 0; j0 < cy; ++j0)
+        for (int i0 = 0; i0 < cx; ++i0) {
+            if (at(i0, j0) != 1) continue;
+            ++piece;
+            std::vector<std::pair<int, int>> stack{{i0, j0}}, cells;
+            at(i0, j0) = piece;
+            while (!stack.empty()) {
+                const auto [i, j] = stack.back();
+                stack.pop_back();
+                cells.emplace_back(i, j);
+                const int next[4][2] = {{i + 1, j}, {i - 1, j}, {i, j + 1}, {i, j - 1}};
+                for (const auto& q : next)
+                    if (q[0] >= 0 && q[0] < cx && q[1] >= 0 && q[1] < cy && at(q[0], q[1]) == 1) {
+                        at(q[0], q[1]) = piece;
+                        stack.emplace_back(q[0], q[1]);
+                    }
+            }
+            auto inPiece = [&](int i, int j) { return i >= 0 && i < cx && j >= 0 && j < cy && at(i, j) == piece; };
+            // The piece's border as grid edges, counter-clockwise round it.
+            std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> from;
+            size_t edges = 0;
+            for (const auto& [i, j] : cells) {
+                const std::pair<std::pair<int, int>, std::pair<int, int>> sides[4] = {
+                    {{i, j}, {i + 1, j}}, {{i + 1, j}, {i + 1, j + 1}}, {{i + 1, j + 1}, {i, j + 1}}, {{i, j + 1}, {i, j}}};
+                const bool open[4] = {!inPiece(i, j - 1), !inPiece(i + 1, j), !inPiece(i, j + 1), !inPiece(i - 1, j)};
+                for (int k = 0; k < 4; ++k)
+                    if (open[k]) {
+                        from[sides[k].first].push_back(sides[k].second);
+                        ++edges;
+                    }
+            }
+            bool single = true;
+            for (const auto& e : from) single = single && e.second.size() == 1;
+            std::vector<std::pair<int, int>> loop;
+            if (single) {
+                const std::pair<int, int> start = from.begin()->first;
+                std::pair<int, int> p = start;
+                do {
+                    loop.push_back(p);
+                    p = from[p].front();
+                } while (p != start && loop.size() <= edges);
+                single = loop.size() == edges;
+            }
+            if (single) {
+                // Corners only: the points where the border turns.
+                Outline o;
+                const size_t m = loop.size();
+                for (size_t k = 0; k < m; ++k) {
+                    const auto& a = loop[(k + m - 1) % m];
+                    const auto& b = loop[k];
+                    const auto& c = loop[(k + 1) % m];
+                    if ((b.first - a.first) * (c.second - b.second) - (b.second - a.second) * (c.first - b.first) != 0)
+                        o.emplace_back(gx[static_cast<size_t>(b.first)], gy[static_cast<size_t>(b.second)]);
+                }
+                if (o.size() <= 100) {
+                    pieces.push_back(std::move(o));
+                    continue;
+                }
+            }
+            // Rectangles: each row's runs, a run stacked on the same run of
+            // the rows above.
+            std::vector<std::array<int, 4>> rects;  // i0, i1, j0, j1 (exclusive ends)
+            for (int j = 0; j < cy; ++j)
+                for (int i = 0; i < cx;) {
+                    if (!inPiece(i, j)) {
+                        ++i;
+                        continue;
+                    }
+                    int e = i;
+                    while (e < cx && inPiece(e, j)) ++e;
+                    bool grown = false;
+                    for (auto& r : rects)
+                        if (r[0] == i && r[1] == e && r[3] == j) {
+                            r[3] = j + 1;
+                            grown = true;
+                            break;
+                        }
+                    if (!grown) rects.push_back({i, e, j, j + 1});
+                    i = e;
+                }
+            for (const auto& r : rects) {
+                const double x0 = gx[static_cast<size_t>(r[0])], x1 = gx[static_cast<size_t>(r[1])];
+                const double y0 = gy[static_cast<size_t>(r[2])], y1 = gy[static_cast<size_t>(r[3])];
+                pieces.push_back({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+            }
+        }
+    return true;
+}
+
 }  // namespace
 
 std::string ZIV_ReplaceStringPrefix(const std::string& text, const std::string& prefix,
@@ -162,13 +296,21 @@ int ZIV_InstallZoneByActivityAreaInputs(CZoneByAreaPolys& polys, std::string& pr
         return 0;
     }
     const std::string owner = shellName;
+    const long verts = Id("CustomZone:NumVerts"), xs = Id("CustomZone:X"), ys = Id("CustomZone:Y");
+    // The rest of the floor, when the areas leave any; refused before
+    // anything changes when it cannot be outlined.
+    std::vector<Outline> rest;
+    if (!RestOfFloor(polys, rest)) {
+        problems = "The rest of the floor around the activity areas can be zoned only on a footprint whose edges run "
+                   "along x and y.\n";
+        return 0;
+    }
     // The shell's earlier custom zones go first (from the last).
     for (int n = ZIV_GetNumChildren(shell, active, 0, zone); n >= 1; --n) {
         const int child = ZIV_GetChildObjectIndex(shell, active, zone, n);
         if (child >= 0) ZIV_DeleteObject(zone, child);
     }
     const long parent = static_cast<long>(zone) * 1000000 + ORLIMO_PSEUDO_PARENT;
-    const long verts = Id("CustomZone:NumVerts"), xs = Id("CustomZone:X"), ys = Id("CustomZone:Y");
     for (const auto& a : polys.areas) {
         char name[96];
         std::snprintf(name, sizeof name, "%s Area %d", owner.c_str(), a.element + 1);
@@ -184,6 +326,22 @@ int ZIV_InstallZoneByActivityAreaInputs(CZoneByAreaPolys& polys, std::string& pr
         for (int k = 0; k < 4; ++k) {
             ZIV_SetBDData(xs + k, 1, &cx[k], 0, -1, ORLIMO_STATUS_USER_DEFINED);
             ZIV_SetBDData(ys + k, 1, &cy[k], 0, -1, ORLIMO_STATUS_USER_DEFINED);
+        }
+    }
+    for (size_t r = 0; r < rest.size(); ++r) {
+        const std::string name = owner + (rest.size() == 1 ? " Rest" : " Rest " + std::to_string(r + 1));
+        if (!ZIV_CreateObject(zone, name.c_str())) {
+            problems = "The custom zone '" + name + "' could not be created.\n";
+            return 0;
+        }
+        ZIV_SetBDData(parent, 3, owner.c_str(), 0, -1, ORLIMO_STATUS_USER_DEFINED);
+        const int count = static_cast<int>(rest[r].size());
+        ZIV_SetBDData(verts, 0, &count, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+        for (int k = 0; k < count; ++k) {
+            const float x = static_cast<float>(rest[r][static_cast<size_t>(k)].first);
+            const float y = static_cast<float>(rest[r][static_cast<size_t>(k)].second);
+            ZIV_SetBDData(xs + k, 1, &x, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+            ZIV_SetBDData(ys + k, 1, &y, 0, -1, ORLIMO_STATUS_USER_DEFINED);
         }
     }
     ZIV_SetActiveObjectIndex(shell, active);

@@ -193,6 +193,155 @@ bool ParentOf(int type, int index, int& parentType, int& parentIndex) {
 
 int EvalListByName(const std::string& name);
 
+// --- hourly profiles and the shell's operating hours --------------------------
+// A wizard shell keeps its operating hours in two sets, the first season's
+// and the second's (SchedOpen1 .. / SchedOpen2 ..); each holds three day
+// patterns (element 0-2) with the day types assigned to them. The simple
+// conversion builds its schedules from these hours; the hourly profiles
+// (ShapeWiz) of a season are drawn from the set of that season.
+const char* const kProfileDays[10] = {"ShapeWiz:FinalMon", "ShapeWiz:FinalTue", "ShapeWiz:FinalWed",
+                                      "ShapeWiz:FinalThu", "ShapeWiz:FinalFri", "ShapeWiz:FinalSat",
+                                      "ShapeWiz:FinalSun", "ShapeWiz:FinalHol", "ShapeWiz:FinalCDD",
+                                      "ShapeWiz:FinalHDD"};
+
+int ShellInteger(int shell, const std::string& name, int element) {
+    int v = 0;
+    const long id = ZIV_GetDatabaseID(name.c_str());
+    return id > 0 && ZIV_SetDataInteger(id + element, &v, 0, -1, shell) ? v : 0;
+}
+
+float ShellReal(int shell, const std::string& name, int element, float fallback) {
+    float v = fallback;
+    const long id = ZIV_GetDatabaseID(name.c_str());
+    return id > 0 && ZIV_SetDataFloat(id + element, &v, fallback, 0, shell) ? v : fallback;
+}
+
+float ProfileReal(int shape, const char* name, int element, float fallback) {
+    float v = fallback;
+    const long id = ZIV_GetDatabaseID(name);
+    return id > 0 && ZIV_SetDataFloat(id + element, &v, fallback, 0, shape) ? v : fallback;
+}
+
+// The operating-hours set ("1" or "2") a profile's season follows: the
+// second season's for season 1 (from 0) of a shell that has one, the first
+// otherwise; "" for a season the hours do not hold (the third).
+std::string OperatingSet(int shell, int season) {
+    if (season <= 0) return "1";
+    if (season == 1 && ShellInteger(shell, "ShellWiz:SchHaveSecSeas", 0) != 0) return "2";
+    return season == 1 ? "1" : "";
+}
+
+// The profile's end use as the operating hours hold it: 0 occupancy, 1
+// lighting, 2 equipment; -1 for the others (ShapeWiz:Enduse 7, 0, 2).
+int OperatingUse(int shape) {
+    const int enduse = static_cast<int>(std::lround(ProfileReal(shape, "ShapeWiz:Enduse", 0, -1)));
+    return enduse == 7 ? 0 : enduse == 0 ? 1 : enduse == 2 ? 2 : -1;
+}
+
+// The pattern (0-2) of a day type in a set, as the conversion takes it: the
+// ones switched on by the day flags, the first otherwise.
+int OperatingPattern(int shell, const std::string& set, int day) {
+    const std::string flags = "ShellWiz:SchedDayFlag" + set;
+    const int last = ShellInteger(shell, flags, 2) != 0 ? 2 : ShellInteger(shell, flags, 1) != 0 ? 1 : 0;
+    return std::min(std::max(ShellInteger(shell, "ShellWiz:SchedDayAssign" + set, day), 0), last);
+}
+
+std::string PercentName(const std::string& set, int use) {
+    static const char* const kPercent[3] = {"ShellWiz:SchedOccupPct", "ShellWiz:SchedLightPct",
+                                            "ShellWiz:SchedEquipPct"};
+    return kPercent[use] + set;
+}
+
+// Day type 0-9 of ShapeWiz object shape drawn from the shell's operating
+// hours of the profile's season for the use; a day the user shaped (its
+// values or its extremes given) stays (answers 0, else 1). The day's minimum, maximum, start and end go with it,
+// and the open and close hours go to the shell's OpenSeas/CloseSeas of the
+// season for the profile drawing.
+int DrawOperatingDay(int shape, int shell, int day, int use) {
+    const long valuesId = ZIV_GetDatabaseID(kProfileDays[day]);
+    if (valuesId <= 0) return -1;
+    for (int h = 0; h < 24; ++h)
+        if (ZIV_GetBDDataStatus(valuesId + h, 0, shape) >= ORLIMO_STATUS_USER_DEFAULT) return 0;
+    // So is a day whose extremes the user gave (the dialog's edit reshaped it).
+    for (const char* extreme : {"ShapeWiz:FinDayMin", "ShapeWiz:FinDayMax"})
+        if (ZIV_GetBDDataStatus(ZIV_GetDatabaseID(extreme) + day, 0, shape) >= ORLIMO_STATUS_USER_DEFAULT) return 0;
+    const int season = std::max(0, static_cast<int>(std::lround(ProfileReal(shape, "ShapeWiz:Season", 0, 0))));
+    std::string set = OperatingSet(shell, season);
+    if (set.empty()) set = "1";
+    const int pattern = OperatingPattern(shell, set, day);
+    const float open = ShellReal(shell, "ShellWiz:SchedOpen" + set, pattern, 0);
+    const float close = ShellReal(shell, "ShellWiz:SchedClose" + set, pattern, 0);
+    const float percent = ShellReal(shell, PercentName(set, use), pattern, 0);
+    const std::vector<double> v = quorvel::OperatingDayProfile(open, close, percent);
+    for (int h = 0; h < 24; ++h) {
+        const float f = static_cast<float>(v[static_cast<size_t>(h)]);
+        ZIV_SetBDData(valuesId + h, 1, &f, 0, shape, ORLIMO_STATUS_RULE_DEFAULT);
+    }
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    const float mn = static_cast<float>(*lo), mx = static_cast<float>(*hi);
+    const float start = open >= 1 && open <= 24 ? open : 0, end = close >= 1 && close <= 24 ? close : 0;
+    const std::pair<const char*, float> shapeValues[4] = {{"ShapeWiz:FinDayMin", mn},
+                                                          {"ShapeWiz:FinDayMax", mx},
+                                                          {"ShapeWiz:FinDayStartHr", start},
+                                                          {"ShapeWiz:FinDayEndHr", end}};
+    for (const auto& sv : shapeValues)
+        ZIV_SetBDData(ZIV_GetDatabaseID(sv.first) + day, 1, &sv.second, 0, shape, ORLIMO_STATUS_RULE_DEFAULT);
+    const std::string seasonDigit = std::to_string(std::min(season, 2) + 1);
+    const std::pair<std::string, float> hours[2] = {{"ShellWiz:OpenSeas" + seasonDigit, start},
+                                                   {"ShellWiz:CloseSeas" + seasonDigit, end}};
+    for (const auto& hv : hours) {
+        const long id = ZIV_GetDatabaseID(hv.first.c_str()) + day;
+        if (ZIV_GetBDDataStatus(id, 0, shell) < ORLIMO_STATUS_USER_DEFAULT)
+            ZIV_SetBDData(id, 1, &hv.second, 0, shell, ORLIMO_STATUS_RULE_DEFAULT);
+    }
+    return 1;
+}
+
+// An edit of day type day of profile shape carried to the shell's operating
+// hours the conversion reads: a new maximum becomes the pattern's percent, a
+// start or end shift moves the pattern's open or close hour (status 7, the
+// user's). Monday to the holiday only: an edit of a design day reshapes that
+// profile alone. Every profile of the shell for the same season is then drawn
+// again from the hours, so the other days of the pattern follow. Answers
+// whether anything was carried.
+bool CarryEditToOperatingHours(int shape, int shell, int day, bool maximumEdited, float maximum,
+                               const int (&shifts)[2]) {
+    const int use = OperatingUse(shape);
+    const int season = std::max(0, static_cast<int>(std::lround(ProfileReal(shape, "ShapeWiz:Season", 0, 0))));
+    const std::string set = OperatingSet(shell, season);
+    if (use < 0 || set.empty() || day > 7) return false;
+    const int pattern = OperatingPattern(shell, set, day);
+    bool carried = false;
+    auto store = [&](const std::string& name, float value) {
+        const long id = ZIV_GetDatabaseID(name.c_str());
+        if (id > 0 && ZIV_SetBDData(id + pattern, 1, &value, 0, shell, ORLIMO_STATUS_USER_DEFINED) == 0)
+            carried = true;
+    };
+    if (maximumEdited) store(PercentName(set, use), std::min(std::max(maximum, 0.0f), 100.0f));
+    const char* const hourNames[2] = {"ShellWiz:SchedOpen", "ShellWiz:SchedClose"};
+    for (int k = 0; k < 2; ++k) {
+        if (shifts[k] == 0) continue;
+        const float hour = ShellReal(shell, hourNames[k] + set, pattern, 0);
+        // A closed pattern (no hours) has nothing to move.
+        if (!(hour >= 1 && hour <= 24)) continue;
+        store(hourNames[k] + set, static_cast<float>(std::min(std::max(static_cast<int>(hour) + shifts[k], 1), 24)));
+    }
+    if (!carried) return false;
+    static const char* const kRefs[3] = {"ShellWiz:OccShape", "ShellWiz:ILShape", "ShellWiz:OEShape"};
+    for (const char* ref : kRefs) {
+        const long id = ZIV_GetDatabaseID(ref);
+        if (id <= 0 || season >= ZIV_GetNumElements(id)) continue;
+        std::string name;
+        if (!ZIV_SetDataString(id + season, name, 1, 0, -1, shell) || name.empty()) continue;
+        const int other = ZIV_GetObjectIndex(ZIV_GetDBComponentID("ShapeWiz"), name.c_str());
+        if (other < 0) continue;
+        const int otherUse = OperatingUse(other);
+        if (otherUse < 0) continue;
+        for (int d = 0; d < 10; ++d) DrawOperatingDay(other, shell, d, otherUse);
+    }
+    return true;
+}
+
 quorvel::RuleValue ToRule(const formulon::Value& v) {
     return v.isText() ? quorvel::RuleValue::Text(v.asText()) : quorvel::RuleValue::Number(v.asNumber());
 }
@@ -535,18 +684,18 @@ public:
                 return call.push(formulon::Value::number(deleted));
             }
             case kShiftProfile: {
-                // ShiftProfile(day, 0): day type 0-9 of the local (else the
-                // current) ShapeWiz reshaped after an edit of its extremes or
-                // shifts; the number of changes made.
+                // ShiftProfile(day, carry): day type 0-9 of the local (else
+                // the current) ShapeWiz reshaped after an edit of its
+                // extremes or shifts; with carry 1, in a project without
+                // end-use details, the edit also goes to the current shell's
+                // operating hours (see CarryEditToOperatingHours). The number
+                // of changes made.
                 const int shape = ZIV_GetDBComponentID("ShapeWiz");
                 const int day = static_cast<int>(num(0));
+                const int carry = a.size() == 2 ? static_cast<int>(num(1)) : 0;
                 const int o = s.localType == shape && shape > 0 ? s.localIndex : ZIV_GetActiveObjectIndex(shape);
-                static const char* const kDays[10] = {"ShapeWiz:FinalMon", "ShapeWiz:FinalTue", "ShapeWiz:FinalWed",
-                                                      "ShapeWiz:FinalThu", "ShapeWiz:FinalFri", "ShapeWiz:FinalSat",
-                                                      "ShapeWiz:FinalSun", "ShapeWiz:FinalHol", "ShapeWiz:FinalCDD",
-                                                      "ShapeWiz:FinalHDD"};
                 if (a.size() != 2 || day < 0 || day > 9 || o < 0) return fail();
-                const long valuesId = ZIV_GetDatabaseID(kDays[day]);
+                const long valuesId = ZIV_GetDatabaseID(kProfileDays[day]);
                 float hours[24];
                 if (valuesId <= 0) return fail();
                 // A day type without its 24 values has nothing to reshape.
@@ -560,9 +709,13 @@ public:
                     return ZIV_GetBDDataStatus(id, 0, o) == ORLIMO_STATUS_USER_DEFINED &&
                            ZIV_SetDataFloat(id, &value, 0, 0, o) != 0;
                 };
-                float value = 0;
+                float value = 0, maximum = 0;
+                bool maximumEdited = false;
+                int shifted[2] = {0, 0};
                 if (user("ShapeWiz:FinDayMax", value) && std::fabs(value - oldMax) > 1e-4) {
                     v = quorvel::RescaleDay(v, true, value);
+                    maximumEdited = true;
+                    maximum = value;
                     ++changes;
                 }
                 if (user("ShapeWiz:FinDayMin", value) && std::fabs(value - *std::min_element(v.begin(), v.end())) > 1e-4 &&
@@ -573,7 +726,8 @@ public:
                 const char* const shifts[2] = {"ShapeWiz:StartHrShift", "ShapeWiz:EndHrShift"};
                 for (int k = 0; k < 2; ++k) {
                     if (!user(shifts[k], value) || std::fabs(value) < 0.5 || std::fabs(value) > 24) continue;
-                    v = quorvel::ShiftDayEdge(v, k == 0, static_cast<int>(std::lround(value)));
+                    shifted[k] = static_cast<int>(std::lround(value));
+                    v = quorvel::ShiftDayEdge(v, k == 0, shifted[k]);
                     // The shift is done: the control shows none again.
                     int status = 0;
                     ZIV_DefaultProperty(ZIV_GetDatabaseID(shifts[k]) + day, &status, 0, o);
@@ -584,70 +738,31 @@ public:
                         const float f = static_cast<float>(v[static_cast<size_t>(h)]);
                         ZIV_SetBDData(valuesId + h, 1, &f, 0, o, ORLIMO_STATUS_RULE_DEFINED);
                     }
+                const int shell = ZIV_GetDBComponentID("ShellWiz");
+                const int sh = shell > 0 ? ZIV_GetActiveObjectIndex(shell) : -1;
+                // The conversion reads the operating hours unless the project
+                // has end-use details (0 when that cannot be read).
+                int details = 0;
+                const long detailsId = ZIV_GetDatabaseID("MainWiz:EnduseDetails");
+                if (detailsId <= 0 || !ZIV_SetDataInteger(detailsId, &details, 0, -1, -1)) details = 0;
+                if (changes > 0 && carry == 1 && sh >= 0 && details <= 0)
+                    CarryEditToOperatingHours(o, sh, day, maximumEdited, maximum, shifted);
                 return call.push(formulon::Value::number(changes));
             }
             case kOperatingProfile: {
                 // OperatingProfile(day, use): day type 0-9 of the local (else
-                // the current) ShapeWiz from the current shell's first-season
-                // operating hours; use 0 occupancy, 1 lighting, 2 equipment.
+                // the current) ShapeWiz from the current shell's operating
+                // hours of the profile's season; use 0 occupancy, 1 lighting,
+                // 2 equipment.
                 const int shape = ZIV_GetDBComponentID("ShapeWiz");
                 const int shell = ZIV_GetDBComponentID("ShellWiz");
                 const int day = static_cast<int>(num(0)), use = static_cast<int>(num(1));
                 const int o = s.localType == shape && shape > 0 ? s.localIndex : ZIV_GetActiveObjectIndex(shape);
                 const int sh = shell > 0 ? ZIV_GetActiveObjectIndex(shell) : -1;
                 if (a.size() != 2 || day < 0 || day > 9 || use < 0 || use > 2 || o < 0 || sh < 0) return fail();
-                static const char* const kDays[10] = {"ShapeWiz:FinalMon", "ShapeWiz:FinalTue", "ShapeWiz:FinalWed",
-                                                      "ShapeWiz:FinalThu", "ShapeWiz:FinalFri", "ShapeWiz:FinalSat",
-                                                      "ShapeWiz:FinalSun", "ShapeWiz:FinalHol", "ShapeWiz:FinalCDD",
-                                                      "ShapeWiz:FinalHDD"};
-                static const char* const kPercent[3] = {"ShellWiz:SchedOccupPct1", "ShellWiz:SchedLightPct1",
-                                                        "ShellWiz:SchedEquipPct1"};
-                const long valuesId = ZIV_GetDatabaseID(kDays[day]);
-                if (valuesId <= 0) return fail();
-                // A day the user shaped stays as it is.
-                for (int h = 0; h < 24; ++h)
-                    if (ZIV_GetBDDataStatus(valuesId + h, 0, o) >= ORLIMO_STATUS_USER_DEFAULT)
-                        return call.push(formulon::Value::number(0));
-                auto shellReal = [sh](const char* name, int element, float fallback) {
-                    float v = fallback;
-                    const long id = ZIV_GetDatabaseID(name);
-                    return id > 0 && ZIV_SetDataFloat(id + element, &v, fallback, 0, sh) ? v : fallback;
-                };
-                auto shellInt = [sh](const char* name, int element) {
-                    int v = 0;
-                    const long id = ZIV_GetDatabaseID(name);
-                    return id > 0 && ZIV_SetDataInteger(id + element, &v, 0, -1, sh) ? v : 0;
-                };
-                // The day's pattern as the conversion takes it: the ones
-                // switched on by the day flags, the first otherwise.
-                const int last = shellInt("ShellWiz:SchedDayFlag1", 2) != 0 ? 2
-                                 : shellInt("ShellWiz:SchedDayFlag1", 1) != 0 ? 1 : 0;
-                const int pattern = std::min(std::max(shellInt("ShellWiz:SchedDayAssign1", day), 0), last);
-                const float open = shellReal("ShellWiz:SchedOpen1", pattern, 0);
-                const float close = shellReal("ShellWiz:SchedClose1", pattern, 0);
-                const float percent = shellReal(kPercent[use], pattern, 0);
-                const std::vector<double> v = quorvel::OperatingDayProfile(open, close, percent);
-                for (int h = 0; h < 24; ++h) {
-                    const float f = static_cast<float>(v[static_cast<size_t>(h)]);
-                    ZIV_SetBDData(valuesId + h, 1, &f, 0, o, ORLIMO_STATUS_RULE_DEFAULT);
-                }
-                const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-                const float mn = static_cast<float>(*lo), mx = static_cast<float>(*hi);
-                const float start = open >= 1 && open <= 24 ? open : 0, end = close >= 1 && close <= 24 ? close : 0;
-                const std::pair<const char*, float> shapeValues[4] = {
-                    {"ShapeWiz:FinDayMin", mn}, {"ShapeWiz:FinDayMax", mx},
-                    {"ShapeWiz:FinDayStartHr", start}, {"ShapeWiz:FinDayEndHr", end}};
-                for (const auto& sv : shapeValues)
-                    ZIV_SetBDData(ZIV_GetDatabaseID(sv.first) + day, 1, &sv.second, 0, o, ORLIMO_STATUS_RULE_DEFAULT);
-                // The shell's open and close hours of the day for the profile drawing.
-                const std::pair<const char*, float> hours[2] = {{"ShellWiz:OpenSeas1", start},
-                                                               {"ShellWiz:CloseSeas1", end}};
-                for (const auto& hv : hours) {
-                    const long id = ZIV_GetDatabaseID(hv.first) + day;
-                    if (ZIV_GetBDDataStatus(id, 0, sh) < ORLIMO_STATUS_USER_DEFAULT)
-                        ZIV_SetBDData(id, 1, &hv.second, 0, sh, ORLIMO_STATUS_RULE_DEFAULT);
-                }
-                return call.push(formulon::Value::number(1));
+                const int drawn = DrawOperatingDay(o, sh, day, use);
+                if (drawn < 0) return fail();
+                return call.push(formulon::Value::number(drawn));
             }
             case kFileExists: {
                 struct stat info;

@@ -41,6 +41,10 @@ struct WizardViewHooks {
     // runs live with the life-cycle costs, above the frame).
     std::function<void(QWidget* parent)> createMeasureRun;
     std::function<void(QWidget* parent)> deleteMeasureRun;
+    // A spreadsheet's row action (93 insert after, 94 insert before, 95
+    // delete) on the spreadsheet control of that identifier in the parent's
+    // window (the spreadsheets live above the frame).
+    std::function<void(int action, int control, QWidget* parent)> spreadsheetRows;
 };
 WizardViewHooks& WizardHooks();
 

@@ -141,6 +141,9 @@ public:
     void SetFillEnabled(bool on) { fillEnabled_ = on; }
     // The component reference of a line's "REFERENCE" value.
     int ReferenceOfLine(int line) const;
+    // The configuration the last fill used (its command and columns); null
+    // before a fill found one.
+    const CSKZqSpreadConfig* Config() const { return config_; }
     void SetZoneListing(bool on) { zoneListing_ = on; }
     // The symbol index of the system the zone listing's bar shows.
     void SetZoneListingSystem(int systemSymbol) { zoneSystemSymbol_ = systemSymbol; }
