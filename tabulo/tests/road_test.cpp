@@ -428,11 +428,16 @@ TEST(Road, ALongListingOpensAtOnceAndIsSearchedWhole) {
     // Report box (sorted: BEPS, on the last page), as at any opening.
     for (int wait = 0; wait < 200 && view->FullTextPending(); ++wait) QTest::qWait(50);
     ASSERT_FALSE(view->FullTextPending());
-    QTest::qWait(250);  // the page timer
-    EXPECT_EQ(frame->PagePane()->text(), QStringLiteral("Page %1 of %1").arg(pages));
+    // The page indicator follows on its timer (250 ms; later on a loaded machine).
+    const auto pageShown = [frame](const QString& text) {
+        for (int wait = 0; wait < 100 && frame->PagePane()->text() != text; ++wait) QTest::qWait(50);
+        return frame->PagePane()->text();
+    };
+    const QString last = QStringLiteral("Page %1 of %1").arg(pages);
+    EXPECT_EQ(pageShown(last), last);
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
-    QTest::qWait(250);
-    EXPECT_EQ(frame->PagePane()->text(), QStringLiteral("Page 1 of %1").arg(pages));
+    const QString first = QStringLiteral("Page 1 of %1").arg(pages);
+    EXPECT_EQ(pageShown(first), first);
 
     QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
     auto* find = frame->findChild<QDialog*>("FindDialog");
@@ -445,8 +450,7 @@ TEST(Road, ALongListingOpensAtOnceAndIsSearchedWhole) {
     EXPECT_EQ(frame->ReportCombo()->itemText(0), "BEPS Building Energy Performance");
 
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
-    QTest::qWait(250);
-    EXPECT_EQ(frame->PagePane()->text(), QStringLiteral("Page %1 of %1").arg(pages));
+    EXPECT_EQ(pageShown(last), last);
 
     QMenu* file = OpenMenu(frame, Qt::Key_F);
     ASSERT_NE(file, nullptr);
