@@ -142,10 +142,22 @@ SpareArena& Spare() {
     static SpareArena* spare = new SpareArena;
     return *spare;
 }
-// Storage opened beyond this is handed back rather than kept.
+// Storage opened beyond this, or holding more pages than this in memory,
+// is handed back rather than kept (a large project's model that went keeps
+// no memory for later).
 constexpr size_t kSpareMostOpen = size_t(64) << 20;
+constexpr size_t kSpareMostResident = size_t(8) << 20;
 
 void KeepSpare(unsigned char* arena, size_t bytes, size_t open) {
+    constexpr size_t kPage = 4096;
+    std::vector<unsigned char> resident((open + kPage - 1) / kPage);
+    size_t held = 0;
+    if (open > bytes || (open > 0 && ::mincore(arena, open, resident.data()) != 0)) held = kSpareMostResident + 1;
+    for (unsigned char r : resident) held += (r & 1) ? kPage : 0;
+    if (held > kSpareMostResident) {
+        ::munmap(arena, bytes);
+        return;
+    }
     SpareArena old;
     {
         std::lock_guard<std::mutex> hold(SpareLock());
@@ -202,7 +214,7 @@ Model::~Model() {
     if (arena_ == nullptr) return;
     const size_t open = static_cast<size_t>(reinterpret_cast<const unsigned char*>(tables().data()) - arena_) +
                         static_cast<size_t>(openWords_) * 4;
-    if (open <= kSpareMostOpen && open <= arenaBytes_)
+    if (open <= kSpareMostOpen)
         KeepSpare(arena_, arenaBytes_, open);
     else
         ::munmap(arena_, arenaBytes_);
