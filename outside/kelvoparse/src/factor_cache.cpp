@@ -54,6 +54,18 @@ std::string hex(std::uint64_t v) {
     return s;
 }
 
+// The count of layers, then each layer's numbers.
+void putLayers(Bytes& k, const std::vector<Slab>& layers) {
+    k.put(static_cast<std::uint64_t>(layers.size()));
+    for (const Slab& l : layers) {
+        k.put(l.thickness);
+        k.put(l.conductivity);
+        k.put(l.density);
+        k.put(l.specificHeat);
+        k.put(l.resistance);
+    }
+}
+
 std::string roomKey(const std::vector<RoomSurface>& room, double floorArea) {
     Bytes k;
     k.put(std::string("room"));
@@ -65,14 +77,7 @@ std::string roomKey(const std::vector<RoomSurface>& room, double floorArea) {
         k.put(s.film);
         k.put(static_cast<std::uint64_t>(s.floor));
         k.put(s.outside);
-        k.put(static_cast<std::uint64_t>(s.layers.size()));
-        for (const Slab& l : s.layers) {
-            k.put(l.thickness);
-            k.put(l.conductivity);
-            k.put(l.density);
-            k.put(l.specificHeat);
-            k.put(l.resistance);
-        }
+        putLayers(k, s.layers);
     }
     return k.b;
 }
@@ -93,14 +98,7 @@ std::string layersKey(const LayerStack& stack, int maxTerms) {
     k.put(std::string(KELVOPARSE_FIT_DIGEST));
     k.put(static_cast<std::uint64_t>(maxTerms));
     k.put(stack.insideFilm);
-    k.put(static_cast<std::uint64_t>(stack.layers.size()));
-    for (const Slab& l : stack.layers) {
-        k.put(l.thickness);
-        k.put(l.conductivity);
-        k.put(l.density);
-        k.put(l.specificHeat);
-        k.put(l.resistance);
-    }
+    putLayers(k, stack.layers);
     return k.b;
 }
 
