@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace formulon::detail {
 namespace {
@@ -169,9 +171,23 @@ const ExpFuncEntry* functionTable() { return kFunctions; }
 const ExpFuncEntry* errorFunctionEntry() { return &kFunctions[kErrorRow]; }
 
 const ExpFuncEntry* findFunction(const char* name) {
-    for (const ExpFuncEntry* e = kFunctions; e->name; ++e)
-        if (e != &kFunctions[kErrorRow] && equalsNoCase(e->name, name)) return e;
-    return nullptr;
+    // The table's names by their lower-case form, each the first entry of
+    // that name in lookup order (the order the table's search took).
+    static const std::unordered_map<std::string, const ExpFuncEntry*> byName = [] {
+        std::unordered_map<std::string, const ExpFuncEntry*> m;
+        for (const ExpFuncEntry* e = kFunctions; e->name; ++e) {
+            if (e == &kFunctions[kErrorRow]) continue;
+            std::string key(e->name);
+            for (char& c : key) c = lowerAscii(c);
+            m.emplace(std::move(key), e);
+        }
+        return m;
+    }();
+    if (name == nullptr) return nullptr;
+    std::string key(name);
+    for (char& c : key) c = lowerAscii(c);
+    const auto it = byName.find(key);
+    return it == byName.end() ? nullptr : it->second;
 }
 
 bool isFunctionEntry(const ExpFuncEntry* entry) {

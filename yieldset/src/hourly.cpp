@@ -381,7 +381,9 @@ bool MakePlan(const HourlyFilter& f, const Context& cx, Plan& p, std::string& wh
     if (!p.levelA && !p.levelB) {
         if ((f.periodKind == 3 || f.periodKind == 4) && !InsideYear(DayOfYear(month, day)))
             return outside("day", f.day, month);
-        int doy = DaysBeforeMonth(month, false) + day;
+        // The day of the year, for the two kinds that use it (checked above to
+        // lie inside the year; any other kind may carry a day of any size).
+        const int doy = f.periodKind == 3 || f.periodKind == 4 ? static_cast<int>(DayOfYear(month, day)) : 0;
         if (f.periodKind == 3) {
             int dow0 = cx.jan1 ? DayOfWeekOfSerial(cx.jan1 + doy) - 1 : 0;
             p.readStart = std::max(0, (doy - dow0 + std::clamp(f.firstDayOfWeek, 0, 6)) * 24);

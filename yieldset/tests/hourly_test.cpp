@@ -247,17 +247,21 @@ TEST_F(Hourly, FilterDaysOutsideTheYearAreErrors) {
         {"a range end", {{0, 1}, {2, 0}, {18, 0}, {19, 0}, {21, 11}, {22, 2147483647}},
          "range end day 2147483647 of month 12"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        // Every day and hours 0-23 at each level, hourly output.
+    // Every day and hours 0-23 at each level, hourly output, with the
+    // period words given.
+    auto filterWith = [](const std::vector<std::pair<int, int>>& given) {
         std::vector<int> words(47, 0);
         words[1] = 5;
         for (int first : {8, 25, 36})
             for (int d = 0; d < 8; ++d) words[std::size_t(first + d)] = 1;
         words[17] = words[34] = words[45] = 23;
-        for (const auto& [at, value] : c.words) words[std::size_t(at)] = value;
-        HourlyFilter f = MakeFilter(words);
-        std::vector<float> v(8760);
+        for (const auto& [at, value] : given) words[std::size_t(at)] = value;
+        return MakeFilter(words);
+    };
+    std::vector<float> v(8760);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HourlyFilter f = filterWith(c.words);
         int n = KvR_GetSingleHourlyResult(list_.c_str(), run_.c_str(), 3, 1153, 1, v.data(), 8760, "", &f,
                                           nullptr);
         if (!c.named) {
@@ -268,6 +272,11 @@ TEST_F(Hourly, FilterDaysOutsideTheYearAreErrors) {
         EXPECT_NE(yieldset::LastErrorText().find(c.named), std::string::npos) << yieldset::LastErrorText();
         EXPECT_EQ(v[0], -99999.0f);
     }
+    // A month period placed by month takes no day: a day word of any size
+    // is left alone, April's 30 days read.
+    HourlyFilter april = filterWith({{0, 2}, {2, 1}, {4, 3}, {5, 2147483647}});
+    EXPECT_EQ(KvR_GetSingleHourlyResult(list_.c_str(), run_.c_str(), 3, 1153, 1, v.data(), 8760, "", &april, nullptr),
+              30 * 24);
 }
 
 // The bytes of a file read from memory give what the file read gives.

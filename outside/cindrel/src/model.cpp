@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "keyfile_limits.h"
 #include "keyloom/keyloom.h"
@@ -122,11 +123,101 @@ struct Model::Slot {
 
 void ForgetEvaluator(const Model* model);  // evaluate.cpp
 
+namespace {
+
+// The storage of the last model that went, kept for the next copy of a model
+// of the same size: reading many inputs one after another (each into a copy
+// of one empty model) then reuses the pages it already has instead of the
+// system clearing fresh ones for every copy and taking them back after.
+struct SpareArena {
+    unsigned char* arena = nullptr;
+    size_t bytes = 0;  // the whole reservation
+    size_t open = 0;   // the part open for reading and writing
+};
+std::mutex& SpareLock() {
+    static std::mutex* lock = new std::mutex;  // never destroyed: models may go at exit
+    return *lock;
+}
+SpareArena& Spare() {
+    static SpareArena* spare = new SpareArena;
+    return *spare;
+}
+// Storage opened beyond this, or holding more pages than this in memory,
+// is handed back rather than kept (a large project's model that went keeps
+// no memory for later).
+constexpr size_t kSpareMostOpen = size_t(64) << 20;
+constexpr size_t kSpareMostResident = size_t(8) << 20;
+
+void KeepSpare(unsigned char* arena, size_t bytes, size_t open) {
+    constexpr size_t kPage = 4096;
+    std::vector<unsigned char> resident((open + kPage - 1) / kPage);
+    size_t held = 0;
+    if (open > bytes || (open > 0 && ::mincore(arena, open, resident.data()) != 0)) held = kSpareMostResident + 1;
+    for (unsigned char r : resident) held += (r & 1) ? kPage : 0;
+    if (held > kSpareMostResident) {
+        ::munmap(arena, bytes);
+        return;
+    }
+    SpareArena old;
+    {
+        std::lock_guard<std::mutex> hold(SpareLock());
+        old = Spare();
+        Spare() = SpareArena{arena, bytes, open};
+    }
+    if (old.arena != nullptr) ::munmap(old.arena, old.bytes);
+}
+
+// The spare storage of that size, made what a fresh reservation with
+// [0, open) opened would be: every page that holds anything cleared, the
+// part beyond `open` closed and handed back. Null when there is none (or it
+// cannot be made so; it is then handed back).
+unsigned char* TakeSpare(size_t bytes, size_t open) {
+    SpareArena s;
+    {
+        std::lock_guard<std::mutex> hold(SpareLock());
+        if (Spare().arena == nullptr || Spare().bytes != bytes) return nullptr;
+        s = Spare();
+        Spare() = SpareArena{};
+    }
+    auto fail = [&] {
+        ::munmap(s.arena, s.bytes);
+        return nullptr;
+    };
+    if (s.open > open) {
+        if (::madvise(s.arena + open, s.open - open, MADV_DONTNEED) != 0 ||
+            ::mprotect(s.arena + open, s.open - open, PROT_NONE) != 0)
+            return fail();
+    } else if (s.open < open && ::mprotect(s.arena + s.open, open - s.open, PROT_READ | PROT_WRITE) != 0) {
+        return fail();
+    }
+    // Only pages in memory can hold anything (the others read as zeros).
+    constexpr size_t kPage = 4096;
+    const size_t common = std::min(s.open, open);
+    std::vector<unsigned char> resident((common + kPage - 1) / kPage);
+    if (common > 0 && ::mincore(s.arena, common, resident.data()) != 0) return fail();
+    static const unsigned char kZeros[kPage] = {};
+    for (size_t k = 0; k < resident.size(); ++k) {
+        if ((resident[k] & 1) == 0) continue;
+        unsigned char* page = s.arena + k * kPage;
+        const size_t n = std::min(kPage, common - k * kPage);
+        if (std::memcmp(page, kZeros, n) != 0) std::memset(page, 0, n);
+    }
+    return s.arena;
+}
+
+}  // namespace
+
 // A model takes its evaluator with it, so reading many models one after
 // another does not collect evaluators of models long gone.
 Model::~Model() {
     ForgetEvaluator(this);
-    if (arena_ != nullptr) ::munmap(arena_, arenaBytes_);
+    if (arena_ == nullptr) return;
+    const size_t open = static_cast<size_t>(reinterpret_cast<const unsigned char*>(tables().data()) - arena_) +
+                        static_cast<size_t>(openWords_) * 4;
+    if (open <= kSpareMostOpen)
+        KeepSpare(arena_, arenaBytes_, open);
+    else
+        ::munmap(arena_, arenaBytes_);
 }
 
 namespace {
@@ -254,14 +345,18 @@ std::unique_ptr<Model> Model::FromDictionary(const std::string& keywordFile,
 
 std::unique_ptr<Model> Model::Copy() const {
     if (arena_ == nullptr) return nullptr;
-    void* p = ::mmap(nullptr, arenaBytes_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
-    unsigned char* arena = static_cast<unsigned char*>(p);
     const size_t used = static_cast<size_t>(reinterpret_cast<const unsigned char*>(tables().data()) - arena_) +
                         static_cast<size_t>(openWords_) * 4;
-    if (::mprotect(arena, used, PROT_READ | PROT_WRITE) != 0) {
-        ::munmap(arena, arenaBytes_);
-        return nullptr;
+    unsigned char* arena = TakeSpare(arenaBytes_, used);
+    const bool fresh = arena == nullptr;
+    if (fresh) {
+        void* p = ::mmap(nullptr, arenaBytes_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED) return nullptr;
+        arena = static_cast<unsigned char*>(p);
+        if (::mprotect(arena, used, PROT_READ | PROT_WRITE) != 0) {
+            ::munmap(arena, arenaBytes_);
+            return nullptr;
+        }
     }
     // Fresh pages read as zeros, so only the tables in use are copied: the
     // symbol records up to the count in use, the data words up to the
@@ -280,14 +375,18 @@ std::unique_ptr<Model> Model::Copy() const {
     const size_t dataEnd =
         std::min(used, dataAt + 4 * static_cast<size_t>(std::max(0, tables().listAllocator()[0])));
     // The pages written below are made in one go rather than one fault each
-    // (where the system cannot, they fault in as they are written).
+    // (where the system cannot, they fault in as they are written); spare
+    // storage has most of them already.
 #ifdef MADV_POPULATE_WRITE
     auto populate = [&](size_t from, size_t to) {
+        if (!fresh) return;
         from = from / 4096 * 4096;
         if (to > from) ::madvise(arena + from, to - from, MADV_POPULATE_WRITE);
     };
     populate(0, symbolsEnd);
     populate(libraryAt, dataEnd);
+#else
+    (void)fresh;
 #endif
     std::memcpy(arena, arena_, symbolsEnd);
     constexpr size_t kPage = 4096;

@@ -3,6 +3,7 @@
 // result reader.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -206,6 +207,47 @@ TEST(ReaderSystem, TextReadIntoACopyOfAnEmptyModelMatchesTheFileRead) {
                                         sink.get()));
     ASSERT_GT(sink->NumErrors(), 0);
     EXPECT_EQ(sink->ErrorStruct(0)->code, cindrel::kErrBinaryFile);
+}
+
+// A copy made in the storage of a model that went (read full of components
+// and then gone) holds, byte for byte over all of its open storage, what a
+// copy in storage of its own holds; both read a text as a model of its own.
+TEST(ReaderSystem, ACopyInTheStorageOfAModelThatWentIsAFreshCopy) {
+    std::string error;
+    auto empty = Model::Create(SystemDictionary(), &error);
+    ASSERT_TRUE(empty) << error;
+    std::string many = "\"F\" = FLOOR FLOOR-HEIGHT = 13 ..\n";
+    for (int k = 0; k < 200; ++k)
+        many += "\"S" + std::to_string(k) + "\" = SPACE AREA = " + std::to_string(100 + k) + " VOLUME = 900 ..\n";
+    auto open = [](const Model& m) {
+        const cindrel::Tables t = m.tables();
+        return static_cast<size_t>(t.Word(cindrel::kHdrDataBase)) + 4 * static_cast<size_t>(t.listAllocator()[1]);
+    };
+    for (int round = 0; round < 3; ++round) {
+        const void* went = nullptr;
+        {
+            ReadResult r;
+            auto dirty = cindrel::ReadModelText(*empty, "many.inp", many, ReadOptions(), &r);
+            ASSERT_TRUE(dirty);
+            ASSERT_EQ(r.components, 201) << r.errors;
+            ASSERT_GT(dirty->tables().listAllocator()[0], empty->tables().listAllocator()[0]);
+            went = dirty->Header();
+        }
+        auto reused = empty->Copy();  // the storage of the model that went
+        auto fresh = empty->Copy();   // storage of its own
+        ASSERT_TRUE(reused && fresh);
+        EXPECT_EQ(reused->Header(), went);
+        ASSERT_EQ(open(*reused), open(*fresh));
+        EXPECT_EQ(std::memcmp(reused->Header(), fresh->Header(), open(*fresh)), 0) << "round " << round;
+    }
+    ReadResult a, b;
+    auto first = cindrel::ReadModelText(*empty, "w.inp", kWizardStyle, ReadOptions(), &a);
+    auto second = cindrel::ReadModelText(*empty, "w.inp", kWizardStyle, ReadOptions(), &b);
+    ASSERT_TRUE(first && second);
+    first.reset();
+    auto third = cindrel::ReadModelText(*empty, "w.inp", kWizardStyle, ReadOptions(), nullptr);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(rtest::Dump(*third), rtest::Dump(*second));
 }
 
 // Copies of one empty model share the dictionary's name look-ups: texts of

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -53,6 +54,18 @@ std::string hex(std::uint64_t v) {
     return s;
 }
 
+// The count of layers, then each layer's numbers.
+void putLayers(Bytes& k, const std::vector<Slab>& layers) {
+    k.put(static_cast<std::uint64_t>(layers.size()));
+    for (const Slab& l : layers) {
+        k.put(l.thickness);
+        k.put(l.conductivity);
+        k.put(l.density);
+        k.put(l.specificHeat);
+        k.put(l.resistance);
+    }
+}
+
 std::string roomKey(const std::vector<RoomSurface>& room, double floorArea) {
     Bytes k;
     k.put(std::string("room"));
@@ -64,14 +77,7 @@ std::string roomKey(const std::vector<RoomSurface>& room, double floorArea) {
         k.put(s.film);
         k.put(static_cast<std::uint64_t>(s.floor));
         k.put(s.outside);
-        k.put(static_cast<std::uint64_t>(s.layers.size()));
-        for (const Slab& l : s.layers) {
-            k.put(l.thickness);
-            k.put(l.conductivity);
-            k.put(l.density);
-            k.put(l.specificHeat);
-            k.put(l.resistance);
-        }
+        putLayers(k, s.layers);
     }
     return k.b;
 }
@@ -83,6 +89,16 @@ std::string floorWeightKey(double floorWeight, double floorArea, double height) 
     k.put(floorWeight);
     k.put(floorArea);
     k.put(height);
+    return k.b;
+}
+
+std::string layersKey(const LayerStack& stack, int maxTerms) {
+    Bytes k;
+    k.put(std::string("layers"));
+    k.put(std::string(KELVOPARSE_FIT_DIGEST));
+    k.put(static_cast<std::uint64_t>(maxTerms));
+    k.put(stack.insideFilm);
+    putLayers(k, stack.layers);
     return k.b;
 }
 
@@ -121,6 +137,47 @@ void factorsOf(const std::string& f, RoomWeights& w, AirWeights& a) {
     get(a.p2);
 }
 
+// The response factors: u, ratio, the count of terms, whether the chain
+// failed, then the two series, each with its length.
+std::string responseBytes(const ResponseFactors& rf) {
+    Bytes f;
+    f.put(rf.u);
+    f.put(rf.ratio);
+    f.put(static_cast<std::uint64_t>(static_cast<std::int64_t>(rf.terms)));
+    f.put(static_cast<std::uint64_t>(rf.failed ? 1 : 0));
+    for (const std::vector<double>* v : {&rf.x, &rf.y}) {
+        f.put(static_cast<std::uint64_t>(v->size()));
+        for (double d : *v) f.put(d);
+    }
+    return f.b;
+}
+
+// The factors of responseBytes back; false for bytes that cannot be such
+// factors (every length checked against what is left, the count of terms
+// against the series).
+bool responseOf(const std::string& f, int maxTerms, ResponseFactors& rf) {
+    std::size_t at = 0;
+    auto get = [&](auto& v) {
+        if (f.size() - at < sizeof v) return false;
+        std::memcpy(&v, f.data() + at, sizeof v);
+        at += sizeof v;
+        return true;
+    };
+    std::uint64_t terms = 0, failed = 0;
+    if (!get(rf.u) || !get(rf.ratio) || !get(terms) || !get(failed) || failed > 1) return false;
+    if (terms > static_cast<std::uint64_t>(std::max(maxTerms, 0))) return false;
+    rf.terms = static_cast<int>(terms);
+    rf.failed = failed == 1;
+    for (std::vector<double>* v : {&rf.x, &rf.y}) {
+        std::uint64_t n = 0;
+        if (!get(n) || n != terms) return false;
+        v->resize(static_cast<std::size_t>(n));
+        for (double& d : *v)
+            if (!get(d)) return false;
+    }
+    return at == f.size();
+}
+
 // An entry: magic, the length of the inputs, the inputs, the factors, and the
 // checksum of all before it.
 std::string entryOf(const std::string& key, const std::string& factors) {
@@ -133,21 +190,25 @@ std::string entryOf(const std::string& key, const std::string& factors) {
     return e.b;
 }
 
-bool readEntry(const fs::path& file, const std::string& key, std::string& factors) {
+// The factors of an entry whose inputs are `key`, at most `most` bytes of
+// them (exactly `most` when `exact`).
+bool readEntry(const fs::path& file, const std::string& key, std::string& factors, std::size_t most, bool exact) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
-    const std::size_t expected = sizeof kMagic + 8 + key.size() + kFactorBytes + 8;
-    std::string e(expected + 1, '\0');
+    const std::size_t head = sizeof kMagic + 8 + key.size();
+    std::string e(head + most + 8 + 1, '\0');
     in.read(e.data(), static_cast<std::streamsize>(e.size()));
-    if (static_cast<std::size_t>(in.gcount()) != expected) return false;  // short, or longer than an entry
-    e.resize(expected);
+    const std::size_t got = static_cast<std::size_t>(in.gcount());
+    if (got < head + 8 || got > head + most + 8) return false;  // short, or longer than an entry
+    if (exact && got != head + most + 8) return false;
+    e.resize(got);
     if (std::memcmp(e.data(), kMagic, sizeof kMagic) != 0) return false;
     std::uint64_t n = 0, sum = 0;
     std::memcpy(&n, e.data() + sizeof kMagic, 8);
     if (n != key.size() || e.compare(sizeof kMagic + 8, key.size(), key) != 0) return false;
-    std::memcpy(&sum, e.data() + expected - 8, 8);
-    if (sum != fnv(e.substr(0, expected - 8))) return false;
-    factors = e.substr(sizeof kMagic + 8 + key.size(), kFactorBytes);
+    std::memcpy(&sum, e.data() + got - 8, 8);
+    if (sum != fnv(e.substr(0, got - 8))) return false;
+    factors = e.substr(head, got - 8 - head);
     return true;
 }
 
@@ -174,16 +235,29 @@ void writeEntry(const fs::path& file, const std::string& entry) {
     }
 }
 
-std::atomic<long> g_hits{0}, g_fits{0};
+std::atomic<long> g_hits{0}, g_fits{0}, g_responseHits{0}, g_responseFits{0};
+
+// The file of an entry in the cache folder ("" when the cache is off).
+fs::path entryFile(const std::string& key, const char* extension) {
+    const std::string folder = factorCacheFolder();
+    return folder.empty() ? fs::path() : fs::path(folder) / (hex(fnv(key)) + extension);
+}
+
+// Writes an entry where the folder can be made.
+void storeEntry(const fs::path& file, const std::string& key, const std::string& factors) {
+    if (file.empty()) return;
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) return;  // no cache where the folder cannot be made: the computed factors stand
+    writeEntry(file, entryOf(key, factors));
+}
 
 template <class Fit>
 void cached(const std::string& key, RoomWeights& w, AirWeights& a, Fit fit) {
-    const std::string folder = factorCacheFolder();
-    fs::path file;
-    if (!folder.empty()) {
-        file = fs::path(folder) / (hex(fnv(key)) + ".wf");
+    const fs::path file = entryFile(key, ".wf");
+    if (!file.empty()) {
         std::string factors;
-        if (readEntry(file, key, factors)) {
+        if (readEntry(file, key, factors, kFactorBytes, true)) {
             factorsOf(factors, w, a);
             ++g_hits;
             return;
@@ -191,11 +265,7 @@ void cached(const std::string& key, RoomWeights& w, AirWeights& a, Fit fit) {
     }
     fit(w, a);
     ++g_fits;
-    if (folder.empty()) return;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return;  // no cache where the folder cannot be made: the fit stands
-    writeEntry(file, entryOf(key, factorBytes(w, a)));
+    storeEntry(file, key, factorBytes(w, a));
 }
 
 }  // namespace
@@ -210,7 +280,31 @@ std::string factorCacheFolder() {
     return {};
 }
 
-FactorCacheCounts factorCacheCounts() { return {g_hits.load(), g_fits.load()}; }
+FactorCacheCounts factorCacheCounts() {
+    return {g_hits.load(), g_fits.load(), g_responseHits.load(), g_responseFits.load()};
+}
+
+ResponseFactors cachedResponseFactors(const LayerStack& stack, int maxTerms) {
+    // Layers without mass have no series to keep: their u is the sum of
+    // the resistances, as cheap as a look-up.
+    if (!stack.hasMass()) return computeResponseFactors(stack, maxTerms);
+    const std::string key = layersKey(stack, maxTerms);
+    const fs::path file = entryFile(key, ".rf");
+    // The largest entry: the fixed words and two series of maxTerms terms.
+    const std::size_t most = (4 + 2 + 2 * static_cast<std::size_t>(std::max(maxTerms, 0))) * sizeof(double);
+    if (!file.empty()) {
+        std::string factors;
+        ResponseFactors rf;
+        if (readEntry(file, key, factors, most, false) && responseOf(factors, maxTerms, rf)) {
+            ++g_responseHits;
+            return rf;
+        }
+    }
+    ResponseFactors rf = computeResponseFactors(stack, maxTerms);
+    ++g_responseFits;
+    storeEntry(file, key, responseBytes(rf));
+    return rf;
+}
 
 void cachedRoomFactors(const std::vector<RoomSurface>& room, double floorArea, RoomWeights& weights, AirWeights& air) {
     cached(roomKey(room, floorArea), weights, air, [&](RoomWeights& w, AirWeights& a) {

@@ -1,4 +1,5 @@
-// A cache of the room weighting factors the writer fits for each space.
+// A cache of the room weighting factors the writer fits for each space, and
+// of the response factors of its layered constructions.
 //
 // The fit (weighting_factors.cpp, air_weights.cpp) is a pure function of the
 // space's room-side surfaces, its floor area and, for a FLOOR-WEIGHT space,
@@ -30,6 +31,10 @@ void cachedRoomFactors(const std::vector<RoomSurface>& room, double floorArea, R
 void cachedFloorWeightFactors(double floorWeight, double floorArea, double height, RoomWeights& weights,
                               AirWeights& air);
 
+// The response factors of a layered construction (computeResponseFactors),
+// kept the same way under the same folder.
+ResponseFactors cachedResponseFactors(const LayerStack& stack, int maxTerms);
+
 // The folder entries go to ("" when the cache is off or no folder is known).
 std::string factorCacheFolder();
 
@@ -37,6 +42,7 @@ std::string factorCacheFolder();
 // fitted (for the launcher's benchmarks and the tests).
 struct FactorCacheCounts {
     long hits = 0, fits = 0;
+    long responseHits = 0, responseFits = 0;  // response factors of constructions
 };
 FactorCacheCounts factorCacheCounts();
 

@@ -748,7 +748,7 @@ void Writer::constructions() {
                 rec[lr::cons::kLayer] = layerIndex[ly];
                 stack = stacks[ly];
             }
-            const thermal::ResponseFactors rf = thermal::computeResponseFactors(stack, lr::cons::kMaxTerms);
+            const thermal::ResponseFactors rf = thermal::cachedResponseFactors(stack, lr::cons::kMaxTerms);
             if (rf.failed) error(c, "LAYERS", "the response factors of the layers could not be computed");
             thermal::putConstructionTerms(rf, rec);
         } else {

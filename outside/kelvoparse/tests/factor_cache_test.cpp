@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -202,6 +203,89 @@ TEST_F(FactorCache, OffOrWithoutAFolderEveryFitRunsAndNothingIsWritten) {
     fs::create_directories(dir_);
     std::ofstream(dir_ / "termova") << "a file";
     EXPECT_EQ(cached(room(2)), fresh(room(2)));
+}
+
+// The response factors of layered constructions share the folder: an entry
+// read back is the computation to the bit; a damaged, cut or lying entry is
+// never taken (computed again and written anew); layers without mass keep
+// nothing.
+TEST_F(FactorCache, ResponseFactorsReadBackOrAreComputedAgain) {
+    auto stack = [](std::vector<th::Slab> outsideFirst) {
+        th::LayerStack s;
+        s.layers = std::move(outsideFirst);
+        s.insideFilm = 0.68;
+        return s;
+    };
+    auto same = [](const th::ResponseFactors& a, const th::ResponseFactors& b) {
+        return a.u == b.u && a.ratio == b.ratio && a.terms == b.terms && a.failed == b.failed && a.x == b.x && a.y == b.y;
+    };
+    const th::LayerStack heavy = stack({kBrick, kFoam, kConcrete}), light = stack({kWood, kFoam, kGypsum});
+    for (const th::LayerStack* s : {&heavy, &light}) {
+        const th::ResponseFactors want = th::computeResponseFactors(*s, 24);
+        ASSERT_GT(want.terms, 1);
+        const auto before = th::factorCacheCounts();
+        EXPECT_TRUE(same(th::cachedResponseFactors(*s, 24), want));
+        EXPECT_TRUE(same(th::cachedResponseFactors(*s, 24), want));
+        const auto after = th::factorCacheCounts();
+        EXPECT_EQ(after.responseFits - before.responseFits, 1);
+        EXPECT_EQ(after.responseHits - before.responseHits, 1);
+    }
+    // Another term limit is another entry.
+    const auto before = th::factorCacheCounts();
+    EXPECT_TRUE(same(th::cachedResponseFactors(heavy, 12), th::computeResponseFactors(heavy, 12)));
+    EXPECT_EQ(th::factorCacheCounts().responseFits - before.responseFits, 1);
+    // Layers without mass: nothing kept.
+    const th::LayerStack quick = stack({[] { th::Slab r; r.resistance = 2; return r; }()});
+    EXPECT_TRUE(same(th::cachedResponseFactors(quick, 24), th::computeResponseFactors(quick, 24)));
+    ASSERT_EQ(entries().size(), 3u);
+
+    for (const fs::path& p : entries()) EXPECT_EQ(p.extension(), ".rf") << p;
+
+    // The heavy wall's entry alone in the folder.
+    fs::remove_all(dir_);
+    th::cachedResponseFactors(heavy, 24);
+    ASSERT_EQ(entries().size(), 1u);
+    const fs::path file = entries()[0];
+    std::string good;
+    {
+        std::ifstream in(file, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const th::ResponseFactors want = th::computeResponseFactors(heavy, 24);
+    // The count of terms (after the inputs, u and the ratio) made one more,
+    // with the checksum put right: the series no longer match it.
+    std::string lying = good;
+    const std::size_t termsAt = good.size() - 8 - (2 + 2 * static_cast<std::size_t>(want.terms) + 2) * 8;
+    lying[termsAt] = static_cast<char>(lying[termsAt] + 1);
+    {
+        std::uint64_t h = 1469598103934665603ull;
+        for (std::size_t k = 0; k + 8 < lying.size(); ++k) {
+            h ^= static_cast<unsigned char>(lying[k]);
+            h *= 1099511628211ull;
+        }
+        std::memcpy(lying.data() + lying.size() - 8, &h, 8);
+    }
+    std::string flipped = good;
+    flipped[good.size() - 20] ^= 0x01;
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"one byte short", good.substr(0, good.size() - 1)},
+        {"a byte too long", good + "x"},
+        {"a factor's bit flipped", flipped},
+        {"a count of terms that lies", lying},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        const auto before = th::factorCacheCounts();
+        EXPECT_TRUE(same(th::cachedResponseFactors(heavy, 24), want)) << c.what;
+        EXPECT_EQ(th::factorCacheCounts().responseFits - before.responseFits, 1) << c.what;
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), good) << c.what << ": the entry was written anew";
+    }
 }
 
 // The ten-minute tail of the room's responses against the network stepped

@@ -11,7 +11,9 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -210,6 +212,7 @@ void ResetStore() {
 int LoadDefinition(const orlimo::Definition& def) {
     State& st = S();
     st.def = def;
+    st.databaseIds.clear();
     st.ready = true;
     st.defaults.assign(def.classes().size(), {});
     st.userDefaults.assign(def.classes().size(), {});
@@ -360,6 +363,7 @@ int ZIV_ReadUserDefaults(const char* file) {
 void ZIV_CloseOrlimo() {
     State& st = S();
     st.def = orlimo::Definition();
+    st.databaseIds.clear();
     st.ready = false;
     st.store = Store();
     st.defaults.clear();
@@ -518,12 +522,12 @@ int ZIV_GetDBComponentID(const char* name) {
     return c < 0 ? 0 : S().def.classes()[c].id;
 }
 
-long ZIV_GetDatabaseID(const char* textIn, int type, int, int) {
+namespace {
+
+// The identifier of "Class:Property[element]" (or of "Property[element]" in
+// the class of `type`) in the definition loaded; 0 when there is none.
+long DatabaseIdOf(const std::string& text, int type) {
     State& st = S();
-    if (!textIn) return 0;
-    if (strcasecmp(textIn, "DEFAULT") == 0) return ORLIMO_DEFAULT_KEY_ID;
-    if (!st.ready) return 0;
-    std::string text = textIn;
     std::vector<std::string> parts;
     size_t pos = 0;
     while (true) {
@@ -557,6 +561,32 @@ long ZIV_GetDatabaseID(const char* textIn, int type, int, int) {
             if (cls < 0) return 0;
         }
     }
+    return id;
+}
+
+}  // namespace
+
+long ZIV_GetDatabaseID(const char* textIn, int type, int, int) {
+    State& st = S();
+    if (!textIn) return 0;
+    if (strcasecmp(textIn, "DEFAULT") == 0) return ORLIMO_DEFAULT_KEY_ID;
+    if (!st.ready) return 0;
+    // Rules look the same names up again and again: each is worked out once
+    // for the definition loaded.
+    // (Behind a lock: a look-up by name changes nothing else, so callers in
+    // other threads may rely on it as on a read.)
+    static std::mutex lock;
+    std::string key = std::to_string(type > 0 ? type : 0);
+    key += '\x01';
+    key += textIn;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (const auto found = st.databaseIds.find(key); found != st.databaseIds.end()) return found->second;
+    }
+    const long id = DatabaseIdOf(textIn, type);
+    std::lock_guard<std::mutex> hold(lock);
+    if (st.databaseIds.size() >= 8192) st.databaseIds.clear();
+    st.databaseIds.emplace(std::move(key), id);
     return id;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct FileListEntry {
 struct State {
     Definition def;
     bool ready = false;
+    // The identifiers ZIV_GetDatabaseID found by name (and type), for the
+    // definition loaded: cleared with it, and when it holds many.
+    std::unordered_map<std::string, long> databaseIds;
     Store store;
     // Per class index and value key: the definition's defaults (status 1) and
     // the user defaults (status 5).

@@ -213,7 +213,13 @@ TEST_F(OrlimoProject, LaterDefinitionKeepsValuesByName) {
     std::string error;
     ASSERT_TRUE(def.parseSource(source, "later.odl", error)) << error;
     ASSERT_TRUE(def.finish(error));
+    // A name looked up under the first definition is looked up anew under
+    // the later one (no identifier kept from the definition that went).
+    EXPECT_EQ(ZIV_GetDatabaseID("Drawing:FileName"), Id(2, 1));
+    EXPECT_EQ(ZIV_GetDatabaseID("Drawing:Added"), 0);
     orlimo::InitFromDefinition(def);
+    EXPECT_EQ(ZIV_GetDatabaseID("Drawing:FileName"), Id(2, 9));
+    EXPECT_EQ(ZIV_GetDatabaseID("Drawing:Added"), Id(2, 1));
     ASSERT_EQ(ZIV_ReadProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
     std::string s;
     EXPECT_TRUE(ZIV_SetDataString(Id(2, 9), s, 1, 0, -1, 0));

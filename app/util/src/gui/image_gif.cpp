@@ -4,6 +4,7 @@
 
 #include "platform/msgbox.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -81,9 +82,12 @@ private:
     int row_ = 0;
 };
 
-// LZW decoding of one image's data sub-blocks into the rows. False for codes
-// out of range, data ending before the last pixel, or a read error.
-bool decodeImage(GifReader& in, int minCodeSize, CImageImpl& image, bool interlaced) {
+// LZW decoding of one image's data sub-blocks: the pixel indexes of a
+// width x height image in the order they arrive. False for codes out of
+// range, data ending before the last pixel, or a read error. The pixels are
+// gathered as the data yields them, so a descriptor claiming a canvas far
+// larger than its data can fill costs no more than the data it holds.
+bool decodeImage(GifReader& in, int minCodeSize, int width, int height, std::vector<std::uint8_t>& pixels) {
     constexpr int kMaxCodes = 4096;
     const int clearCode = 1 << minCodeSize;
     const int endCode = clearCode + 1;
@@ -97,10 +101,9 @@ bool decodeImage(GifReader& in, int minCodeSize, CImageImpl& image, bool interla
     int previous = -1;
     std::uint8_t firstChar = 0;
 
-    const int width = image.GetWidth();
-    RowOrder order(image.GetHeight(), interlaced);
-    int x = 0;
-    std::uint8_t* row = image.Row(order.row());
+    const std::size_t total = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    pixels.clear();
+    pixels.reserve(std::min<std::size_t>(total, std::size_t(1) << 16));
 
     std::uint32_t bits = 0;
     int bitCount = 0;
@@ -109,25 +112,20 @@ bool decodeImage(GifReader& in, int minCodeSize, CImageImpl& image, bool interla
     bool dataEnded = false;  // the zero block was read
 
     auto putIndex = [&](std::uint8_t index) {
-        if (order.done()) return;  // surplus pixels are ignored
-        row[x] = index;
-        if (++x == width) {
-            x = 0;
-            order.next();
-            if (!order.done()) row = image.Row(order.row());
-        }
+        if (pixels.size() < total) pixels.push_back(index);  // surplus pixels are ignored
     };
+    auto complete = [&] { return pixels.size() == total; };
 
     for (;;) {
         // Gather the next code.
         while (bitCount < codeSize) {
             if (blockPos == blockLen) {
-                if (dataEnded) return order.done();
+                if (dataEnded) return complete();
                 std::uint8_t n;
                 if (!in.byte(n)) return false;
                 if (n == 0) {
                     dataEnded = true;
-                    return order.done();
+                    return complete();
                 }
                 if (!in.bytes(block, n)) return false;
                 blockLen = n;
@@ -179,7 +177,16 @@ bool decodeImage(GifReader& in, int minCodeSize, CImageImpl& image, bool interla
     }
     // The end code: the rest of the data blocks is skipped.
     if (!dataEnded && !in.skipSubBlocks()) return false;
-    return order.done();
+    return complete();
+}
+
+// Places the pixels of a decoded image, in the order they arrived (the four
+// interlace passes when interlaced), into the image's rows.
+void placeRows(const std::vector<std::uint8_t>& pixels, CImageImpl& image, bool interlaced) {
+    const auto width = static_cast<std::size_t>(image.GetWidth());
+    RowOrder order(image.GetHeight(), interlaced);
+    for (std::size_t at = 0; !order.done() && at + width <= pixels.size(); at += width, order.next())
+        std::memcpy(image.Row(order.row()), pixels.data() + at, width);
 }
 
 // The palette of an image: the colour table, with a transparent index made
@@ -345,6 +352,7 @@ int CImageGIF::ReadFromStream(std::FILE* f) {
 
     int transparent = -1;
     bool haveImage = false;
+    std::vector<std::uint8_t> pixels;
     for (;;) {
         std::uint8_t introducer;
         if (!in.byte(introducer)) break;  // a missing trailer ends the file as well
@@ -371,8 +379,7 @@ int CImageGIF::ReadFromStream(std::FILE* f) {
         const int width = static_cast<int>(get16(desc + 4));
         const int height = static_cast<int>(get16(desc + 6));
         const std::uint8_t flags = desc[8];
-        // The image is made anew: a later image replaces an earlier one.
-        if (!Create(width, height, 8, kColorPalette)) {
+        if (!SizeAcceptable(width, height)) {
             Clear();
             return 0;
         }
@@ -385,14 +392,20 @@ int CImageGIF::ReadFromStream(std::FILE* f) {
             }
         }
         if (transparent >= 0 && transparent >= 256) transparent = -1;
-        if (!table.empty() || transparent >= 0) SetPalette(gifPalette(table, transparent));
-        transparentIndex_ = transparent;
         std::uint8_t minCodeSize;
         if (!in.byte(minCodeSize) || minCodeSize < 2 || minCodeSize > 9 ||
-            !decodeImage(in, minCodeSize, *this, (flags & 0x40) != 0)) {
+            !decodeImage(in, minCodeSize, width, height, pixels)) {
             Clear();
             return 0;
         }
+        // The image is made anew: a later image replaces an earlier one.
+        if (!Create(width, height, 8, kColorPalette)) {
+            Clear();
+            return 0;
+        }
+        placeRows(pixels, *this, (flags & 0x40) != 0);
+        if (!table.empty() || transparent >= 0) SetPalette(gifPalette(table, transparent));
+        transparentIndex_ = transparent;
         haveImage = true;
     }
     if (!haveImage) {

@@ -232,6 +232,7 @@ TEST(ImageDamage, GifCodesAndLengths) {
         {"minimum code size 1", gifWithData(1, pack3({4, 1, 0, 1, 0, 1, 0, 1, 0, 5})), false},
         {"minimum code size 12", gifWithData(12, pack3({4, 1, 0, 1, 0, 1, 0, 1, 0, 5})), false},
         {"65535 x 65535", gifWithData(2, pack3({4, 1, 0, 5}), 255, 255), true},  // patched below
+        {"32768 x 2048", gifWithData(2, pack3({4, 1, 0, 5}), 255, 255), true},  // patched below
         {"no GIF8 signature", [&] { Bytes b = gifWithData(2, pack3({4, 1, 0, 1, 0, 1, 0, 1, 0, 5}));
                                     b[3] = '9'; return b; }(), false},
         {"sub-block longer than the file", [&] { Bytes b = gifWithData(2, pack3({4, 1, 0, 1, 0, 1, 0, 1, 0, 5}));
@@ -243,6 +244,15 @@ TEST(ImageDamage, GifCodesAndLengths) {
         if (std::string(c.what) == "65535 x 65535") {
             // The descriptor claims the largest size a GIF can hold.
             c.bytes[25] = c.bytes[26] = c.bytes[27] = c.bytes[28] = 0xFF;
+            c.reads = false;
+        }
+        if (std::string(c.what) == "32768 x 2048") {
+            // The largest canvas the reader takes, with the data of three
+            // pixels: refused when the data ends, without a canvas made for it.
+            c.bytes[25] = 0x00;
+            c.bytes[26] = 0x80;
+            c.bytes[27] = 0x00;
+            c.bytes[28] = 0x08;
             c.reads = false;
         }
         WriteFile(d.file("x.gif"), c.bytes);
