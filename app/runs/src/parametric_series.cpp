@@ -104,6 +104,8 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
     int selected = 0;
     for (int n = 0; n <= parametric::CountRuns(runs); ++n) selected += parametric::IsRunToBeSimulated(runs, n) ? 1 : 0;
     parametric::InitParametricRunResults(runs.m_parametricResults);
+    runs.m_incentiveResults.RemoveAll();
+    runs.m_incentiveRunValues.RemoveAll();
 
     // The weather file, once for the series.
     std::string weatherPath, why;
@@ -140,6 +142,9 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
     // a launch.
     const bool incentive = runs.m_incentiveAnalysisInProgress != 0 && IncentiveRunAnalysis();
     const bool bypass = logFlag || util::ReadINIInt("preferences", "BypassCompAnalysisPrompts", 0) != 0;
+    parametric::IncentiveAnalysis series;
+    series.active = incentive;
+    std::unique_ptr<parametric::RunResultFiles> files = parametric::MakeYieldsetRunFiles(engineFolder);
     int ordinal = 0;
     for (int n = 0; n <= parametric::CountRuns(runs); ++n) {
         if (!parametric::IsRunToBeSimulated(runs, n)) continue;
@@ -188,6 +193,8 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
             pair.restoreBuilding = [&host, &runs, n] {
                 return n == 0 ? host.ReOpenProject() : runs.Run(n - 1)->ApplyToBuilding(host, n, -1);
             };
+            IncentiveOutcome outcome;
+            pair.outcome = &outcome;
             const int result = IncentiveRunAnalysis()(frame, pair, log);
             // Saved under another name during the first run's check: the
             // later runs follow the project's new name.
@@ -201,6 +208,25 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
             if (result == 0) {
                 ++finished;
                 StoreRunDate(static_cast<std::int64_t>(std::time(nullptr)));
+                finishedRuns[static_cast<size_t>(n)] = true;
+                // The run's columns of the series' results: the values of
+                // its incentive pass's proposed and standard runs, and the
+                // programme's amounts (the base design also gives column 0,
+                // its programme baseline).
+                if (!outcome.standardRun.empty()) series.standardRun = outcome.standardRun;
+                if (!outcome.proposedRun.empty()) series.proposedRun = outcome.proposedRun;
+                const std::string runBase = projectFolder + projectName + labels.fileSuffix + " - ";
+                const std::string standard = runBase + parametric::IncentiveAnalysis::IncentiveName(series.standardRun);
+                const std::string proposed = runBase + parametric::IncentiveAnalysis::IncentiveName(series.proposedRun);
+                if (n == 0) parametric::StoreIncentiveRunResults(runs, 0, *files, standard, standard, outcome.floorArea);
+                parametric::StoreIncentiveRunResults(runs, n + 1, *files, proposed, standard, outcome.floorArea);
+                parametric::AppendIncentiveResults(runs.m_incentiveResults, n + 1,
+                                                   [&outcome](const std::string& variable, double& value) {
+                                                       const auto it = outcome.amounts.find(variable);
+                                                       if (it == outcome.amounts.end()) return false;
+                                                       value = it->second;
+                                                       return true;
+                                                   });
             } else if (result == 2) {
                 ++cancelled;
             } else {
@@ -277,13 +303,11 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
         frame.repaint();
     }
 
-    // The incentive analyses' runs were registered by their passes; the
-    // series' costs and result files read the ordinary runs' listings.
     // The life-cycle costs of the series, on a workbook never shown: the
     // ".lcr" file of each run and the summary whose totals go into the
     // results below. Only after a series that made runs and was not
     // cancelled.
-    if (!incentive && finished > 0 && cancelled < 1) {
+    if (finished > 0 && cancelled < 1) {
         std::unique_ptr<lcc::ProgramLccHost> lccHost = lcc::MakeProgramLccHost(frame, *doc);
         if (!lcc::CalculateLifeCycleCostsHidden(*lccHost, false, false, true,
                                                 doc->m_parametricRuns.m_incentiveAnalysisInProgress != 0))
@@ -296,9 +320,9 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
 
     // The series' CSV files and results.
     frame.SetStatusText(Text(10, 152).c_str());
-    std::unique_ptr<parametric::RunResultFiles> files = parametric::MakeYieldsetRunFiles(engineFolder);
     parametric::CsvOptions options;
     options.baseDesignName = baseName;
+    options.incentive = &series;
     // Only runs finished now get rows and results: a failed or cancelled
     // run's older files are never taken for its results.
     auto finishedNow = [&finishedRuns](int n) { return n >= 0 && static_cast<size_t>(n) < finishedRuns.size() && finishedRuns[static_cast<size_t>(n)]; };
@@ -307,8 +331,10 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
         platform::MessageBox(text, title, platform::MB_OK | platform::MB_ICONERROR);
     };
     std::string message;
-    if (!incentive) parametric::WriteParametricResultsCSV(runs, *files, projectPath, options);
-    if (!incentive && !parametric::StoreParametricRunResults(runs, *files, projectPath, baseName, &message, finishedNow))
+    // An incentive series: its own CSV files, the base design's two
+    // buildings in columns 0 and 1 and each run's incentive amounts.
+    parametric::WriteParametricResultsCSV(runs, *files, projectPath, options);
+    if (!parametric::StoreParametricRunResults(runs, *files, projectPath, baseName, &message, finishedNow, true, &series))
         ReportRunMessage(logFlag, log, message);
 
     // The saved project again, with its run file; the results stay.

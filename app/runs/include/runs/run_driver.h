@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -165,7 +166,17 @@ bool SimulationInProgress();
 // restoreBuilding gives the model the run's building again between the two
 // passes (false: the run failed, its message reported). Answers 0 when the
 // run finished, 1 when it failed, 2 when it was cancelled.
+// What a finished run's analysis leaves for the series' results: the
+// ruleset's standard (run 3) and proposed (run 1) run names with their code
+// tag, the incentive pass's seven amounts by variable name ("brv..."), the
+// building's floor area (0 when the ruleset gives none).
+struct IncentiveOutcome {
+    std::string standardRun, proposedRun;
+    std::map<std::string, double> amounts;
+    double floorArea = 0;
+};
 struct IncentiveRun {
+    IncentiveOutcome* outcome = nullptr;  // filled when the run finished
     std::string projectFolder, engineFolder;
     std::string runFile;   // the run's input file name ("<project> - <run>.inp")
     std::string runName, runLabel, caption;
