@@ -84,6 +84,24 @@ struct SeriesRun {
 
 }  // namespace
 
+void KeepIncentiveRunResults(parametric::CParametricRunSet& runs, parametric::IncentiveAnalysis& series,
+                             parametric::RunResultFiles& files, int run, const std::string& runBase,
+                             const IncentiveOutcome& outcome) {
+    if (!outcome.standardRun.empty()) series.standardRun = outcome.standardRun;
+    if (!outcome.proposedRun.empty()) series.proposedRun = outcome.proposedRun;
+    const std::string standard = runBase + " - " + parametric::IncentiveAnalysis::IncentiveName(series.standardRun);
+    const std::string proposed = runBase + " - " + parametric::IncentiveAnalysis::IncentiveName(series.proposedRun);
+    if (run == 0) parametric::StoreIncentiveRunResults(runs, 0, files, standard, standard, outcome.floorArea);
+    parametric::StoreIncentiveRunResults(runs, run + 1, files, proposed, standard, outcome.floorArea);
+    parametric::AppendIncentiveResults(runs.m_incentiveResults, run + 1,
+                                       [&outcome](const std::string& variable, double& value) {
+                                           const auto it = outcome.amounts.find(variable);
+                                           if (it == outcome.amounts.end()) return false;
+                                           value = it->second;
+                                           return true;
+                                       });
+}
+
 void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finished, int& failed, int& cancelled,
                          bool logFlag) {
     finished = failed = cancelled = 0;
@@ -209,24 +227,8 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
                 ++finished;
                 StoreRunDate(static_cast<std::int64_t>(std::time(nullptr)));
                 finishedRuns[static_cast<size_t>(n)] = true;
-                // The run's columns of the series' results: the values of
-                // its incentive pass's proposed and standard runs, and the
-                // programme's amounts (the base design also gives column 0,
-                // its programme baseline).
-                if (!outcome.standardRun.empty()) series.standardRun = outcome.standardRun;
-                if (!outcome.proposedRun.empty()) series.proposedRun = outcome.proposedRun;
-                const std::string runBase = projectFolder + projectName + labels.fileSuffix + " - ";
-                const std::string standard = runBase + parametric::IncentiveAnalysis::IncentiveName(series.standardRun);
-                const std::string proposed = runBase + parametric::IncentiveAnalysis::IncentiveName(series.proposedRun);
-                if (n == 0) parametric::StoreIncentiveRunResults(runs, 0, *files, standard, standard, outcome.floorArea);
-                parametric::StoreIncentiveRunResults(runs, n + 1, *files, proposed, standard, outcome.floorArea);
-                parametric::AppendIncentiveResults(runs.m_incentiveResults, n + 1,
-                                                   [&outcome](const std::string& variable, double& value) {
-                                                       const auto it = outcome.amounts.find(variable);
-                                                       if (it == outcome.amounts.end()) return false;
-                                                       value = it->second;
-                                                       return true;
-                                                   });
+                KeepIncentiveRunResults(runs, series, *files, n, projectFolder + projectName + labels.fileSuffix,
+                                        outcome);
             } else if (result == 2) {
                 ++cancelled;
             } else {
