@@ -4,8 +4,10 @@
 // side; each run's post-run steps follow as it ends.
 #include "runs/run_driver.h"
 
+#include "runs/batch_dialogs.h"
 #include "runs/progress_wnd.h"
 #include "runs/run_queue.h"
+#include "runs/slurm_batch.h"
 #include "runs/weather_dialogs.h"
 
 #include "document/zq2_doc.h"
@@ -28,11 +30,16 @@
 #include "util/text_helpers.h"
 #include "util/ui_strings.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdio>
 #include <ctime>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace runs {
@@ -75,6 +82,128 @@ private:
     shell::CMainFrame& frame_;
     shell::CZq2Doc& doc_;
 };
+
+// The prepared runs on the cluster: one array job of one task per run (each
+// the launcher on the run's files), followed in the progress window until
+// every task has written its status; each run is finished as its status
+// comes (finish: the run's index and status, 0 finished, 2 cancelled, -1 no
+// status, others failed). Abort asks once (Yes cancels the array job by its
+// id and counts the runs without status cancelled). False when the runs
+// could not be handed to the cluster (message reported, nothing finished).
+bool RunOnCluster(shell::CMainFrame& frame, const std::vector<PreparedRun>& prepared, const std::string& projectPath,
+                  CProgressWnd& window, const std::function<void(int index, int status)>& finish, bool logFlag,
+                  std::string& log) {
+    SlurmBatch batch;
+    std::string error;
+    if (!ParseSlurmOptions(util::ReadINIString("preferences", "SlurmOptions", "", false), batch.options, error)) {
+        ReportRunMessage(logFlag, log, error);
+        return false;
+    }
+    batch.folder = SlurmFolderFor(projectPath);
+    batch.logPath = batch.folder + "series.log";
+    batch.jobName = "termova-series";
+    batch.maxRunning = static_cast<int>(util::ReadINIInt("preferences", "SlurmMaxRunning", 0));
+    batch.runnagatePath = util::ReadINIString("preferences", "SlurmRunnagatePath", "", false);
+    if (batch.runnagatePath.empty()) batch.runnagatePath = util::GetProgramFolder() + "runnagate";
+    batch.termovaPath = util::GetProgramFolder() + "termova";
+    for (size_t k = 0; k < prepared.size(); ++k) {
+        const std::filesystem::path file(prepared[k].runFile);
+        SlurmRun r;
+        r.index = static_cast<int>(k);
+        r.record = 1;
+        r.runFolder = file.parent_path().string() + "/";
+        r.runFile = file.filename().string();
+        r.weatherPath = prepared[k].weatherPath;
+        r.engineFolder = prepared[k].engineFolder;
+        batch.runs.push_back(r);
+        // An earlier series' status is not this one's.
+        std::error_code ec;
+        std::filesystem::remove(SlurmRunBase(r) + ".status", ec);
+    }
+    if (!WriteSlurmBatch(batch, error)) {
+        ReportRunMessage(logFlag, log, error);
+        return false;
+    }
+    const SlurmSubmission s = SubmitSlurmBatch(batch, util::ReadINIInt("preferences", "SlurmSubmit", 1) != 0, false);
+    if (!s.submitted) {
+        std::string text = s.error.empty() ? "The runs could not be handed to the cluster (no sbatch on PATH, or "
+                                             "[preferences] SlurmSubmit is 0); to run them by hand:"
+                                           : s.error;
+        for (const std::string& c : s.commands) text += "\n   " + c;
+        ReportRunMessage(logFlag, log, text);
+        return false;
+    }
+    const int total = static_cast<int>(batch.runs.size());
+    std::vector<bool> done(batch.runs.size(), false);
+    int ended = 0;
+    bool asked = false;
+    QElapsedTimer sinceCheck;
+    sinceCheck.start();
+    auto show = [&] {
+        window.SetPos(ended);
+        char text[128];
+        std::snprintf(text, sizeof text, "%d of %d run(s) finished on the cluster (job %s)", ended, total,
+                      s.arrayJobId.c_str());
+        window.SetStatusLine(1, text);
+    };
+    show();
+    while (ended < total) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (size_t k = 0; k < done.size(); ++k) {
+            if (done[k]) continue;
+            const int status = ReadSlurmRunStatus(batch.runs[k]);
+            if (status < 0) continue;
+            done[k] = true;
+            ++ended;
+            finish(static_cast<int>(k), status);
+            show();
+        }
+        if (ended >= total) break;
+        if (!asked && window.Cancelled()) {
+            asked = true;
+            char text[512];
+            std::snprintf(text, sizeof text, Text(10, 122).c_str(), total - ended);
+            if (platform::MessageBox(text, shell::g_strEditionTitle,
+                                     platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) ==
+                platform::IDYES) {
+                MarkSlurmBatchAborted(batch);
+                std::string why;
+                if (!CancelSlurmJobs(batch.folder, {s.arrayJobId}, why))
+                    ReportRunMessage(logFlag, log,
+                                     "The cluster job " + s.arrayJobId + " could not be cancelled (" + why +
+                                         "): cancel it by hand.");
+                for (size_t k = 0; k < done.size(); ++k)
+                    if (!done[k]) {
+                        RemoveSlurmRunTemporaries(batch.runs[k]);
+                        finish(static_cast<int>(k), 2);
+                    }
+                return true;
+            }
+        }
+        // A task the cluster lost would be waited for forever: once the
+        // job has ended, the runs without status failed.
+        if (sinceCheck.elapsed() >= 5000) {
+            sinceCheck.restart();
+            if (SlurmJobRunning(batch.folder, s.arrayJobId) == 0) {
+                for (size_t k = 0; k < done.size(); ++k) {
+                    if (done[k]) continue;
+                    const int status = ReadSlurmRunStatus(batch.runs[k]);
+                    if (status < 0) {
+                        char text[256];
+                        std::snprintf(text, sizeof text, "no status file for task %d", static_cast<int>(k));
+                        ReportRunMessage(logFlag, log, text);
+                        RemoveSlurmRunTemporaries(batch.runs[k]);
+                    }
+                    done[k] = true;
+                    ++ended;
+                    finish(static_cast<int>(k), status);
+                }
+            }
+        }
+    }
+    return true;
+}
 
 struct SeriesRun {
     int run = 0;             // 0 the base design, else 1..N
@@ -150,6 +279,7 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
     FrameApplyHost host(frame, *doc);
     CRunQueue queue(util::GetProgramFolder() + "runnagate", CRunQueue::DefaultSlots());
     std::vector<SeriesRun> prepared;
+    std::vector<PreparedRun> queuedRuns;
     std::vector<bool> finishedRuns(static_cast<size_t>(parametric::CountRuns(runs)) + 1, false);
     // Each run finished now as the results index names it.
     std::vector<std::string> finishedKeys(finishedRuns.size());
@@ -241,6 +371,7 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
         p.weatherPath = weatherPath;
         p.engineFolder = engineFolder;
         queue.Add(p);
+        queuedRuns.push_back(p);
         prepared.push_back({n, labels.name, fileBase});
     }
 
@@ -253,7 +384,7 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
             return t.empty() ? projectName : t;
         }();
         ShowQueueProgress(queue, window);
-        queue.onFinish = [&](const QueuedRunResult& r) {
+        auto finishRun = [&](const QueuedRunResult& r) {
             const SeriesRun& run = prepared[static_cast<size_t>(r.index)];
             const std::string runBase = projectFolder + run.fileBase;
             const std::int64_t runTime = static_cast<std::int64_t>(std::time(nullptr));
@@ -274,6 +405,7 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
                 ReportRunMessage(logFlag, log, run.fileBase + ":\n" + r.messages);
             }
         };
+        queue.onFinish = finishRun;
         // Abort asks once whether the runs not finished are to be cancelled;
         // Yes ends every child the queue started.
         bool asked = false;
@@ -295,8 +427,27 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
         shell::g_bSimulationRunning = 1;
         frame.UpdateCommandUi();
         g_pCurrentProgressWnd = &window;
-        queue.Start();
-        queue.WaitForAll();
+        if (BatchRunner() == "slurm") {
+            // The cluster runs them: the same runs, each finished as its
+            // task's status comes back.
+            watch.stop();
+            const bool handed = RunOnCluster(
+                frame, queuedRuns, projectPath, window,
+                [&](int index, int status) {
+                    QueuedRunResult r;
+                    r.index = index;
+                    r.succeeded = status == 0;
+                    r.aborted = status == 2;
+                    if (status > 0 && status != 2) r.messages = "The run's task ended with status " + std::to_string(status) + ".";
+                    if (status < 0) r.messages = "The run's task left no status.";
+                    finishRun(r);
+                },
+                logFlag, log);
+            if (!handed) failed += static_cast<int>(prepared.size());
+        } else {
+            queue.Start();
+            queue.WaitForAll();
+        }
         g_pCurrentProgressWnd = nullptr;
         watch.stop();
         shell::g_bSimulationRunning = 0;
