@@ -103,6 +103,24 @@ CKvRPSimResult& Entry(CKvRPSimComponentResults& c, int i) { return c.m_results[s
 float At(CKvRPSimComponentResults& c, int entry, int column) { return Entry(c, entry).GetFloat(column); }
 
 // One column of the set.
+// Entries 2-12 from the twenty annual values a0-a19 (kWh, Btu, kBtu/h):
+// therms = Btu x 0.00001, the site MBtu with 0.0034129692 MBtu per kWh, tons
+// = kBtu/h / 12, the HVAC sums.
+void AnnualEntries(const std::vector<float>& a, double e[13]) {
+    auto v = [&a](int i) { return static_cast<double>(a[static_cast<size_t>(i)]); };
+    e[2] = v(0);
+    e[3] = v(1) * 0.00001;
+    e[4] = v(1) * 1e-6 + v(0) * 0.0034129692;
+    e[5] = v(2) * 1e-6;
+    e[6] = v(3) * 0.001;
+    e[7] = v(4);
+    e[8] = v(5) * static_cast<double>(1.0f / 12.0f);
+    e[9] = v(6) + v(7);
+    e[10] = v(8) + v(9) + v(10) + v(11) + v(12) + v(13);
+    e[11] = (v(14) + v(15) + v(16) + v(17) + v(18) + v(19)) * 0.00001;
+    e[12] = e[10] * 0.0034129692 + e[11] * 0.1;
+}
+
 // A column's number of a kept incentive value (-1 when missing).
 float KeptValue(const CKvRPSimComponentResults* kept, const std::string& name, int column) {
     if (!kept) return -1.0f;
@@ -161,19 +179,8 @@ void StoreRunResults(CKvRPSimComponentResults& c, RunResultFiles& files, const s
     const bool available = !incentive && source && ReadMany(*source, 1, std::vector<int>(kAnnualIds, kAnnualIds + 20), a);
     if (incentive) {
     } else if (available) {
-        auto v = [&a](int i) { return static_cast<double>(a[static_cast<size_t>(i)]); };
         double e[13] = {};
-        e[2] = v(0);
-        e[3] = v(1) * 0.00001;
-        e[4] = v(1) * 1e-6 + v(0) * 0.0034129692;
-        e[5] = v(2) * 1e-6;
-        e[6] = v(3) * 0.001;
-        e[7] = v(4);
-        e[8] = v(5) * static_cast<double>(1.0f / 12.0f);
-        e[9] = v(6) + v(7);
-        e[10] = v(8) + v(9) + v(10) + v(11) + v(12) + v(13);
-        e[11] = (v(14) + v(15) + v(16) + v(17) + v(18) + v(19)) * 0.00001;
-        e[12] = e[10] * 0.0034129692 + e[11] * 0.1;
+        AnnualEntries(a, e);
         // A missing value (-99999) is below 0 and is kept as -1.
         for (int i = 2; i <= 12; ++i) Entry(c, i).AddData(e[i] > 0 ? static_cast<float>(e[i]) : -1.0f);
         for (int i = 2; i <= 12; ++i) {
@@ -541,18 +548,7 @@ bool AnnualValues(RunResultFiles& files, const std::string& runPath, double e[13
     std::unique_ptr<exports::ResultSource> source = files.Source(runPath);
     std::vector<float> a;
     if (!source || !ReadMany(*source, 1, std::vector<int>(kAnnualIds, kAnnualIds + 20), a) || a.size() < 20) return false;
-    auto v = [&a](int i) { return static_cast<double>(a[static_cast<size_t>(i)]); };
-    e[2] = v(0);
-    e[3] = v(1) * 0.00001;
-    e[4] = v(1) * 1e-6 + v(0) * 0.0034129692;
-    e[5] = v(2) * 1e-6;
-    e[6] = v(3) * 0.001;
-    e[7] = v(4);
-    e[8] = v(5) * static_cast<double>(1.0f / 12.0f);
-    e[9] = v(6) + v(7);
-    e[10] = v(8) + v(9) + v(10) + v(11) + v(12) + v(13);
-    e[11] = (v(14) + v(15) + v(16) + v(17) + v(18) + v(19)) * 0.00001;
-    e[12] = e[10] * 0.0034129692 + e[11] * 0.1;
+    AnnualEntries(a, e);
     return true;
 }
 
