@@ -262,6 +262,10 @@ protected:
         EXPECT_NEAR(amount("OwnTotalIncentiveCumSavings"), owner, 0.6);
         EXPECT_NEAR(amount("TotalIncentiveCumSavings"), 1.2 * owner, 0.6);
         EXPECT_EQ(text("TotalIncentive", 2), "--");
+        // The life-cycle costs of the series in the incentive mode: the run's
+        // proposed building's workbook file and its total in the results.
+        EXPECT_TRUE(fs::exists(run + "ECW Proposed Building.lcr")) << run;
+        EXPECT_EQ(text("TotalLCC", 2).substr(0, 2), "$ ") << text("TotalLCC", 2);
         const CKvRPSimResult* site = prr.GetRulesetVariableData("ParametricRunData", "AnnSiteElecKWH");
         ASSERT_NE(site, nullptr);
         EXPECT_NEAR(site->GetFloat(2), elec, std::max(1.0, elec * 0.0005));
