@@ -77,25 +77,6 @@ std::string Output(const std::string& command) {
     return out;
 }
 
-// The year's total of a listing's PS-E page for all electric meters (kWh)
-// or all fuel meters (MBtu): the last number of its YEAR line.
-double YearTotal(const std::string& listing, bool electric) {
-    const size_t page = listing.find(std::string("REPORT- PS-E Energy End-Use Summary for all ") +
-                                     (electric ? "Electric" : "Fuel") + " Meters");
-    if (page == std::string::npos) return -1;
-    std::istringstream lines(listing.substr(page));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string first, unit, word, last;
-        words >> first >> unit;
-        if (first != "YEAR" || unit != (electric ? "KWH" : "MBTU")) continue;
-        while (words >> word) last = word;
-        return std::atof(last.c_str());
-    }
-    return -1;
-}
-
 // The dollar amount after a label in the report's text ("label  $ 12.34").
 double Dollars(const std::string& text, const std::string& label) {
     std::smatch m;

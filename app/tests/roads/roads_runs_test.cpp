@@ -1028,18 +1028,8 @@ TEST_F(SeriesOnClusterRoad, ParametricSeriesOnTheClusterEqualsTheLocalOne) {
     const char* files[3] = {" - Baseline Design", " - 1", " - 2"};
     for (int i = 0; i < 3; ++i) {
         const std::string listing = Read(stem + files[i] + ".SIM");
-        const size_t page = listing.find("REPORT- PS-E Energy End-Use Summary for all Electric Meters");
-        ASSERT_NE(page, std::string::npos);
-        std::istringstream lines(listing.substr(page));
-        double year = -1;
-        for (std::string line; std::getline(lines, line) && year < 0;) {
-            std::istringstream words(line);
-            std::string first, unit, word, last;
-            words >> first >> unit;
-            if (first != "YEAR" || unit != "KWH") continue;
-            while (words >> word) last = word;
-            year = std::atof(last.c_str());
-        }
+        const double year = YearTotal(listing, true);
+        ASSERT_GT(year, 0) << files[i];
         std::vector<std::string> fields;
         std::istringstream f(rows[static_cast<size_t>(5 + i)]);
         for (std::string field; std::getline(f, field, ',');) fields.push_back(field);
