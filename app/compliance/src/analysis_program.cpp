@@ -80,30 +80,6 @@ void SetComplianceNumber(const char* keyword, float value, bool restore) {
     else m->SetNumber(reference, kw, 0, value, cindrel::kStatusUser);
 }
 
-std::vector<std::string> ResultNames(bool t24) {
-    const char* uses[] = {"Htg", "Clg", "Fan", "HeatReject", "Pump", "DHW", "Ltg", "Equip", "RefProc"};
-    std::vector<std::string> names;
-    for (const std::string t : {"", "TDV"}) {
-        for (const char* side : {"brv", "prv"})
-            for (const char* u : uses) names.push_back(side + t + u + "EnergyUse");
-        for (const char* u : uses) names.push_back("brv" + t + u + "Difference");
-        for (const char* n : {"brv#BdgtTotEnergyUse", "prv#PropTotEnergyUse", "brv#TotalDifference", "brv#PctBelow",
-                              "brv#BdgtTotEnergyUseNoProc", "prv#PropTotEnergyUseNoProc", "brv#TotalDiffNoProc",
-                              "brv#PctBelowNoProc"}) {
-            std::string s = n;
-            s.replace(3, 1, t);
-            names.push_back(s);
-        }
-    }
-    names.push_back("brvSrcPctBelowNoProc");
-    if (t24)
-        for (std::string& n : names) {
-            const size_t at = n.rfind("TDV", 6) == 3 ? 6 : n.compare(0, 6, "brvSrc") == 0 ? 6 : 3;
-            n.insert(at, "T24");
-        }
-    return names;
-}
-
 int ComplianceReference() {
     cindrel::Model* m = cindrel::CurrentModel();
     const int command = m ? m->CommandIndex("COMPLIANCE") : 0;
@@ -277,12 +253,10 @@ public:
     // The compliance component's run keywords from the pass and the
     // project's compliance options.
     void SetComplianceRunOptions(float passCode, bool bypass) override {
-        SetComplianceNumber("C-ECW-RUNID", passCode, passCode <= 0);
-        SetComplianceNumber("C-ECW", 1.0f, passCode <= 0);
-        SetComplianceNumber("C-REPORT-OPTION", static_cast<float>(ProjectInt("ComplianceOutput", 1)), false);
-        SetComplianceNumber("C-ANALYSIS-TYPE", 1.0f, ProjectInt("CompAnalysisType", 2) != 1);
-        SetComplianceNumber("C-LEED-REPORT", 1.0f,
-                            !(ProjectInt("CompLEEDReport", 0) >= 1 && ProjectInt("CompLEEDRptEnable", 0) >= 1));
+        for (const ComplianceRunKeyword& k :
+             ComplianceRunKeywords(passCode, ProjectInt("ComplianceOutput", 1), ProjectInt("CompAnalysisType", 2),
+                                   ProjectInt("CompLEEDReport", 0), ProjectInt("CompLEEDRptEnable", 0)))
+            SetComplianceNumber(k.keyword.c_str(), k.value, k.restore);
         if (CKelvoBaseClass* base = Engine()) {
             CKelvoBaseClass::ComplianceRunFlags flags;
             flags.bypassPrompts = bypass ? 1 : 0;
@@ -312,7 +286,7 @@ public:
         CKelvoBaseClass* base = Engine();
         const int command = cindrel::CurrentModel() ? cindrel::CurrentModel()->CommandIndex("COMPLIANCE") : 0;
         bool all = true;
-        for (const std::string& n : ResultNames(false)) {
+        for (const std::string& n : ComplianceResultNames(false)) {
             float v = 0;
             if (!base || !base->GetRulesetVariableFloat(command, ComplianceReference(), n, &v)) {
                 all = false;
@@ -324,7 +298,7 @@ public:
     }
     bool SetT24ComplianceResultValues(const std::vector<float>& values) override {
         CKelvoBaseClass* base = Engine();
-        const std::vector<std::string> names = ResultNames(true);
+        const std::vector<std::string> names = ComplianceResultNames(true);
         if (!base || values.size() < names.size()) return false;
         const int command = cindrel::CurrentModel() ? cindrel::CurrentModel()->CommandIndex("COMPLIANCE") : 0;
         for (size_t k = 0; k < names.size(); ++k)
@@ -373,7 +347,7 @@ public:
         return code;
     }
     bool DeleteIncentiveSizingRuns() override { return Pref("DeleteECWSizingRuns", 1); }
-    void RegisterRuns(bool isBatch, std::string& log, bool deleteSizing, const std::string& runPrefix) override {
+    void RegisterComplianceRuns(bool isBatch, std::string& log, bool deleteSizing, const std::string& runPrefix) override {
         CKelvoBaseClass* base = Engine();
         std::vector<std::string> names;
         std::vector<long long> times;
@@ -383,24 +357,18 @@ public:
         const std::string prefix = project + " - ";
         std::string title = ProjectText("Name");
         if (title.empty()) title = project;
-        const bool pairs = names.size() == 2 || names.size() == 4;
-        const std::vector<std::string> shortList = {".dsn", ".log", ".plo", ".ctl", ".std"};
-        const std::vector<std::string> fullList = {".dsn", ".log", ".plo", ".ctl", ".std", ".lin", ".sin",
-                                                   ".lrp", ".srp", ".erp", ".nhk", ".sim"};
+        const std::vector<ComplianceRunPlan> plan = PlanComplianceRunRegistration(names.size(), deleteSizing);
         for (size_t k = 0; k < names.size(); ++k) {
             const std::string label = prefix + names[k];
-            // Runs 0 and 2 are the design-day (sizing) runs.
-            const bool sizing = k == 0 || k == 2;
-            if (pairs)
-                for (const std::string& ext : (sizing && deleteSizing) ? fullList : shortList)
-                    for (std::string e : {ext, std::string()}) {
-                        if (e.empty()) {
-                            e = ext;
-                            for (char& c : e) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                        }
-                        runs::DeleteRunFile(isBatch, log, projectFolder + label + e);
+            for (const std::string& ext : plan[k].deletedExtensions)
+                for (std::string e : {ext, std::string()}) {
+                    if (e.empty()) {
+                        e = ext;
+                        for (char& c : e) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
                     }
-            if (pairs && deleteSizing && sizing) continue;
+                    runs::DeleteRunFile(isBatch, log, projectFolder + label + e);
+                }
+            if (!plan[k].indexed) continue;
             results::AddRunToResultsIndex(ProjectPath(), title, runPrefix + names[k], label,
                                           static_cast<std::int32_t>(times[k]));
         }
@@ -523,7 +491,29 @@ void RegisterComplianceAnalysisCommands(shell::CMainFrame& frame) {
         call.firstRun = r.firstRun;
         call.bypass = r.bypass;
         call.restoreBuilding = r.restoreBuilding;
-        return AnalyseIncentiveRun(host, call, log);
+        const int result = AnalyseIncentiveRun(host, call, log);
+        if (result == 0 && r.outcome) {
+            // The incentive pass's amounts and the analysis runs' names for
+            // the series' results.
+            runs::IncentiveOutcome& out = *r.outcome;
+            CKelvoBaseClass* base = Engine();
+            out.amounts.clear();
+            out.floorArea = 0;
+            out.standardRun = base ? base->RuleSetGetSimulationRunName(3) : std::string();
+            out.proposedRun = base ? base->RuleSetGetSimulationRunName(1) : std::string();
+            const int command = cindrel::CurrentModel() ? cindrel::CurrentModel()->CommandIndex("COMPLIANCE") : 0;
+            for (const char* n : {"brvOwnElecIncenSubtot", "brvOwnFuelIncenSubtot", "brvOwnTotalIncentive",
+                                  "brvDesElecIncenSubtot", "brvDesFuelIncenSubtot", "brvDesTotalIncentive",
+                                  "brvTotalIncentive"}) {
+                float v = 0;
+                if (base && base->GetRulesetVariableFloat(command, ComplianceReference(), n, &v))
+                    out.amounts[n] = static_cast<double>(v);
+            }
+            float area = 0;
+            if (base && base->GetRulesetVariableFloat(command, ComplianceReference(), "prvFloorArea", &area) && area > 0)
+                out.floorArea = static_cast<double>(area);
+        }
+        return result;
     });
     CDlgDebugWriteInput::EngineHook() = [](int selector) -> CKelvoBaseClass* {
         if (selector == 0) return Engine();

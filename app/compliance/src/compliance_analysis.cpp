@@ -149,7 +149,7 @@ bool RunComplianceAnalysis(AnalysisHost& host, std::string& log, bool batch, boo
             host.MessageBox(text, platform::MB_OK);
         }
         const bool deleteSizing = host.DeleteSizingRuns();
-        host.RegisterRuns(batch, log, deleteSizing, std::string());
+        host.RegisterComplianceRuns(batch, log, deleteSizing, std::string());
         const bool errors = host.ErrorCount() > 0;
         if (errors) go = false;
         host.RestoreComplianceRunOptions();
@@ -199,6 +199,49 @@ bool RunComplianceAnalysis(AnalysisHost& host, std::string& log, bool batch, boo
         if (partial) break;
     }
     return !fatal;
+}
+
+std::vector<std::string> ComplianceResultNames(bool t24) {
+    const char* uses[] = {"Htg", "Clg", "Fan", "HeatReject", "Pump", "DHW", "Ltg", "Equip", "RefProc"};
+    std::vector<std::string> names;
+    for (const std::string t : {"", "TDV"}) {
+        for (const char* side : {"brv", "prv"})
+            for (const char* u : uses) names.push_back(side + t + u + "EnergyUse");
+        for (const char* u : uses) names.push_back("brv" + t + u + "Difference");
+        for (const char* n : {"BdgtTotEnergyUse", "PropTotEnergyUse", "TotalDifference", "PctBelow",
+                              "BdgtTotEnergyUseNoProc", "PropTotEnergyUseNoProc", "TotalDiffNoProc", "PctBelowNoProc"})
+            names.push_back((std::string(n).compare(0, 4, "Prop") == 0 ? "prv" : "brv") + t + n);
+    }
+    names.push_back("brvSrcPctBelowNoProc");
+    if (t24)
+        for (std::string& n : names) {
+            const size_t at = n.compare(3, 3, "TDV") == 0 || n.compare(0, 6, "brvSrc") == 0 ? 6 : 3;
+            n.insert(at, "T24");
+        }
+    return names;
+}
+
+std::vector<ComplianceRunKeyword> ComplianceRunKeywords(float runId, int complianceOutput, int compAnalysisType,
+                                                        int leedReport, int leedEnable) {
+    return {{"C-ECW-RUNID", runId, runId <= 0},
+            {"C-ECW", 1.0f, runId <= 0},
+            {"C-REPORT-OPTION", static_cast<float>(complianceOutput), false},
+            {"C-ANALYSIS-TYPE", 1.0f, compAnalysisType != 1},
+            {"C-LEED-REPORT", 1.0f, !(leedReport >= 1 && leedEnable >= 1)}};
+}
+
+std::vector<ComplianceRunPlan> PlanComplianceRunRegistration(size_t runCount, bool deleteSizingRuns) {
+    const std::vector<std::string> shortList = {".dsn", ".log", ".plo", ".ctl", ".std"};
+    const std::vector<std::string> fullList = {".dsn", ".log", ".plo", ".ctl", ".std", ".lin",
+                                               ".sin", ".lrp", ".srp", ".erp", ".nhk", ".sim"};
+    const bool pairs = runCount == 2 || runCount == 4;
+    std::vector<ComplianceRunPlan> plan(runCount);
+    for (size_t k = 0; k < runCount; ++k) {
+        const bool sizing = pairs && deleteSizingRuns && (k == 0 || k == 2);
+        if (pairs) plan[k].deletedExtensions = sizing ? fullList : shortList;
+        plan[k].indexed = !sizing;
+    }
+    return plan;
 }
 
 int AnalyseIncentiveRun(AnalysisHost& host, const IncentiveRunCall& run, std::string& log) {
@@ -255,7 +298,7 @@ int AnalyseIncentiveRun(AnalysisHost& host, const IncentiveRunCall& run, std::st
         const bool errors = code == -1 || host.ErrorCount() > 0;
         if (code == 0 && !errors) {
             if (pass == 0) host.GetComplianceResultValues(codeResults);
-            host.RegisterRuns(run.logFlag, log, host.DeleteIncentiveSizingRuns(), run.runName + " - ");
+            host.RegisterComplianceRuns(run.logFlag, log, host.DeleteIncentiveSizingRuns(), run.runName + " - ");
         }
         host.RestoreComplianceRunOptions();
         if (code == -2) return 2;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <map>
 
@@ -104,7 +105,7 @@ public:
         clock += 2.5;  // the analysis takes 2.5 s
         return code;
     }
-    void RegisterRuns(bool, std::string&, bool, const std::string& prefix) override {
+    void RegisterComplianceRuns(bool, std::string&, bool, const std::string& prefix) override {
         calls.push_back(prefix.empty() ? "register" : "register " + prefix);
     }
     long ErrorCount() override {
@@ -447,6 +448,107 @@ TEST(StepDialog, EighteenStepsTheRememberedChoiceAndEscape) {
         EXPECT_EQ(d.SelectedStep(), 12);
     }
     compliance::CDlgPartialCompliance::RememberedStep() = 999;
+}
+
+// The 71 results a code pass hands to the incentive pass, written out here
+// one by one, and the names the incentive pass reads them under.
+TEST(IncentivePath, TheSeventyOneResultsAndTheirCodeNames) {
+    std::vector<std::string> expected;
+    for (const char* t : {"", "TDV"}) {
+        for (const char* u : {"Htg", "Clg", "Fan", "HeatReject", "Pump", "DHW", "Ltg", "Equip", "RefProc"})
+            expected.push_back(std::string("brv") + t + u + "EnergyUse");
+        for (const char* u : {"Htg", "Clg", "Fan", "HeatReject", "Pump", "DHW", "Ltg", "Equip", "RefProc"})
+            expected.push_back(std::string("prv") + t + u + "EnergyUse");
+        for (const char* u : {"Htg", "Clg", "Fan", "HeatReject", "Pump", "DHW", "Ltg", "Equip", "RefProc"})
+            expected.push_back(std::string("brv") + t + u + "Difference");
+        expected.push_back(std::string("brv") + t + "BdgtTotEnergyUse");
+        expected.push_back(std::string("prv") + t + "PropTotEnergyUse");
+        expected.push_back(std::string("brv") + t + "TotalDifference");
+        expected.push_back(std::string("brv") + t + "PctBelow");
+        expected.push_back(std::string("brv") + t + "BdgtTotEnergyUseNoProc");
+        expected.push_back(std::string("prv") + t + "PropTotEnergyUseNoProc");
+        expected.push_back(std::string("brv") + t + "TotalDiffNoProc");
+        expected.push_back(std::string("brv") + t + "PctBelowNoProc");
+    }
+    expected.push_back("brvSrcPctBelowNoProc");
+    const std::vector<std::string> names = compliance::ComplianceResultNames(false);
+    EXPECT_EQ(names, expected);
+    ASSERT_EQ(names.size(), 71u);
+    const std::vector<std::string> t24 = compliance::ComplianceResultNames(true);
+    ASSERT_EQ(t24.size(), 71u);
+    const std::vector<std::pair<size_t, std::string>> picks = {{0, "brvT24HtgEnergyUse"},
+                                                               {9, "prvT24HtgEnergyUse"},
+                                                               {18, "brvT24HtgDifference"},
+                                                               {28, "prvT24PropTotEnergyUse"},
+                                                               {35, "brvTDVT24HtgEnergyUse"},
+                                                               {67, "prvTDVT24PropTotEnergyUseNoProc"},
+                                                               {70, "brvSrcT24PctBelowNoProc"}};
+    for (const auto& [k, name] : picks) EXPECT_EQ(t24[k], name) << k;
+}
+
+// The compliance component's five run keywords: set (value) or back to
+// the default (restore), by run id, analysis type and the LEED pair.
+TEST(IncentivePath, RunOptionsOverTheFiveKeywords) {
+    struct Case {
+        float runId;
+        int output, type, leed, leedEnable;
+        std::vector<std::string> expected;  // per keyword its value or "default"
+    } cases[] = {
+        {0, 1, 2, 0, 0, {"default", "default", "1", "default", "default"}},
+        {2.0f, 1, 2, 0, 0, {"2", "1", "1", "default", "default"}},
+        {1.0f, 3, 1, 0, 0, {"1", "1", "3", "1", "default"}},
+        {2.0f, 1, 1, 1, 0, {"2", "1", "1", "1", "default"}},
+        {2.0f, 1, 1, 1, 1, {"2", "1", "1", "1", "1"}},
+        {0, 2, 1, 2, 3, {"default", "default", "2", "1", "1"}},
+    };
+    const std::vector<std::string> keywords = {"C-ECW-RUNID", "C-ECW", "C-REPORT-OPTION", "C-ANALYSIS-TYPE",
+                                               "C-LEED-REPORT"};
+    for (const Case& c : cases) {
+        const std::vector<compliance::ComplianceRunKeyword> got =
+            compliance::ComplianceRunKeywords(c.runId, c.output, c.type, c.leed, c.leedEnable);
+        ASSERT_EQ(got.size(), 5u);
+        for (size_t k = 0; k < 5; ++k) {
+            EXPECT_EQ(got[k].keyword, keywords[k]);
+            char value[32];
+            std::snprintf(value, sizeof value, "%g", static_cast<double>(got[k].value));
+            EXPECT_EQ(got[k].restore ? std::string("default") : std::string(value), c.expected[k])
+                << keywords[k] << " run " << c.runId << " type " << c.type;
+        }
+    }
+}
+
+// An analysis's runs registered: 2 or 4 runs delete their working files,
+// the design-day runs (0 and 2) every result file and stay out of the
+// index when sizing runs are deleted; any other count deletes nothing.
+TEST(IncentivePath, RegisteringTheAnalysisRuns) {
+    const std::vector<std::string> shortList = {".dsn", ".log", ".plo", ".ctl", ".std"};
+    const std::vector<std::string> fullList = {".dsn", ".log", ".plo", ".ctl", ".std", ".lin",
+                                               ".sin", ".lrp", ".srp", ".erp", ".nhk", ".sim"};
+    struct Case {
+        size_t runs;
+        bool deleteSizing;
+        std::vector<bool> indexed;
+        std::vector<int> full;  // runs losing every result file
+    } cases[] = {
+        {4, true, {false, true, false, true}, {0, 2}},
+        {4, false, {true, true, true, true}, {}},
+        {2, true, {false, true}, {0}},
+        {2, false, {true, true}, {}},
+        {3, true, {true, true, true}, {}},
+        {1, true, {true}, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<compliance::ComplianceRunPlan> plan =
+            compliance::PlanComplianceRunRegistration(c.runs, c.deleteSizing);
+        ASSERT_EQ(plan.size(), c.runs);
+        for (size_t k = 0; k < c.runs; ++k) {
+            EXPECT_EQ(plan[k].indexed, c.indexed[k]) << c.runs << " run " << k;
+            const bool full = std::find(c.full.begin(), c.full.end(), static_cast<int>(k)) != c.full.end();
+            const bool pairs = c.runs == 2 || c.runs == 4;
+            EXPECT_EQ(plan[k].deletedExtensions, !pairs ? std::vector<std::string>() : full ? fullList : shortList)
+                << c.runs << " run " << k;
+        }
+    }
 }
 
 }  // namespace

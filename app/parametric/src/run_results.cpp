@@ -8,6 +8,7 @@
 #include "platform/numbers.h"
 #include "results/results_index.h"
 #include "tesmar/sim_results.h"
+#include "util/text_helpers.h"
 #include "yieldset/yieldset.h"
 
 #include <cmath>
@@ -102,25 +103,84 @@ CKvRPSimResult& Entry(CKvRPSimComponentResults& c, int i) { return c.m_results[s
 float At(CKvRPSimComponentResults& c, int entry, int column) { return Entry(c, entry).GetFloat(column); }
 
 // One column of the set.
+// Entries 2-12 from the twenty annual values a0-a19 (kWh, Btu, kBtu/h):
+// therms = Btu x 0.00001, the site MBtu with 0.0034129692 MBtu per kWh, tons
+// = kBtu/h / 12, the HVAC sums.
+void AnnualEntries(const std::vector<float>& a, double e[13]) {
+    auto v = [&a](int i) { return static_cast<double>(a[static_cast<size_t>(i)]); };
+    e[2] = v(0);
+    e[3] = v(1) * 0.00001;
+    e[4] = v(1) * 1e-6 + v(0) * 0.0034129692;
+    e[5] = v(2) * 1e-6;
+    e[6] = v(3) * 0.001;
+    e[7] = v(4);
+    e[8] = v(5) * static_cast<double>(1.0f / 12.0f);
+    e[9] = v(6) + v(7);
+    e[10] = v(8) + v(9) + v(10) + v(11) + v(12) + v(13);
+    e[11] = (v(14) + v(15) + v(16) + v(17) + v(18) + v(19)) * 0.00001;
+    e[12] = e[10] * 0.0034129692 + e[11] * 0.1;
+}
+
+// A column's number of a kept incentive value (-1 when missing).
+float KeptValue(const CKvRPSimComponentResults* kept, const std::string& name, int column) {
+    if (!kept) return -1.0f;
+    for (const CKvRPSimResult& r : kept->m_results)
+        if (r.m_name == name) {
+            if (column >= r.GetNumColumns() || r.Columns()[static_cast<size_t>(column)].kind == CKvRPSimResult::kText)
+                return -1.0f;
+            return r.GetFloat(column);
+        }
+    return -1.0f;
+}
+
+// Incentive series: the savings of entry i against its reference entry k
+// (the programme baseline of the same building): this column's saving less
+// the base column's, and its percentages likewise.
+std::string IncentiveIncrement(CKvRPSimComponentResults& c, int i, int k, int column, int baseColumn, int decimals,
+                               bool percent) {
+    const float vi = At(c, i, column), vk = At(c, k, column), bi = At(c, i, baseColumn), bk = At(c, k, baseColumn);
+    if (!(vi > 0) || !(vk > 0) || !(bi > 0) || !(bk > 0)) return Missing();
+    const double s1 = static_cast<double>(vk) - vi, s2 = static_cast<double>(bk) - bi;
+    const std::string text = GroupedNumber(s1 - s2, decimals);
+    if (!percent) return text;
+    const double p = s1 * 100.0 / vk - s2 * 100.0 / bk;
+    return text + " (" + GroupedNumber(p, 0) + "%)";
+}
+
 void StoreRunResults(CKvRPSimComponentResults& c, RunResultFiles& files, const std::string& runPath, bool simulated,
-                     int column, int baseColumn) {
+                     int column, int baseColumn, const CKvRPSimComponentResults* kept = nullptr,
+                     bool incentive = false) {
     std::unique_ptr<exports::ResultSource> source = simulated ? files.Source(runPath) : nullptr;
     std::vector<float> a;
-    const bool available = source && ReadMany(*source, 1, std::vector<int>(kAnnualIds, kAnnualIds + 20), a);
-    if (available) {
-        auto v = [&a](int i) { return static_cast<double>(a[static_cast<size_t>(i)]); };
+    if (incentive) {
+        // The values the series kept of this column's buildings.
+        for (int i = 2; i <= 12; ++i) Entry(c, i).AddData(simulated ? KeptValue(kept, kAnnual[i - 2], column) : -1.0f);
+        for (int i = 230; i <= 240; ++i)
+            Entry(c, i).AddData(simulated ? KeptValue(kept, std::string("ECWRef_") + kAnnual[i - 230], column) : -1.0f);
+        const float area = simulated ? KeptValue(kept, "ECW_FloorArea", column) : -1.0f;
+        if (area > 0)
+            Entry(c, 241).AddData(area, GroupedNumber(area, 0));
+        else
+            Entry(c, 241).AddData(-1.0f, Missing());
+        for (int i = 2; i <= 12; ++i) {
+            const int decimals = i == 6 ? 2 : 0;
+            const bool percent = i != 5;
+            if (!simulated || baseColumn < 0) {
+                Entry(c, i + 11).AddData(Missing());
+                Entry(c, i + 22).AddData(Missing());
+                continue;
+            }
+            const int k = i + 228;
+            Entry(c, i + 11).AddData(IncentiveIncrement(c, i, k, column, baseColumn, decimals, percent));
+            Entry(c, i + 22).AddData(
+                FormatResultDifference(At(c, i, column), At(c, k, column), At(c, k, column), decimals, percent));
+        }
+    }
+    const bool available = !incentive && source && ReadMany(*source, 1, std::vector<int>(kAnnualIds, kAnnualIds + 20), a);
+    if (incentive) {
+    } else if (available) {
         double e[13] = {};
-        e[2] = v(0);
-        e[3] = v(1) * 0.00001;
-        e[4] = v(1) * 1e-6 + v(0) * 0.0034129692;
-        e[5] = v(2) * 1e-6;
-        e[6] = v(3) * 0.001;
-        e[7] = v(4);
-        e[8] = v(5) * static_cast<double>(1.0f / 12.0f);
-        e[9] = v(6) + v(7);
-        e[10] = v(8) + v(9) + v(10) + v(11) + v(12) + v(13);
-        e[11] = (v(14) + v(15) + v(16) + v(17) + v(18) + v(19)) * 0.00001;
-        e[12] = e[10] * 0.0034129692 + e[11] * 0.1;
+        AnnualEntries(a, e);
         // A missing value (-99999) is below 0 and is kept as -1.
         for (int i = 2; i <= 12; ++i) Entry(c, i).AddData(e[i] > 0 ? static_cast<float>(e[i]) : -1.0f);
         for (int i = 2; i <= 12; ++i) {
@@ -198,11 +258,11 @@ void StoreRunResults(CKvRPSimComponentResults& c, RunResultFiles& files, const s
 // total life-cycle cost of each simulated column, the net savings against the
 // column before and against the first simulated column.
 void StoreLCCSummaryResults(CParametricRunSet& runs, CKvRPSimComponentResults& c,
-                            const std::function<bool(int)>& simulated, bool parametric) {
+                            const std::function<bool(int)>& simulated, bool parametric, int extraColumns = 0) {
     CKvRPSimComponentResults* summary = runs.m_lccSummaryResults.m_components.FindCompResult("LCCSummaryData");
     CKvRPSimResult* total = nullptr;
     if (!summary || !summary->FindResult(total, "TotalLCC") || !total) return;
-    const int columns = CountRuns(runs, parametric) + 1;
+    const int columns = CountRuns(runs, parametric) + 1 + extraColumns;
     int first = -1;
     for (int k = 0; k < columns && first < 0; ++k)
         if (simulated(k)) first = k;
@@ -459,34 +519,103 @@ void CopyIncentiveAmounts(CKvRPSimComponentResults& c, CKvRPSimulationResults& i
     }
 }
 
+std::string IncentiveAnalysis::IncentiveName(const std::string& codeName) {
+    std::string name = codeName;
+    util::ReplaceOrAppendNameTag(name, "T24", "ECW");
+    return name;
+}
+
+std::vector<std::string> IncentiveAnalysis::RowRuns() const {
+    return {standardRun, proposedRun, IncentiveName(standardRun), IncentiveName(proposedRun)};
+}
+
+namespace {
+
+// Sets one column of a kept value (the columns before it filled with -1).
+void SetKeptColumn(CKvRPSimComponentResults& kept, const std::string& name, int column, float value) {
+    CKvRPSimResult* r = nullptr;
+    if (!kept.FindResult(r, name) || !r) r = &kept.AddResult(name, "");
+    std::vector<CKvRPSimResult::Column> columns = r->Columns();
+    while (static_cast<int>(columns.size()) <= column) columns.push_back({CKvRPSimResult::kNumber, -1.0f, ""});
+    columns[static_cast<size_t>(column)] = {CKvRPSimResult::kNumber, value, ""};
+    r->RemoveAll();
+    for (const CKvRPSimResult::Column& col : columns) r->AddData(col.number);
+}
+
+// The eleven annual values of entries 2-12 of one run's result files (false
+// when they cannot be read).
+bool AnnualValues(RunResultFiles& files, const std::string& runPath, double e[13]) {
+    std::unique_ptr<exports::ResultSource> source = files.Source(runPath);
+    std::vector<float> a;
+    if (!source || !ReadMany(*source, 1, std::vector<int>(kAnnualIds, kAnnualIds + 20), a) || a.size() < 20) return false;
+    AnnualEntries(a, e);
+    return true;
+}
+
+}  // namespace
+
+void StoreIncentiveRunResults(CParametricRunSet& runs, int column, RunResultFiles& files,
+                              const std::string& proposedPath, const std::string& referencePath, double floorArea) {
+    CKvRPSimulationResults& set = runs.m_incentiveRunValues;
+    set.Init();
+    CKvRPSimComponentResults* kept = set.m_components.FindCompResult(kResultComponent);
+    if (!kept) kept = &set.m_components.Add(kResultComponent, 0);
+    for (int side = 0; side < 2; ++side) {
+        double e[13] = {};
+        const bool read = AnnualValues(files, side == 0 ? proposedPath : referencePath, e);
+        for (int i = 2; i <= 12; ++i)
+            SetKeptColumn(*kept, std::string(side == 0 ? "" : "ECWRef_") + kAnnual[i - 2], column,
+                          read && e[i] > 0 ? static_cast<float>(e[i]) : -1.0f);
+    }
+    SetKeptColumn(*kept, "ECW_FloorArea", column, floorArea > 0 ? static_cast<float>(floorArea) : -1.0f);
+}
+
 bool StoreParametricRunResults(CParametricRunSet& runs, RunResultFiles& files, const std::string& projectPath,
                                const std::string& baseDesignName, std::string* message,
-                               const std::function<bool(int run)>& finishedNow, bool parametric) {
+                               const std::function<bool(int run)>& finishedNow, bool parametric,
+                               const IncentiveAnalysis* incentiveSeries) {
     auto simulated = [&](int n) { return IsRunToBeSimulated(runs, n, parametric) && (!finishedNow || finishedNow(n)); };
+    const bool incentive = incentiveSeries && incentiveSeries->active;
+    const int shift = incentive ? 1 : 0;
     CKvRPSimulationResults& set = runs.m_parametricResults;
     CKvRPSimComponentResults* c = set.m_components.FindCompResult(kResultComponent);
     if (!c || static_cast<int>(c->m_results.size()) < kResultEntries) {
         if (message) *message = "The parametric results hold no \"ParametricRunData\".";
         return false;
     }
+    const CKvRPSimComponentResults* kept =
+        incentive ? runs.m_incentiveRunValues.m_components.FindCompResult(kResultComponent) : nullptr;
+    // Each run's files: an incentive series reads its incentive pass's runs.
+    const std::string standard = incentive ? " - " + IncentiveAnalysis::IncentiveName(incentiveSeries->standardRun) : "";
+    const std::string proposed = incentive ? " - " + IncentiveAnalysis::IncentiveName(incentiveSeries->proposedRun) : "";
     std::string folder, name;
     SplitProject(projectPath, folder, name);
     const RunLabels base = GetRunLabels(runs, 0, baseDesignName, parametric);
     Entry(*c, 0).AddData(std::string("0"));
-    Entry(*c, 1).AddData(std::string("Base Design"));
-    StoreRunResults(*c, files, folder + name + base.fileSuffix, simulated(0), 0, -1);
+    Entry(*c, 1).AddData(std::string(incentive ? "Base Design (Min T24)" : "Base Design"));
+    StoreRunResults(*c, files, folder + name + base.fileSuffix + standard, simulated(0), 0, -1, kept, incentive);
     set.SetRulesetVariable(kResultComponent, 0, "SourceEnergyLabel", "", " Annual Source Energy ");
-    set.SetRulesetVariable(kResultComponent, 0, "T24ResultsLabel", "", "");
-    set.SetRulesetVariable(kResultComponent, 0, "ECWResultsLabel", "", "");
+    set.SetRulesetVariable(kResultComponent, 0, "T24ResultsLabel", "", incentive ? " Title-24 Results:" : "");
+    set.SetRulesetVariable(kResultComponent, 0, "ECWResultsLabel", "",
+                           incentive ? " Ecowend Whole Building Analysis Results:" : "");
     c = set.m_components.FindCompResult(kResultComponent);  // the variables may have moved it
+    if (incentive) {
+        Entry(*c, 0).AddData(std::string("0"));
+        Entry(*c, 1).AddData(std::string("Base Design (Proposed)"));
+        StoreRunResults(*c, files, folder + name + base.fileSuffix + proposed, simulated(0), 1, 0, kept, true);
+    }
     for (int n = 1; n <= CountRuns(runs, parametric); ++n) {
         const RunLabels l = GetRunLabels(runs, n, baseDesignName, parametric);
         Entry(*c, 0).AddData(l.label);
         Entry(*c, 1).AddData(l.baseText + l.name);
-        StoreRunResults(*c, files, folder + name + l.fileSuffix, simulated(n), n, l.baseColumn);
+        StoreRunResults(*c, files, folder + name + l.fileSuffix + proposed, simulated(n), n + shift,
+                        l.baseColumn + shift, kept, incentive);
     }
-    StoreLCCSummaryResults(runs, *c, simulated, parametric);
-    CopyIncentiveAmounts(*c, runs.m_incentiveResults, CountRuns(runs, parametric) + 1);
+    // The life-cycle summary's columns: the base design twice in an
+    // incentive series.
+    StoreLCCSummaryResults(
+        runs, *c, [&](int column) { return simulated(column <= shift ? 0 : column - shift); }, parametric, shift);
+    CopyIncentiveAmounts(*c, runs.m_incentiveResults, CountRuns(runs, parametric) + 1 + shift);
     FormatResultColumns(*c);
     const std::string path = WithoutExtension(projectPath) + ".prr";
     try {
@@ -629,10 +758,24 @@ void WriteParametricResultsCSV(const CParametricRunSet& runs, RunResultFiles& fi
     std::string folder, name;
     SplitProject(projectPath, folder, name);
     const bool parametric = options.parametric;
-    const RunLabels base = GetRunLabels(runs, 0, options.baseDesignName, parametric);
+    const bool incentive = options.incentive && options.incentive->active;
+    // The rows of a run: one, or per analysis run of an incentive series
+    // its run type, internal loads and file tag.
+    struct Row {
+        std::string type, loads, tag;
+    };
+    std::vector<Row> rowKinds = {{"n/a", "n/a", ""}};
+    if (incentive) {
+        const std::vector<std::string> names = options.incentive->RowRuns();
+        rowKinds = {{"Ref", "T24", " - " + names[0]},
+                    {"Alt", "T24", " - " + names[1]},
+                    {"Ref", "ECW", " - " + names[2]},
+                    {"Alt", "ECW", " - " + names[3]}};
+    }
     for (int file = 0; file < (options.meterFile ? 2 : 1); ++file) {
         const bool summary = file == 0;
-        const std::string path = stem + (summary ? " - Parms.csv" : " - Parms Mtr.csv");
+        const std::string path =
+            stem + (incentive ? " - ECW" : "") + (summary ? " - Parms.csv" : " - Parms Mtr.csv");
         try {
             const bool exists = std::filesystem::exists(path);
             std::ofstream out(path, std::ios::binary | std::ios::app);
@@ -644,29 +787,37 @@ void WriteParametricResultsCSV(const CParametricRunSet& runs, RunResultFiles& fi
             }
             auto writeRun = [&](int run) {
                 const RunLabels l = GetRunLabels(runs, run, options.baseDesignName, parametric);
-                std::string row;
-                if (run == 0)
-                    row = summary ? "n/a,n/a,0,0,1,$0,$0," : "n/a,n/a,0,0,1,";
-                else
-                    row = "n/a,n/a," + std::to_string(run) + "," + l.label + "," +
-                          (IsCarriedForward(runs, run, parametric) ? "1" : "0") + "," + (summary ? "$0,$0," : "");
-                const std::string fileBase = name + l.fileSuffix;
-                const results::CZqResultsEntry* entry = index.FindEntryByFile(fileBase);
-                if (entry) {
-                    char date[64] = {};
-                    const std::time_t t = static_cast<std::time_t>(entry->m_lRunTime);
-                    std::tm tm{};
-                    localtime_r(&t, &tm);
-                    std::strftime(date, sizeof date, "%m-%d-%y@%H:%M:%S", &tm);
-                    row += std::string(date) + "," + fileBase + "," + (run == 0 ? std::string("Base Design") : l.baseText + l.name);
-                    const std::string runPath = folder + fileBase;
-                    std::unique_ptr<exports::ResultSource> source = files.Source(runPath);
-                    if (summary)
-                        AppendRunSummaryValues(row, *source, files, runPath);
+                for (size_t kind = 0; kind < rowKinds.size(); ++kind) {
+                    const Row& k = rowKinds[kind];
+                    std::string row = k.type + "," + k.loads + ",";
+                    if (run == 0)
+                        row += summary ? "0,0,1,$0,$0," : "0,0,1,";
                     else
-                        AppendRunMeterValues(row, *source, files, runPath);
+                        row += std::to_string(run) + "," + l.label + "," +
+                               (IsCarriedForward(runs, run, parametric) ? "1" : "0") + "," + (summary ? "$0,$0," : "");
+                    const std::string fileBase = name + l.fileSuffix + k.tag;
+                    const results::CZqResultsEntry* entry = index.FindEntryByFile(fileBase);
+                    if (entry) {
+                        char date[64] = {};
+                        const std::time_t t = static_cast<std::time_t>(entry->m_lRunTime);
+                        std::tm tm{};
+                        localtime_r(&t, &tm);
+                        std::strftime(date, sizeof date, "%m-%d-%y@%H:%M:%S", &tm);
+                        std::string description = l.baseText + l.name;
+                        if (run == 0)
+                            description = !incentive ? "Base Design"
+                                          : kind % 2 == 0 ? "Base Design (Min T24)"
+                                                          : "Base Design (Proposed)";
+                        row += std::string(date) + "," + fileBase + "," + description;
+                        const std::string runPath = folder + fileBase;
+                        std::unique_ptr<exports::ResultSource> source = files.Source(runPath);
+                        if (summary)
+                            AppendRunSummaryValues(row, *source, files, runPath);
+                        else
+                            AppendRunMeterValues(row, *source, files, runPath);
+                    }
+                    out << row << "\r\n";
                 }
-                out << row << "\r\n";
             };
             auto wanted = [&](int n) {
                 return IsRunToBeSimulated(runs, n, parametric) && (!options.finishedNow || options.finishedNow(n));

@@ -590,3 +590,108 @@ TEST_F(MeasureResultsTest, TheCsvRowsAndColumnsOfMeasureRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// An incentive series: the base design's programme baseline (120,000 kWh)
+// and proposed building (100,000 kWh), run 1 (90,000 kWh against its own
+// baseline of 118,000), run 2 on run 1 (85,000 against 118,000), run 3 not
+// simulated. Savings worked by hand: each building's saving against its own
+// baseline, the increment that saving less its base column's, percentages
+// of each one's own baseline.
+TEST_F(ResultsTest, AnIncentiveSeriesGivesEachBuildingItsOwnBaseline) {
+    IncentiveAnalysis series;
+    series.active = true;
+    EXPECT_EQ(IncentiveAnalysis::IncentiveName("T24 Standard"), "ECW Standard");
+    EXPECT_EQ(IncentiveAnalysis::IncentiveName("Budget"), "Budget - ECW");
+    const std::vector<std::pair<std::string, float>> buildings = {
+        {"Baseline Design - ECW Standard", 120000}, {"Baseline Design - ECW Proposed", 100000},
+        {"1 - ECW Standard", 118000},               {"1 - ECW Proposed", 90000},
+        {"2 - ECW Standard", 118000},               {"2 - ECW Proposed", 85000}};
+    for (const auto& [suffix, kwh] : buildings) {
+        std::vector<float> a = BaseAnnual();
+        a[0] = kwh;
+        PutRun(table, Run(suffix), a, 8000, 2000, 10000, 3000);
+    }
+    TableFiles files(table);
+    StoreIncentiveRunResults(runs, 0, files, Run("Baseline Design - ECW Standard"), Run("Baseline Design - ECW Standard"));
+    StoreIncentiveRunResults(runs, 1, files, Run("Baseline Design - ECW Proposed"), Run("Baseline Design - ECW Standard"), 5000);
+    for (int n : {1, 2})
+        StoreIncentiveRunResults(runs, n + 1, files, Run(std::to_string(n) + " - ECW Proposed"),
+                                 Run(std::to_string(n) + " - ECW Standard"), 5000);
+    const std::map<int, double> totals = {{1, 100}, {2, 1500}, {3, 2500.4}};
+    for (const auto& [column, total] : totals) {
+        const double amount = total;
+        AppendIncentiveResults(runs.m_incentiveResults, column, [amount](const std::string& name, double& v) {
+            if (name != "brvTotalIncentive") return false;
+            v = amount;
+            return true;
+        });
+    }
+    InitParametricRunResults(runs.m_parametricResults);
+    ASSERT_TRUE(StoreParametricRunResults(runs, files, project, "", nullptr, {}, true, &series));
+    const std::vector<std::string> labels = {"0", "0", "1", "2", "3"};
+    const std::vector<std::string> names = {"Base Design (Min T24)", "Base Design (Proposed)", "0+Lights -20%",
+                                            "1+Glass U 0.3", "0+Not run"};
+    const std::vector<float> kwh = {120000, 100000, 90000, 85000, -1};
+    const std::vector<float> reference = {120000, 120000, 118000, 118000, -1};
+    const std::vector<std::string> cumulative = {"--", "20,000 (17%)", "28,000 (24%)", "33,000 (28%)", "--"};
+    // 20,000 - 0; 28,000 - 20,000 (23.7% - 16.7%); 33,000 - 28,000 (28.0% - 23.7%).
+    const std::vector<std::string> increment = {"--", "20,000 (17%)", "8,000 (7%)", "5,000 (4%)", "--"};
+    const std::vector<std::string> amounts = {"--", "$ 100", "$ 1,500", "$ 2,500", "--"};
+    const std::vector<std::string> area = {"--", "5,000", "5,000", "5,000", "--"};
+    for (int k = 0; k < 5; ++k) {
+        const size_t i = static_cast<size_t>(k);
+        EXPECT_EQ(Entry("ShortLabel").GetString(k), labels[i]) << k;
+        EXPECT_EQ(Entry("ParamRunName").GetString(k), names[i]) << k;
+        EXPECT_FLOAT_EQ(Entry("AnnSiteElecKWH").GetFloat(k), kwh[i]) << k;
+        EXPECT_FLOAT_EQ(Entry("ECWRef_AnnSiteElecKWH").GetFloat(k), reference[i]) << k;
+        EXPECT_EQ(Entry("AnnSiteElecKWHCumSavings").GetString(k), cumulative[i]) << k;
+        EXPECT_EQ(Entry("AnnSiteElecKWHIncrSavings").GetString(k), increment[i]) << k;
+        EXPECT_EQ(Entry("TotalIncentiveCumSavings").GetString(k), amounts[i]) << k;
+        EXPECT_EQ(Entry("TotalIncentive").GetString(k), "--") << k;
+        EXPECT_EQ(Entry("ECW_FloorArea").GetString(k), area[i]) << k;
+    }
+    // The costs of each column are its proposed building's ($ 10,000).
+    EXPECT_EQ(Entry("AnnElecTotalCost").GetString(3), "$ 10,000");
+    // The .prr reads back with every column.
+    CKvRPSimulationResults back;
+    ASSERT_NE(back.ReadRulesetVariables((dir / "Office.prr").string()), 0);
+    const CKvRPSimResult* read = back.GetRulesetVariableData(kResultComponent, "TotalIncentiveCumSavings");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetString(2), "$ 1,500");
+    const CKvRPSimResult* label = back.GetRulesetVariableData(kResultComponent, "ECWResultsLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetString(0), " Ecowend Whole Building Analysis Results:");
+
+    // The CSV files: " - ECW - " in their names, four rows per run (the
+    // code pass's standard and proposed runs, then the incentive pass's),
+    // each naming its analysis run's files; run 2's runs are not indexed.
+    for (const std::string run : {"Baseline Design", "1"})
+        for (const char* analysis : {"T24 Standard", "T24 Proposed", "ECW Standard", "ECW Proposed"}) {
+            std::ofstream(dir / ("Office - " + run + " - " + analysis + ".SIM"));
+            ASSERT_TRUE(results::AddRunToResultsIndex(project, "Office", run + " - " + analysis,
+                                                      "Office - " + run + " - " + analysis, 1000000000));
+        }
+    CsvOptions options;
+    options.incentive = &series;
+    WriteParametricResultsCSV(runs, files, project, options);
+    EXPECT_FALSE(fs::exists(dir / "Office - Parms.csv"));
+    const std::vector<std::string> lines = Lines(FileText(dir / "Office - ECW - Parms.csv"));
+    ASSERT_EQ(lines.size(), 17u);  // 5 headers, 4 rows for each of the base, runs 1 and 2
+    const std::vector<std::string> begins = {
+        "Ref,T24,0,0,1,$0,$0,09-09-01@01:46:40,Office - Baseline Design - T24 Standard,Base Design (Min T24),",
+        "Alt,T24,0,0,1,$0,$0,09-09-01@01:46:40,Office - Baseline Design - T24 Proposed,Base Design (Proposed),",
+        "Ref,ECW,0,0,1,$0,$0,09-09-01@01:46:40,Office - Baseline Design - ECW Standard,Base Design (Min T24),",
+        "Alt,ECW,0,0,1,$0,$0,09-09-01@01:46:40,Office - Baseline Design - ECW Proposed,Base Design (Proposed),",
+        "Ref,T24,1,1,1,$0,$0,09-09-01@01:46:40,Office - 1 - T24 Standard,0+Lights -20%,"};
+    for (size_t k = 0; k < begins.size(); ++k)
+        EXPECT_EQ(lines[5 + k].substr(0, begins[k].size()), begins[k]) << lines[5 + k];
+    // The incentive pass's proposed building's electricity (end-use total).
+    EXPECT_NE(lines[8].find(",100000,1.50,"), std::string::npos) << lines[8];
+    EXPECT_EQ(lines[16], "Alt,ECW,2,2,0,$0,$0,");
+    EXPECT_EQ(PythonFieldCounts(dir / "Office - ECW - Parms.csv"), "70 70 70 70 70 70 70 70 70 70 70 70 70 8 8 8 8");
+    EXPECT_EQ(Lines(FileText(dir / "Office - ECW - Parms Mtr.csv")).size(), 15u);
+}
+
+}  // namespace

@@ -4,8 +4,10 @@
 // side; each run's post-run steps follow as it ends.
 #include "runs/run_driver.h"
 
+#include "runs/batch_dialogs.h"
 #include "runs/progress_wnd.h"
 #include "runs/run_queue.h"
+#include "runs/slurm_batch.h"
 #include "runs/weather_dialogs.h"
 
 #include "document/zq2_doc.h"
@@ -28,11 +30,16 @@
 #include "util/text_helpers.h"
 #include "util/ui_strings.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdio>
 #include <ctime>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace runs {
@@ -76,6 +83,128 @@ private:
     shell::CZq2Doc& doc_;
 };
 
+// The prepared runs on the cluster: one array job of one task per run (each
+// the launcher on the run's files), followed in the progress window until
+// every task has written its status; each run is finished as its status
+// comes (finish: the run's index and status, 0 finished, 2 cancelled, -1 no
+// status, others failed). Abort asks once (Yes cancels the array job by its
+// id and counts the runs without status cancelled). False when the runs
+// could not be handed to the cluster (message reported, nothing finished).
+bool RunOnCluster(shell::CMainFrame& frame, const std::vector<PreparedRun>& prepared, const std::string& projectPath,
+                  CProgressWnd& window, const std::function<void(int index, int status)>& finish, bool logFlag,
+                  std::string& log) {
+    SlurmBatch batch;
+    std::string error;
+    if (!ParseSlurmOptions(util::ReadINIString("preferences", "SlurmOptions", "", false), batch.options, error)) {
+        ReportRunMessage(logFlag, log, error);
+        return false;
+    }
+    batch.folder = SlurmFolderFor(projectPath);
+    batch.logPath = batch.folder + "series.log";
+    batch.jobName = "termova-series";
+    batch.maxRunning = static_cast<int>(util::ReadINIInt("preferences", "SlurmMaxRunning", 0));
+    batch.runnagatePath = util::ReadINIString("preferences", "SlurmRunnagatePath", "", false);
+    if (batch.runnagatePath.empty()) batch.runnagatePath = util::GetProgramFolder() + "runnagate";
+    batch.termovaPath = util::GetProgramFolder() + "termova";
+    for (size_t k = 0; k < prepared.size(); ++k) {
+        const std::filesystem::path file(prepared[k].runFile);
+        SlurmRun r;
+        r.index = static_cast<int>(k);
+        r.record = 1;
+        r.runFolder = file.parent_path().string() + "/";
+        r.runFile = file.filename().string();
+        r.weatherPath = prepared[k].weatherPath;
+        r.engineFolder = prepared[k].engineFolder;
+        batch.runs.push_back(r);
+        // An earlier series' status is not this one's.
+        std::error_code ec;
+        std::filesystem::remove(SlurmRunBase(r) + ".status", ec);
+    }
+    if (!WriteSlurmBatch(batch, error)) {
+        ReportRunMessage(logFlag, log, error);
+        return false;
+    }
+    const SlurmSubmission s = SubmitSlurmBatch(batch, util::ReadINIInt("preferences", "SlurmSubmit", 1) != 0, false);
+    if (!s.submitted) {
+        std::string text = s.error.empty() ? "The runs could not be handed to the cluster (no sbatch on PATH, or "
+                                             "[preferences] SlurmSubmit is 0); to run them by hand:"
+                                           : s.error;
+        for (const std::string& c : s.commands) text += "\n   " + c;
+        ReportRunMessage(logFlag, log, text);
+        return false;
+    }
+    const int total = static_cast<int>(batch.runs.size());
+    std::vector<bool> done(batch.runs.size(), false);
+    int ended = 0;
+    bool asked = false;
+    QElapsedTimer sinceCheck;
+    sinceCheck.start();
+    auto show = [&] {
+        window.SetPos(ended);
+        char text[128];
+        std::snprintf(text, sizeof text, "%d of %d run(s) finished on the cluster (job %s)", ended, total,
+                      s.arrayJobId.c_str());
+        window.SetStatusLine(1, text);
+    };
+    show();
+    while (ended < total) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (size_t k = 0; k < done.size(); ++k) {
+            if (done[k]) continue;
+            const int status = ReadSlurmRunStatus(batch.runs[k]);
+            if (status < 0) continue;
+            done[k] = true;
+            ++ended;
+            finish(static_cast<int>(k), status);
+            show();
+        }
+        if (ended >= total) break;
+        if (!asked && window.Cancelled()) {
+            asked = true;
+            char text[512];
+            std::snprintf(text, sizeof text, Text(10, 122).c_str(), total - ended);
+            if (platform::MessageBox(text, shell::g_strEditionTitle,
+                                     platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) ==
+                platform::IDYES) {
+                MarkSlurmBatchAborted(batch);
+                std::string why;
+                if (!CancelSlurmJobs(batch.folder, {s.arrayJobId}, why))
+                    ReportRunMessage(logFlag, log,
+                                     "The cluster job " + s.arrayJobId + " could not be cancelled (" + why +
+                                         "): cancel it by hand.");
+                for (size_t k = 0; k < done.size(); ++k)
+                    if (!done[k]) {
+                        RemoveSlurmRunTemporaries(batch.runs[k]);
+                        finish(static_cast<int>(k), 2);
+                    }
+                return true;
+            }
+        }
+        // A task the cluster lost would be waited for forever: once the
+        // job has ended, the runs without status failed.
+        if (sinceCheck.elapsed() >= 5000) {
+            sinceCheck.restart();
+            if (SlurmJobRunning(batch.folder, s.arrayJobId) == 0) {
+                for (size_t k = 0; k < done.size(); ++k) {
+                    if (done[k]) continue;
+                    const int status = ReadSlurmRunStatus(batch.runs[k]);
+                    if (status < 0) {
+                        char text[256];
+                        std::snprintf(text, sizeof text, "no status file for task %d", static_cast<int>(k));
+                        ReportRunMessage(logFlag, log, text);
+                        RemoveSlurmRunTemporaries(batch.runs[k]);
+                    }
+                    done[k] = true;
+                    ++ended;
+                    finish(static_cast<int>(k), status);
+                }
+            }
+        }
+    }
+    return true;
+}
+
 struct SeriesRun {
     int run = 0;             // 0 the base design, else 1..N
     std::string name;        // the run's name in the results index
@@ -83,6 +212,24 @@ struct SeriesRun {
 };
 
 }  // namespace
+
+void KeepIncentiveRunResults(parametric::CParametricRunSet& runs, parametric::IncentiveAnalysis& series,
+                             parametric::RunResultFiles& files, int run, const std::string& runBase,
+                             const IncentiveOutcome& outcome) {
+    if (!outcome.standardRun.empty()) series.standardRun = outcome.standardRun;
+    if (!outcome.proposedRun.empty()) series.proposedRun = outcome.proposedRun;
+    const std::string standard = runBase + " - " + parametric::IncentiveAnalysis::IncentiveName(series.standardRun);
+    const std::string proposed = runBase + " - " + parametric::IncentiveAnalysis::IncentiveName(series.proposedRun);
+    if (run == 0) parametric::StoreIncentiveRunResults(runs, 0, files, standard, standard, outcome.floorArea);
+    parametric::StoreIncentiveRunResults(runs, run + 1, files, proposed, standard, outcome.floorArea);
+    parametric::AppendIncentiveResults(runs.m_incentiveResults, run + 1,
+                                       [&outcome](const std::string& variable, double& value) {
+                                           const auto it = outcome.amounts.find(variable);
+                                           if (it == outcome.amounts.end()) return false;
+                                           value = it->second;
+                                           return true;
+                                       });
+}
 
 void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finished, int& failed, int& cancelled,
                          bool logFlag) {
@@ -104,6 +251,8 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
     int selected = 0;
     for (int n = 0; n <= parametric::CountRuns(runs); ++n) selected += parametric::IsRunToBeSimulated(runs, n) ? 1 : 0;
     parametric::InitParametricRunResults(runs.m_parametricResults);
+    runs.m_incentiveResults.RemoveAll();
+    runs.m_incentiveRunValues.RemoveAll();
 
     // The weather file, once for the series.
     std::string weatherPath, why;
@@ -130,6 +279,7 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
     FrameApplyHost host(frame, *doc);
     CRunQueue queue(util::GetProgramFolder() + "runnagate", CRunQueue::DefaultSlots());
     std::vector<SeriesRun> prepared;
+    std::vector<PreparedRun> queuedRuns;
     std::vector<bool> finishedRuns(static_cast<size_t>(parametric::CountRuns(runs)) + 1, false);
     // Each run finished now as the results index names it.
     std::vector<std::string> finishedKeys(finishedRuns.size());
@@ -140,6 +290,9 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
     // a launch.
     const bool incentive = runs.m_incentiveAnalysisInProgress != 0 && IncentiveRunAnalysis();
     const bool bypass = logFlag || util::ReadINIInt("preferences", "BypassCompAnalysisPrompts", 0) != 0;
+    parametric::IncentiveAnalysis series;
+    series.active = incentive;
+    std::unique_ptr<parametric::RunResultFiles> files = parametric::MakeYieldsetRunFiles(engineFolder);
     int ordinal = 0;
     for (int n = 0; n <= parametric::CountRuns(runs); ++n) {
         if (!parametric::IsRunToBeSimulated(runs, n)) continue;
@@ -188,6 +341,8 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
             pair.restoreBuilding = [&host, &runs, n] {
                 return n == 0 ? host.ReOpenProject() : runs.Run(n - 1)->ApplyToBuilding(host, n, -1);
             };
+            IncentiveOutcome outcome;
+            pair.outcome = &outcome;
             const int result = IncentiveRunAnalysis()(frame, pair, log);
             // Saved under another name during the first run's check: the
             // later runs follow the project's new name.
@@ -201,6 +356,9 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
             if (result == 0) {
                 ++finished;
                 StoreRunDate(static_cast<std::int64_t>(std::time(nullptr)));
+                finishedRuns[static_cast<size_t>(n)] = true;
+                KeepIncentiveRunResults(runs, series, *files, n, projectFolder + projectName + labels.fileSuffix,
+                                        outcome);
             } else if (result == 2) {
                 ++cancelled;
             } else {
@@ -213,6 +371,7 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
         p.weatherPath = weatherPath;
         p.engineFolder = engineFolder;
         queue.Add(p);
+        queuedRuns.push_back(p);
         prepared.push_back({n, labels.name, fileBase});
     }
 
@@ -225,7 +384,7 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
             return t.empty() ? projectName : t;
         }();
         ShowQueueProgress(queue, window);
-        queue.onFinish = [&](const QueuedRunResult& r) {
+        auto finishRun = [&](const QueuedRunResult& r) {
             const SeriesRun& run = prepared[static_cast<size_t>(r.index)];
             const std::string runBase = projectFolder + run.fileBase;
             const std::int64_t runTime = static_cast<std::int64_t>(std::time(nullptr));
@@ -246,6 +405,7 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
                 ReportRunMessage(logFlag, log, run.fileBase + ":\n" + r.messages);
             }
         };
+        queue.onFinish = finishRun;
         // Abort asks once whether the runs not finished are to be cancelled;
         // Yes ends every child the queue started.
         bool asked = false;
@@ -267,8 +427,27 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
         shell::g_bSimulationRunning = 1;
         frame.UpdateCommandUi();
         g_pCurrentProgressWnd = &window;
-        queue.Start();
-        queue.WaitForAll();
+        if (BatchRunner() == "slurm") {
+            // The cluster runs them: the same runs, each finished as its
+            // task's status comes back.
+            watch.stop();
+            const bool handed = RunOnCluster(
+                frame, queuedRuns, projectPath, window,
+                [&](int index, int status) {
+                    QueuedRunResult r;
+                    r.index = index;
+                    r.succeeded = status == 0;
+                    r.aborted = status == 2;
+                    if (status > 0 && status != 2) r.messages = "The run's task ended with status " + std::to_string(status) + ".";
+                    if (status < 0) r.messages = "The run's task left no status.";
+                    finishRun(r);
+                },
+                logFlag, log);
+            if (!handed) failed += static_cast<int>(prepared.size());
+        } else {
+            queue.Start();
+            queue.WaitForAll();
+        }
         g_pCurrentProgressWnd = nullptr;
         watch.stop();
         shell::g_bSimulationRunning = 0;
@@ -277,13 +456,11 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
         frame.repaint();
     }
 
-    // The incentive analyses' runs were registered by their passes; the
-    // series' costs and result files read the ordinary runs' listings.
     // The life-cycle costs of the series, on a workbook never shown: the
     // ".lcr" file of each run and the summary whose totals go into the
     // results below. Only after a series that made runs and was not
     // cancelled.
-    if (!incentive && finished > 0 && cancelled < 1) {
+    if (finished > 0 && cancelled < 1) {
         std::unique_ptr<lcc::ProgramLccHost> lccHost = lcc::MakeProgramLccHost(frame, *doc);
         if (!lcc::CalculateLifeCycleCostsHidden(*lccHost, false, false, true,
                                                 doc->m_parametricRuns.m_incentiveAnalysisInProgress != 0))
@@ -296,9 +473,9 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
 
     // The series' CSV files and results.
     frame.SetStatusText(Text(10, 152).c_str());
-    std::unique_ptr<parametric::RunResultFiles> files = parametric::MakeYieldsetRunFiles(engineFolder);
     parametric::CsvOptions options;
     options.baseDesignName = baseName;
+    options.incentive = &series;
     // Only runs finished now get rows and results: a failed or cancelled
     // run's older files are never taken for its results.
     auto finishedNow = [&finishedRuns](int n) { return n >= 0 && static_cast<size_t>(n) < finishedRuns.size() && finishedRuns[static_cast<size_t>(n)]; };
@@ -307,8 +484,10 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
         platform::MessageBox(text, title, platform::MB_OK | platform::MB_ICONERROR);
     };
     std::string message;
-    if (!incentive) parametric::WriteParametricResultsCSV(runs, *files, projectPath, options);
-    if (!incentive && !parametric::StoreParametricRunResults(runs, *files, projectPath, baseName, &message, finishedNow))
+    // An incentive series: its own CSV files, the base design's two
+    // buildings in columns 0 and 1 and each run's incentive amounts.
+    parametric::WriteParametricResultsCSV(runs, *files, projectPath, options);
+    if (!parametric::StoreParametricRunResults(runs, *files, projectPath, baseName, &message, finishedNow, true, &series))
         ReportRunMessage(logFlag, log, message);
 
     // The saved project again, with its run file; the results stay.

@@ -403,8 +403,13 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
     std::vector<bool> finishedRuns(static_cast<size_t>(n), false);
     // The results-index key of each run finished now (file base and run time).
     std::vector<std::string> finishedKeys(static_cast<size_t>(n));
+    parametric::IncentiveAnalysis series;
+    series.active = incentive;
+    std::unique_ptr<parametric::RunResultFiles> resultFiles = parametric::MakeYieldsetRunFiles(engineFolder);
     if (measureSeries) {
         parametric::InitParametricRunResults(doc->m_parametricRuns.m_parametricResults);
+        doc->m_parametricRuns.m_incentiveResults.RemoveAll();
+        doc->m_parametricRuns.m_incentiveRunValues.RemoveAll();
         // The wizard data as it is now is the base every measure run starts
         // from.
         Status(frame, UI(46, 0));
@@ -480,9 +485,14 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
                 PrepareIncentiveModel(frame, *d, runName);
                 return true;
             };
+            IncentiveOutcome outcome;
+            pair.outcome = &outcome;
             result = g_incentiveRun(frame, pair, log);
             good = result == 0;
-            if (good) StoreRunDate(static_cast<std::int64_t>(std::time(nullptr)));
+            if (good) {
+                StoreRunDate(static_cast<std::int64_t>(std::time(nullptr)));
+                KeepIncentiveRunResults(doc->m_parametricRuns, series, *resultFiles, i, runBase, outcome);
+            }
         }
         if (incentive) {
         } else if (good && g_handover) {
@@ -555,18 +565,16 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
     }
     if (measureSeries)
         StoreMeasureSeriesResults(frame, *doc, engineFolder, finishedRuns, finished, cancelled, logFlag, log,
-                                  finishedKeys);
+                                  finishedKeys, &series);
     frame.UpdateCommandUi();
 }
 
 void StoreMeasureSeriesResults(shell::CMainFrame& frame, shell::CZq2Doc& doc, const std::string& engineFolder,
                                const std::vector<bool>& finishedRuns, int finished, int cancelled, bool logFlag,
-                               std::string& log, const std::vector<std::string>& finishedKeys) {
+                               std::string& log, const std::vector<std::string>& finishedKeys,
+                               const parametric::IncentiveAnalysis* series) {
     if (finished <= 0 || cancelled >= 1) return;
     const bool incentive = doc.m_parametricRuns.m_incentiveAnalysisInProgress != 0;
-    // The series' result files read the ordinary runs' listings; an
-    // incentive series' runs are registered by their analyses instead.
-    if (incentive && g_incentiveRun) return;
     // The life-cycle costs of the measure runs on a workbook never shown.
     std::unique_ptr<lcc::ProgramLccHost> lccHost = lcc::MakeProgramLccHost(frame, doc);
     if (!lcc::CalculateLifeCycleCostsHidden(*lccHost, false, true, false, incentive))
@@ -587,6 +595,7 @@ void StoreMeasureSeriesResults(shell::CMainFrame& frame, shell::CZq2Doc& doc, co
     options.baseDesignName = ReadMeasureRunName(0);
     options.finishedNow = finishedNow;
     options.parametric = false;
+    options.incentive = series;
     options.report = [logFlag, &log](const std::string& title, const std::string& text) {
         if (logFlag) ReportRunMessage(true, log, title + ": " + text);
         else platform::MessageBox(text, title, platform::MB_OK | platform::MB_ICONERROR);
@@ -594,7 +603,7 @@ void StoreMeasureSeriesResults(shell::CMainFrame& frame, shell::CZq2Doc& doc, co
     parametric::WriteParametricResultsCSV(doc.m_parametricRuns, *files, projectPath, options);
     std::string message;
     if (!parametric::StoreParametricRunResults(doc.m_parametricRuns, *files, projectPath, options.baseDesignName,
-                                               &message, finishedNow, false))
+                                               &message, finishedNow, false, series))
         ReportRunMessage(logFlag, log, message);
     Status(frame, std::string());
 }

@@ -429,7 +429,7 @@ int RunProgramCapture(const std::vector<std::string>& argv, const std::string& f
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-SlurmSubmission SubmitSlurmBatch(const SlurmBatch& batch, bool submit) {
+SlurmSubmission SubmitSlurmBatch(const SlurmBatch& batch, bool submit, bool collect) {
     SlurmSubmission s;
     const std::string sbatch = FindOnPath("sbatch");
     // The folder quoted for a shell, so that the logged lines can be pasted.
@@ -437,7 +437,8 @@ SlurmSubmission SubmitSlurmBatch(const SlurmBatch& batch, bool submit) {
     for (char c : batch.folder) folder += c == '\'' ? std::string("'\\''") : std::string(1, c);
     folder += "'";
     s.commands.push_back("cd " + folder + " && sbatch --parsable array.sh");
-    s.commands.push_back("cd " + folder + " && sbatch --parsable --dependency=afterany:<array job id> collect.sh");
+    if (collect)
+        s.commands.push_back("cd " + folder + " && sbatch --parsable --dependency=afterany:<array job id> collect.sh");
     if (!submit || sbatch.empty()) return s;
     auto jobId = [](const std::string& out) {
         // --parsable answers "id" or "id;cluster".
@@ -454,6 +455,10 @@ SlurmSubmission SubmitSlurmBatch(const SlurmBatch& batch, bool submit) {
         return s;
     }
     s.commands[0] = "sbatch --parsable array.sh -> job " + s.arrayJobId;
+    if (!collect) {
+        s.submitted = true;
+        return s;
+    }
     status = RunProgramCapture({sbatch, "--parsable", "--dependency=afterany:" + s.arrayJobId, "collect.sh"},
                                batch.folder, out);
     s.collectJobId = jobId(out);

@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <memory>
 #include <unistd.h>
 
@@ -442,5 +443,23 @@ std::string ProgramRoad::TypeBatchDirectives(QDialog& dialog, const std::string&
     QTest::keyClicks(edit->Edit(), QString::fromStdString(directives));
     return static_cast<util::CFileEditCtrl*>(Child(&dialog, "1134"))->Text();
 }
+
+double YearTotal(const std::string& listing, bool electric) {
+    const size_t page = listing.find(std::string("REPORT- PS-E Energy End-Use Summary for all ") +
+                                     (electric ? "Electric" : "Fuel") + " Meters");
+    if (page == std::string::npos) return -1;
+    std::istringstream lines(listing.substr(page));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string first, unit, word, last;
+        words >> first >> unit;
+        if (first != "YEAR" || unit != (electric ? "KWH" : "MBTU")) continue;
+        while (words >> word) last = word;
+        return std::atof(last.c_str());
+    }
+    return -1;
+}
+
 
 }  // namespace road

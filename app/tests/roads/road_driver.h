@@ -182,4 +182,9 @@ parametric::CParametricRun* AddParametricRun(parametric::CParametricRunSet& runs
                                              const std::string& name, const char* command, const char* keyword,
                                              float value, parametric::CParametricRun* base);
 
+// The year's total of a listing's PS-E page for all electric meters (kWh)
+// or all fuel meters (MBtu): the last number of its YEAR line (-1 when the
+// listing has none).
+double YearTotal(const std::string& listing, bool electric);
+
 }  // namespace road

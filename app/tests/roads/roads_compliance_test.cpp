@@ -26,6 +26,7 @@
 #include "shell/main_frame.h"
 #include "shell/nav_bar.h"
 #include "shell/zq2_app.h"
+#include "tesmar/sim_results.h"
 #include "util/ini_settings.h"
 #include "util/zq_messages.h"
 
@@ -53,6 +54,8 @@
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <algorithm>
+#include <cctype>
 
 namespace road {
 namespace {
@@ -72,25 +75,6 @@ std::string Output(const std::string& command) {
     size_t n = 0;
     while ((n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
     return out;
-}
-
-// The year's total of a listing's PS-E page for all electric meters (kWh)
-// or all fuel meters (MBtu): the last number of its YEAR line.
-double YearTotal(const std::string& listing, bool electric) {
-    const size_t page = listing.find(std::string("REPORT- PS-E Energy End-Use Summary for all ") +
-                                     (electric ? "Electric" : "Fuel") + " Meters");
-    if (page == std::string::npos) return -1;
-    std::istringstream lines(listing.substr(page));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string first, unit, word, last;
-        words >> first >> unit;
-        if (first != "YEAR" || unit != (electric ? "KWH" : "MBTU")) continue;
-        while (words >> word) last = word;
-        return std::atof(last.c_str());
-    }
-    return -1;
 }
 
 // The dollar amount after a label in the report's text ("label  $ 12.34").
@@ -199,6 +183,76 @@ protected:
         EXPECT_NEAR(Dollars(pdf, "Owner incentive, electricity"), 0.10 * kwh, 0.06) << pdf;
         EXPECT_NEAR(Dollars(pdf, "Owner incentive, total"), owner, 0.11) << pdf;
         EXPECT_NEAR(Dollars(pdf, "Design team incentive, total"), 0.2 * owner, 0.03) << pdf;
+    }
+    // An incentive series of one run (the base design left out): its
+    // results. " - ECW - Parms.csv": the run's four rows, each naming its
+    // analysis run's files; the incentive pass's proposed building's
+    // electricity is that of its PS-E page. The ".prr": the base design's
+    // two buildings in columns 0 and 1, the run in column 2 with the
+    // amounts worked from the PS-E pages.
+    static void ExpectTheSeriesResults(const std::string& run, const std::string& project,
+                                       const std::string& description) {
+        const std::string proposed = Text(run + "ECW Proposed.SIM"), baseline = Text(run + "ECW Standard.SIM");
+        const double kwh = YearTotal(baseline, true) - YearTotal(proposed, true);
+        const double owner = 0.10 * kwh + std::max(10 * (YearTotal(baseline, false) - YearTotal(proposed, false)), 0.0);
+        EXPECT_FALSE(fs::exists(fs::path(project).replace_extension("").string() + " - Parms.csv"));
+        const std::string csv = Text(fs::path(project).replace_extension("").string() + " - ECW - Parms.csv");
+        std::vector<std::vector<std::string>> rows;
+        {
+            std::istringstream in(csv);
+            std::string line;
+            while (std::getline(in, line)) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                std::vector<std::string> fields;
+                std::istringstream f(line);
+                std::string field;
+                while (std::getline(f, field, ',')) fields.push_back(field);
+                rows.push_back(fields);
+            }
+        }
+        ASSERT_EQ(rows.size(), 9u) << csv;
+        const std::vector<std::string> kinds = {"Ref T24 T24 Standard", "Alt T24 T24 Proposed", "Ref ECW ECW Standard",
+                                                "Alt ECW ECW Proposed"};
+        for (size_t k = 0; k < 4; ++k) {
+            const std::vector<std::string>& r = rows[5 + k];
+            ASSERT_GT(r.size(), 24u) << csv;
+            const std::string file = fs::path(run).filename().string();
+            EXPECT_EQ(r[0] + " " + r[1] + " " + r[8].substr(std::min(r[8].size(), file.size())), kinds[k]);
+            EXPECT_EQ(r[2] + r[3] + r[4] + r[5] + r[6], "110$0$0");
+            EXPECT_EQ(r[9], description);
+        }
+        const double elec = YearTotal(proposed, true);
+        EXPECT_NEAR(std::atof(rows[8][23].c_str()), elec, std::max(1.0, elec * 0.0005)) << csv;
+        CKvRPSimulationResults prr;
+        ASSERT_NE(prr.ReadRulesetVariables(fs::path(project).replace_extension(".prr").string()), 0);
+        auto text = [&prr](const char* entry, int column) {
+            const CKvRPSimResult* r = prr.GetRulesetVariableData("ParametricRunData", entry);
+            return r ? r->GetString(column) : std::string("(none)");
+        };
+        auto amount = [&text](const char* entry) {
+            std::string digits;
+            for (char c : text(entry, 2))
+                if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+            return digits.empty() ? -1.0 : std::atof(digits.c_str());
+        };
+        EXPECT_EQ(text("ParamRunName", 0), "Base Design (Min T24)");
+        EXPECT_EQ(text("ParamRunName", 1), "Base Design (Proposed)");
+        EXPECT_EQ(text("ParamRunName", 2), description);
+        EXPECT_EQ(text("TotalIncentiveCumSavings", 1), "--");  // the base design was not analysed
+        EXPECT_NEAR(amount("OwnElecIncenSubtotCumSavings"), 0.10 * kwh, 0.6);
+        EXPECT_NEAR(amount("OwnTotalIncentiveCumSavings"), owner, 0.6);
+        EXPECT_NEAR(amount("TotalIncentiveCumSavings"), 1.2 * owner, 0.6);
+        EXPECT_EQ(text("TotalIncentive", 2), "--");
+        // The life-cycle costs of the series in the incentive mode: the run's
+        // proposed building's workbook file and its total in the results.
+        EXPECT_TRUE(fs::exists(run + "ECW Proposed Building.lcr")) << run;
+        EXPECT_EQ(text("TotalLCC", 2).substr(0, 2), "$ ") << text("TotalLCC", 2);
+        const CKvRPSimResult* site = prr.GetRulesetVariableData("ParametricRunData", "AnnSiteElecKWH");
+        ASSERT_NE(site, nullptr);
+        EXPECT_NEAR(site->GetFloat(2), elec, std::max(1.0, elec * 0.0005));
+        const CKvRPSimResult* reference = prr.GetRulesetVariableData("ParametricRunData", "ECWRef_AnnSiteElecKWH");
+        ASSERT_NE(reference, nullptr);
+        EXPECT_NEAR(reference->GetFloat(2), YearTotal(baseline, true), std::max(1.0, elec * 0.0005));
     }
     std::string office_;
     fs::path folder_;
@@ -499,6 +553,7 @@ TEST_F(ComplianceRoad, EcowendAnalysisOfAMeasureRun) {
     // The incentive pass analysed the measure's building (0.825 W/ft2 in
     // every space) against the programme's baseline.
     ExpectTheIncentivePassOfTheRun(run, "0.825", folder / "box - Lights ECW Rpt.pdf");
+    ExpectTheSeriesResults(run, project, "0+Lights");
     // The project as saved is open again (the saves of the checks kept the
     // wizard's own lighting, not the measure's), the flag cleared.
     EXPECT_EQ(App().m_document->PathName(), project);
@@ -545,6 +600,8 @@ TEST_F(ComplianceRoad, EcowendAnalysisOfAParametricRun) {
     EXPECT_NE(index.find("1 - ECW Standard"), std::string::npos) << index;
     // The incentive pass's proposed building is the run's (0.8 W/ft2).
     ExpectTheIncentivePassOfTheRun(run, "0.8", folder_ / "office - 1 ECW Rpt.pdf");
+
+    ExpectTheSeriesResults(run, office_, "0+Lights 0.8");
     // The project as saved is open again: the office's own lighting.
     cindrel::Model* model = cindrel::CurrentModel();
     const int space = model->CommandIndex("SPACE");

@@ -48,6 +48,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -936,6 +937,105 @@ TEST_F(RunsReportRoad, ACompletionDialogClosedWithCloseMakesTheReportOnShowAgain
     Frame()->SetDocumentModified(true);
     ASSERT_NO_FATAL_FAILURE(simulate("1"));
     EXPECT_EQ(shell::g_nProgramMode, 1);
+}
+
+// The office's parametric series (run 1 the lighting power 0.8 W/ft2, run 2
+// on run 1 the glass conductance 0.3) through Tools > Perform Simulation,
+// first on the local runner, then with BatchRunner "slurm": one array job of
+// three tasks (the stand-in sbatch running each task's real launcher here),
+// which the program follows to the end. Both series give the same CSV rows
+// (the run times aside) and the same ".prr"; each row's electricity is its
+// run's PS-E total.
+class SeriesOnClusterRoad : public ProgramRoad {
+protected:
+    std::string Series(const std::string& project) {
+        Frame()->SetDocumentModified(true);
+        OnDialog("CDlgRunSim", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        ExpectBox("before going on?", platform::IDOK);
+        std::string texts;
+        OnDialog("CDlgSimComplete", [&texts](QDialog& d) {
+            for (QLabel* l : d.findChildren<QLabel*>()) texts += l->text().toStdString() + "\n";
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+        });
+        ChooseMenu("Tools", "Perform Simulation");
+        EXPECT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 120000));
+        Settle(100);
+        return texts;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    // The CSV's lines with each row's run time (field 8) left out.
+    static std::vector<std::string> RowsWithoutTimes(const std::string& csv) {
+        std::vector<std::string> out;
+        std::istringstream in(csv);
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> fields;
+            std::istringstream f(line);
+            for (std::string field; std::getline(f, field, ',');) fields.push_back(field);
+            if (fields.size() > 8 && fields[7].find('@') != std::string::npos) fields[7] = "(time)";
+            std::string joined;
+            for (const std::string& x : fields) joined += x + ",";
+            out.push_back(joined);
+        }
+        return out;
+    }
+};
+
+TEST_F(SeriesOnClusterRoad, ParametricSeriesOnTheClusterEqualsTheLocalOne) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheExampleOffice());
+    const std::string project = SaveTheProjectWithItsWeather();
+    auto& runs = App().m_document->m_parametricRuns;
+    auto* r1 = AddParametricRun(runs, "1", "Lights -20%", "SPACE", "LIGHTING-W/AREA", 0.8f, nullptr);
+    AddParametricRun(runs, "2", "Glass U 0.3", "GLASS-TYPE", "GLASS-CONDUCT", 0.3f, r1);
+    const std::string stem = fs::path(project).replace_extension("").string();
+
+    UserSetting("preferences", "BatchRunner", "local");
+    EXPECT_NE(Series(project).find("3 simulation(s) completed successfully."), std::string::npos);
+    const std::string localCsv = Read(stem + " - Parms.csv"), localPrr = Read(stem + ".prr");
+    ASSERT_FALSE(localCsv.empty());
+    fs::remove(stem + " - Parms.csv");
+    fs::remove(stem + ".prr");
+    for (const char* run : {" - Baseline Design", " - 1", " - 2"}) fs::remove(stem + run + ".SIM");
+
+    const std::string slurm = std::string(RUNS_TESTS_DIR) + "/slurm";
+    UserSetting("preferences", "BatchRunner", "slurm");
+    UserSetting("preferences", "SlurmSubmit", "1");
+    const std::string path = slurm + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    ::setenv("PATH", path.c_str(), 1);
+    ::setenv("FAKE_SBATCH_STATE", (dir_ / "sbatch-state").c_str(), 1);
+    ASSERT_EQ(App().m_document->m_parametricRuns.NumRuns(), 2);  // read again with the project
+    EXPECT_NE(Series(project).find("3 simulation(s) completed successfully."), std::string::npos);
+    // One array job of three tasks in the project's cluster folder.
+    const std::string array = Read(stem + " - slurm/array.sh");
+    EXPECT_NE(array.find("--array=0-2"), std::string::npos) << array;
+    EXPECT_TRUE(fs::exists(stem + " - slurm/runs.tsv"));
+    for (const char* run : {" - Baseline Design", " - 1", " - 2"}) {
+        EXPECT_TRUE(fs::exists(stem + run + ".SIM")) << run;
+        EXPECT_EQ(Read(stem + run + ".status"), "0\n") << run;
+    }
+    const std::string clusterCsv = Read(stem + " - Parms.csv");
+    EXPECT_EQ(RowsWithoutTimes(clusterCsv), RowsWithoutTimes(localCsv)) << clusterCsv;
+    EXPECT_EQ(Read(stem + ".prr"), localPrr);
+    // Each row's annual electricity is its run's PS-E year total.
+    const std::vector<std::string> rows = RowsWithoutTimes(clusterCsv);
+    ASSERT_EQ(rows.size(), 8u);
+    const char* files[3] = {" - Baseline Design", " - 1", " - 2"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string listing = Read(stem + files[i] + ".SIM");
+        const double year = YearTotal(listing, true);
+        ASSERT_GT(year, 0) << files[i];
+        std::vector<std::string> fields;
+        std::istringstream f(rows[static_cast<size_t>(5 + i)]);
+        for (std::string field; std::getline(f, field, ',');) fields.push_back(field);
+        ASSERT_GT(fields.size(), 23u);
+        EXPECT_NEAR(std::atof(fields[23].c_str()), year, 1.0) << files[i];
+    }
 }
 
 }  // namespace

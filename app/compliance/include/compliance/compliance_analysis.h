@@ -76,7 +76,7 @@ public:
     // The runs of the last analysis into the project's results index, each
     // named with runPrefix before its name (the sizing runs left out and
     // their files deleted when asked).
-    virtual void RegisterRuns(bool batch, std::string& log, bool deleteSizingRuns, const std::string& runPrefix) = 0;
+    virtual void RegisterComplianceRuns(bool batch, std::string& log, bool deleteSizingRuns, const std::string& runPrefix) = 0;
     virtual long ErrorCount() = 0;
     virtual void ShowErrorList() = 0;
     // A message box with the program title as caption (platform styles).
@@ -90,6 +90,34 @@ public:
 // PDFDefinitionFile, shell::g_strPDFDefinition; "ECW" only during an
 // incentive pass).
 std::string& ReportDefinitionSetting();
+
+// The 71 results of a code pass, in GetComplianceResultValues' order; t24:
+// the names the incentive pass reads them under ("T24" after the prefix
+// brv, prv, brvTDV, prvTDV or brvSrc).
+std::vector<std::string> ComplianceResultNames(bool t24);
+
+// The compliance component's five run keywords for a pass (run id above 0:
+// the incentive programme's run) from the project's ComplianceOutput,
+// CompAnalysisType, CompLEEDReport and CompLEEDRptEnable: each a value, or
+// its default back (restore).
+struct ComplianceRunKeyword {
+    std::string keyword;
+    float value = 0;
+    bool restore = false;
+};
+std::vector<ComplianceRunKeyword> ComplianceRunKeywords(float runId, int complianceOutput, int compAnalysisType,
+                                                        int leedReport, int leedEnable);
+
+// What registering an analysis's runs does with each run: the extensions
+// of its files deleted (lower case; the upper-case twins go too) and
+// whether it joins the results index. Only an analysis of 2 or 4 runs
+// deletes files; its runs 0 and 2 (the design-day runs) lose every result
+// file and stay out of the index when sizing runs are deleted.
+struct ComplianceRunPlan {
+    std::vector<std::string> deletedExtensions;
+    bool indexed = true;
+};
+std::vector<ComplianceRunPlan> PlanComplianceRunRegistration(size_t runCount, bool deleteSizingRuns);
 
 // One analysis. FALSE only after a fatal result code (below -1).
 bool RunComplianceAnalysis(AnalysisHost& host, std::string& log, bool batch, bool incentive);

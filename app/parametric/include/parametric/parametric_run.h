@@ -209,6 +209,9 @@ public:
     CKvRPSimulationResults m_lccSummaryResults;
     // The incentive programme's amounts of the runs (AppendIncentiveResults).
     CKvRPSimulationResults m_incentiveResults;
+    // The annual values of each column of an incentive series
+    // (StoreIncentiveRunResults), read back when the series is stored.
+    CKvRPSimulationResults m_incentiveRunValues;
     bool LCCSummaryCurrent = false;
     // The runs the summary was calculated over, in its column order (each
     // results::RunKey; an empty key: a column whose run is not known). A

@@ -85,9 +85,36 @@ void InitParametricRunResults(CKvRPSimulationResults& set);
 // finishedNow (when given) tells whether a run (0 the base design) finished
 // in this series: a run that failed or was cancelled is taken as not
 // simulated, so result files of an earlier series are never read as its.
+// An incentive series (incentive set, IncentiveAnalysis::active): column 0
+// is the base design's programme baseline ("Base Design (Min T24)"), column
+// 1 the base design's proposed building, run n column n + 1; entries 2-12
+// and 230-241 are the values StoreIncentiveRunResults kept, the savings are
+// those of each building against its own programme baseline, and every
+// run's result files are its incentive pass's proposed run's.
+struct IncentiveAnalysis;
 bool StoreParametricRunResults(CParametricRunSet& runs, RunResultFiles& files, const std::string& projectPath,
                                const std::string& baseDesignName, std::string* message = nullptr,
-                               const std::function<bool(int run)>& finishedNow = {}, bool parametric = true);
+                               const std::function<bool(int run)>& finishedNow = {}, bool parametric = true,
+                               const IncentiveAnalysis* incentive = nullptr);
+
+// The analysis runs of an incentive series: the ruleset's standard (run 3)
+// and proposed (run 1) runs with their code tag ("T24"); the incentive
+// pass's runs carry "ECW" in its place (or " - ECW" appended).
+struct IncentiveAnalysis {
+    bool active = false;
+    std::string standardRun = "T24 Standard", proposedRun = "T24 Proposed";
+    static std::string IncentiveName(const std::string& codeName);
+    // The four analysis runs of a row set, in the files' order: code
+    // standard, code proposed, incentive standard, incentive proposed.
+    std::vector<std::string> RowRuns() const;
+};
+// One column's values of an incentive series, kept in the set's
+// m_incentiveRunValues: the annual values (entries 2-12 by name) of the
+// proposed run's result files and, under "ECWRef_" names, of the reference
+// run's; ECW_FloorArea when floorArea is above 0. Column 0 (the programme
+// baseline) is its own reference: pass the reference run's path as both.
+void StoreIncentiveRunResults(CParametricRunSet& runs, int column, RunResultFiles& files,
+                              const std::string& proposedPath, const std::string& referencePath, double floorArea = 0);
 
 // The incentive programme's amounts of a series (its own result set, kept
 // beside the parametric results). The seven amounts are the ruleset
@@ -122,6 +149,10 @@ struct CsvOptions {
     std::function<bool(int run)> finishedNow;
     // False: the runs are the measure runs of the building database.
     bool parametric = true;
+    // An incentive series: " - ECW - Parms.csv" and " - ECW - Parms Mtr.csv",
+    // four rows per run (Ref/Alt of the code pass, then of the incentive
+    // pass), each of its analysis run's files.
+    const IncentiveAnalysis* incentive = nullptr;
 };
 void WriteParametricResultsCSV(const CParametricRunSet& runs, RunResultFiles& files, const std::string& projectPath,
                                const CsvOptions& options);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@ namespace shell {
 class CMainFrame;
 class CZq2Doc;
 }
+
+namespace parametric {
+class CParametricRunSet;
+class RunResultFiles;
+struct IncentiveAnalysis;
+}  // namespace parametric
 
 namespace runs {
 
@@ -92,9 +99,11 @@ bool PrepareMeasureRunInput(shell::CMainFrame& frame, shell::CZq2Doc& doc, int r
 // naming the runs of finishedKeys, the results-index key of each run finished
 // now, empty for the others), the series' CSV files and the ".prr" results
 // over the runs finished now.
+// An incentive series (series active) writes its own CSV files and columns.
 void StoreMeasureSeriesResults(shell::CMainFrame& frame, shell::CZq2Doc& doc, const std::string& engineFolder,
                                const std::vector<bool>& finishedRuns, int finished, int cancelled, bool logFlag,
-                               std::string& log, const std::vector<std::string>& finishedKeys = {});
+                               std::string& log, const std::vector<std::string>& finishedKeys = {},
+                               const parametric::IncentiveAnalysis* series = nullptr);
 
 // A series of the document's parametric runs (the base design first when it
 // is to be simulated): each run applied and prepared in turn in the program,
@@ -165,7 +174,17 @@ bool SimulationInProgress();
 // restoreBuilding gives the model the run's building again between the two
 // passes (false: the run failed, its message reported). Answers 0 when the
 // run finished, 1 when it failed, 2 when it was cancelled.
+// What a finished run's analysis leaves for the series' results: the
+// ruleset's standard (run 3) and proposed (run 1) run names with their code
+// tag, the incentive pass's seven amounts by variable name ("brv..."), the
+// building's floor area (0 when the ruleset gives none).
+struct IncentiveOutcome {
+    std::string standardRun, proposedRun;
+    std::map<std::string, double> amounts;
+    double floorArea = 0;
+};
 struct IncentiveRun {
+    IncentiveOutcome* outcome = nullptr;  // filled when the run finished
     std::string projectFolder, engineFolder;
     std::string runFile;   // the run's input file name ("<project> - <run>.inp")
     std::string runName, runLabel, caption;
@@ -173,6 +192,13 @@ struct IncentiveRun {
     bool logFlag = false, firstRun = false, bypass = false;
     std::function<bool()> restoreBuilding;
 };
+// An incentive series' run (0 the base design) finished: its columns of the
+// series' results, from its incentive pass's proposed and standard runs
+// ("<runBase> - <run name>") and the programme's amounts; the base design
+// also gives column 0, its programme baseline.
+void KeepIncentiveRunResults(parametric::CParametricRunSet& runs, parametric::IncentiveAnalysis& series,
+                             parametric::RunResultFiles& files, int run, const std::string& runBase,
+                             const IncentiveOutcome& outcome);
 using IncentiveRunFn = std::function<int(shell::CMainFrame& frame, const IncentiveRun& run, std::string& log)>;
 void SetIncentiveRunAnalysis(IncentiveRunFn analyse);
 const IncentiveRunFn& IncentiveRunAnalysis();

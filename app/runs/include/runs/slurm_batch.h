@@ -121,7 +121,8 @@ struct SlurmSubmission {
     std::vector<std::string> commands;  // as the log shows them
     std::string error;
 };
-SlurmSubmission SubmitSlurmBatch(const SlurmBatch& batch, bool submit);
+// collect false: the array job alone (the program follows its runs itself).
+SlurmSubmission SubmitSlurmBatch(const SlurmBatch& batch, bool submit, bool collect = true);
 
 // Runs a program with its arguments in a folder, collecting its standard
 // output; its exit status, or -1 when it could not be started.
