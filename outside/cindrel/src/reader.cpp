@@ -955,8 +955,12 @@ ReadResult Reader::Result() const {
     return r;
 }
 
+// The model the reader of this thread is filling (the C interface's calls
+// during a read reach it). One per thread: reads side by side on several
+// threads each save and restore their own, so none is left pointing at a
+// model another thread's read has finished and freed.
 Model*& BeingRead() {
-    static Model* m = nullptr;
+    thread_local Model* m = nullptr;
     return m;
 }
 

@@ -287,6 +287,16 @@ TEST(ReaderSystem, CopiesReadInTurnAndSideBySideMatchTheirOwnReads) {
     for (size_t i = 0; i < got.size(); ++i) threads.emplace_back([&, i] { got[i] = readCopy(i % texts.size()); });
     for (auto& t : threads) t.join();
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], own[i % texts.size()]) << "thread " << i;
+    // No read is under way here: the reads that overlapped on the other
+    // threads leave none of their (freed) models as the one being read,
+    // which the C interface would otherwise use before the installed model.
+    EXPECT_EQ(cindrel::ModelBeingRead(), nullptr);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::thread> more;
+        for (size_t i = 0; i < texts.size(); ++i) more.emplace_back([&, i] { readCopy(i); });
+        for (auto& t : more) t.join();
+        ASSERT_EQ(cindrel::ModelBeingRead(), nullptr) << "round " << round;
+    }
 }
 
 // A copy of the system dictionary with keyword value counts overwritten, the
