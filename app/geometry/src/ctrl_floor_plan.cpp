@@ -5,6 +5,7 @@
 #include "geometry/kv_polygon.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
+#include "pondwick/wizard_dialog.h"
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
 #include "util/zq_messages.h"
@@ -319,6 +320,24 @@ bool CZqCtrlFloorPlan::event(QEvent* e) {
         }
     }
     return QWidget::event(e);
+}
+
+void RegisterFloorPlanControlKinds() {
+    for (int kind = 11; kind <= 13; ++kind)
+        BDWX_RegisterControlKind(kind, [](const BDWXControl& c, QWidget* parent) -> QWidget* {
+            FloorPlanDefinition def;
+            def.x = c.x;
+            def.y = c.y;
+            def.width = c.width;
+            def.height = c.height;
+            def.kind = c.value;
+            def.text = QString::fromStdString(c.text);
+            def.dataId = c.property.empty() ? -1 : ZIV_GetDatabaseID(c.property.c_str());
+            auto* plan = new CZqCtrlFloorPlan(parent);
+            plan->CreateFromDefinition(parent, def, util::GetSystemColor(util::SystemColor::ButtonFace), 0);
+            plan->BuildFacets();
+            return plan;
+        });
 }
 
 }  // namespace view2d

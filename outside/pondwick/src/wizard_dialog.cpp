@@ -6,6 +6,7 @@
 #include "orlimo/orlimo.h"
 #include "pondwick/orb_dialog.h"
 
+#include <map>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,6 +43,18 @@ BDWXQuickMenuCall& QuickMenuCall() {
 }  // namespace
 
 void BDWX_SetProgramCalls(const BDWXProgramCalls& calls) { Calls() = calls; }
+
+namespace {
+std::map<int, BDWXControlFactory>& ControlKinds() {
+    static std::map<int, BDWXControlFactory> kinds;
+    return kinds;
+}
+}  // namespace
+
+void BDWX_RegisterControlKind(int kind, BDWXControlFactory factory) {
+    if (factory) ControlKinds()[kind] = std::move(factory);
+    else ControlKinds().erase(kind);
+}
 void BDWX_SetQuickMenuCall(BDWXQuickMenuCall call) { QuickMenuCall() = std::move(call); }
 const BDWXProgramCalls& BDWX_GetProgramCalls() { return Calls(); }
 
@@ -246,6 +259,10 @@ void CSolvaneDlg::Build(const BDWXScreen& screen) {
             }
             case BDWXControl::Program:
                 w = Calls().programControl ? Calls().programControl(c, m_page) : nullptr;
+                if (!w) {
+                    const auto kind = ControlKinds().find(c.value);
+                    if (kind != ControlKinds().end()) w = kind->second(c, m_page);
+                }
                 if (!w) w = new QWidget(m_page);
                 break;
         }

@@ -60,6 +60,12 @@ struct BDWXProgramCalls {
 };
 PONDWICK_API void BDWX_SetProgramCalls(const BDWXProgramCalls& calls);
 PONDWICK_API const BDWXProgramCalls& BDWX_GetProgramCalls();
+// The program's own control kinds (KIND lines), registered once at start:
+// the factory makes the control of a KIND line of that number on every
+// screen that shows one (a per-dialog programControl call comes first).
+// A null factory removes the kind.
+using BDWXControlFactory = std::function<QWidget*(const BDWXControl& control, QWidget* parent)>;
+PONDWICK_API void BDWX_RegisterControlKind(int kind, BDWXControlFactory factory);
 
 // A right click on a data control of a wizard screen: the program's quick
 // menu for the item. Set once by the program (it outlives the per-dialog
