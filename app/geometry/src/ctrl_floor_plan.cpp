@@ -12,12 +12,14 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace view2d {
@@ -325,11 +327,17 @@ bool CZqCtrlFloorPlan::event(QEvent* e) {
 void RegisterFloorPlanControlKinds() {
     for (int kind = 11; kind <= 13; ++kind)
         BDWX_RegisterControlKind(kind, [](const BDWXControl& c, QWidget* parent) -> QWidget* {
+            // The screen places its controls in units of its own font; the
+            // control lays out its buttons in the program's layout units, so
+            // the screen's size is given in those.
+            const QFontMetrics metrics(parent->font());
+            const double pxX = c.width * metrics.averageCharWidth() / 4.0;
+            const double pxY = c.height * metrics.height() / 8.0;
             FloorPlanDefinition def;
-            def.x = c.x;
-            def.y = c.y;
-            def.width = c.width;
-            def.height = c.height;
+            def.x = 0;
+            def.y = 0;
+            def.width = static_cast<int>(std::lround(pxX * 1000.0 / std::max(1, util::X(1000))));
+            def.height = static_cast<int>(std::lround(pxY * 1000.0 / std::max(1, util::Y(1000))));
             def.kind = c.value;
             def.text = QString::fromStdString(c.text);
             def.dataId = c.property.empty() ? -1 : ZIV_GetDatabaseID(c.property.c_str());

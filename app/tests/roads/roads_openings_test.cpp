@@ -297,7 +297,7 @@ TEST_F(OpeningsRoad, FootprintControlOnTheShellGeometryScreen) {
     if (HasFatalFailure()) return;
     bool reached = false;
     OnTheShellScreen(211, [&](CSolvaneWizardDlg& d) {
-        auto* plan = qobject_cast<view2d::CZqCtrlFloorPlan*>(d.ControlOf("ShellWiz:Footprint"));
+        auto* plan = d.findChild<view2d::CZqCtrlFloorPlan*>();
         ASSERT_NE(plan, nullptr) << "no footprint control on the screen";
         reached = true;
         EXPECT_TRUE(plan->isVisible());
