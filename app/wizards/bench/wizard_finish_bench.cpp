@@ -20,6 +20,7 @@
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
 #include "wizards/wizard_run.h"
+#include "wizards/wizard_setup.h"
 
 namespace {
 
@@ -56,15 +57,19 @@ void BM_WizardFinishToProjectOpen(benchmark::State& state) {
     shell::g_bStartupComplete = 1;
     auto doc = std::make_unique<shell::CZq2Doc>();
     doc->InitNewProject("Office", nullptr, false);
-    // The office as the wizard's screens leave it.
-    ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "Office");
-    ZIV_CreateObject(ZIV_GetDBComponentID("ShellWiz"), "EL1 ");
-    RuleProcEvalList("WizardInput", 0, 0, -1, nullptr, nullptr);
+    // The office as the wizard's screens leave it, with "WizardToProject"
+    // and the tweaks after the dialog (not timed).
+    if (!wizards::InitBuildingWizard("Office", 0, false, false)) {
+        state.SkipWithError("the wizard's components were not made");
+        return;
+    }
     const float area = 10000, floors = 2;
     ZIV_SetBDData(ZIV_GetDatabaseID("ShellWiz:FloorArea"), 1, &area, 0, -1, 7);
     ZIV_SetBDData(ZIV_GetDatabaseID("ShellWiz:FlrsAboveGrade"), 1, &floors, 0, -1, 7);
     ZIV_SetBDData(ZIV_GetDatabaseID("MainWiz:WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7);
     RuleProcEvalList("WizardInput", 0, 0, -1, nullptr, nullptr);
+    RuleProcEvalList("WizardToProject", 0, 0, -1, nullptr, nullptr);
+    wizards::PerformPostWizardTweaks();
     const std::string path = (dir / "Projects" / "Office" / "Office.zq2").string();
     wizards::WizardRunServices s;
     s.applicationTitle = [] { return std::string("Termova"); };
