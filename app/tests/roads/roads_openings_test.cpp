@@ -286,17 +286,17 @@ TEST_F(OpeningsRoad, CustomDoorWindowPlacementOfAWizardProject) {
         << door;
 }
 
-// The design-development wizard's "Shell Geometry" screen shows the
+// The design-development wizard's "Shell Zoning" screen shows the
 // footprint control of the openings project (100 x 60 ft, perimeter zones,
 // three storeys): the four ground facets, Next and Prev step round them
 // (Prev on the first goes to the last), a click on a facet's line picks it,
 // the Top button shows the top storey's first facet and Ground returns to
 // the facet last shown on the ground.
-TEST_F(OpeningsRoad, FootprintControlOnTheShellGeometryScreen) {
+TEST_F(OpeningsRoad, FootprintControlOnTheShellZoningScreen) {
     StartWithTheOpeningsProject();
     if (HasFatalFailure()) return;
     bool reached = false;
-    OnTheShellScreen(211, [&](CSolvaneWizardDlg& d) {
+    OnTheShellScreen(212, [&](CSolvaneWizardDlg& d) {
         auto* plan = d.findChild<view2d::CZqCtrlFloorPlan*>();
         ASSERT_NE(plan, nullptr) << "no footprint control on the screen";
         reached = true;
