@@ -204,6 +204,13 @@ std::vector<std::pair<float, float>> CustomZoneOutline(int z) {
     }
     return v;
 }
+// An outline's corners from the given one on (none when it is not a corner).
+std::vector<std::pair<float, float>> OutlineFrom(std::vector<std::pair<float, float>> v, std::pair<float, float> p) {
+    const auto first = std::find(v.begin(), v.end(), p);
+    if (first == v.end()) return {};
+    std::rotate(v.begin(), first, v.end());
+    return v;
+}
 double Shoelace(const std::vector<std::pair<float, float>>& v) {
     double twice = 0;
     for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++)
@@ -477,11 +484,7 @@ TEST_F(ButtonActions, AnActivityAreaOutsideTheFootprintIsReportedAndAskedAbout) 
     // its foot, 20,000 - 10,000 - 3,000 = 7,000 ft2, six corners.
     int error = 0;
     EXPECT_STREQ(ZIV_GetObject(zones, &error, 2), "EL1  Rest");
-    std::vector<std::pair<float, float>> outline = CustomZoneOutline(2);
-    const auto first = std::find(outline.begin(), outline.end(), std::pair<float, float>(160, 0));
-    ASSERT_NE(first, outline.end());
-    std::rotate(outline.begin(), first, outline.end());
-    EXPECT_EQ(outline, (std::vector<std::pair<float, float>>{
+    EXPECT_EQ(OutlineFrom(CustomZoneOutline(2), {160, 0}), (std::vector<std::pair<float, float>>{
                            {160, 0}, {200, 0}, {200, 100}, {100, 100}, {100, 50}, {160, 50}}));
     EXPECT_DOUBLE_EQ(Shoelace(CustomZoneOutline(2)), 7000);
     // The zones tile the floor: custom zoning takes them.
@@ -553,13 +556,10 @@ TEST_F(ButtonActions, TheRestOfASlopedFootprintIsOneZone) {
     EXPECT_DOUBLE_EQ(Shoelace(CustomZoneOutline(1)), 1800);
     int error = 0;
     EXPECT_STREQ(ZIV_GetObject(zones, &error, 2), "G Rest");
-    std::vector<std::pair<float, float>> rest = CustomZoneOutline(2);
-    const auto first = std::find(rest.begin(), rest.end(), std::pair<float, float>(0, 40));
-    ASSERT_NE(first, rest.end());
-    std::rotate(rest.begin(), first, rest.end());
-    EXPECT_EQ(rest, (std::vector<std::pair<float, float>>{
-                        {0, 40}, {60, 40}, {60, 30}, {120, 30}, {120, 60}, {60, 100}, {0, 60}}));
-    EXPECT_NEAR(Shoelace(rest), 5400, 1e-3);
+    EXPECT_EQ(OutlineFrom(CustomZoneOutline(2), {0, 40}),
+              (std::vector<std::pair<float, float>>{
+                  {0, 40}, {60, 40}, {60, 30}, {120, 30}, {120, 60}, {60, 100}, {0, 60}}));
+    EXPECT_NEAR(Shoelace(CustomZoneOutline(2)), 5400, 1e-3);
     ExpectTheCustomZonesTile(9600, 999);
     // The notch: (0,0) (100,0) (100,100) (50,40) (0,100); one area over the
     // lower half, 0-100 x 0-50, holds the notch's corner (50,40).

@@ -29,6 +29,16 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
+// The shipped rules read and "WizardInput" evaluated over a new project
+// and wizard.
+void EvaluateWizardInput() {
+    ASSERT_EQ(InitQuorvelDLL(), 1);
+    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+    ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("Project"), "P"));
+    ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "W"));
+    ASSERT_NE(RuleProcEvalList("WizardInput", 0, 0, -1, nullptr, nullptr), 0);
+}
+
 TEST(ShippedWizardScreens, EveryScreenAndPropertyExists) {
     ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str()), 1) << ZIV_GetLastError();
     BDWXScreenSet set;
@@ -52,11 +62,8 @@ TEST(ShippedWizardScreens, EveryScreenAndPropertyExists) {
         if (n != 9) expected.insert(n);
     for (int n : expected) EXPECT_EQ(set.screens.count(n), 1u) << "screen " << n;
     // "WizardInput" lists exactly the schematic-design screens.
-    ASSERT_EQ(InitQuorvelDLL(), 1);
-    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
-    ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("Project"), "P"));
-    ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "W"));
-    ASSERT_NE(RuleProcEvalList("WizardInput", 0, 0, -1, nullptr, nullptr), 0);
+    EvaluateWizardInput();
+    if (HasFatalFailure()) return;
     const long array = ZIV_GetDatabaseID("MainWiz:ScreenIDArray");
     for (int i = 0; i < 100; ++i) {
         int v = 0;
@@ -79,11 +86,8 @@ int MondayBasedWeekday(int y, int m, int d) {
 
 TEST(ShippedWizardRules, DefaultHolidaysAreTheStandardUsHolidays) {
     ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str()), 1) << ZIV_GetLastError();
-    ASSERT_EQ(InitQuorvelDLL(), 1);
-    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
-    ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("Project"), "P"));
-    ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "W"));
-    ASSERT_NE(RuleProcEvalList("WizardInput", 0, 0, -1, nullptr, nullptr), 0);
+    EvaluateWizardInput();
+    if (HasFatalFailure()) return;
     const long id = ZIV_GetDatabaseID("MainWiz:HolidayChecked");
     ASSERT_GT(id, 0);
     std::vector<int> ticked;

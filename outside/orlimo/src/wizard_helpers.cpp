@@ -150,6 +150,23 @@ bool Collect(CZoneByAreaPolys& polys, std::string& problems) {
 // edges run along x and y (it cuts into whole cells).
 using Outline = std::vector<std::pair<double, double>>;
 
+// The corners of a closed border: its points less those where it runs
+// straight on.
+Outline Corners(const Outline& loop) {
+    Outline corners;
+    const size_t m = loop.size();
+    for (size_t k = 0; k < m; ++k) {
+        const auto& a = loop[(k + m - 1) % m];
+        const auto& b = loop[k];
+        const auto& c = loop[(k + 1) % m];
+        const double cross = (b.first - a.first) * (c.second - b.second) - (b.second - a.second) * (c.first - b.first);
+        const double scale =
+            std::hypot(b.first - a.first, b.second - a.second) * std::hypot(c.first - b.first, c.second - b.second);
+        if (std::fabs(cross) > 1e-9 * std::max(scale, 1.0)) corners.push_back(b);
+    }
+    return corners;
+}
+
 void RestOfAlignedFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pieces) {
     pieces.clear();
     const std::vector<double>& ox = polys.outlineX;
@@ -223,16 +240,10 @@ void RestOfAlignedFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pie
                 single = loop.size() == edges;
             }
             if (single) {
-                // Corners only: the points where the border turns.
-                Outline o;
-                const size_t m = loop.size();
-                for (size_t k = 0; k < m; ++k) {
-                    const auto& a = loop[(k + m - 1) % m];
-                    const auto& b = loop[k];
-                    const auto& c = loop[(k + 1) % m];
-                    if ((b.first - a.first) * (c.second - b.second) - (b.second - a.second) * (c.first - b.first) != 0)
-                        o.emplace_back(gx[static_cast<size_t>(b.first)], gy[static_cast<size_t>(b.second)]);
-                }
+                Outline border;
+                for (const auto& p : loop)
+                    border.emplace_back(gx[static_cast<size_t>(p.first)], gy[static_cast<size_t>(p.second)]);
+                Outline o = Corners(border);
                 if (o.size() <= 100) {
                     pieces.push_back(std::move(o));
                     continue;
@@ -429,18 +440,7 @@ bool RestOfAnyFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pieces,
             single = single && loop.size() == own.size();
         }
         if (single) {
-            // Corners only: drop the points where the border runs straight on.
-            Outline corners;
-            const size_t m = loop.size();
-            for (size_t k = 0; k < m; ++k) {
-                const auto& a = loop[(k + m - 1) % m];
-                const auto& b = loop[k];
-                const auto& c = loop[(k + 1) % m];
-                const double cross = (b.first - a.first) * (c.second - b.second) - (b.second - a.second) * (c.first - b.first);
-                const double scale = std::hypot(b.first - a.first, b.second - a.second) *
-                                     std::hypot(c.first - b.first, c.second - b.second);
-                if (std::fabs(cross) > 1e-9 * std::max(scale, 1.0)) corners.push_back(b);
-            }
+            Outline corners = Corners(loop);
             if (corners.size() >= 3 && corners.size() <= 100) {
                 pieces.push_back(std::move(corners));
                 continue;
