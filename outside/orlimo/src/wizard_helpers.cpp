@@ -278,9 +278,9 @@ void RestOfAlignedFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pie
         }
 }
 
-constexpr double kEps = 1e-6;
+constexpr double kSlabEps = 1e-6;
 
-// Points closer than kEps on a grid of their own, for matching shared edges.
+// Points closer than kSlabEps on a grid of their own, for matching shared edges.
 std::pair<long long, long long> Key(double x, double y) { return {std::llround(x * 1e4), std::llround(y * 1e4)}; }
 
 // The rest of any simple footprint: vertical slabs between the x of every
@@ -301,7 +301,7 @@ bool RestOfAnyFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pieces,
     std::vector<double> lines(ox);
     for (const auto& a : polys.areas) lines.insert(lines.end(), {a.x0, a.x1});
     std::sort(lines.begin(), lines.end());
-    lines.erase(std::unique(lines.begin(), lines.end(), [](double p, double q) { return std::fabs(p - q) <= kEps; }),
+    lines.erase(std::unique(lines.begin(), lines.end(), [](double p, double q) { return std::fabs(p - q) <= kSlabEps; }),
                 lines.end());
     struct Cell {
         Outline points;
@@ -311,16 +311,16 @@ bool RestOfAnyFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pieces,
     auto addCell = [&](int line, Outline pts) {
         Outline clean;
         for (const auto& p : pts)
-            if (clean.empty() || std::fabs(p.first - clean.back().first) > kEps ||
-                std::fabs(p.second - clean.back().second) > kEps)
+            if (clean.empty() || std::fabs(p.first - clean.back().first) > kSlabEps ||
+                std::fabs(p.second - clean.back().second) > kSlabEps)
                 clean.push_back(p);
-        while (clean.size() > 1 && std::fabs(clean.front().first - clean.back().first) <= kEps &&
-               std::fabs(clean.front().second - clean.back().second) <= kEps)
+        while (clean.size() > 1 && std::fabs(clean.front().first - clean.back().first) <= kSlabEps &&
+               std::fabs(clean.front().second - clean.back().second) <= kSlabEps)
             clean.pop_back();
         double twice = 0;
         for (size_t i = 0, j = clean.size() - 1; i < clean.size(); j = i++)
             twice += clean[j].first * clean[i].second - clean[i].first * clean[j].second;
-        if (clean.size() >= 3 && twice > kEps) cells.push_back({std::move(clean), line});
+        if (clean.size() >= 3 && twice > kSlabEps) cells.push_back({std::move(clean), line});
     };
     for (size_t k = 0; k + 1 < lines.size(); ++k) {
         const double xa = lines[k], xb = lines[k + 1], xm = (xa + xb) / 2;
@@ -331,7 +331,7 @@ bool RestOfAnyFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pieces,
         std::vector<Crossing> crossings;
         for (size_t i = 0, j = n - 1; i < n; j = i++) {
             const double x0 = ox[j], y0 = oy[j], x1 = ox[i], y1 = oy[i];
-            if (std::fabs(x1 - x0) <= kEps || std::min(x0, x1) > xa + kEps || std::max(x0, x1) < xb - kEps) continue;
+            if (std::fabs(x1 - x0) <= kSlabEps || std::min(x0, x1) > xa + kSlabEps || std::max(x0, x1) < xb - kSlabEps) continue;
             auto at = [&](double x) { return y0 + (y1 - y0) * (x - x0) / (x1 - x0); };
             crossings.push_back({at(xa), at(xb), at(xm)});
         }
@@ -344,9 +344,9 @@ bool RestOfAnyFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pieces,
             const Crossing lo = crossings[t], hi = crossings[t + 1];
             std::vector<const CZoneByAreaPolys::Area*> inside;
             for (const auto& a : polys.areas) {
-                if (a.x0 > xa + kEps || a.x1 < xb - kEps) continue;
-                if (a.y1 <= std::min(lo.ya, lo.yb) + kEps || a.y0 >= std::max(hi.ya, hi.yb) - kEps) continue;
-                if (a.y0 < std::max(lo.ya, lo.yb) - kEps || a.y1 > std::min(hi.ya, hi.yb) + kEps) {
+                if (a.x0 > xa + kSlabEps || a.x1 < xb - kSlabEps) continue;
+                if (a.y1 <= std::min(lo.ya, lo.yb) + kSlabEps || a.y0 >= std::max(hi.ya, hi.yb) - kSlabEps) continue;
+                if (a.y0 < std::max(lo.ya, lo.yb) - kSlabEps || a.y1 > std::min(hi.ya, hi.yb) + kSlabEps) {
                     char line[120];
                     std::snprintf(line, sizeof line, "Activity area %d does not lie inside the footprint.\n",
                                   a.element + 1);
@@ -369,7 +369,7 @@ bool RestOfAnyFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pieces,
     // so shared pieces match end for end.
     std::map<int, std::vector<double>> cuts;
     auto lineOf = [&](const Cell& c, double x) {
-        return std::fabs(x - lines[static_cast<size_t>(c.line)]) <= kEps ? c.line : c.line + 1;
+        return std::fabs(x - lines[static_cast<size_t>(c.line)]) <= kSlabEps ? c.line : c.line + 1;
     };
     for (const Cell& c : cells)
         for (const auto& p : c.points) cuts[lineOf(c, p.first)].push_back(p.second);
@@ -382,13 +382,13 @@ bool RestOfAnyFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pieces,
         const Outline& pts = cells[ci].points;
         for (size_t i = 0; i < pts.size(); ++i) {
             const auto a = pts[i], b = pts[(i + 1) % pts.size()];
-            if (std::fabs(a.first - b.first) > kEps) {
+            if (std::fabs(a.first - b.first) > kSlabEps) {
                 edges.push_back({a, b, ci});
                 continue;
             }
             std::vector<double> ys{a.second};
             for (double y : cuts[lineOf(cells[ci], a.first)])
-                if (y > std::min(a.second, b.second) + kEps && y < std::max(a.second, b.second) - kEps) ys.push_back(y);
+                if (y > std::min(a.second, b.second) + kSlabEps && y < std::max(a.second, b.second) - kSlabEps) ys.push_back(y);
             ys.push_back(b.second);
             if (b.second > a.second) std::sort(ys.begin() + 1, ys.end() - 1);
             else std::sort(ys.begin() + 1, ys.end() - 1, std::greater<double>());
@@ -458,7 +458,7 @@ bool RestOfFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pieces, st
     const std::vector<double>& oy = polys.outlineY;
     bool aligned = true;
     for (size_t i = 0, j = ox.size() - 1; i < ox.size(); j = i++)
-        aligned = aligned && (std::fabs(ox[i] - ox[j]) <= kEps || std::fabs(oy[i] - oy[j]) <= kEps);
+        aligned = aligned && (std::fabs(ox[i] - ox[j]) <= kSlabEps || std::fabs(oy[i] - oy[j]) <= kSlabEps);
     if (!aligned) return RestOfAnyFloor(polys, pieces, problem);
     RestOfAlignedFloor(polys, pieces);
     return true;
