@@ -345,6 +345,11 @@ void RegisterFloorPlanControlKinds() {
             plan->CreateFromDefinition(parent, def, util::GetSystemColor(util::SystemColor::ButtonFace), 0);
             plan->BuildFacets();
             return plan;
+        },
+        // A change on the screen (zoning pattern, depth, ...): the facets
+        // built again from the data as it now stands.
+        [](QWidget* w) {
+            if (auto* plan = qobject_cast<CZqCtrlFloorPlan*>(w)) plan->BuildFacets();
         });
 }
 

@@ -320,10 +320,16 @@ TEST_F(WizardDialogTest, AProgramKindIsMadeByTheRegisteredFactory) {
     ASSERT_EQ(BDWX_ResetScreenData(path.c_str(), nullptr, 0), 1) << BDWX_LastScreensError();
     std::remove(path.c_str());
     std::vector<std::string> made;
-    BDWX_RegisterControlKind(11, [&](const BDWXControl& c, QWidget* parent) -> QWidget* {
-        made.push_back(c.property + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        return new QLabel("plan", parent);
-    });
+    int refreshed = 0;
+    BDWX_RegisterControlKind(
+        11,
+        [&](const BDWXControl& c, QWidget* parent) -> QWidget* {
+            made.push_back(c.property + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+            return new QLabel("plan", parent);
+        },
+        [&](QWidget* w) {
+            if (qobject_cast<QLabel*>(w)) ++refreshed;
+        });
     args.multiScreen = false;
     args.screen = 3;
     {
@@ -332,6 +338,10 @@ TEST_F(WizardDialogTest, AProgramKindIsMadeByTheRegisteredFactory) {
         ASSERT_NE(plan, nullptr);
         EXPECT_EQ(plan->text(), "plan");
         EXPECT_EQ(made, std::vector<std::string>{"Wiz:Floors 100x80"});
+        // Each time the screen shows the values again, the control follows.
+        const int before = refreshed;
+        d.Refresh();
+        EXPECT_EQ(refreshed, before + 1);
     }
     BDWXProgramCalls calls = BDWX_GetProgramCalls();
     calls.programControl = [](const BDWXControl&, QWidget* parent) -> QWidget* { return new QCheckBox(parent); };
