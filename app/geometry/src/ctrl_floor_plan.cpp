@@ -5,18 +5,21 @@
 #include "geometry/kv_polygon.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
+#include "pondwick/wizard_dialog.h"
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
 #include "util/zq_messages.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace view2d {
@@ -319,6 +322,35 @@ bool CZqCtrlFloorPlan::event(QEvent* e) {
         }
     }
     return QWidget::event(e);
+}
+
+void RegisterFloorPlanControlKinds() {
+    for (int kind = 11; kind <= 13; ++kind)
+        BDWX_RegisterControlKind(kind, [](const BDWXControl& c, QWidget* parent) -> QWidget* {
+            // The screen places its controls in units of its own font; the
+            // control lays out its buttons in the program's layout units, so
+            // the screen's size is given in those.
+            const QFontMetrics metrics(parent->font());
+            const double pxX = c.width * metrics.averageCharWidth() / 4.0;
+            const double pxY = c.height * metrics.height() / 8.0;
+            FloorPlanDefinition def;
+            def.x = 0;
+            def.y = 0;
+            def.width = static_cast<int>(std::lround(pxX * 1000.0 / std::max(1, util::X(1000))));
+            def.height = static_cast<int>(std::lround(pxY * 1000.0 / std::max(1, util::Y(1000))));
+            def.kind = c.value;
+            def.text = QString::fromStdString(c.text);
+            def.dataId = c.property.empty() ? -1 : ZIV_GetDatabaseID(c.property.c_str());
+            auto* plan = new CZqCtrlFloorPlan(parent);
+            plan->CreateFromDefinition(parent, def, util::GetSystemColor(util::SystemColor::ButtonFace), 0);
+            plan->BuildFacets();
+            return plan;
+        },
+        // A change on the screen (zoning pattern, depth, ...): the facets
+        // built again from the data as it now stands.
+        [](QWidget* w) {
+            if (auto* plan = qobject_cast<CZqCtrlFloorPlan*>(w)) plan->BuildFacets();
+        });
 }
 
 }  // namespace view2d

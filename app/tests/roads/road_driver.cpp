@@ -398,6 +398,18 @@ std::string ProgramRoad::Grab(QWidget* widget, const std::string& name) {
 
 void ProgramRoad::ThroughTheShellScreen(int screen, const char* button, const char* question, const bool& opened,
                                         std::function<void()> after) {
+    OnTheShellScreen(screen, [this, button, question, &opened, after](CSolvaneWizardDlg& d) {
+        auto* b = static_cast<QPushButton*>(d.ControlOf(button));
+        EXPECT_NE(b, nullptr) << button;
+        if (!b) return;
+        if (question) ExpectBox(question, platform::IDYES);
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_TRUE(WaitUntil([&] { return opened; }, 20000)) << "the editor did not open";
+        if (after) after();
+    });
+}
+
+void ProgramRoad::OnTheShellScreen(int screen, std::function<void(CSolvaneWizardDlg&)> onScreen) {
     ExpectBox("made with the Schematic Design (SD) wizard", platform::IDYES);
     OnDialog("CDlgWizardSD2DD", [](QDialog& dialog) {
         auto& d = static_cast<shell::CDlgWizardSD2DD&>(dialog);
@@ -409,19 +421,12 @@ void ProgramRoad::ThroughTheShellScreen(int screen, const char* button, const ch
         QTest::mouseClick(static_cast<QPushButton*>(d.ControlOf("Edit Shell...")), Qt::LeftButton);
         QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
     });
-    OnDialog("CSolvaneWizardDlg", [this, screen, button, question, &opened, after](QDialog& dialog) {
+    OnDialog("CSolvaneWizardDlg", [screen, onScreen](QDialog& dialog) {
         auto& d = static_cast<CSolvaneWizardDlg&>(dialog);
         for (int guard = 0; guard < 10 && d.ScreenNumber() != screen && d.NextButton()->isEnabled(); ++guard)
             QTest::mouseClick(d.NextButton(), Qt::LeftButton);
         EXPECT_EQ(d.ScreenNumber(), screen);
-        auto* b = static_cast<QPushButton*>(d.ControlOf(button));
-        EXPECT_NE(b, nullptr) << button;
-        if (d.ScreenNumber() == screen && b) {
-            if (question) ExpectBox(question, platform::IDYES);
-            QTest::mouseClick(b, Qt::LeftButton);
-            EXPECT_TRUE(WaitUntil([&] { return opened; }, 20000)) << "the editor did not open";
-            if (after) after();
-        }
+        if (d.ScreenNumber() == screen && onScreen) onScreen(d);
         QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
     });
 }

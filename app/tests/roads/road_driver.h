@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class CSolvaneWizardDlg;
+
 class QDialog;
 class QMenu;
 class QPushButton;
@@ -78,6 +80,9 @@ protected:
     // menu chosen (`ChooseMenu("Tools", "Design Development Wizard")`).
     void ThroughTheShellScreen(int screen, const char* button, const char* question, const bool& opened,
                                std::function<void()> after);
+    // The same road to the shell's `screen`, where `onScreen` runs; then the
+    // wizard is cancelled.
+    void OnTheShellScreen(int screen, std::function<void(CSolvaneWizardDlg&)> onScreen);
     // File > Exit, then the application's shut-down.
     void Quit();
     bool Running() const { return running_; }

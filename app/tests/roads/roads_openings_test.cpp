@@ -18,6 +18,7 @@
 #include "geometry/view_door_win.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
+#include "pondwick/wizard_dialog.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "util/shared_gdi.h"
@@ -283,6 +284,55 @@ TEST_F(OpeningsRoad, CustomDoorWindowPlacementOfAWizardProject) {
                     2 * number(door, "FRAME-WIDTH"),
                 100, 1e-3)
         << door;
+}
+
+// The design-development wizard's "Shell Zoning" screen shows the
+// footprint control of the openings project (100 x 60 ft, perimeter zones,
+// three storeys): the four ground facets, Next and Prev step round them
+// (Prev on the first goes to the last), a click on a facet's line picks it,
+// the Top button shows the top storey's first facet and Ground returns to
+// the facet last shown on the ground.
+TEST_F(OpeningsRoad, FootprintControlOnTheShellZoningScreen) {
+    StartWithTheOpeningsProject();
+    if (HasFatalFailure()) return;
+    bool reached = false;
+    OnTheShellScreen(212, [&](CSolvaneWizardDlg& d) {
+        auto* plan = d.findChild<view2d::CZqCtrlFloorPlan*>();
+        ASSERT_NE(plan, nullptr) << "no footprint control on the screen";
+        reached = true;
+        EXPECT_TRUE(plan->isVisible());
+        EXPECT_EQ(plan->Kind(), 11);
+        EXPECT_EQ(plan->DataId(), ZIV_GetDatabaseID("ShellWiz:Footprint"));
+        ASSERT_EQ(plan->NumFacets(0), 4);
+        plan->repaint();
+        QApplication::processEvents();
+        EXPECT_EQ(plan->CurrentLevel(), 0);
+        EXPECT_EQ(plan->CurrentFacetIndex(), 0);
+        QTest::mouseClick(plan->NextButton(), Qt::LeftButton);
+        EXPECT_EQ(plan->CurrentFacetIndex(), 1);
+        QTest::mouseClick(plan->PrevButton(), Qt::LeftButton);
+        QTest::mouseClick(plan->PrevButton(), Qt::LeftButton);
+        EXPECT_EQ(plan->CurrentFacetIndex(), 3);
+        const view2d::stExteriorFacet* north = plan->Facet(0, 2);
+        ASSERT_NE(north, nullptr);
+        QTest::mouseClick(plan, Qt::LeftButton, {},
+                          QPoint((north->wndStartX + north->wndEndX) / 2, (north->wndStartY + north->wndEndY) / 2));
+        EXPECT_EQ(plan->CurrentFacetIndex(), 2);
+        for (int l = 0; l < 3; ++l) ASSERT_NE(plan->LevelButton(l), nullptr) << l;
+        QAbstractButton* top = plan->LevelButton(2);
+        QTest::mouseClick(top, Qt::LeftButton, {}, QPoint(top->height() / 2, top->height() / 2));
+        EXPECT_EQ(plan->CurrentLevel(), 2);
+        EXPECT_EQ(plan->CurrentFacetIndex(), 0);
+        Grab(&d, "shell-screen-footprint-top");
+        QAbstractButton* ground = plan->LevelButton(0);
+        QTest::mouseClick(ground, Qt::LeftButton, {}, QPoint(ground->height() / 2, ground->height() / 2));
+        EXPECT_EQ(plan->CurrentLevel(), 0);
+        EXPECT_EQ(plan->CurrentFacetIndex(), 2);
+        Grab(&d, "shell-screen-footprint-ground");
+    });
+    ChooseMenu("Tools", "Design Development Wizard");
+    ASSERT_TRUE(WaitUntil([&] { return ScriptsDone() && reached; }, 30000)) << "the shell screen was not reached";
+    Settle(100);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "geometry/view_2d_geometry.h"
 #include "geometry/geometry_dialogs.h"
 #include "geometry/dlg_polygon_view.h"
+#include "geometry/ctrl_floor_plan.h"
 #include "geometry/dlg_custom_door_win.h"
 #include "geometry/dlg_acad_prop.h"
 #include "wizards/gui/dlg_wiz_init.h"
@@ -274,7 +275,11 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::AddFileCommandInstaller("33054", [](shell::CMainFrame& frame) { view2d::RegisterGeometryListingCommand(frame); });
     shell::AddFileCommandInstaller("32940", [](shell::CMainFrame& frame) { view2d::RegisterPolygonViewCommand(frame); });
     // Tools > Custom Door/Window Placement.
-    shell::AddFileCommandInstaller("32978", [](shell::CMainFrame& frame) { view2d::RegisterCustomDoorWindowCommand(frame); });
+    shell::AddFileCommandInstaller("32978", [](shell::CMainFrame& frame) {
+        view2d::RegisterCustomDoorWindowCommand(frame);
+        // The footprint control on the wizard screens that show one.
+        view2d::RegisterFloorPlanControlKinds();
+    });
 #endif
     shell::AddFileCommandInstaller("32935", [](shell::CMainFrame& frame) { runs::RegisterBatchCommands(frame); });
     shell::AddFileCommandInstaller("33038", [](shell::CMainFrame& frame) { editing::RegisterWindowReportImport(frame); });

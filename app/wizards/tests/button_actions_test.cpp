@@ -204,6 +204,13 @@ std::vector<std::pair<float, float>> CustomZoneOutline(int z) {
     }
     return v;
 }
+// An outline's corners from the given one on (none when it is not a corner).
+std::vector<std::pair<float, float>> OutlineFrom(std::vector<std::pair<float, float>> v, std::pair<float, float> p) {
+    const auto first = std::find(v.begin(), v.end(), p);
+    if (first == v.end()) return {};
+    std::rotate(v.begin(), first, v.end());
+    return v;
+}
 double Shoelace(const std::vector<std::pair<float, float>>& v) {
     double twice = 0;
     for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++)
@@ -212,10 +219,10 @@ double Shoelace(const std::vector<std::pair<float, float>>& v) {
 }
 // The shell zoned by its custom zones (pattern 999): accepted, the zones'
 // areas adding up to the floor's.
-void ExpectTheCustomZonesTile(double floorArea) {
-    const int custom = 999, rectangle = 1;
+void ExpectTheCustomZonesTile(double floorArea, int footprint = 1) {
+    const int custom = 999;
     ZIV_SetBDData(ZIV_GetDatabaseID("ShellWiz:ZoningPattern"), 0, &custom);
-    ZIV_SetBDData(ZIV_GetDatabaseID("ShellWiz:Footprint"), 0, &rectangle);
+    ZIV_SetBDData(ZIV_GetDatabaseID("ShellWiz:Footprint"), 0, &footprint);
     CZoningResult zoning;
     auto id = [](const char* p) { return ZIV_GetDatabaseID(p); };
     ASSERT_TRUE(ZIV_PerformZoning(&zoning, id("ShellWiz:X"), id("ShellWiz:Y"), id("ShellWiz:Footprint"),
@@ -477,11 +484,7 @@ TEST_F(ButtonActions, AnActivityAreaOutsideTheFootprintIsReportedAndAskedAbout) 
     // its foot, 20,000 - 10,000 - 3,000 = 7,000 ft2, six corners.
     int error = 0;
     EXPECT_STREQ(ZIV_GetObject(zones, &error, 2), "EL1  Rest");
-    std::vector<std::pair<float, float>> outline = CustomZoneOutline(2);
-    const auto first = std::find(outline.begin(), outline.end(), std::pair<float, float>(160, 0));
-    ASSERT_NE(first, outline.end());
-    std::rotate(outline.begin(), first, outline.end());
-    EXPECT_EQ(outline, (std::vector<std::pair<float, float>>{
+    EXPECT_EQ(OutlineFrom(CustomZoneOutline(2), {160, 0}), (std::vector<std::pair<float, float>>{
                            {160, 0}, {200, 0}, {200, 100}, {100, 100}, {100, 50}, {160, 50}}));
     EXPECT_DOUBLE_EQ(Shoelace(CustomZoneOutline(2)), 7000);
     // The zones tile the floor: custom zoning takes them.
@@ -513,6 +516,70 @@ TEST_F(ButtonActions, AnActivityAreaOutsideTheFootprintIsReportedAndAskedAbout) 
     place(0, 0, 100, 100);
     ASSERT_TRUE(ZIV_InstallZoneByActivityAreaInputs(polys, problems)) << problems;
     EXPECT_EQ(ZIV_GetNumChildren(ZIV_GetDBComponentID("ShellWiz"), 0, 0, zones), 1);
+}
+
+// A custom footprint with sloping edges, the gable end of a house in plan:
+// (0,0) (120,0) (120,60) (60,100) (0,60), 7,200 + 2,400 = 9,600 ft2 by hand.
+// Two areas along the foot: 0-60 x 0-40 (2,400) and 60-120 x 0-30 (1,800).
+// The rest is one outline of seven corners, 9,600 - 4,200 = 5,400 ft2, and
+// the zones tile the floor. A notch whose corner pokes into an area (the
+// area's own corners all inside) is refused before anything changes.
+TEST_F(ButtonActions, TheRestOfASlopedFootprintIsOneZone) {
+    ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("ShellWiz"), "G"));
+    auto real = [](const std::string& p, float v) { ZIV_SetBDData(ZIV_GetDatabaseID(p.c_str()), 1, &v); };
+    auto integer = [](const std::string& p, int v) { ZIV_SetBDData(ZIV_GetDatabaseID(p.c_str()), 0, &v); };
+    auto outline = [&](const std::vector<std::pair<float, float>>& v) {
+        integer("ShellWiz:NumFloorVertices", static_cast<int>(v.size()));
+        for (size_t i = 0; i < v.size(); ++i) {
+            real("ShellWiz:FloorVertX[" + std::to_string(i) + "]", v[i].first);
+            real("ShellWiz:FloorVertY[" + std::to_string(i) + "]", v[i].second);
+        }
+    };
+    outline({{0, 0}, {120, 0}, {120, 60}, {60, 100}, {0, 60}});
+    auto area = [&](int e, float x, float y, float w, float d) {
+        const std::string i = "[" + std::to_string(e) + "]";
+        integer("ShellWiz:ActAreaType" + i, 1);
+        real("ShellWiz:ActAreaX" + i, x);
+        real("ShellWiz:ActAreaY" + i, y);
+        real("ShellWiz:ActAreaWidth" + i, w);
+        real("ShellWiz:ActAreaDepth" + i, d);
+    };
+    area(0, 0, 0, 50, 40);
+    area(1, 50, 0, 50, 30);
+    std::string problems;
+    EXPECT_TRUE(ZIV_ZoneByActivityAreaInputsOK(problems)) << problems;
+    CZoneByAreaPolys polys;
+    ASSERT_TRUE(ZIV_InstallZoneByActivityAreaInputs(polys, problems)) << problems;
+    const int zones = ZIV_GetDBComponentID("CustomZone");
+    ASSERT_EQ(ZIV_GetNumChildren(ZIV_GetDBComponentID("ShellWiz"), 0, 0, zones), 3);
+    EXPECT_DOUBLE_EQ(Shoelace(CustomZoneOutline(0)), 2400);
+    EXPECT_DOUBLE_EQ(Shoelace(CustomZoneOutline(1)), 1800);
+    int error = 0;
+    EXPECT_STREQ(ZIV_GetObject(zones, &error, 2), "G Rest");
+    EXPECT_EQ(OutlineFrom(CustomZoneOutline(2), {0, 40}),
+              (std::vector<std::pair<float, float>>{
+                  {0, 40}, {60, 40}, {60, 30}, {120, 30}, {120, 60}, {60, 100}, {0, 60}}));
+    EXPECT_NEAR(Shoelace(CustomZoneOutline(2)), 5400, 1e-3);
+    ExpectTheCustomZonesTile(9600, 999);
+    // The notch: (0,0) (100,0) (100,100) (50,40) (0,100); one area over the
+    // lower half, 0-100 x 0-50, holds the notch's corner (50,40).
+    integer("ShellWiz:ActAreaType[1]", 0);
+    outline({{0, 0}, {100, 0}, {100, 100}, {50, 40}, {0, 100}});
+    area(0, 0, 0, 100, 50);
+    EXPECT_FALSE(ZIV_ZoneByActivityAreaInputsOK(problems));
+    EXPECT_EQ(problems, "Activity area 1 does not lie inside the footprint.\n");
+    EXPECT_FALSE(ZIV_InstallZoneByActivityAreaInputs(polys, problems));
+    EXPECT_EQ(ZIV_GetNumChildren(ZIV_GetDBComponentID("ShellWiz"), 0, 0, zones), 3);
+    // A lower area, 0-100 x 0-30, clears the notch: the rest above it is the
+    // footprint's 7,000 ft2 (shoelace by hand: (10,000 - 1,000 + 5,000) / 2)
+    // less the area's 3,000, 4,000 ft2.
+    area(0, 0, 0, 100, 30);
+    ASSERT_TRUE(ZIV_InstallZoneByActivityAreaInputs(polys, problems)) << problems;
+    double restArea = 0;
+    const int count = ZIV_GetNumChildren(ZIV_GetDBComponentID("ShellWiz"), 0, 0, zones);
+    for (int z = 1; z < count; ++z) restArea += Shoelace(CustomZoneOutline(z));
+    EXPECT_NEAR(restArea, 4000, 1e-3);
+    ExpectTheCustomZonesTile(7000, 999);
 }
 
 TEST_F(ButtonActions, ARateFileReadsBackAsTheSameRate) {

@@ -2,6 +2,7 @@
 // and zoning by activity area.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -145,17 +146,31 @@ bool Collect(CZoneByAreaPolys& polys, std::string& problems) {
 // it into a grid of cells at their corners' x and y; the cells inside the
 // footprint and outside every area, taken by connected pieces, give one
 // outline each; a piece that has a hole or touches itself at a corner (one
-// outline cannot hold it) goes as rectangles. Only a footprint whose edges
-// run along x and y cuts into whole cells: false for another.
+// outline cannot hold it) goes as rectangles. Only for a footprint whose
+// edges run along x and y (it cuts into whole cells).
 using Outline = std::vector<std::pair<double, double>>;
 
-bool RestOfFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pieces) {
+// The corners of a closed border: its points less those where it runs
+// straight on.
+Outline Corners(const Outline& loop) {
+    Outline corners;
+    const size_t m = loop.size();
+    for (size_t k = 0; k < m; ++k) {
+        const auto& a = loop[(k + m - 1) % m];
+        const auto& b = loop[k];
+        const auto& c = loop[(k + 1) % m];
+        const double cross = (b.first - a.first) * (c.second - b.second) - (b.second - a.second) * (c.first - b.first);
+        const double scale =
+            std::hypot(b.first - a.first, b.second - a.second) * std::hypot(c.first - b.first, c.second - b.second);
+        if (std::fabs(cross) > 1e-9 * std::max(scale, 1.0)) corners.push_back(b);
+    }
+    return corners;
+}
+
+void RestOfAlignedFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pieces) {
     pieces.clear();
     const std::vector<double>& ox = polys.outlineX;
     const std::vector<double>& oy = polys.outlineY;
-    const size_t n = ox.size();
-    for (size_t i = 0, j = n - 1; i < n; j = i++)
-        if (std::fabs(ox[i] - ox[j]) > 1e-6 && std::fabs(oy[i] - oy[j]) > 1e-6) return false;
     std::vector<double> gx(ox), gy(oy);
     for (const auto& a : polys.areas) {
         gx.insert(gx.end(), {a.x0, a.x1});
@@ -168,7 +183,7 @@ bool RestOfFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pieces) {
     unique(gx);
     unique(gy);
     const int cx = static_cast<int>(gx.size()) - 1, cy = static_cast<int>(gy.size()) - 1;
-    if (cx < 1 || cy < 1) return true;
+    if (cx < 1 || cy < 1) return;
     // 1 for a cell of the rest, then the piece number (from 2) it belongs to.
     std::vector<int> cell(static_cast<size_t>(cx * cy), 0);
     auto at = [&](int i, int j) -> int& { return cell[static_cast<size_t>(j * cx + i)]; };
@@ -225,16 +240,10 @@ bool RestOfFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pieces) {
                 single = loop.size() == edges;
             }
             if (single) {
-                // Corners only: the points where the border turns.
-                Outline o;
-                const size_t m = loop.size();
-                for (size_t k = 0; k < m; ++k) {
-                    const auto& a = loop[(k + m - 1) % m];
-                    const auto& b = loop[k];
-                    const auto& c = loop[(k + 1) % m];
-                    if ((b.first - a.first) * (c.second - b.second) - (b.second - a.second) * (c.first - b.first) != 0)
-                        o.emplace_back(gx[static_cast<size_t>(b.first)], gy[static_cast<size_t>(b.second)]);
-                }
+                Outline border;
+                for (const auto& p : loop)
+                    border.emplace_back(gx[static_cast<size_t>(p.first)], gy[static_cast<size_t>(p.second)]);
+                Outline o = Corners(border);
                 if (o.size() <= 100) {
                     pieces.push_back(std::move(o));
                     continue;
@@ -267,6 +276,191 @@ bool RestOfFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pieces) {
                 pieces.push_back({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
             }
         }
+}
+
+constexpr double kSlabEps = 1e-6;
+
+// Points closer than kSlabEps on a grid of their own, for matching shared edges.
+std::pair<long long, long long> Key(double x, double y) { return {std::llround(x * 1e4), std::llround(y * 1e4)}; }
+
+// The rest of any simple footprint: vertical slabs between the x of every
+// footprint corner and area side. No corner lies inside a slab, so the
+// footprint's edges that cross it run from side to side without meeting,
+// and sorted by height they bound the floor in pairs (a trapezoid each); an
+// area spanning the slab lies inside one trapezoid and cuts it into the part
+// below and the part above. The cells are then joined: a shared piece of a
+// slab line is inner, the rest of the cells' sides are the border, and each
+// connected set of cells whose border is one loop turning one way goes as
+// that outline; another (a hole, a touch at a corner) goes cell by cell.
+// False with the problem when an area crosses the footprint's edge.
+bool RestOfAnyFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pieces, std::string& problem) {
+    pieces.clear();
+    const std::vector<double>& ox = polys.outlineX;
+    const std::vector<double>& oy = polys.outlineY;
+    const size_t n = ox.size();
+    std::vector<double> lines(ox);
+    for (const auto& a : polys.areas) lines.insert(lines.end(), {a.x0, a.x1});
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end(), [](double p, double q) { return std::fabs(p - q) <= kSlabEps; }),
+                lines.end());
+    struct Cell {
+        Outline points;
+        int line = 0;  // the slab's left line
+    };
+    std::vector<Cell> cells;
+    auto addCell = [&](int line, Outline pts) {
+        Outline clean;
+        for (const auto& p : pts)
+            if (clean.empty() || std::fabs(p.first - clean.back().first) > kSlabEps ||
+                std::fabs(p.second - clean.back().second) > kSlabEps)
+                clean.push_back(p);
+        while (clean.size() > 1 && std::fabs(clean.front().first - clean.back().first) <= kSlabEps &&
+               std::fabs(clean.front().second - clean.back().second) <= kSlabEps)
+            clean.pop_back();
+        double twice = 0;
+        for (size_t i = 0, j = clean.size() - 1; i < clean.size(); j = i++)
+            twice += clean[j].first * clean[i].second - clean[i].first * clean[j].second;
+        if (clean.size() >= 3 && twice > kSlabEps) cells.push_back({std::move(clean), line});
+    };
+    for (size_t k = 0; k + 1 < lines.size(); ++k) {
+        const double xa = lines[k], xb = lines[k + 1], xm = (xa + xb) / 2;
+        // The edges crossing the slab: their heights at both sides.
+        struct Crossing {
+            double ya, yb, ym;
+        };
+        std::vector<Crossing> crossings;
+        for (size_t i = 0, j = n - 1; i < n; j = i++) {
+            const double x0 = ox[j], y0 = oy[j], x1 = ox[i], y1 = oy[i];
+            if (std::fabs(x1 - x0) <= kSlabEps || std::min(x0, x1) > xa + kSlabEps || std::max(x0, x1) < xb - kSlabEps) continue;
+            auto at = [&](double x) { return y0 + (y1 - y0) * (x - x0) / (x1 - x0); };
+            crossings.push_back({at(xa), at(xb), at(xm)});
+        }
+        std::sort(crossings.begin(), crossings.end(), [](const Crossing& p, const Crossing& q) { return p.ym < q.ym; });
+        if (crossings.size() % 2 != 0) {
+            problem = "The footprint's outline is not a simple polygon.\n";
+            return false;
+        }
+        for (size_t t = 0; t + 1 < crossings.size(); t += 2) {
+            const Crossing lo = crossings[t], hi = crossings[t + 1];
+            std::vector<const CZoneByAreaPolys::Area*> inside;
+            for (const auto& a : polys.areas) {
+                if (a.x0 > xa + kSlabEps || a.x1 < xb - kSlabEps) continue;
+                if (a.y1 <= std::min(lo.ya, lo.yb) + kSlabEps || a.y0 >= std::max(hi.ya, hi.yb) - kSlabEps) continue;
+                if (a.y0 < std::max(lo.ya, lo.yb) - kSlabEps || a.y1 > std::min(hi.ya, hi.yb) + kSlabEps) {
+                    char line[120];
+                    std::snprintf(line, sizeof line, "Activity area %d does not lie inside the footprint.\n",
+                                  a.element + 1);
+                    problem = line;
+                    return false;
+                }
+                inside.push_back(&a);
+            }
+            std::sort(inside.begin(), inside.end(), [](const auto* p, const auto* q) { return p->y0 < q->y0; });
+            // From the lower edge up: below each area, then above the last.
+            double ba = lo.ya, bb = lo.yb;
+            for (const auto* a : inside) {
+                addCell(static_cast<int>(k), {{xa, ba}, {xb, bb}, {xb, a->y0}, {xa, a->y0}});
+                ba = bb = a->y1;
+            }
+            addCell(static_cast<int>(k), {{xa, ba}, {xb, bb}, {xb, hi.yb}, {xa, hi.ya}});
+        }
+    }
+    // The cells' sides on each slab line split at every corner on that line,
+    // so shared pieces match end for end.
+    std::map<int, std::vector<double>> cuts;
+    auto lineOf = [&](const Cell& c, double x) {
+        return std::fabs(x - lines[static_cast<size_t>(c.line)]) <= kSlabEps ? c.line : c.line + 1;
+    };
+    for (const Cell& c : cells)
+        for (const auto& p : c.points) cuts[lineOf(c, p.first)].push_back(p.second);
+    struct Edge {
+        std::pair<double, double> from, to;
+        size_t cell;
+    };
+    std::vector<Edge> edges;
+    for (size_t ci = 0; ci < cells.size(); ++ci) {
+        const Outline& pts = cells[ci].points;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const auto a = pts[i], b = pts[(i + 1) % pts.size()];
+            if (std::fabs(a.first - b.first) > kSlabEps) {
+                edges.push_back({a, b, ci});
+                continue;
+            }
+            std::vector<double> ys{a.second};
+            for (double y : cuts[lineOf(cells[ci], a.first)])
+                if (y > std::min(a.second, b.second) + kSlabEps && y < std::max(a.second, b.second) - kSlabEps) ys.push_back(y);
+            ys.push_back(b.second);
+            if (b.second > a.second) std::sort(ys.begin() + 1, ys.end() - 1);
+            else std::sort(ys.begin() + 1, ys.end() - 1, std::greater<double>());
+            for (size_t m = 0; m + 1 < ys.size(); ++m) edges.push_back({{a.first, ys[m]}, {a.first, ys[m + 1]}, ci});
+        }
+    }
+    // Inner pieces: an edge met the other way round; they join their cells.
+    std::vector<size_t> group(cells.size());
+    for (size_t i = 0; i < group.size(); ++i) group[i] = i;
+    auto root = [&](size_t i) {
+        while (group[i] != i) i = group[i] = group[group[i]];
+        return i;
+    };
+    std::map<std::pair<std::pair<long long, long long>, std::pair<long long, long long>>, size_t> byEnds;
+    for (size_t e = 0; e < edges.size(); ++e)
+        byEnds.emplace(std::make_pair(Key(edges[e].from.first, edges[e].from.second),
+                                      Key(edges[e].to.first, edges[e].to.second)),
+                       e);
+    std::vector<bool> inner(edges.size(), false);
+    for (size_t e = 0; e < edges.size(); ++e) {
+        const auto back = byEnds.find(std::make_pair(Key(edges[e].to.first, edges[e].to.second),
+                                                     Key(edges[e].from.first, edges[e].from.second)));
+        if (back == byEnds.end()) continue;
+        inner[e] = true;
+        group[root(edges[e].cell)] = root(edges[back->second].cell);
+    }
+    std::map<size_t, std::vector<size_t>> members, border;
+    for (size_t c = 0; c < cells.size(); ++c) members[root(c)].push_back(c);
+    for (size_t e = 0; e < edges.size(); ++e)
+        if (!inner[e]) border[root(edges[e].cell)].push_back(e);
+    for (const auto& [g, cellList] : members) {
+        const std::vector<size_t>& own = border[g];
+        std::map<std::pair<long long, long long>, std::vector<size_t>> from;
+        for (size_t e : own) from[Key(edges[e].from.first, edges[e].from.second)].push_back(e);
+        bool single = !own.empty();
+        for (const auto& f : from) single = single && f.second.size() == 1;
+        Outline loop;
+        if (single) {
+            size_t e = own.front();
+            do {
+                loop.push_back(edges[e].from);
+                const auto next = from.find(Key(edges[e].to.first, edges[e].to.second));
+                if (next == from.end()) {
+                    single = false;
+                    break;
+                }
+                e = next->second.front();
+            } while (e != own.front() && loop.size() <= own.size());
+            single = single && loop.size() == own.size();
+        }
+        if (single) {
+            Outline corners = Corners(loop);
+            if (corners.size() >= 3 && corners.size() <= 100) {
+                pieces.push_back(std::move(corners));
+                continue;
+            }
+        }
+        for (size_t c : cellList) pieces.push_back(cells[c].points);
+    }
+    return true;
+}
+
+// The rest of the floor around the areas, as custom-zone outlines; false
+// with the problem when it cannot be cut.
+bool RestOfFloor(const CZoneByAreaPolys& polys, std::vector<Outline>& pieces, std::string& problem) {
+    const std::vector<double>& ox = polys.outlineX;
+    const std::vector<double>& oy = polys.outlineY;
+    bool aligned = true;
+    for (size_t i = 0, j = ox.size() - 1; i < ox.size(); j = i++)
+        aligned = aligned && (std::fabs(ox[i] - ox[j]) <= kSlabEps || std::fabs(oy[i] - oy[j]) <= kSlabEps);
+    if (!aligned) return RestOfAnyFloor(polys, pieces, problem);
+    RestOfAlignedFloor(polys, pieces);
     return true;
 }
 
@@ -282,7 +476,9 @@ std::string ZIV_ReplaceStringPrefix(const std::string& text, const std::string& 
 
 int ZIV_ZoneByActivityAreaInputsOK(std::string& problems) {
     CZoneByAreaPolys polys;
-    return Collect(polys, problems) ? 1 : 0;
+    if (!Collect(polys, problems)) return 0;
+    std::vector<Outline> rest;
+    return RestOfFloor(polys, rest, problems) ? 1 : 0;
 }
 
 int ZIV_InstallZoneByActivityAreaInputs(CZoneByAreaPolys& polys, std::string& problems) {
@@ -300,11 +496,7 @@ int ZIV_InstallZoneByActivityAreaInputs(CZoneByAreaPolys& polys, std::string& pr
     // The rest of the floor, when the areas leave any; refused before
     // anything changes when it cannot be outlined.
     std::vector<Outline> rest;
-    if (!RestOfFloor(polys, rest)) {
-        problems = "The rest of the floor around the activity areas can be zoned only on a footprint whose edges run "
-                   "along x and y.\n";
-        return 0;
-    }
+    if (!RestOfFloor(polys, rest, problems)) return 0;
     // The shell's earlier custom zones go first (from the last).
     for (int n = ZIV_GetNumChildren(shell, active, 0, zone); n >= 1; --n) {
         const int child = ZIV_GetChildObjectIndex(shell, active, zone, n);

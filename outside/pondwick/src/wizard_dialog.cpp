@@ -6,6 +6,7 @@
 #include "orlimo/orlimo.h"
 #include "pondwick/orb_dialog.h"
 
+#include <map>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,6 +43,22 @@ BDWXQuickMenuCall& QuickMenuCall() {
 }  // namespace
 
 void BDWX_SetProgramCalls(const BDWXProgramCalls& calls) { Calls() = calls; }
+
+namespace {
+struct ControlKind {
+    BDWXControlFactory make;
+    BDWXControlRefresh refresh;
+};
+std::map<int, ControlKind>& ControlKinds() {
+    static std::map<int, ControlKind> kinds;
+    return kinds;
+}
+}  // namespace
+
+void BDWX_RegisterControlKind(int kind, BDWXControlFactory factory, BDWXControlRefresh refresh) {
+    if (factory) ControlKinds()[kind] = {std::move(factory), std::move(refresh)};
+    else ControlKinds().erase(kind);
+}
 void BDWX_SetQuickMenuCall(BDWXQuickMenuCall call) { QuickMenuCall() = std::move(call); }
 const BDWXProgramCalls& BDWX_GetProgramCalls() { return Calls(); }
 
@@ -246,6 +263,11 @@ void CSolvaneDlg::Build(const BDWXScreen& screen) {
             }
             case BDWXControl::Program:
                 w = Calls().programControl ? Calls().programControl(c, m_page) : nullptr;
+                if (!w) {
+                    const auto kind = ControlKinds().find(c.value);
+                    if (kind != ControlKinds().end() && (w = kind->second.make(c, m_page)) != nullptr)
+                        b.refresh = kind->second.refresh;
+                }
                 if (!w) w = new QWidget(m_page);
                 break;
         }
@@ -324,6 +346,7 @@ void CSolvaneDlg::Refresh() {
         const BDWXControl& c = b.control;
         if (!c.showIf.empty() && Calls().condition) b.widget->setVisible(Calls().condition(c.showIf));
         if (!c.enableIf.empty() && Calls().condition) b.widget->setEnabled(Calls().condition(c.enableIf));
+        if (b.refresh) b.refresh(b.widget);
         if (b.id <= 0 || b.object < 0) continue;
         const std::string value = CSolvaneOrbDialog::ValueText(b.id, b.object);
         if (auto* check = qobject_cast<QCheckBox*>(b.widget)) {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -308,6 +309,55 @@ TEST_F(WizardDialogTest, OneScreenDialogShowsItsScreenAndCancelGivesCancel) {
     d.CancelButton()->click();
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_TRUE(log.empty());
+}
+
+// A KIND line is made by the factory the program registered for its
+// number, with the line's place and property; a per-dialog call comes
+// first; without either the place stays blank.
+TEST_F(WizardDialogTest, AProgramKindIsMadeByTheRegisteredFactory) {
+    const std::string path = testing::TempDir() + "/wizkind_" + std::to_string(::getpid()) + ".txt";
+    std::ofstream(path) << "SCREEN 3 \"Plan\" 200 300\n  KIND 10 10 100 80 11 Wiz:Floors\nEND\n";
+    ASSERT_EQ(BDWX_ResetScreenData(path.c_str(), nullptr, 0), 1) << BDWX_LastScreensError();
+    std::remove(path.c_str());
+    std::vector<std::string> made;
+    int refreshed = 0;
+    BDWX_RegisterControlKind(
+        11,
+        [&](const BDWXControl& c, QWidget* parent) -> QWidget* {
+            made.push_back(c.property + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+            return new QLabel("plan", parent);
+        },
+        [&](QWidget* w) {
+            if (qobject_cast<QLabel*>(w)) ++refreshed;
+        });
+    args.multiScreen = false;
+    args.screen = 3;
+    {
+        CSolvaneDlg d(nullptr, args);
+        auto* plan = qobject_cast<QLabel*>(d.ControlOf("Wiz:Floors"));
+        ASSERT_NE(plan, nullptr);
+        EXPECT_EQ(plan->text(), "plan");
+        EXPECT_EQ(made, std::vector<std::string>{"Wiz:Floors 100x80"});
+        // Each time the screen shows the values again, the control follows.
+        const int before = refreshed;
+        d.Refresh();
+        EXPECT_EQ(refreshed, before + 1);
+    }
+    BDWXProgramCalls calls = BDWX_GetProgramCalls();
+    calls.programControl = [](const BDWXControl&, QWidget* parent) -> QWidget* { return new QCheckBox(parent); };
+    BDWX_SetProgramCalls(calls);
+    {
+        CSolvaneDlg d(nullptr, args);
+        EXPECT_NE(qobject_cast<QCheckBox*>(d.ControlOf("Wiz:Floors")), nullptr);
+        EXPECT_EQ(made.size(), 1u);
+    }
+    calls.programControl = nullptr;
+    BDWX_SetProgramCalls(calls);
+    BDWX_RegisterControlKind(11, nullptr);
+    CSolvaneDlg blank(nullptr, args);
+    QWidget* w = blank.ControlOf("Wiz:Floors");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(qobject_cast<QLabel*>(w), nullptr);
 }
 
 }  // namespace

@@ -97,4 +97,9 @@ private:
     int m_penWidth = 5;
 };
 
+// The control as a wizard screen's own kinds 11-13 (KIND lines): the
+// footprint of the active shell, its facets built, on the level of the kind,
+// bound to the line's property (its data id).
+void RegisterFloorPlanControlKinds();
+
 }  // namespace view2d

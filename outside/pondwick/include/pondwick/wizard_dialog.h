@@ -60,6 +60,15 @@ struct BDWXProgramCalls {
 };
 PONDWICK_API void BDWX_SetProgramCalls(const BDWXProgramCalls& calls);
 PONDWICK_API const BDWXProgramCalls& BDWX_GetProgramCalls();
+// The program's own control kinds (KIND lines), registered once at start:
+// the factory makes the control of a KIND line of that number on every
+// screen that shows one (a per-dialog programControl call comes first).
+// A null factory removes the kind. The refresh call, when given, runs on
+// the control each time the screen shows the values again (after every
+// change), so the control can follow the data it draws.
+using BDWXControlFactory = std::function<QWidget*(const BDWXControl& control, QWidget* parent)>;
+using BDWXControlRefresh = std::function<void(QWidget* control)>;
+PONDWICK_API void BDWX_RegisterControlKind(int kind, BDWXControlFactory factory, BDWXControlRefresh refresh = nullptr);
 
 // A right click on a data control of a wizard screen: the program's quick
 // menu for the item. Set once by the program (it outlives the per-dialog
@@ -118,6 +127,7 @@ private:
         int dataType = 0;
         int object = -1;
         QWidget* widget = nullptr;
+        std::function<void(QWidget*)> refresh;  // a program kind's own refresh
     };
     void Build(const BDWXScreen& screen);
     void Commit(Bound& b);
