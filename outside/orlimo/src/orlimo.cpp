@@ -1429,21 +1429,28 @@ int ZIV_AddSymbol(long id, int value, const char* text) {
     return 1;
 }
 
-int ZIV_AddFilesToSymbolList(long id, const char* folder, const char* pattern, int firstValue) {
-    Item it;
-    if (!folder || !pattern || !Decode(id, it) || !it.p) return -1;
+// The names of the folder's files matching pattern ('*' and '?', without
+// regard to case), in name order; false when the folder cannot be read.
+static bool FolderFilesMatching(const char* folder, const char* pattern, std::vector<std::string>* names) {
     const std::string dirPath = platform::ResolvePathNoCase(platform::ToInternalPath(folder));
     DIR* d = ::opendir(dirPath.c_str());
-    if (!d) return -1;
-    std::vector<std::string> names;
+    if (!d) return false;
     while (dirent* e = ::readdir(d)) {
         if (::fnmatch(pattern, e->d_name, FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
         struct stat info;
         const std::string full = dirPath + "/" + e->d_name;
-        if (::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(e->d_name);
+        if (::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names->push_back(e->d_name);
     }
     ::closedir(d);
-    std::sort(names.begin(), names.end());  // a fixed order whatever the file system returns
+    std::sort(names->begin(), names->end());  // a fixed order whatever the file system returns
+    return true;
+}
+
+int ZIV_AddFilesToSymbolList(long id, const char* folder, const char* pattern, int firstValue) {
+    Item it;
+    if (!folder || !pattern || !Decode(id, it) || !it.p) return -1;
+    std::vector<std::string> names;
+    if (!FolderFilesMatching(folder, pattern, &names)) return -1;
     int added = 0;
     for (const std::string& name : names)
         if (ZIV_AddSymbol(id, firstValue + added, name.c_str())) ++added;
@@ -1473,19 +1480,8 @@ int ZIV_FillSymbolSource(const char* source, int count, const int* values, const
 }
 
 int ZIV_FillSymbolSourceFromFiles(const char* source, const char* folder, const char* pattern, int firstValue) {
-    if (!folder || !pattern) return -1;
-    const std::string dirPath = platform::ResolvePathNoCase(platform::ToInternalPath(folder));
-    DIR* d = ::opendir(dirPath.c_str());
-    if (!d) return -1;
     std::vector<std::string> names;
-    while (dirent* e = ::readdir(d)) {
-        if (::fnmatch(pattern, e->d_name, FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
-        struct stat info;
-        const std::string full = dirPath + "/" + e->d_name;
-        if (::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(e->d_name);
-    }
-    ::closedir(d);
-    std::sort(names.begin(), names.end());  // a fixed order whatever the file system returns
+    if (!folder || !pattern || !FolderFilesMatching(folder, pattern, &names)) return -1;
     std::vector<int> values;
     std::vector<const char*> texts;
     for (std::string& name : names) {
