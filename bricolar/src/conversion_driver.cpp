@@ -75,6 +75,11 @@ int WizardToVetraFile(ConversionState& state) {
     }
     const WizardDictionary& d = Wiz();
     const SectionWriters& sections = Sections();
+    // The glazing reports' symbol list from their folder: the reports' base
+    // names, values from 99 (an unreadable folder leaves the list as it is;
+    // the glass import names the missing file).
+    if (!state.windowReports.empty())
+        ZIV_FillSymbolSourceFromFiles("WindowReports", state.windowReports.c_str(), "*.txt", 99);
 
     // 2. The component-name affixes.
     std::string prefix, suffix;

@@ -12,6 +12,7 @@
 #include "bricolar/wizard_dictionary.h"
 #include "orlimo/orlimo.h"
 #include "platform/clock.h"
+#include "platform/paths.h"
 #include "platform/zq_text_file.h"
 
 namespace bricolar {
@@ -332,6 +333,9 @@ bool ImportReportGlass(std::string* code, int kind, int shellIndex, int glassInd
     std::string name;
     if (!ReadWizText(property, &name, element) || name.empty())
         return fail(std::string("Unable to retrieve Paneview Report file name") + context);
+    // A list of whole file names (as the program's file lists give) names the
+    // same report as its base name.
+    if (name.size() > 4 && platform::EqualsNoCase(name.substr(name.size() - 4), ".txt")) name.resize(name.size() - 4);
     if (!IsPlainFileName(name))
         return fail(std::string("Paneview Report file name is not a plain file name") + context + ":\n   " + name);
     std::string folder = reportFolder;

@@ -4,6 +4,7 @@
 // insulation), each case's expected text worked out from the wizard values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "bricolar/bricolar.h"
@@ -165,6 +166,36 @@ TEST_F(GlassAndConstructions, GlassTypesOfUserValuesCodesAndReports) {
     EXPECT_NE(text.find("GLASS-TYPE-CODE  = \"Double Clear 3mm 13mm Air\""), std::string::npos);
     EXPECT_NE(Command(text, "\"Sky Glass\" = GLASS-TYPE").find("SHADING-COEF     = 0.45"), std::string::npos) << text;
     EXPECT_EQ(text.find("C-PRODUCT-TYPE"), std::string::npos) << "no compliance keywords without the flag";
+}
+
+// The skylight's report is a symbol of the report folder's files (values
+// from 99 in name order, the text its base name), filled by the conversion
+// from its report folder: the value of "double-5217a.txt", the first file,
+// imports that report.
+TEST_F(GlassAndConstructions, TheSkylightReportIsNamedByItsSymbolInTheReportFolder) {
+    const auto& S = Wiz().ShellWiz;
+    reports_ = btest::SourceDir() + "/bricolar/tests/data/glazing/";
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(reports_))
+        if (e.path().extension() == ".txt") files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    ASSERT_EQ(files[0], "double-5217a.txt");
+    SetI(S.SkyltOption, 1);
+    SetF(S.SkyltCoverage, 5);
+    SetI(S.GlazingCategory, 98);
+    SetT(S.SkyltGlassType, "");
+    SetI(S.GlazingType, 99);
+    std::string messages;
+    const std::string text = Convert(&messages);
+    EXPECT_EQ(messages.find("Paneview Report"), std::string::npos) << messages;
+    EXPECT_NE(text.find("\"Skylight GT\" = GLASS-TYPE"), std::string::npos) << messages;
+    // A value past the folder's files names no report.
+    SetI(S.GlazingType, 99 + static_cast<int>(files.size()));
+    Convert(&messages);
+    EXPECT_NE(messages.find("Unable to retrieve Paneview Report file name (Shell #1, Skylight glass type)"),
+              std::string::npos)
+        << messages;
 }
 
 TEST_F(GlassAndConstructions, AReportNameOutsideTheFolderIsRefused) {

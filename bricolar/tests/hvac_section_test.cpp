@@ -862,12 +862,15 @@ TEST_F(HvacConversion, TheCampusHvacSectionChecksAndReadsBack) {
     const auto commands = Parse(hvac);
     const auto whole = Parse(all);
     // One packaged variable-volume system for all of Main's upper floors,
-    // one packaged single-zone system per Annex floor group, one set of
-    // terminal units for Main's basement.
+    // one packaged single-zone system per Annex zone, one set of terminal
+    // units for Main's basement.
     std::vector<std::string> systems;
     for (const Command& c : commands)
         if (c.command == "SYSTEM") systems.push_back(c.name + " " + c.Get("TYPE"));
-    EXPECT_EQ(systems, (std::vector<std::string>{"Sys (PVAVS) PVAVS", "Sys2 (PSZ) (G) PSZ", "Sys3 (PTAC) PTAC"})) << hvac;
+    EXPECT_EQ(systems, (std::vector<std::string>{"Sys (PVAVS) PVAVS", "Sys2 (PSZ) (G.S1) PSZ", "Sys2 (PSZ) (G.E2) PSZ",
+                                                 "Sys2 (PSZ) (G.N3) PSZ", "Sys2 (PSZ) (G.W4) PSZ", "Sys2 (PSZ) (G.C5) PSZ",
+                                                 "Sys3 (PTAC) PTAC"}))
+        << hvac;
     // Every ZONE names a SPACE of the file; every SPACE has one zone.
     std::map<std::string, int> zonesOfSpace;
     for (const Command& c : commands)
@@ -995,7 +998,8 @@ TEST_F(HvacConversion, TheCampusSystemsRunTheYear) {
     const EngineRun run = Runnagate(path);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.listing.find("***ERROR***"), std::string::npos);
-    for (const char* system : {"Sys (PVAVS)", "Sys2 (PSZ) (G)", "Sys3 (PTAC)"}) {
+    for (const char* system : {"Sys (PVAVS)", "Sys2 (PSZ) (G.S1)", "Sys2 (PSZ) (G.E2)", "Sys2 (PSZ) (G.N3)",
+                               "Sys2 (PSZ) (G.W4)", "Sys2 (PSZ) (G.C5)", "Sys3 (PTAC)"}) {
         EXPECT_GT(SummaryValue(run.summary, "system", std::string("\"") + system + "\" cooling energy"), 0) << system;
         EXPECT_GT(SummaryValue(run.summary, "system", std::string("\"") + system + "\" heating energy"), 0) << system;
     }
@@ -1525,6 +1529,7 @@ struct ZoneHours {
                        std::string* where) const {
         std::map<std::string, std::vector<double>> expanded;
         std::string problem;
+        std::map<std::string, int> cold, warm;  // hours outside the band per zone
         int outside = 0;
         *checked = 0;
         for (size_t h = 0; h < hours.size(); ++h) {
@@ -1548,12 +1553,17 @@ struct ZoneHours {
                     if (clock > 0 && heat[clock] > heat[clock - 1]) continue;
                     const float t = hours[h][at + 1 + z];
                     ++*checked;
-                    if ((t < heat[clock] - 2 || t > cool[clock] + 2) && ++outside <= 5)
-                        *where += s.zones[z] + " hour " + std::to_string(h) + ": " + std::to_string(t) + " F\n";
+                    if (t < heat[clock] - 2 || t > cool[clock] + 2) {
+                        ++(t < heat[clock] - 2 ? cold : warm)[s.zones[z]];
+                        if (++outside <= 5)
+                            *where += s.zones[z] + " hour " + std::to_string(h) + ": " + std::to_string(t) + " F\n";
+                    }
                 }
                 at += 1 + s.zones.size();
             }
         }
+        for (const auto& [zone, n] : cold) *where += zone + ": " + std::to_string(n) + " hours too cold\n";
+        for (const auto& [zone, n] : warm) *where += zone + ": " + std::to_string(n) + " hours too warm\n";
         return outside;
     }
 };
@@ -1571,12 +1581,13 @@ std::string ScheduleFile(const std::string& all, const std::string& path) {
 
 // The include road on the whole conversion: the report follows the HVAC
 // section and comes back hour by hour, each system's fan running from 7
-// to 19 by the clock (its operating hours) and off otherwise. (The band itself is
-// checked below.)
+// to 19 by the clock (its operating hours) and, but for the variable-volume
+// system's night cycling, off otherwise. (The band itself is checked below.)
 TEST_F(HvacConversion, TheZoneHoursComeThroughTheIncludeRoad) {
     Load("dd-campus.zqt");
     const ZoneHours report(Parse(Convert()));
-    ASSERT_EQ(report.systems.size(), 3u);
+    // The VAV system, five PSZ units (one per Annex zone) and the PTAC set.
+    ASSERT_EQ(report.systems.size(), 7u);
     const std::string folder = btest::FreshDir("campus-hours-include");
     btest::WriteFile(folder + "/zone-hours.inc", report.IncludeText());
     const std::string dir = btest::FreshDir("campus-hours");
@@ -1600,19 +1611,26 @@ TEST_F(HvacConversion, TheZoneHoursComeThroughTheIncludeRoad) {
     ASSERT_EQ(hours.size(), 8760u);
     // The hours are standard time; from April 2 to October 28, 2006 (days
     // 91-300 from 0) the clock's 7 to 19 are the standard 6 to 18.
-    int wrong = 0;
+    // The variable-volume system cycles on at night to hold the set-back (the
+    // fixture asks for night cycling), so its fan may also run outside those
+    // hours, and does on some winter nights.
+    int wrong = 0, cycled = 0;
     for (size_t h = 0; h < hours.size(); ++h) {
         size_t at = 0;
         const int day = static_cast<int>(h / 24), hour = static_cast<int>(h % 24);
         const int shift = day >= 91 && day <= 300 ? 1 : 0;
         for (const auto& s : report.systems) {
             const bool on = hours[h][at] > 0, expected = hour >= 7 - shift && hour < 19 - shift;
-            if (on != expected && ++wrong <= 5) ADD_FAILURE() << s.name << " hour " << h << " fan " << hours[h][at];
+            const bool cycling = s.name == "Sys (PVAVS)" && on && !expected;
+            cycled += cycling ? 1 : 0;
+            if (on != expected && !cycling && ++wrong <= 5)
+                ADD_FAILURE() << s.name << " hour " << h << " fan " << hours[h][at];
             for (size_t z = 0; z < s.zones.size(); ++z) EXPECT_TRUE(std::isfinite(hours[h][at + 1 + z]));
             at += 1 + s.zones.size();
         }
     }
     EXPECT_EQ(wrong, 0);
+    EXPECT_GT(cycled, 0);
     // The band's set points expand for every zone (the count itself belongs
     // to the whole conversion's test below).
     int checked = 0;
@@ -1671,19 +1689,19 @@ TEST_P(ZonesHoldTheirSetPoints, WhileTheFansRun) {
 // (about 50 F on January mornings, 80 F on July afternoons): sized 25 % above
 // the peak, the perimeter zones stay 2-3 F under 70 F in the first occupied
 // hours of cold days and the core reaches 77.4 F in July.
-// The campus stays disabled: its fans stop at night without night cycling
-// (the main building's zones fall to about 50 F by 7 AM), its variable-volume
-// boxes reheat only at the 0.3 minimum flow with a 30 F rise (hundreds of
-// hours under heating even with night cycling and 25 % larger systems), and
-// its PSZ per floor group follows one zone's thermostat (the annex core and
-// east zone too cold or too warm for thousands of hours). Run it with
-// --gtest_also_run_disabled_tests.
+// The campus holds its band with one packaged single-zone unit per Annex
+// zone (one unit per floor group follows one zone's thermostat and leaves the
+// others thousands of hours outside), and a variable-volume system that
+// cycles on at night and whose boxes reheat enough: sized twice the design
+// peak, at a 0.8 minimum flow with a 60 F rise. At a 0.3 minimum flow with a
+// 30 F rise its top-floor north zones stay under 62 F all day in January
+// (the boxes' reheat is the only heat: flow x rise); without night cycling
+// they start occupied hours at about 50 F and some still miss by 8 AM.
 std::string FixtureTestName(const ::testing::TestParamInfo<const char*>& info) {
     std::string name = info.param;
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 }
-INSTANTIATE_TEST_SUITE_P(Examples, ZonesHoldTheirSetPoints, ::testing::Values("sd-box"), FixtureTestName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Examples, ZonesHoldTheirSetPoints, ::testing::Values("dd-campus"), FixtureTestName);
+INSTANTIATE_TEST_SUITE_P(Examples, ZonesHoldTheirSetPoints, ::testing::Values("sd-box", "dd-campus"), FixtureTestName);
 
 }  // namespace

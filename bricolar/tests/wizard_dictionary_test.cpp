@@ -124,3 +124,89 @@ TEST_F(WizardDictionary, LookupsAppendTheirFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The symbols whose lists exist only at run time: each source fills every
+// property that names it, a stored value is kept whatever the list holds,
+// and the text is the list's (none for a value the list lacks). The glazing
+// reports come from a folder (base names, values from 99), the library
+// schedules and the construction layers' materials from lists the program
+// builds; the layers keep their built-in list until the library fills it.
+TEST_F(WizardDictionary, SymbolListsFilledAtRunTimeFromTheirSources) {
+    ASSERT_TRUE(btest::LoadShippedDefinition());
+    const long glazing = ZIV_GetDatabaseID("ShellWiz:GlazingType[0]");
+    const long skylight98 = ZIV_GetDatabaseID("ShellWiz:GlazingType[98]");
+    const long cooling = ZIV_GetDatabaseID("ZnGrpWiz:CoolTempSchLib");
+    const long heating = ZIV_GetDatabaseID("ZnGrpWiz:HeatTempSchLib");
+    const long layer = ZIV_GetDatabaseID("ShellWiz:ExtConsLayer[2]");
+    const long roofLayer = ZIV_GetDatabaseID("ShellWiz:RoofConsLayer[0]");
+    ASSERT_GT(glazing, 0);
+    ASSERT_GT(cooling, 0);
+    ASSERT_GT(layer, 0);
+    EXPECT_STREQ(ZIV_GetSymbolSource(glazing), "WindowReports");
+    EXPECT_STREQ(ZIV_GetSymbolSource(cooling), "ScheduleLibrary");
+    EXPECT_STREQ(ZIV_GetSymbolSource(layer), "Materials");
+    EXPECT_EQ(ZIV_GetSymbolSource(ZIV_GetDatabaseID("ShellWiz:ExtConsNumLayers")), nullptr);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "Wizard"), nullptr);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("ShellWiz"), "Shell"), nullptr);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("ZnGrpWiz"), "Group"), nullptr);
+    auto text = [](long id, std::string* out) { return ZIV_SetDataString(id, *out, 0, 0, 0, -1) == 1; };
+    auto store = [](long id, int v) { return ZIV_SetBDData(id, 0, &v, 0, -1, ORLIMO_STATUS_USER_DEFINED) >= 0; };
+    std::string out;
+
+    // Before any list: the values are kept, they name nothing.
+    ASSERT_TRUE(store(glazing, 100));
+    ASSERT_TRUE(store(skylight98, 99));
+    ASSERT_TRUE(store(cooling, 2));
+    EXPECT_FALSE(text(glazing, &out));
+    EXPECT_FALSE(text(cooling, &out));
+    int value = 0;
+    ASSERT_TRUE(ZIV_SetDataInteger(glazing, &value, 0, -1, -1));
+    EXPECT_EQ(value, 100);
+
+    // The folder of glazing reports: "a.txt", "b.TXT" and "notes.md" give a
+    // (99) and b (100); every element of the property has the list, in
+    // ShellWiz and in the measures' ShellEEM that mirrors it.
+    const std::string folder = btest::FreshDir("window-report-symbols");
+    for (const char* name : {"b.TXT", "a.txt", "notes.md"}) btest::WriteFile(folder + "/" + name, "x\n");
+    EXPECT_EQ(ZIV_FillSymbolSourceFromFiles("WindowReports", folder.c_str(), "*.txt", 99), 2);
+    ASSERT_TRUE(text(glazing, &out));
+    EXPECT_EQ(out, "b");
+    ASSERT_TRUE(text(skylight98, &out));
+    EXPECT_EQ(out, "a");
+    EXPECT_EQ(ZIV_FillSymbolSourceFromFiles("WindowReports", (folder + "/none").c_str(), "*.txt", 99), -1);
+    EXPECT_TRUE(text(glazing, &out));  // a folder that cannot be read leaves the list
+
+    // The schedule library: both thermostat schedules take it.
+    const int values[] = {1, 2};
+    const char* const schedules[] = {"Office Cool", "Office Heat"};
+    EXPECT_EQ(ZIV_FillSymbolSource("schedulelibrary", 2, values, schedules), 2);
+    ASSERT_TRUE(text(cooling, &out));
+    EXPECT_EQ(out, "Office Heat");
+    ASSERT_TRUE(store(heating, 1));
+    ASSERT_TRUE(text(heating, &out));
+    EXPECT_EQ(out, "Office Cool");
+    ASSERT_TRUE(store(cooling, 7));  // not in the list: kept, names nothing
+    EXPECT_FALSE(text(cooling, &out));
+
+    // The layers: the built-in materials until the library fills the list,
+    // then the library's; every layer property of the source at once.
+    ASSERT_TRUE(store(layer, 4));
+    ASSERT_TRUE(text(layer, &out));
+    EXPECT_EQ(out, "Face Brick 4in");
+    const int codes[] = {4, 1010};
+    const char* const materials[] = {"Brick - Common 4in", "Resistance"};
+    EXPECT_EQ(ZIV_FillSymbolSource("Materials", 2, codes, materials), 2 * 14);  // ShellWiz and ShellEEM
+    ASSERT_TRUE(text(layer, &out));
+    EXPECT_EQ(out, "Brick - Common 4in");
+    ASSERT_TRUE(store(roofLayer, 1010));
+    ASSERT_TRUE(text(roofLayer, &out));
+    EXPECT_EQ(out, "Resistance");
+
+    // No property of the source, bad arguments.
+    EXPECT_EQ(ZIV_FillSymbolSource("NoSuchSource", 2, codes, materials), 0);
+    EXPECT_EQ(ZIV_FillSymbolSource("Materials", 2, nullptr, materials), -1);
+}
+
+}  // namespace

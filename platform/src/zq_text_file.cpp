@@ -219,16 +219,37 @@ bool CZqTextFile::OpenText(const std::string& name, std::string_view text, platf
     return true;
 }
 
+bool CZqTextFile::flushOut(bool throwOnError) const {
+    if (out_.empty() || !file_) {
+        out_.clear();
+        return !outFailed_;
+    }
+    const std::size_t size = out_.size();
+    const bool ok = ::fwrite_unlocked(out_.data(), 1, size, file_) == size;
+    const int err = errno;
+    out_.clear();
+    if (!ok) {
+        outFailed_ = true;
+        if (throwOnError) throw platform::FileException(platform::FileException::CauseFromErrno(err), err, fileName_);
+    }
+    return ok && !outFailed_;
+}
+
 void CZqTextFile::Close() {
     if (file_) {
+        flushOut(false);
         std::fclose(file_);
         file_ = nullptr;
     }
+    out_.clear();
+    outFailed_ = false;
 }
 
 bool CZqTextFile::CloseChecked() {
     if (!file_) return true;
-    const bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+    const bool stored = flushOut(false);
+    outFailed_ = false;
+    const bool ok = stored && std::fflush(file_) == 0 && !std::ferror(file_);
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     return ok && closed;
@@ -242,19 +263,24 @@ void CZqTextFile::ResetCounters() {
 }
 
 void CZqTextFile::Rewind() {
+    flushOut(true);
     if (file_) std::fseek(file_, 0, SEEK_SET);
     ResetCounters();
     lastWrittenCr_ = false;
 }
 
 void CZqTextFile::SeekToEnd() {
+    flushOut(true);
     if (file_) std::fseek(file_, 0, SEEK_END);
     ResetCounters();
 }
 
 std::uint64_t CZqTextFile::GetFileLength() const {
     if (!file_) return 0;
-    if (!reading_) std::fflush(file_);
+    if (!reading_) {
+        flushOut(false);
+        std::fflush(file_);
+    }
     struct stat st {};
     if (::fstat(::fileno(file_), &st) != 0) return 0;
     return static_cast<std::uint64_t>(st.st_size);
@@ -262,6 +288,7 @@ std::uint64_t CZqTextFile::GetFileLength() const {
 
 std::uint64_t CZqTextFile::GetFilePosition() const {
     if (!file_) return 0;
+    if (!reading_) flushOut(false);
     long p = std::ftell(file_);
     return p < 0 ? 0 : static_cast<std::uint64_t>(p);
 }
@@ -541,15 +568,10 @@ int CZqTextFile::ReadComparisonOperator() {
 
 void CZqTextFile::writeRaw(char c) {
     if (!file_ || reading_) throw platform::FileException(platform::FileException::accessDenied, EBADF, fileName_);
-    bool ok = true;
-    // The stream belongs to this object alone: no stream locking per character.
-    if (c == '\n' && !lastWrittenCr_) ok = ::fputc_unlocked('\r', file_) != EOF;
-    ok = ::fputc_unlocked(static_cast<unsigned char>(c), file_) != EOF && ok;
-    if (!ok) {
-        int err = errno;
-        throw platform::FileException(platform::FileException::CauseFromErrno(err), err, fileName_);
-    }
+    if (c == '\n' && !lastWrittenCr_) out_ += '\r';
+    out_ += c;
     lastWrittenCr_ = c == '\r';
+    if (out_.size() >= kOutBlock) flushOut(true);
 }
 
 int CZqTextFile::WriteChar(char c) {
@@ -564,24 +586,21 @@ void CZqTextFile::writeText(const std::string& s) {
     if (s.empty()) return;
     if (!file_ || reading_) throw platform::FileException(platform::FileException::accessDenied, EBADF, fileName_);
     const char* data = s.data();
-    std::size_t size = s.size();
-    std::string converted;
-    if (s.find('\n') != std::string::npos) {
-        converted.reserve(s.size() + 8);
-        bool afterCr = lastWrittenCr_;
-        for (char c : s) {
-            if (c == '\n' && !afterCr) converted += '\r';
-            converted += c;
-            afterCr = c == '\r';
-        }
-        data = converted.data();
-        size = converted.size();
+    const std::size_t size = s.size();
+    bool afterCr = lastWrittenCr_;
+    std::size_t from = 0;
+    for (;;) {
+        const void* lf = std::memchr(data + from, '\n', size - from);
+        if (!lf) break;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+        out_.append(data + from, at - from);
+        if (!(at > 0 ? data[at - 1] == '\r' : afterCr)) out_ += '\r';
+        out_ += '\n';
+        from = at + 1;
     }
-    if (::fwrite_unlocked(data, 1, size, file_) != size) {
-        int err = errno;
-        throw platform::FileException(platform::FileException::CauseFromErrno(err), err, fileName_);
-    }
+    out_.append(data + from, size - from);
     lastWrittenCr_ = s.back() == '\r';
+    if (out_.size() >= kOutBlock) flushOut(true);
     position_ += static_cast<unsigned>(s.size());
 }
 

@@ -450,3 +450,28 @@ TEST(ZqTextFile, CloseCheckedTellsWhetherTheTextWasStored) {
     EXPECT_TRUE(ok.CloseChecked());  // closing again: nothing to store
     std::remove(path.c_str());
 }
+
+// Written text collects in blocks before it reaches the file: the file's
+// length and the text read back are the same as written piece by piece, a
+// CR LF split over two pieces or a block edge stays one line end, and a
+// file too large for one block comes out whole and in order.
+TEST(ZqTextFile, TextWrittenInBlocksReachesTheFileWhole) {
+    TempDir d;
+    CZqTextFile f;
+    ASSERT_TRUE(f.Open(d.file("b.txt"), CZqTextFile::modeWrite));
+    f.WriteString("a\r", 10, false);
+    f.WriteString("\nb\nc", 10, false);
+    f.WriteChar('\r');
+    f.WriteChar('\n');
+    f.WriteNewLine();
+    EXPECT_EQ(f.GetFileLength(), 11u);  // "a\r\nb\r\nc\r\n\r\n", handed on when asked
+    std::string expected = "a\r\nb\r\nc\r\n\r\n";
+    // 40,000 lines of 20 characters: 880,000 bytes, several blocks.
+    for (int i = 0; i < 40000; ++i) {
+        const std::string line = "line " + std::to_string(100000 + i) + " of the text";
+        f.WriteLine(line.substr(0, 20));
+        expected += line.substr(0, 20) + "\r\n";
+    }
+    EXPECT_TRUE(f.CloseChecked());
+    EXPECT_EQ(readRaw(d.file("b.txt")), expected);
+}

@@ -18,7 +18,7 @@ std::string LowerAscii(const std::string& s) {
 namespace {
 
 constexpr char kMagic[8] = {'O', 'R', 'L', 'I', 'M', 'O', 'D', 'F'};
-constexpr std::uint32_t kBinaryVersion = 1;
+constexpr std::uint32_t kBinaryVersion = 2;
 
 // Splits a source line into words; double quotes group blanks, "" is one quote.
 bool SplitWords(const std::string& line, std::vector<std::string>& words, std::string& error) {
@@ -264,6 +264,8 @@ bool Definition::parseSource(const std::string& text, const std::string& fileNam
                 p.hasMax = true;
             } else if (key == "symbols") {
                 if (!ParseSymbols(val, p.symbols)) return fail("invalid symbol list");
+            } else if (key == "list" && ValidName(val)) {
+                p.listSource = val;
             } else if (key == "ref" && ValidName(val)) {
                 p.refClass = val;
             } else if (key == "filter") {
@@ -287,14 +289,16 @@ bool Definition::parseSource(const std::string& text, const std::string& fileNam
         if (p.dataType == kReference && p.refClass.empty()) return fail("reference property " + p.name + " needs ref=");
         if (p.isDate && p.dataType != kReal) return fail("date property " + p.name + " must be real");
         if (p.dataType != kReference && !p.refClass.empty()) return fail("ref= on a property that is no reference");
-        if (p.dataType == kSymbol && p.symbols.empty()) return fail("symbol property " + p.name + " needs symbols=");
+        if (p.dataType != kSymbol && !p.listSource.empty()) return fail("list= on a property that is no symbol");
+        if (p.dataType == kSymbol && p.symbols.empty() && p.listSource.empty())
+            return fail("symbol property " + p.name + " needs symbols=");
         if (!p.defaultText.empty()) {
             double d;
             int iv;
             if ((p.dataType == kInteger && !ParseInt(p.defaultText, iv)) ||
                 (p.dataType == kReal && !ParseDouble(p.defaultText, d)))
                 return fail("invalid default '" + p.defaultText + "'");
-            if (p.dataType == kSymbol) {
+            if (p.dataType == kSymbol && p.listSource.empty()) {
                 bool known = false;
                 if (ParseInt(p.defaultText, iv))
                     for (const Symbol& s : p.symbols) known = known || s.value == iv;
@@ -415,6 +419,7 @@ std::vector<std::uint8_t> Definition::toBinary() const {
             w.i32(p.filterValue);
             w.i32(p.itemHelpId);
             w.i32(p.topicHelpId);
+            w.str(p.listSource);
         }
     }
     return w.b;
@@ -465,7 +470,8 @@ bool Definition::fromBinary(const std::vector<std::uint8_t>& bytes, std::string&
                 sym.value = v;
                 p.symbols.push_back(sym);
             }
-            if (!r.str(p.refClass) || !r.i32(fid) || !r.i32(fval) || !r.i32(ih) || !r.i32(th))
+            if (!r.str(p.refClass) || !r.i32(fid) || !r.i32(fval) || !r.i32(ih) || !r.i32(th) ||
+                !r.str(p.listSource))
                 return bad("truncated definition");
             if (num < 1 || num > 999 || type > 4 || count < 1 || count > 999) return bad("invalid property in definition");
             p.number = num;

@@ -59,7 +59,8 @@ bool ValueFromText(const PropertyDef& p, const std::string& raw, Value& out) {
                     }
                 return false;
             }
-            if (p.dataType == kSymbol) {
+            // A list filled at run time keeps any value.
+            if (p.dataType == kSymbol && p.listSource.empty()) {
                 for (const Symbol& sym : p.symbols)
                     if (sym.value == out.i) return true;
                 return false;
@@ -812,11 +813,15 @@ int ZIV_SetDataString(long id, std::string& out, int, int, int, int object) {
     const Value* v = obj ? EffectiveValue(it, *obj) : nullptr;
     if (!v) return 0;
     if (v->type == kSymbol) {
-        for (const orlimo::Symbol& s : it.p->symbols)
-            if (s.value == v->i) {
-                out = s.text;
-                return 1;
-            }
+        // The list in force: one built at run time, else the definition's.
+        if (const std::vector<orlimo::Symbol>* symbols = SymbolsOf(id - it.element, it))
+            for (const orlimo::Symbol& s : *symbols)
+                if (s.value == v->i) {
+                    out = s.text;
+                    return 1;
+                }
+        // A list filled at run time that does not hold the value names nothing.
+        if (!it.p->listSource.empty()) return 0;
     }
     out = ValueToText(*v);
     return 1;
@@ -964,8 +969,10 @@ int ZIV_SetBDData(long id, int valueType, const void* value, int, int object, in
                 v.i = static_cast<int>(std::lround(*static_cast<const float*>(value)));
             else
                 return -1;
-            if (it.p->dataType == kSymbol) {
-                // The list in force: one built at run time, else the definition's.
+            // The list in force: one built at run time, else the definition's.
+            // A list filled from its source at run time keeps any value (the
+            // source may hold other entries in another session).
+            if (it.p->dataType == kSymbol && it.p->listSource.empty()) {
                 const std::vector<orlimo::Symbol>* symbols = SymbolsOf(id - it.element, it);
                 if (!symbols || std::none_of(symbols->begin(), symbols->end(),
                                              [&](const orlimo::Symbol& s) { return s.value == v.i; }))
@@ -1452,23 +1459,72 @@ int ZIV_AddSymbol(long id, int value, const char* text) {
     return 1;
 }
 
-int ZIV_AddFilesToSymbolList(long id, const char* folder, const char* pattern, int firstValue) {
-    Item it;
-    if (!folder || !pattern || !Decode(id, it) || !it.p) return -1;
+// The names of the folder's files matching pattern ('*' and '?', without
+// regard to case), in name order; false when the folder cannot be read.
+static bool FolderFilesMatching(const char* folder, const char* pattern, std::vector<std::string>* names) {
     const std::string dirPath = platform::ResolvePathNoCase(platform::ToInternalPath(folder));
     DIR* d = ::opendir(dirPath.c_str());
-    if (!d) return -1;
-    std::vector<std::string> names;
+    if (!d) return false;
     while (dirent* e = ::readdir(d)) {
         if (::fnmatch(pattern, e->d_name, FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
         struct stat info;
         const std::string full = dirPath + "/" + e->d_name;
-        if (::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(e->d_name);
+        if (::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names->push_back(e->d_name);
     }
     ::closedir(d);
-    std::sort(names.begin(), names.end());  // a fixed order whatever the file system returns
+    std::sort(names->begin(), names->end());  // a fixed order whatever the file system returns
+    return true;
+}
+
+int ZIV_AddFilesToSymbolList(long id, const char* folder, const char* pattern, int firstValue) {
+    Item it;
+    if (!folder || !pattern || !Decode(id, it) || !it.p) return -1;
+    std::vector<std::string> names;
+    if (!FolderFilesMatching(folder, pattern, &names)) return -1;
     int added = 0;
     for (const std::string& name : names)
         if (ZIV_AddSymbol(id, firstValue + added, name.c_str())) ++added;
     return added;
+}
+
+// The base ids (element 0) of every property whose symbols come from source.
+static std::vector<long> PropertiesOfSource(const char* source) {
+    std::vector<long> ids;
+    if (!source || !*source || !S().ready) return ids;
+    const std::string wanted = LowerAscii(source);
+    for (const orlimo::ClassDef& c : S().def.classes())
+        for (const orlimo::PropertyDef& p : c.properties)
+            if (!p.listSource.empty() && LowerAscii(p.listSource) == wanted)
+                ids.push_back(static_cast<long>(c.id) * kClassFactor + static_cast<long>(p.number) * kPropertyFactor);
+    return ids;
+}
+
+int ZIV_FillSymbolSource(const char* source, int count, const int* values, const char* const* texts) {
+    if (count < 0 || (count > 0 && (!values || !texts))) return -1;
+    const std::vector<long> ids = PropertiesOfSource(source);
+    for (long id : ids) {
+        ZIV_OverwriteSymbolList(id, 1);
+        for (int i = 0; i < count; ++i) ZIV_AddSymbol(id, values[i], texts[i] ? texts[i] : "");
+    }
+    return static_cast<int>(ids.size());
+}
+
+int ZIV_FillSymbolSourceFromFiles(const char* source, const char* folder, const char* pattern, int firstValue) {
+    std::vector<std::string> names;
+    if (!folder || !pattern || !FolderFilesMatching(folder, pattern, &names)) return -1;
+    std::vector<int> values;
+    std::vector<const char*> texts;
+    for (std::string& name : names) {
+        const size_t dot = name.rfind('.');
+        if (dot != std::string::npos && dot > 0) name.resize(dot);  // the base name
+        values.push_back(firstValue + static_cast<int>(values.size()));
+    }
+    for (const std::string& name : names) texts.push_back(name.c_str());
+    return ZIV_FillSymbolSource(source, static_cast<int>(names.size()), values.data(), texts.data());
+}
+
+const char* ZIV_GetSymbolSource(long id) {
+    Item it;
+    if (!Decode(id, it) || !it.p || it.p->listSource.empty()) return nullptr;
+    return it.p->listSource.c_str();
 }

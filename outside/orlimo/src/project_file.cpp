@@ -128,7 +128,7 @@ bool Convert(const PropertyDef& p, int storedType, Statement& q, int col, Value&
                 if ((storedType != kInteger && storedType != kSymbol) || sqlType != SQLITE_INTEGER) return false;
                 v.i = static_cast<int>(q.integer(col));
             }
-            if (p.dataType == kSymbol) {
+            if (p.dataType == kSymbol && p.listSource.empty()) {  // a list filled at run time keeps any value
                 for (const Symbol& s : p.symbols)
                     if (s.value == v.i) return true;
                 return false;

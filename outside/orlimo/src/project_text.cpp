@@ -282,7 +282,7 @@ bool ReadText(const std::string& name, const std::string& text, Store& out, std:
                 break;
             case kSymbol:
                 ok = !value.quoted && WholeInt(value.text, v.i);
-                if (ok) {
+                if (ok && p.listSource.empty()) {  // a list filled at run time keeps any value
                     ok = false;
                     for (const Symbol& s : p.symbols) ok = ok || s.value == v.i;
                 }

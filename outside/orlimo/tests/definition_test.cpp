@@ -55,6 +55,8 @@ TEST(OrlimoDefinition, RefusesFaultsNamingTheLine) {
         {"class A 1\n 1 P integer\nend\nclass B 2 mirrors=A\n 1 Q real\nend\n",
          "x.odl(5): class B mirrors A and has no properties of its own"},
         {"class A 1 mirrors=9x\nend\n", "x.odl(1): invalid mirrored class '9x'"},
+        {"class A 1\n 1 P integer list=Files\nend\n", "x.odl(2): list= on a property that is no symbol"},
+        {"class A 1\n 1 P symbol list=9x\nend\n", "x.odl(2): invalid property option 'list=9x'"},
     };
     for (const Case& c : cases) {
         orlimo::Definition def;
@@ -99,6 +101,29 @@ TEST(OrlimoDefinition, MirroredClassesTakeTheOtherClassesProperties) {
         EXPECT_FALSE(d.finish(error)) << source;
         EXPECT_EQ(error, expected);
     }
+}
+
+// A symbol whose list comes from a source at run time needs no list of its
+// own, takes any default, and keeps its source through the compiled form.
+TEST(OrlimoDefinition, SymbolsFromARunTimeSourceKeepTheirSource) {
+    orlimo::Definition def;
+    std::string error;
+    ASSERT_TRUE(def.parseSource("class A 1\n 1 P symbol[3] list=Reports default=99\n"
+                                " 2 Q symbol symbols=\"1:One\" list=Library\nend\n",
+                                "x.odl", error))
+        << error;
+    ASSERT_TRUE(def.finish(error)) << error;
+    orlimo::Definition back;
+    ASSERT_TRUE(back.fromBinary(def.toBinary(), error)) << error;
+    ASSERT_EQ(back.classes().size(), 1u);
+    const auto& p = back.classes()[0].properties;
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].listSource, "Reports");
+    EXPECT_TRUE(p[0].symbols.empty());
+    EXPECT_EQ(p[0].count, 3);
+    EXPECT_EQ(p[1].listSource, "Library");
+    ASSERT_EQ(p[1].symbols.size(), 1u);
+    EXPECT_EQ(p[1].symbols[0].text, "One");
 }
 
 TEST(OrlimoDefinition, BinaryRoundTripAndTruncation) {

@@ -153,6 +153,9 @@ private:
     bool atLineEnd() const { return position_ >= lineLength_; }
     void writeRaw(char c);
     void writeText(const std::string& s);
+    // Hands the text written so far to the stream (throws on a write error
+    // when asked to); written text collects in out_ and goes out in blocks.
+    bool flushOut(bool throwOnError) const;
     void breakLineIfNeeded(std::size_t n);
     std::string readNumberToken(bool (*startOk)(char), int errorCode);
 
@@ -166,6 +169,11 @@ private:
 
     std::FILE* file_ = nullptr;
     bool lastWrittenCr_ = false;
+    // Written text not yet handed to the stream (CR LF already made), sent
+    // in blocks of kOutBlock: one buffer instead of a stream call per piece.
+    static constexpr std::size_t kOutBlock = 1 << 18;
+    mutable std::string out_;
+    mutable bool outFailed_ = false;
 };
 
 bool IsIntegerStartChar(char c);

@@ -6,13 +6,18 @@
 //     class <Name> <id> [parents=<A>,<B>..] [max=<n>] [unlisted] [mirrors=<Class>]
 //       <number> <Name> <type>[<count>] [default=<v>] [min=<v>] [max=<v>]
 //           [symbols=<v>:"<text>"|<v>:"<text>"..] [ref=<Class>] [filter=<id>,<value>]
-//           [help=<item>,<topic>] [readonly] [date]
+//           [help=<item>,<topic>] [readonly] [date] [list=<source>]
 //     end
 // <type> is integer, real, symbol, text or reference; [<count>] (default 1)
 // is the number of elements. Values with blanks are written in double quotes.
 // A real property marked date holds dates as time values (seconds since
 // 1970-01-01 UTC, 12:00 UTC of the day); the project text form writes and
 // reads them as YYYY-MM-DD.
+// A symbol property with list=<source> takes its symbols at run time from
+// the named source (a library or a folder's files, filled through
+// ZIV_FillSymbolSource and ZIV_FillSymbolSourceFromFiles): it needs no
+// symbols= of its own, and its stored values are kept whatever the list
+// holds at the time (the list can change between sessions).
 // A class with mirrors=<Class> has no properties of its own: it takes those
 // of the other class (numbers, names, types and options, in the same order)
 // when the definition is finished, so the two never drift apart; the class
@@ -53,6 +58,7 @@ struct PropertyDef {
     int itemHelpId = 0, topicHelpId = 0;
     bool editable = true;
     bool isDate = false;  // a real holding dates (time values of 12:00 UTC)
+    std::string listSource;  // a symbol list filled at run time from this source; empty: none
 };
 
 struct ClassDef {

@@ -326,6 +326,20 @@ ORLIMO_API int ZIV_OverwriteSymbolList(long id, int flag = 1);
 ORLIMO_API int ZIV_AddSymbolDepList(long id, long dependencyId, double low, double high);
 ORLIMO_API int ZIV_AddSymbol(long id, int value, const char* text);
 ORLIMO_API int ZIV_AddFilesToSymbolList(long id, const char* folder, const char* pattern, int firstValue);
+// Symbol lists named by their source in the definition (list=<source>, names
+// without regard to case): ZIV_FillSymbolSource gives every property of that
+// source the count symbols values[i], texts[i] for the session;
+// ZIV_FillSymbolSourceFromFiles the base names (extension dropped) of the
+// folder's files matching pattern, in name order, with values from
+// firstValue. Both answer the number of properties filled (0 when no
+// property names the source), -1 for bad arguments or a folder that cannot
+// be read. ZIV_GetSymbolSource answers a property's source, null for none.
+// A property of a source keeps any value stored; its text is the symbol's
+// of the list in force, and none when the list does not hold the value.
+ORLIMO_API int ZIV_FillSymbolSource(const char* source, int count, const int* values, const char* const* texts);
+ORLIMO_API int ZIV_FillSymbolSourceFromFiles(const char* source, const char* folder, const char* pattern,
+                                             int firstValue);
+ORLIMO_API const char* ZIV_GetSymbolSource(long id);
 
 // --- wizard components and zoning by activity area ---------------------------
 // text with its prefix replaced: the first pattern that matches the start of
