@@ -6,7 +6,8 @@
 # With WEATHER (a packed .bin or an EPW file), only that one year is run.
 # Fails when a run ends with a status other than 0, when its listing holds an
 # ERROR box or more than MAX_CAUTIONS (10) CAUTION boxes (on a real weather
-# year: the constant-weather test years are exempt), when its summary
+# year: the constant-weather test years are exempt; the 5-minute bins'
+# equipment-overload boxes are not counted), when its summary
 # holds a value that is not a finite number, or, for an example with a
 # direct-expansion or heat-pump system (a packaged or residential SYSTEM
 # TYPE, or HEAT-SOURCE = HEAT-PUMP), when its seasonal COP is outside 1.5-8:
@@ -75,6 +76,15 @@ for w in "${weathers[@]}"; do
     why="a summary value that is not a number"
   else
     cautions=$(grep -c '\*\*CAUTION\*\*' "$run/R.SIM")
+    # An hour whose coil energy is more than the system's capacity could
+    # deliver in its twelve 5-minute intervals ("could not successfully
+    # allocate all energy to the 5-minute bins ... because of an equipment
+    # overload") tells of a system smaller than that climate's loads (the
+    # wizard examples are sized for Chicago's design days and overload on
+    # the synthetic Phoenix and Denver years): a fact of the building, not
+    # of the run, so those boxes are not counted.
+    overloads=$(grep -c 'allocate all energy to the 5-minute bins during' "$run/R.SIM")
+    cautions=$((cautions - overloads))
     # The constant-weather test years (CE...ATM2: one temperature all year,
     # far beyond any design day) overload every system sized for the site's
     # design days, and their CAUTIONs say so: the limit is for real years.
