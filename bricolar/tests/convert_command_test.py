@@ -8,6 +8,7 @@ EXAMPLES_ZQ2_DIR holds the project files the build writes from the wizard
 examples' text form; each converts to the same input as its text.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -341,7 +342,10 @@ def main(command, source, office, examples=None):
                     check(status in (0, 2), "%s: status %d %s" % (source_project, status, err))
                     if os.path.isfile(output):
                         with open(output, "rb") as f:
-                            texts.append(f.read())
+                            # A glazing include is named after the second it was
+                            # written (WG-2-1_YYMMDD-HHMMSS.inc): two conversions a
+                            # second apart name it differently.
+                            texts.append(re.sub(rb"_[0-9]{6}-[0-9]{6}\.inc", b"_TIME.inc", f.read()))
                 check(len(texts) == 2 and texts[0] == texts[1] and len(texts[0]) > 1000,
                       "%s: the project file converts as its text" % name)
     finally:
