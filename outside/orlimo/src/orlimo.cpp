@@ -1021,7 +1021,10 @@ int ZIV_SetBDData(long id, int valueType, const void* value, int, int object, in
                 // name when the list in force (or the definition) holds it,
                 // else the name is kept as a text.
                 const std::string text = static_cast<const char*>(value);
-                if (!SymbolValueByText(SymbolsOf(id - it.element, it), text, &v.i) &&
+                const char* end = text.data() + text.size();
+                const auto whole = std::from_chars(text.data(), end, v.i);
+                if ((text.empty() || whole.ec != std::errc() || whole.ptr != end) &&
+                    !SymbolValueByText(SymbolsOf(id - it.element, it), text, &v.i) &&
                     !SymbolValueByText(&it.p->symbols, text, &v.i)) {
                     v.type = kText;
                     v.s = text;
