@@ -33,9 +33,17 @@ bool ReadWizText(long id, std::string* value, int element) {
     return true;
 }
 
+bool WizValueIsText(long id, int element) {
+    if (id <= 0) return false;
+    if (ZIV_GetBDDataType(id + element) == orlimo::kText) return true;
+    int type = -1, error = 1;
+    const void* held = ZIV_GetBDData(id + element, &type, nullptr, &error, -1);
+    return held && error == 0 && type == orlimo::kText;
+}
+
 bool ReadRateSelection(long id, int* code, std::string* text) {
     int v = 0;
-    if (id > 0 && ZIV_GetBDDataType(id) != orlimo::kText && ZIV_SetDataInteger(id, &v, 0, -1, -1)) {
+    if (id > 0 && !WizValueIsText(id) && ZIV_SetDataInteger(id, &v, 0, -1, -1)) {
         if (code) *code = v;
         if (text) ReadWizText(id, text);
         return true;

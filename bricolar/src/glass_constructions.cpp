@@ -327,7 +327,7 @@ bool ImportReportGlass(std::string* code, int kind, int shellIndex, int glassInd
     // on, its text the file name); a project that stores the name as text
     // names the file by that text.
     int number = 0;
-    const bool asText = property > 0 && ZIV_GetBDDataType(property + element) == orlimo::kText;
+    const bool asText = WizValueIsText(property, element);
     if (!asText && (!ReadWizInt(property, &number, element) || number < 99))
         return fail(std::string("Paneview Report file not specified") + context);
     std::string name;

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "bricolar/conversion.h"
 #include "bricolar/wizard_dictionary.h"
 #include "orlimo/orlimo.h"
 #include "test_support.h"
@@ -170,7 +171,7 @@ TEST_F(WizardDictionary, SymbolListsFilledAtRunTimeFromTheirSources) {
     // ShellWiz and in the measures' ShellEEM that mirrors it.
     const std::string folder = btest::FreshDir("window-report-symbols");
     for (const char* name : {"b.TXT", "a.txt", "notes.md"}) btest::WriteFile(folder + "/" + name, "x\n");
-    EXPECT_EQ(ZIV_FillSymbolSourceFromFiles("WindowReports", folder.c_str(), "*.txt", 99), 2);
+    EXPECT_EQ(ZIV_FillSymbolSourceFromFiles("WindowReports", folder.c_str(), "*.txt", 99), 2 * 3);  // the skylight, window and door reports
     ASSERT_TRUE(text(glazing, &out));
     EXPECT_EQ(out, "b");
     ASSERT_TRUE(text(skylight98, &out));
@@ -207,6 +208,91 @@ TEST_F(WizardDictionary, SymbolListsFilledAtRunTimeFromTheirSources) {
     // No property of the source, bad arguments.
     EXPECT_EQ(ZIV_FillSymbolSource("NoSuchSource", 2, codes, materials), 0);
     EXPECT_EQ(ZIV_FillSymbolSource("Materials", 2, nullptr, materials), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A project saved while the rate and window-report selections were texts
+// loads with the same values: a name the filled list holds becomes that
+// entry's symbol; before the list is filled, or when it lacks the name, the
+// text is kept, read back and written back unchanged.
+TEST_F(WizardDictionary, NamesSavedAsTextsKeepTheirValue) {
+    ASSERT_TRUE(btest::LoadShippedDefinition());
+    const std::string fixture = btest::SourceDir() + "/bricolar/tests/data/saved-names.zqt";
+    const long elecRate = ZIV_GetDatabaseID("MainWiz:ElecRate");
+    const long gasRate = ZIV_GetDatabaseID("MainWiz:GasRate");
+    const long window = ZIV_GetDatabaseID("ShellWiz:GTC_WindowFile");
+    const long door = ZIV_GetDatabaseID("ShellWiz:DGTC_WindowFile");
+    ASSERT_GT(elecRate, 0);
+    ASSERT_GT(window, 0);
+    EXPECT_EQ(ZIV_GetBDDataType(elecRate), orlimo::kSymbol);
+    EXPECT_EQ(ZIV_GetBDDataType(window + 1), orlimo::kSymbol);
+    auto text = [](long id) {
+        std::string out;
+        return ZIV_SetDataString(id, out, 0, 0, 0, -1) == 1 ? out : std::string("(none)");
+    };
+    auto number = [](long id) {
+        int v = -12345;
+        return ZIV_SetDataInteger(id, &v, 0, -1, -1) == 1 ? v : -12345;
+    };
+    const std::string folder = btest::FreshDir("saved-names");
+
+    // No list filled yet: the names as saved; a saved number is the value.
+    ASSERT_EQ(ZIV_ReadProjectText(fixture.c_str()), 1) << ZIV_GetLastError();
+    EXPECT_EQ(text(elecRate), "Summer TOU");
+    EXPECT_TRUE(bricolar::WizValueIsText(elecRate));
+    EXPECT_EQ(number(elecRate), -12345);
+    int code = 0;
+    std::string name;
+    ASSERT_TRUE(bricolar::ReadRateSelection(elecRate, &code, &name));
+    EXPECT_EQ(code, 1001);
+    EXPECT_EQ(name, "Summer TOU");
+    EXPECT_EQ(number(gasRate), 1);
+    EXPECT_EQ(text(window + 1), "south-glass");
+    EXPECT_EQ(text(door + 1), "door-glass");
+
+    // Written back unchanged, in the text form and through the project file.
+    const std::string asText = folder + "/kept.zqt", asFile = folder + "/kept.zq2";
+    ASSERT_EQ(ZIV_WriteProjectText(asText.c_str()), 1);
+    const std::string written = btest::ReadFile(asText);
+    EXPECT_NE(written.find("ElecRate[0] = \"Summer TOU\""), std::string::npos) << written;
+    EXPECT_NE(written.find("GTC_WindowFile[1] = \"south-glass\""), std::string::npos) << written;
+    EXPECT_NE(written.find("DGTC_WindowFile[1] = \"door-glass\""), std::string::npos) << written;
+    ASSERT_EQ(ZIV_WriteProjectFile(asFile.c_str()), 1);
+    ASSERT_EQ(ZIV_ReadProjectFile(asFile.c_str()), 1) << ZIV_GetLastError();
+    EXPECT_EQ(text(elecRate), "Summer TOU");
+    EXPECT_EQ(text(door + 1), "door-glass");
+
+    // The lists filled: the names they hold become their symbols at once
+    // (south-glass is the second report, 100); door-glass stays a text.
+    for (const char* report : {"a-glass.txt", "south-glass.txt"}) btest::WriteFile(folder + "/" + report, "x\n");
+    EXPECT_GT(ZIV_FillSymbolSourceFromFiles("WindowReports", folder.c_str(), "*.txt", 99), 0);
+    const int rateValues[] = {1001};
+    const char* const rateNames[] = {"summer tou"};
+    EXPECT_EQ(ZIV_FillSymbolSource("ElecRates", 1, rateValues, rateNames), 1);
+    EXPECT_EQ(number(window + 1), 100);
+    EXPECT_EQ(text(window + 1), "south-glass");
+    EXPECT_EQ(number(elecRate), 1001);
+    EXPECT_FALSE(bricolar::WizValueIsText(elecRate));
+    EXPECT_EQ(text(door + 1), "door-glass");
+    EXPECT_TRUE(bricolar::WizValueIsText(door, 1));
+    ASSERT_EQ(ZIV_WriteProjectText(asText.c_str()), 1);
+    const std::string resolved = btest::ReadFile(asText);
+    EXPECT_NE(resolved.find("GTC_WindowFile[1] = 100"), std::string::npos) << resolved;
+    EXPECT_NE(resolved.find("ElecRate[0] = 1001"), std::string::npos) << resolved;
+    EXPECT_NE(resolved.find("DGTC_WindowFile[1] = \"door-glass\""), std::string::npos) << resolved;
+
+    // Read again with the lists in force: resolved on reading. A name given
+    // by the program takes the entry of that name, else it is kept.
+    ASSERT_EQ(ZIV_ReadProjectText(fixture.c_str()), 1) << ZIV_GetLastError();
+    EXPECT_EQ(number(window + 1), 100);
+    EXPECT_EQ(number(elecRate), 1001);
+    ASSERT_GE(ZIV_SetBDData(door + 2, orlimo::kText, "A-GLASS", 0, -1, ORLIMO_STATUS_USER_DEFINED), 0);
+    EXPECT_EQ(number(door + 2), 99);
+    ASSERT_GE(ZIV_SetBDData(door + 2, orlimo::kText, "other", 0, -1, ORLIMO_STATUS_USER_DEFINED), 0);
+    EXPECT_EQ(text(door + 2), "other");
 }
 
 }  // namespace

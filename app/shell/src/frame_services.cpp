@@ -21,6 +21,7 @@
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "tesmar/tesmar.h"
+#include "vaultry/vaultry.h"
 #include "formvane/formvane.h"
 #include "keyloom/keyloom.h"
 #include "util/active_object.h"
@@ -29,6 +30,8 @@
 #include "platform/zq_text_file.h"
 #include "util/ui_strings.h"
 #include "util/value_helpers.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -115,6 +118,34 @@ bool LoadFileSymbolList(const std::string& property, const std::string& folder, 
     const int id = PropertyOfAnyType(property);
     if (id <= 0) return false;
     return wizards::LoadFileSymbolList(id, 0, firstValue, folder, pattern, prompt.empty() ? nullptr : prompt.c_str());
+}
+
+int FillLibrarySymbolLists() {
+    CVetraLibrary* library = nullptr;
+    if (!Vaultry_GetLibrary(&library, 0, 0) || !library) return -1;
+    std::vector<std::string> materials, schedules;
+    for (const CVetraLibEntry& e : library->m_entries.m_items) {
+        if (e.m_name.empty()) continue;
+        if (e.m_commandName == "MATERIAL")
+            materials.push_back(e.m_name);
+        else if (e.m_commandName == "SCHEDULE" || e.m_commandName == "SCHEDULE-PD")
+            schedules.push_back(e.m_name);
+    }
+    const auto fill = [](const char* source, std::vector<std::string> names, bool resistances) {
+        if (names.empty()) return 0;
+        std::vector<int> values;
+        for (size_t i = 0; i < names.size(); ++i) values.push_back(static_cast<int>(i) + 1);
+        if (resistances) {
+            names.push_back("Resistance");
+            values.push_back(1010);
+            names.push_back("Resistance (combined)");
+            values.push_back(1011);
+        }
+        std::vector<const char*> texts;
+        for (const std::string& n : names) texts.push_back(n.c_str());
+        return std::max(0, ZIV_FillSymbolSource(source, static_cast<int>(names.size()), values.data(), texts.data()));
+    };
+    return fill("Materials", materials, true) + fill("ScheduleLibrary", schedules, false);
 }
 
 int LoadComponentBitmaps() {

@@ -248,6 +248,8 @@ bool CMainFrame::LoadProgramData() {
         if (all) {
             m_services.loadFileSymbolList("GTC_WindowFile", windows, "*.txt", kPaneview);
             m_services.loadFileSymbolList("DGTC_WindowFile", windows, "*.txt", kPaneview);
+            // The layer materials and thermostat schedules the main library holds.
+            FillLibrarySymbolLists();
         } else {
             Message(UIText(4, 18), platform::MB_ICONERROR);
         }

@@ -7,6 +7,7 @@
 #include "formvane/formvane.h"
 #include "formvane/screen_data.h"
 #include "shell/frame_services.h"
+#include "vaultry/vaultry.h"
 #include "util/active_object.h"
 #include "util/value_helpers.h"
 
@@ -81,6 +82,61 @@ TEST_F(RealServices, FileSymbolListsListTheFolder) {
         EXPECT_STREQ(text, want[i]);
         EXPECT_EQ(value, 98 + i);
     }
+}
+
+// The main component library fills the wizard's layer materials (values in
+// the library's order, then the two resistance layers) and its thermostat
+// schedules; the wizard's properties then offer those entries.
+TEST_F(RealServices, TheMainLibraryFillsTheWizardMaterialsAndSchedules) {
+    const fs::path folder = dir_ / "Library";
+    fs::create_directories(folder);
+    auto header = [](std::string name, std::string command) {
+        name.resize(32, ' ');
+        command.resize(16, ' ');
+        return "$LIBRARY-ENTRY " + name + command + "1\n";
+    };
+    std::ofstream(folder / "Standard.lib")
+        << header("Cedar Siding 1/2in", "MATERIAL") << "   THICKNESS = 0.042\n   ..\n"
+        << header("Office Cooling", "SCHEDULE-PD") << "   TYPE = TEMPERATURE\n   ..\n"
+        << header("Office Weekday", "DAY-SCHEDULE") << "   TYPE = FRACTION\n   ..\n"
+        << header("Brick Common 4in", "MATERIAL") << "   THICKNESS = 0.333\n   ..\n";
+    vaultry::CloseAll();
+    vaultry::SetLibraryFolder(folder.string() + "/");
+    EXPECT_EQ(shell::FillLibrarySymbolLists(), 2 * 14 + 2);  // 14 layer properties in two classes, 2 schedules
+
+    auto offered = [](const char* property) {
+        int count = 0;
+        const OrlimoSymbolList* list = ZIV_GetSymbolListPointer(&count, ZIV_GetDatabaseID(property));
+        std::vector<std::pair<int, std::string>> out;
+        for (int i = 0; i < count; ++i) {
+            int value = 0;
+            const char* text = ZIV_GetSymbolData(&value, list, i);
+            out.emplace_back(value, text ? text : "");
+        }
+        return out;
+    };
+    const std::vector<std::pair<int, std::string>> layers = {
+        {1, "Cedar Siding 1/2in"}, {2, "Brick Common 4in"}, {1010, "Resistance"}, {1011, "Resistance (combined)"}};
+    EXPECT_EQ(offered("ShellWiz:ExtConsLayer"), layers);
+    EXPECT_EQ(offered("ShellWiz:GFSHLFinConsLayer"), layers);
+    const std::vector<std::pair<int, std::string>> schedules = {{1, "Office Cooling"}};
+    EXPECT_EQ(offered("ZnGrpWiz:CoolTempSchLib"), schedules);
+    EXPECT_EQ(offered("ZnGrpWiz:HeatTempSchLib"), schedules);
+
+    // A value stored reads as the library entry's name.
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("ZnGrpWiz"), "Group"), nullptr);
+    const int one = 1;
+    ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID("ZnGrpWiz:CoolTempSchLib"), 0, &one, 0, -1,
+                            ORLIMO_STATUS_USER_DEFINED),
+              0);
+    std::string text;
+    ASSERT_EQ(ZIV_SetDataString(ZIV_GetDatabaseID("ZnGrpWiz:CoolTempSchLib"), text, 0, 0, 0, -1), 1);
+    EXPECT_EQ(text, "Office Cooling");
+
+    vaultry::SetLibraryFolder(folder.string() + "/none/");
+    vaultry::CloseAll();
+    EXPECT_EQ(shell::FillLibrarySymbolLists(), -1);
+    vaultry::SetLibraryFolder("");
 }
 
 TEST_F(RealServices, FileSymbolListsNeedAKnownProperty) {

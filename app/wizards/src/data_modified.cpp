@@ -86,14 +86,23 @@ void HeatPumpState(long d, const Ids& ids) {
     if (validId > 0) ZIV_SetBDData(validId + e, 0, &valid, 0, -1, kUser);
 }
 
+// The rate selection's value: the symbol's value, or the number a text
+// saved before the selection was a symbol holds.
+bool ReadRateValue(long id, int* rate) {
+    if (ZIV_SetDataInteger(id, rate, 0, -1, -1)) return true;
+    std::string text;
+    if (!ZIV_SetDataString(id, text, 1, 0, -1, -1)) return false;
+    *rate = std::atoi(text.c_str());
+    return true;
+}
+
 void RateChanged(long d, const Ids& ids) {
     const bool electric = Same(d, ids.elecRate);
     const long rateId = electric ? ids.elecRate : ids.gasRate;
     int utility = 0;
-    std::string rateText;
+    int rate = 0;
     if (!bd::ReadInt(electric ? "MainWiz:ElecUtility" : "MainWiz:GasUtility", &utility)) return;
-    if (!ZIV_SetDataString(rateId, rateText, 1, 0, -1, -1)) return;
-    const int rate = std::atoi(rateText.c_str());
+    if (!ReadRateValue(rateId, &rate)) return;
     const char* refName = electric ? "MainWiz:UserElecRate" : "MainWiz:UserFuelRate";
     const long ref = bd::Id(refName);
     int referenced = 0;
@@ -109,10 +118,9 @@ void RateChanged(long d, const Ids& ids) {
 void RateComponentChanged(long d, const Ids& ids) {
     const bool electric = d / 1000000 == ids.erate;
     int utility = 0;
-    std::string rateText;
+    int rate = 0;
     if (!bd::ReadInt(electric ? "MainWiz:ElecUtility" : "MainWiz:GasUtility", &utility) || utility != 0) return;
-    if (!ZIV_SetDataString(electric ? ids.elecRate : ids.gasRate, rateText, 1, 0, -1, -1)) return;
-    const int rate = std::atoi(rateText.c_str());
+    if (!ReadRateValue(electric ? ids.elecRate : ids.gasRate, &rate)) return;
     if (rate >= 1 && rate <= 1000) bd::SetInt(electric ? "MainWiz:ElecUtility" : "MainWiz:GasUtility", -1, kUser);
 }
 
@@ -212,8 +220,10 @@ bool PlainReportName(const std::string& name) {
 
 void WindowReportStep(long d, const Ids& ids, const DataModifiedServices& s) {
     // A report chosen from a file list has a value of 99 or more; a
-    // selection held as text names the report itself.
-    const int type = ZIV_GetBDDataType(d);
+    // selection held as text (a name saved before the list held it) names
+    // the report itself.
+    int type = -1, error = 1;
+    ZIV_GetBDData(d, &type, nullptr, &error, -1);
     if (type == 0 || type == 2) {
         int value = 0;
         if (!ZIV_SetDataInteger(d, &value, 0, -1, -1) || value < 99) return;

@@ -57,6 +57,9 @@ struct ConversionState {
 bool ReadWizInt(long id, int* value, int element = 0);
 bool ReadWizFloat(long id, float* value, int element = 0);
 bool ReadWizText(long id, std::string* value, int element = 0);
+// Whether the value read is a text: a text property's, or a name a symbol
+// property keeps as it was saved (its list not filled yet, or lacking it).
+bool WizValueIsText(long id, int element = 0);
 // A rate selection (MainWiz.ElecRate, MainWiz.GasRate): a number is its code; any
 // other text names a rate file of the user and counts as code 1001 with the text.
 bool ReadRateSelection(long id, int* code, std::string* text);

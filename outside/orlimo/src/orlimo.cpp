@@ -399,6 +399,54 @@ static const std::vector<orlimo::Symbol>* SymbolsOf(long id, const Item& it) {
     return it.p && !it.p->symbols.empty() ? &it.p->symbols : nullptr;
 }
 
+// The value of the symbol named text (without regard to case) in list.
+static bool SymbolValueByText(const std::vector<orlimo::Symbol>* list, const std::string& text, int* value) {
+    if (!list || text.empty()) return false;
+    const std::string wanted = LowerAscii(text);
+    for (const orlimo::Symbol& s : *list)
+        if (LowerAscii(s.text) == wanted) {
+            *value = s.value;
+            return true;
+        }
+    return false;
+}
+
+// Kept texts of one property (class index cls, property p) that name an
+// entry of the list in force become that entry's symbol.
+static void ResolveKeptTextsOf(int cls, const orlimo::PropertyDef& p) {
+    State& st = S();
+    if (cls < 0 || static_cast<size_t>(cls) >= st.store.classes.size()) return;
+    const long base = static_cast<long>(st.def.classes()[static_cast<size_t>(cls)].id) * kClassFactor +
+                      static_cast<long>(p.number) * kPropertyFactor;
+    Item it;
+    if (!Decode(base, it) || !it.p) return;
+    ClassData& cd = st.store.classes[static_cast<size_t>(cls)];
+    const int saved = cd.current;
+    for (size_t o = 0; o < cd.objects.size(); ++o)
+        for (auto& [key, v] : cd.objects[o].values) {
+            if (key / 1000 != p.number || v.type != kText) continue;
+            cd.current = static_cast<int>(o);  // a dependency list reads the object's own values
+            int value = 0;
+            if (SymbolValueByText(SymbolsOf(base, it), v.s, &value)) {
+                v.type = kSymbol;
+                v.i = value;
+                v.s.clear();
+            }
+        }
+    cd.current = saved;
+}
+
+namespace orlimo::detail {
+void ResolveKeptSymbolTexts() {
+    State& st = S();
+    if (!st.ready) return;
+    const auto& classes = st.def.classes();
+    for (size_t c = 0; c < classes.size(); ++c)
+        for (const orlimo::PropertyDef& p : classes[c].properties)
+            if (p.dataType == kSymbol && !p.listSource.empty()) ResolveKeptTextsOf(static_cast<int>(c), p);
+}
+}  // namespace orlimo::detail
+
 // --- project file -----------------------------------------------------------
 
 int ZIV_ReadProjectFile(const char* path, int, int, int, const char*, int, long versionId, int maxIds, long* ids, int,
@@ -417,6 +465,7 @@ int ZIV_ReadProjectFile(const char* path, int, int, int, const char*, int, long 
     st.archived = false;  // an archive of the project before must not come back
     st.archive = Store();
     st.lastError.clear();
+    ResolveKeptSymbolTexts();
     // The version property tells the caller which database version wrote the
     // project, so the caller can run its upgrade steps: the value the file
     // stores is kept; a file that stores none gets the version its own header
@@ -457,17 +506,19 @@ int ZIV_ReadProjectFile(const char* path, int, int, int, const char*, int, long 
             if (listed <= 0 || !Decode(listed, it) || !it.p) continue;
             const bool text = it.p->dataType == kText;
             const std::vector<Symbol>* symbols = SymbolsOf(listed - it.element, it);
-            if (!text && (!symbols || (it.p->dataType != kInteger && it.p->dataType != kSymbol))) continue;
+            const bool listed_ = it.p->dataType == kSymbol && !it.p->listSource.empty();
+            if (!text && !listed_ && (!symbols || (it.p->dataType != kInteger && it.p->dataType != kSymbol)))
+                continue;
             const std::string base = fl.folder.empty() ? folder : inFolder(folder, fl.folder);
             const ClassData& cd = st.store.classes[it.cls];
             for (size_t o = 0; o < cd.objects.size(); ++o) {
                 const Value* v = EffectiveValue(it, cd.objects[o]);
                 if (!v) continue;
                 std::string named, file;
-                if (text) {
+                if (text || v->type == kText) {  // a path, or a name kept as saved
                     named = v->s;
                     file = inFolder(folder, named);
-                } else {
+                } else if (symbols) {
                     for (const Symbol& sym : *symbols)
                         if (sym.value == v->i) named = sym.text;
                     file = inFolder(base, named);
@@ -965,7 +1016,20 @@ int ZIV_SetBDData(long id, int valueType, const void* value, int, int object, in
         case kSymbol:
             if (valueType == kInteger || valueType == kSymbol)
                 v.i = *static_cast<const int*>(value);
-            else if (valueType == kReal)
+            else if (valueType == kText && it.p->dataType == kSymbol && !it.p->listSource.empty()) {
+                // A name for a list filled at run time: the entry of that
+                // name when the list in force (or the definition) holds it,
+                // else the name is kept as a text.
+                const std::string text = static_cast<const char*>(value);
+                const char* end = text.data() + text.size();
+                const auto whole = std::from_chars(text.data(), end, v.i);
+                if ((text.empty() || whole.ec != std::errc() || whole.ptr != end) &&
+                    !SymbolValueByText(SymbolsOf(id - it.element, it), text, &v.i) &&
+                    !SymbolValueByText(&it.p->symbols, text, &v.i)) {
+                    v.type = kText;
+                    v.s = text;
+                }
+            } else if (valueType == kReal)
                 v.i = static_cast<int>(std::lround(*static_cast<const float*>(value)));
             else
                 return -1;
@@ -1456,6 +1520,7 @@ int ZIV_AddSymbol(long id, int value, const char* text) {
     for (const auto& sym : symbols)
         if (sym.value == value) return 0;
     symbols.push_back({value, text});
+    if (!it.p->listSource.empty()) ResolveKeptTextsOf(it.cls, *it.p);
     return 1;
 }
 

@@ -118,6 +118,20 @@ bool Convert(const PropertyDef& p, int storedType, Statement& q, int col, Value&
         case kSymbol:
             if (storedType == kText && sqlType == SQLITE_TEXT && NumberFromText(q.text(col), true, number)) {
                 v.i = static_cast<int>(number);
+            } else if (p.dataType == kSymbol && !p.listSource.empty() && storedType == kText &&
+                       sqlType == SQLITE_TEXT) {
+                // A name saved as a text before the property became a symbol
+                // of a list filled at run time: a definition symbol's text
+                // gives its value, any other name is kept as it stands.
+                const std::string text = q.text(col);
+                for (const Symbol& s : p.symbols)
+                    if (LowerAscii(s.text) == LowerAscii(text)) {
+                        v.i = s.value;
+                        return true;
+                    }
+                v.type = kText;
+                v.s = text;
+                return true;
             } else if (storedType == kReal && (sqlType == SQLITE_FLOAT || sqlType == SQLITE_INTEGER)) {
                 // A real saved before its property became an integer: kept when whole.
                 number = q.real(col);

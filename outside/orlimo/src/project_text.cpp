@@ -281,6 +281,25 @@ bool ReadText(const std::string& name, const std::string& text, Store& out, std:
                 ok = !value.quoted && WholeInt(value.text, v.i);
                 break;
             case kSymbol:
+                if (value.quoted && !p.listSource.empty()) {
+                    // A text saved for a list filled at run time: a number
+                    // is the symbol's value, a definition symbol's text its
+                    // value, anything else is kept as the text.
+                    ok = true;
+                    if (!WholeInt(value.text, v.i)) {
+                        bool named = false;
+                        for (const Symbol& s : p.symbols)
+                            if (!named && LowerAscii(s.text) == LowerAscii(value.text)) {
+                                v.i = s.value;
+                                named = true;
+                            }
+                        if (!named) {
+                            v.type = kText;
+                            v.s = value.text;
+                        }
+                    }
+                    break;
+                }
                 ok = !value.quoted && WholeInt(value.text, v.i);
                 if (ok && p.listSource.empty()) {  // a list filled at run time keeps any value
                     ok = false;
@@ -359,6 +378,7 @@ int ReadProjectTextFrom(const std::string& name, const std::string& text) {
     st.archived = false;  // an archive of the project before must not come back
     st.archive = Store();
     st.lastError.clear();
+    ResolveKeptSymbolTexts();
     return 1;
 }
 

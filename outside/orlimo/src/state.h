@@ -97,6 +97,13 @@ void Fail(const std::string& text);
 bool ValueFromText(const PropertyDef& p, const std::string& text, Value& out);
 std::string ValueToText(const Value& v, int decimals = -1);
 
+// A symbol property whose list is filled at run time may hold a text (a
+// file or entry name saved before the list was filled, or one the list
+// lacks): it is kept as it stands. This turns every such text that names an
+// entry of the list in force into that entry's symbol (after a project is
+// read and when a list gains symbols).
+void ResolveKeptSymbolTexts();
+
 // The project file (project_file.cpp).
 // fileVersion (when given) receives the database version the file's header names.
 bool ReadProject(const std::string& path, const OrlimoTypeMapEntry* typeMap, const OrlimoPropertyMapEntry* propMap,

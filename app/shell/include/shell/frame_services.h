@@ -161,6 +161,13 @@ void DisplayVetraHelpTopic(const std::string& path);
 // with the values that follow; false when the property is not known.
 bool LoadFileSymbolList(const std::string& property, const std::string& folder, const std::string& pattern,
                         const std::string& prompt, int firstValue);
+// The wizard's symbols taken from the main component library: the library
+// materials of the construction layers (values 1 on in the library's order,
+// then the resistance layers 1010 and 1011) and the library schedules of the
+// thermostat choices (values 1 on). A list the library holds no entry for
+// keeps what it had. Answers the number of properties filled; -1 when the
+// library cannot be opened.
+int FillLibrarySymbolLists();
 // The component and fill-pattern bitmaps (397-405, 409-422, 655-662), once
 // for the process; those the program's images lack stay empty. Returns 1.
 int LoadComponentBitmaps();
