@@ -1130,6 +1130,11 @@ bool Assign(const Statement& st, const std::string& where) {
             text = os.str();
         }
         stored = ZIV_SetBDData(id, orlimo::kText, text.c_str(), 0, -1, ORLIMO_STATUS_RULE_DEFAULT);
+    } else if (v.isText()) {
+        // A text for a symbol: the database takes it as the name of one of the
+        // list's entries, or keeps it as it stands where the list is filled at
+        // run time (a file or rate name); any other refuses it.
+        stored = ZIV_SetBDData(id, orlimo::kText, v.asText().c_str(), 0, -1, ORLIMO_STATUS_RULE_DEFAULT);
     } else if (v.isNumber()) {
         // A result the property's type cannot hold (not finite, or beyond a
         // float's or an integer's range) is refused rather than stored wrapped.
