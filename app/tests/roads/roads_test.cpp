@@ -3948,7 +3948,7 @@ TEST_F(Road, SkylightRatioOfTheOfficeWithTwoSkylights) {
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     for (const auto& b : boxLog_) EXPECT_EQ(b.find("Skylights must be defined"), std::string::npos) << b;
     float fraction = 0;
-    const long id = ZIV_GetDatabaseID("Proj:SRR_PR_BldgSRRFrac", 0);
+    const long id = ZIV_GetDatabaseID("Project:SRR_PR_BldgSRRFrac", 0);
     ASSERT_GT(id, 0);
     ASSERT_NE(ZIV_SetDataFloat(id, &fraction, 0), 0);
     EXPECT_NEAR(fraction, 80.0 / 6000.0, 1e-5);
