@@ -75,8 +75,8 @@ public:
 private:
     // Element [n] has the identifier of element [1] plus n - 1.
     static long Id(const std::string& p, int element) {
-        if (element <= 0) return ZIV_GetDatabaseID(("Proj:" + p).c_str(), 0);
-        const long first = ZIV_GetDatabaseID(("Proj:" + p + "[1]").c_str(), 0);
+        if (element <= 0) return ZIV_GetDatabaseID(("Project:" + p).c_str(), 0);
+        const long first = ZIV_GetDatabaseID(("Project:" + p + "[1]").c_str(), 0);
         return first > 0 ? first + element - 1 : first;
     }
 };

@@ -3904,24 +3904,56 @@ TEST_F(SimulationRoad, ParametricSeriesCancelledFromTheProgressWindow) {
 }
 
 // Tools > Perform Skylight Parametric Analysis on the office: enabled with the
-// reporting ruleset loaded; the shipped ruleset has no skylight rules, which
-// the command says (naming the ruleset file) rather than calling the office
-// a building without skylights; in results mode the command is off.
+// reporting ruleset loaded; the office has no skylights, which the command
+// says; in results mode the command is off.
 TEST_F(Road, SkylightAnalysisFromTheToolsMenu) {
     CreateTheOffice();
     ASSERT_NE(App().m_pReportKelvoBase, nullptr);
     Frame()->UpdateCommandUi();
     ASSERT_NE(Frame()->Action(33098), nullptr);
     EXPECT_TRUE(Frame()->Action(33098)->isEnabled());
-    ExpectBox("holds no skylight analysis rules", platform::IDOK);
+    ExpectBox("Skylights must be defined in the baseline building description", platform::IDOK);
     ChooseMenu("Tools", "Perform Skylight Parametric Analysis");
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     ASSERT_EQ(boxLog_.size(), 1u);
-    EXPECT_NE(boxLog_[0].find("Reporting"), std::string::npos) << boxLog_[0];
     shell::g_nProgramMode = 1;
     Frame()->UpdateCommandUi();
     EXPECT_FALSE(Frame()->Action(33098)->isEnabled());
     shell::g_nProgramMode = 0;
+}
+
+// The same command on a copy of the office with two skylights, 4 x 5 ft on
+// the South roof and 6 x 10 ft on the Core roof: 80 ft2 over the 6,000 ft2
+// of the five spaces' tops, so the building's ratio kept in the project is
+// 80 / 6,000 = 0.01333.
+TEST_F(Road, SkylightRatioOfTheOfficeWithTwoSkylights) {
+    std::ifstream in(Source() + "/examples/office.inp");
+    std::string office((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto insertAfter = [&office](const std::string& line, const std::string& add) {
+        const auto at = office.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        office.insert(office.find('\n', at) + 1, add);
+    };
+    insertAfter("\"South-Roof\" = ROOF", "\"South-Sky\" = WINDOW GLASS-TYPE = \"Glass\" X = 10 Y = 5 HEIGHT = 4 WIDTH = 5 ..\n");
+    insertAfter("\"Core-Roof\" = ROOF", "\"Core-Sky\" = WINDOW GLASS-TYPE = \"Glass\" X = 20 Y = 10 HEIGHT = 6 WIDTH = 10 ..\n");
+    const fs::path dir = fs::temp_directory_path() / ("road-skylit-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string copy = (dir / "skylit.inp").string();
+    std::ofstream(copy) << office;
+    CreateTheOffice(copy);
+    Frame()->UpdateCommandUi();
+    ASSERT_TRUE(Frame()->Action(33098)->isEnabled());
+    ExpectBox("", platform::IDOK);
+    ChooseMenu("Tools", "Perform Skylight Parametric Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    for (const auto& b : boxLog_) EXPECT_EQ(b.find("Skylights must be defined"), std::string::npos) << b;
+    float fraction = 0;
+    const long id = ZIV_GetDatabaseID("Project:SRR_PR_BldgSRRFrac", 0);
+    ASSERT_GT(id, 0);
+    ASSERT_NE(ZIV_SetDataFloat(id, &fraction, 0), 0);
+    EXPECT_NEAR(fraction, 80.0 / 6000.0, 1e-5);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 // With [preferences] HourlyResultsStorage naming "LumatraceCSV" and the

@@ -8,6 +8,7 @@
 // (450), Core-Z 2000 (70 x 30 = 2,100): 6,000 ft2 and 6,000 cfm in all.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -186,3 +187,66 @@ TEST_F(ReportLists, TheShippedRulesetReportsTheOfficesSystem) {
 }
 
 }  // namespace
+
+// The skylight-to-roof ratio lists of the shipped ruleset over a copy of the
+// office with two skylights: "South-Sky" 4 x 5 = 20 ft2 on the South roof
+// and "Core-Sky" 6 x 10 = 60 ft2 on the Core roof; the roofs are the tops of
+// the five box spaces, 1,500 + 450 + 1,500 + 450 + 2,100 = 6,000 ft2. So the
+// ratio is 80 / 6,000 = 1.333 %; at twice the area 2.667 % with each side
+// scaled by the square root of 2; at 0 no skylight area is left. The wall
+// windows (on SPACE-V1 .. V4 walls) are not skylights.
+TEST(SkylightLists, TheShippedRulesetScalesTheOfficesSkylights) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tesmar-srr-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ifstream in(SourceDir() + "/examples/office.inp");
+    std::string office((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto insertAfter = [&office](const std::string& line, const std::string& add) {
+        const auto at = office.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        office.insert(office.find('\n', at) + 1, add);
+    };
+    insertAfter("\"South-Roof\" = ROOF", "\"South-Sky\" = WINDOW GLASS-TYPE = \"Glass\" X = 10 Y = 5 HEIGHT = 4 WIDTH = 5 ..\n");
+    insertAfter("\"Core-Roof\" = ROOF", "\"Core-Sky\" = WINDOW GLASS-TYPE = \"Glass\" X = 20 Y = 10 HEIGHT = 6 WIDTH = 10 ..\n");
+    const std::string copy = (dir / "office-sky.inp").string();
+    std::ofstream(copy) << office;
+    cindrel::ReadOptions o;
+    cindrel::ReadResult r;
+    auto m = cindrel::ReadModel(BinDir() + "/VetraKey.bin", copy, o, &r);
+    ASSERT_TRUE(m);
+    cindrel::Model* model = m.get();
+    cindrel::InstallModel(std::move(m));
+    CKelvoBaseClass base;
+    int ok = 0;
+    ASSERT_EQ(base.Kv_RuleProcRead(BinDir() + "/Rules/Reporting.bin", 1, &ok), 1) << base.GetLastRulesetError();
+    std::string message;
+    const auto ratio = [&]() {
+        EXPECT_EQ(base.EvalRuleList("rl_CalcBldgSRR", 0, message), 0) << message;
+        float pct = -1;
+        EXPECT_EQ(base.GetRulesetVariableFloat(0, 0, "rvSRR_BldgSRRPct", &pct), 1);
+        return pct;
+    };
+    EXPECT_NEAR(ratio(), 100.0 * 80 / 6000, 1e-4);
+    ASSERT_EQ(base.EvalRuleList("rl_SRRInit", 0, message), 0) << message;
+    float kept = 0;
+    EXPECT_EQ(base.GetRulesetVariableFloat(model->CommandIndex("WINDOW"), model->NameToReference("Core-Sky"), "rvSRR_DesWidth", &kept), 1);
+    EXPECT_FLOAT_EQ(kept, 10.0f);
+    const auto size = [&](const char* window, const char* keyword) {
+        const int ref = model->NameToReference(window);
+        return model->Get(ref, model->KeywordIndex(model->CommandOfReference(ref), keyword, 1), 0).number;
+    };
+    const struct {
+        double fraction, pct;
+    } cases[] = {{2.0, 100.0 * 160 / 6000}, {0.25, 100.0 * 20 / 6000}, {1.0, 100.0 * 80 / 6000}, {0.0, 0.0}};
+    for (const auto& c : cases) {
+        base.SetRulesetVariable(0, 0, "rvSRR_PERCENTAGE_AREA", c.fraction);
+        ASSERT_EQ(base.EvalRuleList("rl_SRRSetupRun", 0, message), 0) << message;
+        EXPECT_EQ(message, "");
+        EXPECT_NEAR(size("South-Sky", "HEIGHT"), 4 * std::sqrt(c.fraction), 1e-4) << c.fraction;
+        EXPECT_NEAR(size("Core-Sky", "WIDTH"), 10 * std::sqrt(c.fraction), 1e-4) << c.fraction;
+        EXPECT_NEAR(size("South-V1-Win", "WIDTH"), 90, 1e-6) << c.fraction;
+        EXPECT_NEAR(ratio(), c.pct, 1e-3) << c.fraction;
+    }
+    cindrel::InstallModel(nullptr);
+    fs::remove_all(dir);
+}
