@@ -352,7 +352,9 @@ TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
         d.accept();
     });
     ChooseMenu("File", "Print...");
-    ASSERT_TRUE(WaitUntil([this, &pdf] { return ScriptsDone() && fs::exists(pdf) && fs::file_size(pdf) > 1000; }))
+    // The print dialogs take seconds to come up on a loaded display server.
+    ASSERT_TRUE(WaitUntil([this, &pdf] { return ScriptsDone() && fs::exists(pdf) && fs::file_size(pdf) > 1000; },
+                          30000))
         << "nothing printed to " << pdf;
     EXPECT_EQ(PdfPages(pdf), 1);
     int previewPages = -1;
@@ -365,7 +367,7 @@ TEST_F(View3dRoad, ThreeDPageOfTheOfficeOnADisplay) {
         d.reject();
     });
     ChooseMenu("File", "Print Preview");
-    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 30000));
     EXPECT_EQ(previewPages, 1);
     EXPECT_EQ(page->RenderedImage().pixel(1, 1), qRgb(0, 0, 0)) << "the screen keeps its black";
 
