@@ -228,13 +228,12 @@ void ProgramRoad::ChooseMenu(const QString& title, const std::string& item) {
             OnMenu(item);
             const std::size_t waiting = menus_.size();
             // A busy X display now and then closes the menu the click opened
-            // before it shows (its pointer grab refused): the user clicks
-            // again.
-            for (int click = 0; click < 3; ++click) {
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
-                if (WaitUntil([this, waiting] { return menus_.size() < waiting || QApplication::activePopupWidget(); },
-                              2000))
-                    break;
+            // before it shows, or before its item is chosen (its pointer grab
+            // refused): the user clicks again, until the item is chosen.
+            for (int click = 0; click < 5 && menus_.size() >= waiting; ++click) {
+                if (!QApplication::activePopupWidget())
+                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+                WaitUntil([this, waiting] { return menus_.size() < waiting; }, 2000);
             }
             Settle();
             return;
