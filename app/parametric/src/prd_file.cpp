@@ -191,7 +191,10 @@ std::string CParametricComponent::Read(util::CZqTextFile& f, int version, std::v
     } else {
         command = CommandNumberOf(commandName);
     }
-    if (command < 1) f.Throw(27, commandName);
+    // A name the dictionary resolves to a command it has no full name for
+    // could not be written back (the writer names the command in full): it
+    // is refused as an unknown command.
+    if (command < 1 || CommandFullName(command).empty()) f.Throw(27, commandName);
     Command = command;
     if (doc) {
         auto found = doc->m_readCache.typeNames.find(command);
