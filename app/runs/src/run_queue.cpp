@@ -139,6 +139,7 @@ void CRunQueue::childEnded(int index, int exitCode, bool crashed) {
     if (onProgress) onProgress(runs_[i].caption, finished_, Count());
     deliverInOrder();
     launchMore();
+    if (finished_ >= Count() && waitLoop_) waitLoop_->quit();
 }
 
 void CRunQueue::deliverInOrder() {
@@ -192,6 +193,7 @@ bool CRunQueue::WaitForAll(int timeoutMs) {
         return true;
     }
     QEventLoop loop;
+    waitLoop_ = &loop;
     QTimer poll;
     connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
         if (finished_ >= Count()) loop.quit();
@@ -208,6 +210,7 @@ bool CRunQueue::WaitForAll(int timeoutMs) {
         limit.start(timeoutMs);
     }
     loop.exec();
+    waitLoop_ = nullptr;
     deliverInOrder();
     return !timedOut;
 }

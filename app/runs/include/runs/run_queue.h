@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class QEventLoop;
 class QProcess;
 
 namespace runs {
@@ -88,6 +89,8 @@ private:
     std::vector<bool> ended_, killed_;
     int next_ = 0, finished_ = 0, delivered_ = 0, maxRunning_ = 0;
     bool aborted_ = false;
+    // The loop WaitForAll runs, left as soon as the last run ends.
+    QEventLoop* waitLoop_ = nullptr;
 };
 
 class CProgressWnd;
