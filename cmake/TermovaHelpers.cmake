@@ -9,6 +9,12 @@ set(TERMOVA_EPW_DIR "${CMAKE_SOURCE_DIR}/data/weather/epw")
 # they are built with everything; otherwise each is still defined but left out
 # of "all", so `cmake --build build --target <name>_bench` builds one alone.
 option(TERMOVA_BENCHMARKS "Build the Google Benchmark programs with everything" OFF)
+# TERMOVA_BENCH_O0 compiles the benchmark programs' own code at -O0 (the
+# libraries they time keep the build's level): for a build that only keeps
+# them compiling, as CI's plain pass does, which then compiles them in about
+# two thirds of the time. Their figures are then not to be trusted: leave it
+# off to time anything.
+option(TERMOVA_BENCH_O0 "Compile the benchmark programs' own code at -O0 (to keep them compiling, not to time)" OFF)
 
 # One precompiled GoogleTest/GoogleMock header for every test program (those
 # headers are most of a test file's compile time); on by default with GCC and clang. Each test reuses
@@ -133,9 +139,10 @@ endfunction()
 # copy with its own flags (the Qt modules it links differ), so the header is
 # always valid for it; the test programs keep the shared GoogleTest header.
 # Building the header costs 7-15 s, about what it saves on four files (2 s
-# each), so a target of fewer than TERMOVA_QT_PCH_MIN_SOURCES C++ files (most
-# benchmarks and the small libraries of one or two dialogs) compiles without
-# it. TERMOVA_QT_PCH=OFF compiles them all without it.
+# each), so a target the compiler runs on fewer than
+# TERMOVA_QT_PCH_MIN_SOURCES times (most benchmarks and the small libraries of
+# one or two dialogs; in a unity build, most targets of fewer than 40
+# sources) compiles without it. TERMOVA_QT_PCH=OFF compiles them all without it.
 option(TERMOVA_QT_PCH "Precompile the Qt Widgets headers of the program's libraries" ON)
 set(TERMOVA_QT_PCH_MIN_SOURCES 5 CACHE STRING
   "Fewest C++ files a Qt library or program needs to get the precompiled Qt header")
@@ -145,6 +152,36 @@ set(TERMOVA_QT_PCH_HEADERS
   <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QComboBox>
   <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <QtWidgets/QLabel> <QtWidgets/QCheckBox>
   <string> <vector> <map> <memory> <functional> <algorithm>)
+
+# The number of files the compiler runs on for a target's C++ sources: the
+# sources themselves, or in a unity build those left out of the unity files
+# (cmake/unity-alone.txt) plus one file for each batch of the others. A
+# precompiled header saves its parse once per such file.
+function(_termova_compiled_files target out)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+  list(LENGTH sources count)
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(unity)
+    get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+    if(NOT batch)
+      set(batch 8)
+    endif()
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(alone 0)
+    foreach(s IN LISTS sources)
+      if(NOT IS_ABSOLUTE "${s}")
+        set(s "${source_dir}/${s}")
+      endif()
+      get_source_file_property(skip "${s}" TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+      if(skip)
+        math(EXPR alone "${alone} + 1")
+      endif()
+    endforeach()
+    math(EXPR count "${alone} + (${count} - ${alone} + ${batch} - 1) / ${batch}")
+  endif()
+  set(${out} ${count} PARENT_SCOPE)
+endfunction()
 
 # The libraries and programs of a folder and those below it.
 function(_termova_folder_targets folder out)
@@ -203,9 +240,11 @@ function(termova_qt_pch_in_folders)
     endif()
     get_target_property(reuse ${t} PRECOMPILE_HEADERS_REUSE_FROM)
     get_target_property(own ${t} PRECOMPILE_HEADERS)
-    get_target_property(sources ${t} SOURCES)
-    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
-    list(LENGTH sources count)
+    get_target_property(none ${t} TERMOVA_NO_PCH)
+    if(none)
+      continue()
+    endif()
+    _termova_compiled_files(${t} count)
     if(reuse STREQUAL "termova_test_pch")
       # A test program that compiles with the Qt Widgets headers' usage
       # requirements takes the tests' header with the Qt headers in it.
@@ -344,7 +383,14 @@ function(termova_add_gtest name)
   endif()
   if(TERMOVA_TEST_PCH)
     target_compile_options(${name} PRIVATE -fPIC)
-    if(own_level)
+    # A header of its own pays only over several compiled files: a unity
+    # build compiles up to eight sources as one, so a slow test of three
+    # such files or fewer parses the GoogleTest headers fewer times than
+    # building the header would cost (4-5 s against 1-2 s a file).
+    list(LENGTH ARG_SOURCES source_count)
+    if(own_level AND CMAKE_UNITY_BUILD AND source_count LESS_EQUAL 24)
+      set_target_properties(${name} PROPERTIES TERMOVA_NO_PCH ON)
+    elseif(own_level)
       target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     else()
       _termova_test_pch_host()
@@ -368,6 +414,9 @@ function(termova_add_benchmark name)
       add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    if(TERMOVA_BENCH_O0)
+      target_compile_options(${name} PRIVATE -O0)
+    endif()
   endif()
 endfunction()
 

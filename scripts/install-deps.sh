@@ -11,6 +11,8 @@ packages=(
   # the sanitizer pass and the fuzz programs (one clang build, .ci/run and
   # scripts/fuzz.sh): clang and its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
+  # the linker CI's builds use (.ci/run)
+  lld
   # the system's own dependencies
   zlib1g-dev libjpeg-dev libpng-dev
   libvtk9-dev libvtk9-qt-dev
