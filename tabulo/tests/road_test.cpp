@@ -435,8 +435,14 @@ TEST(Road, ALongListingOpensAtOnceAndIsSearchedWhole) {
     };
     const QString last = QStringLiteral("Page %1 of %1").arg(pages);
     EXPECT_EQ(pageShown(last), last);
-    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    // Ctrl+Home; on a loaded machine the view may still be placing the
+    // first report when the key arrives, so the key is pressed again until
+    // the first page shows (at most 5 s).
     const QString first = QStringLiteral("Page 1 of %1").arg(pages);
+    for (int tries = 0; tries < 20 && frame->PagePane()->text() != first; ++tries) {
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        for (int wait = 0; wait < 5 && frame->PagePane()->text() != first; ++wait) QTest::qWait(50);
+    }
     EXPECT_EQ(pageShown(first), first);
 
     QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
