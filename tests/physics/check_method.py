@@ -54,7 +54,10 @@ def figures_of(held, floating):
             "lowest": floating.t_min, "highest": floating.t_max}
 
 
-def check(box, epw, workdir, heat_tol=0.10, temp_tol=2.0, sum_heat_tol=0.03, sum_temp_tol=1.0):
+def check(box, epw, workdir, heat_tol=0.10, temp_tol=2.0, sum_heat_tol=0.03, sum_temp_tol=1.0, verbose=True):
+    """Returns the figures that fail (empty when all hold) and the figures:
+    {"engine", "twin", "superposition": {figure: value}, "variants": [(name,
+    {figure: value})]}."""
     site, hours = weather.read_epw(epw)
     _, row = check_boxes.compare_box(box, epw, workdir, verbose=False)
     eng = {k: row[k][0] for k in FIGURES}
@@ -65,8 +68,9 @@ def check(box, epw, workdir, heat_tol=0.10, temp_tol=2.0, sum_heat_tol=0.03, sum
     for name, kw in VARIANTS:
         resp = method.responses(box, site, hours, "adiabatic", inside_radiant=kw["inside_radiant"])
         variants.append((name, figures_of(year.run(False, resp=resp, **kw), year.run(True, resp=resp, **kw))))
-    print("%s, %s box, exterior absorptance %.1f:" % (site.name, box.name, box.absorptance))
-    print("  %-8s %8s %8s %8s  %s" % ("", "engine", "twin", "twin-sup", "  ".join(n for n, _ in variants)))
+    out = print if verbose else (lambda *a: None)
+    out("%s, %s box, exterior absorptance %.1f:" % (site.name, box.name, box.absorptance))
+    out("  %-8s %8s %8s %8s  %s" % ("", "engine", "twin", "twin-sup", "  ".join(n for n, _ in variants)))
     failed = []
 
     def scale(k, ref):
@@ -87,15 +91,15 @@ def check(box, epw, workdir, heat_tol=0.10, temp_tol=2.0, sum_heat_tol=0.03, sum
         ok3 = abs(twin_dev) <= tol + bound
         unit = "%" if k in ("heating", "cooling") else "K"
         f = 100.0 if unit == "%" else 1.0
-        print("  %-8s %8.2f %8.2f %8.2f  %s" % (k, e, t, x, "  ".join("%8.2f" % v for v in vals)))
-        print("           superposition %+.2f %s %s; engine against the method's span %+.2f %s %s;"
+        out("  %-8s %8.2f %8.2f %8.2f  %s" % (k, e, t, x, "  ".join("%8.2f" % v for v in vals)))
+        out("           superposition %+.2f %s %s; engine against the method's span %+.2f %s %s;"
               " engine against the twin %+.2f %s within %.2f %s %s"
               % (f * sup_dev, unit, "ok" if ok1 else "FAILS", f * span_dev, unit, "ok" if ok2 else "FAILS",
                  f * twin_dev, unit, f * (tol + bound), unit, "ok" if ok3 else "FAILS"))
         for good, what in ((ok1, "superposition"), (ok2, "method"), (ok3, "twin")):
             if not good:
                 failed.append("%s %s" % (k, what))
-    return failed
+    return failed, {"engine": eng, "twin": full, "superposition": exact, "variants": variants}
 
 
 def main(argv):
@@ -107,7 +111,7 @@ def main(argv):
     args = ap.parse_args(argv)
     box = [b for b in boxes.standard_boxes() if b.name == args.box][0]
     box.absorptance = args.absorptance
-    failed = check(box, engine.epw_path(args.epw), args.workdir)
+    failed, _ = check(box, engine.epw_path(args.epw), args.workdir)
     if failed:
         print("FAILS: " + ", ".join(failed))
     return 1 if failed else 0
