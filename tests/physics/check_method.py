@@ -30,6 +30,10 @@ Three checks per box and climate:
    method's shown bound: the farthest the method's variants move that
    figure from the twin.
 
+Printed as well, not checked: the engine's room model with the engine's
+long-wave loss to the sky, the nearest the twin's constructions come to the
+engine's whole method.
+
 Exits 1 when a figure fails."""
 
 import argparse
@@ -68,9 +72,17 @@ def check(box, epw, workdir, heat_tol=0.10, temp_tol=2.0, sum_heat_tol=0.03, sum
     for name, kw in VARIANTS:
         resp = method.responses(box, site, hours, "adiabatic", inside_radiant=kw["inside_radiant"])
         variants.append((name, figures_of(year.run(False, resp=resp, **kw), year.run(True, resp=resp, **kw))))
+    # For the record, not checked: the engine's room model with the engine's
+    # long-wave loss to the sky (cos(tilt / 2) of the view factor's, the
+    # windows' sky term), the nearest the twin's constructions come to the
+    # engine's whole method.
+    sky = method.MethodYear(box, site, hours, engine_sky=True)
+    kw = VARIANTS[-1][1]
+    replica = figures_of(sky.run(False, resp=resp, **kw), sky.run(True, resp=resp, **kw))
     out = print if verbose else (lambda *a: None)
     out("%s, %s box, exterior absorptance %.1f:" % (site.name, box.name, box.absorptance))
-    out("  %-8s %8s %8s %8s  %s" % ("", "engine", "twin", "twin-sup", "  ".join(n for n, _ in variants)))
+    out("  %-8s %8s %8s %8s  %s;  with the engine's sky" % ("", "engine", "twin", "twin-sup",
+                                                             "  ".join(n for n, _ in variants)))
     failed = []
 
     def scale(k, ref):
@@ -91,7 +103,7 @@ def check(box, epw, workdir, heat_tol=0.10, temp_tol=2.0, sum_heat_tol=0.03, sum
         ok3 = abs(twin_dev) <= tol + bound
         unit = "%" if k in ("heating", "cooling") else "K"
         f = 100.0 if unit == "%" else 1.0
-        out("  %-8s %8.2f %8.2f %8.2f  %s" % (k, e, t, x, "  ".join("%8.2f" % v for v in vals)))
+        out("  %-8s %8.2f %8.2f %8.2f  %s;  %8.2f" % (k, e, t, x, "  ".join("%8.2f" % v for v in vals), replica[k]))
         out("           superposition %+.2f %s %s; engine against the method's span %+.2f %s %s;"
               " engine against the twin %+.2f %s within %.2f %s %s"
               % (f * sup_dev, unit, "ok" if ok1 else "FAILS", f * span_dev, unit, "ok" if ok2 else "FAILS",
@@ -99,7 +111,7 @@ def check(box, epw, workdir, heat_tol=0.10, temp_tol=2.0, sum_heat_tol=0.03, sum
         for good, what in ((ok1, "superposition"), (ok2, "method"), (ok3, "twin")):
             if not good:
                 failed.append("%s %s" % (k, what))
-    return failed, {"engine": eng, "twin": full, "superposition": exact, "variants": variants}
+    return failed, {"engine": eng, "twin": full, "superposition": exact, "variants": variants, "replica": replica}
 
 
 def main(argv):

@@ -80,6 +80,24 @@ def table(workdir, processes):
         out.append("| %s | %s | %.1f | %s | %s | %s | %s |" % (
             city, name, absorptance, three("heating", "%.2f"), three("cooling", "%.2f"), three("lowest", "%.1f"),
             three("highest", "%.1f")))
+    # The method's variants one by one for the sunny boxes of the strong outside.
+    chosen = [(c, n, m) for c, n, a, r, f, m in rows
+              if m is not None and a == 0.6 and n in ("light-south", "heavy-south")]
+    out += ["", "The method's variants one by one (heating and cooling MBtu, lowest and highest free C):", "",
+            "| variant | " + " | ".join("%s %s" % (c, n) for c, n, _ in chosen) + " |",
+            "|---|" + "---|" * len(chosen)]
+
+    def cells(get):
+        return " | ".join("%.2f %.2f %.1f %.1f" % tuple(get(m)[k] for k in check_method.FIGURES)
+                          for _, _, m in chosen)
+    named = [("the twin", lambda m: m[1]["twin"]),
+             ("far sides to the outdoors (superposition)", lambda m: m[1]["superposition"])]
+    for i, (vname, _) in enumerate(check_method.VARIANTS):
+        named.append(("far sides adiabatic, " + vname, lambda m, i=i: m[1]["variants"][i][1]))
+    named += [("the same with the engine's sky (not checked)", lambda m: m[1]["replica"]),
+              ("the engine", lambda m: m[1]["engine"])]
+    for vname, get in named:
+        out.append("| %s | %s |" % (vname, cells(get)))
     return "\n".join(out)
 
 
