@@ -30,9 +30,9 @@ Three checks per box and climate:
    method's shown bound: the farthest the method's variants move that
    figure from the twin.
 
-Printed as well, not checked: the engine's room model with the engine's
-long-wave loss to the sky, the nearest the twin's constructions come to the
-engine's whole method.
+Printed as well with --with-engine-sky, not checked: the engine's room model
+with the engine's long-wave loss to the sky, the nearest the twin's
+constructions come to the engine's whole method.
 
 Exits 1 when a figure fails."""
 
@@ -58,7 +58,8 @@ def figures_of(held, floating):
             "lowest": floating.t_min, "highest": floating.t_max}
 
 
-def check(box, epw, workdir, heat_tol=0.10, temp_tol=2.0, sum_heat_tol=0.03, sum_temp_tol=1.0, verbose=True):
+def check(box, epw, workdir, heat_tol=0.10, temp_tol=2.0, sum_heat_tol=0.03, sum_temp_tol=1.0, verbose=True,
+          with_replica=False):
     """Returns the figures that fail (empty when all hold) and the figures:
     {"engine", "twin", "superposition": {figure: value}, "variants": [(name,
     {figure: value})]}."""
@@ -72,17 +73,19 @@ def check(box, epw, workdir, heat_tol=0.10, temp_tol=2.0, sum_heat_tol=0.03, sum
     for name, kw in VARIANTS:
         resp = method.responses(box, site, hours, "adiabatic", inside_radiant=kw["inside_radiant"])
         variants.append((name, figures_of(year.run(False, resp=resp, **kw), year.run(True, resp=resp, **kw))))
-    # For the record, not checked: the engine's room model with the engine's
-    # long-wave loss to the sky (cos(tilt / 2) of the view factor's, the
-    # windows' sky term), the nearest the twin's constructions come to the
-    # engine's whole method.
-    sky = method.MethodYear(box, site, hours, engine_sky=True)
-    kw = VARIANTS[-1][1]
-    replica = figures_of(sky.run(False, resp=resp, **kw), sky.run(True, resp=resp, **kw))
+    # For the record, not checked (with_replica): the engine's room model with
+    # the engine's long-wave loss to the sky (cos(tilt / 2) of the view
+    # factor's, the windows' sky term), the nearest the twin's constructions
+    # come to the engine's whole method.
+    replica = {k: float("nan") for k in FIGURES}
+    if with_replica:
+        sky = method.MethodYear(box, site, hours, engine_sky=True)
+        kw = VARIANTS[-1][1]
+        replica = figures_of(sky.run(False, resp=resp, **kw), sky.run(True, resp=resp, **kw))
     out = print if verbose else (lambda *a: None)
     out("%s, %s box, exterior absorptance %.1f:" % (site.name, box.name, box.absorptance))
-    out("  %-8s %8s %8s %8s  %s;  with the engine's sky" % ("", "engine", "twin", "twin-sup",
-                                                             "  ".join(n for n, _ in variants)))
+    out("  %-8s %8s %8s %8s  %s%s" % ("", "engine", "twin", "twin-sup", "  ".join(n for n, _ in variants),
+                                      ";  with the engine's sky" if with_replica else ""))
     failed = []
 
     def scale(k, ref):
@@ -103,7 +106,8 @@ def check(box, epw, workdir, heat_tol=0.10, temp_tol=2.0, sum_heat_tol=0.03, sum
         ok3 = abs(twin_dev) <= tol + bound
         unit = "%" if k in ("heating", "cooling") else "K"
         f = 100.0 if unit == "%" else 1.0
-        out("  %-8s %8.2f %8.2f %8.2f  %s;  %8.2f" % (k, e, t, x, "  ".join("%8.2f" % v for v in vals), replica[k]))
+        out("  %-8s %8.2f %8.2f %8.2f  %s%s" % (k, e, t, x, "  ".join("%8.2f" % v for v in vals),
+                                              (";  %8.2f" % replica[k]) if with_replica else ""))
         out("           superposition %+.2f %s %s; engine against the method's span %+.2f %s %s;"
               " engine against the twin %+.2f %s within %.2f %s %s"
               % (f * sup_dev, unit, "ok" if ok1 else "FAILS", f * span_dev, unit, "ok" if ok2 else "FAILS",
@@ -120,10 +124,12 @@ def main(argv):
     ap.add_argument("--box", required=True)
     ap.add_argument("--absorptance", type=float, default=0.6)
     ap.add_argument("--workdir", default="physics-method")
+    ap.add_argument("--with-engine-sky", action="store_true",
+                    help="print the engine's room model with the engine's sky as well (not checked)")
     args = ap.parse_args(argv)
     box = [b for b in boxes.standard_boxes() if b.name == args.box][0]
     box.absorptance = args.absorptance
-    failed, _ = check(box, engine.epw_path(args.epw), args.workdir)
+    failed, _ = check(box, engine.epw_path(args.epw), args.workdir, with_replica=args.with_engine_sky)
     if failed:
         print("FAILS: " + ", ".join(failed))
     return 1 if failed else 0

@@ -35,7 +35,8 @@ def one(job):
     failed, row = check_boxes.compare_box(box, engine.epw_path(epw), where, verbose=False)
     by_method = None
     if failed:
-        by_method = check_method.check(box, engine.epw_path(epw), where + "-method", verbose=False)
+        by_method = check_method.check(box, engine.epw_path(epw), where + "-method", verbose=False,
+                                       with_replica=True)
     return city, box_name, absorptance, row, failed, by_method
 
 
