@@ -24,10 +24,10 @@ nothing but the twin's finite-difference constructions:
 - each hour the air temperature that balances (free floating), or the
   set-point and the heat it takes when that lies outside them.
 
-The responses are used as they come out of the twin (hour by hour until they
-settle) or, with `fit=True`, as second-order weighting factors
+The responses are used as second-order weighting factors fitted to them
 (Q_t = v0 q_t + v1 q_(t-1) + v2 q_(t-2) + w1 Q_(t-1) + w2 Q_(t-2), steady gain
-kept) fitted to them.  With `backs="outdoors"` the variant reproduces the
+kept), the form the method uses, or with `fit=False` as they come out of the
+twin (hour by hour until they settle).  With `backs="outdoors"` the variant reproduces the
 full twin (the superposition is exact but for the hourly air steps and the
 films' small dependence on the room); with `backs="adiabatic"` it shows what
 the method's assumption alone does to the same room."""
