@@ -30,6 +30,16 @@ Three checks per box and climate:
    method's shown bound: the farthest the method's variants move that
    figure from the twin.
 
+4. The engine's weighting factors on the sun: its hourly solar load (the
+   space's, at the reference temperature) against the sun let in turned into
+   load by the twin room's responses with the film split as the engine's
+   room model, fitted as second-order factors: the rms of the hourly
+   difference within 8 % of the rms load and the year's within 3 %.  The two
+   are the same room model built from the same layers by different cells
+   and fits (the fits' step responses follow their networks within 1 % of
+   the gain), and the engine puts the diffuse on the floor with the beam
+   where the twin spreads it by area.
+
 Printed as well with --with-engine-sky, not checked: the engine's room model
 with the engine's long-wave loss to the sky, the nearest the twin's
 constructions come to the engine's whole method.
@@ -59,7 +69,7 @@ def figures_of(held, floating):
 
 
 def check(box, epw, workdir, heat_tol=0.10, temp_tol=2.0, sum_heat_tol=0.03, sum_temp_tol=1.0, verbose=True,
-          with_replica=False):
+          with_replica=False, sun_tol=0.08):
     """Returns the figures that fail (empty when all hold) and the figures:
     {"engine", "twin", "superposition": {figure: value}, "variants": [(name,
     {figure: value})]}."""
@@ -82,11 +92,32 @@ def check(box, epw, workdir, heat_tol=0.10, temp_tol=2.0, sum_heat_tol=0.03, sum
         sky = method.MethodYear(box, site, hours, engine_sky=True)
         kw = VARIANTS[-1][1]
         replica = figures_of(sky.run(False, resp=resp, **kw), sky.run(True, resp=resp, **kw))
+    # The engine's hourly solar load (the space's, at its reference
+    # temperature) against the sun let in turned into load by the twin
+    # room's responses with the film split as the engine's room model.
+    sun_dev = sun_mean = None
+    if box.with_windows:
+        tag = "%s-a%02d-solar" % (box.name, round(box.absorptance * 10))
+        solar_run = engine.run_box(box, site, epw, workdir, tag, [("Loads", '"Box"', [9])])
+        eng_sun = [v * boxes.W_PER_BTUH for v in solar_run.hourly[("Box", 9)]]
+        split = method.responses(box, site, hours, "adiabatic", inside_radiant=VARIANTS[1][1]["inside_radiant"])
+        beam, spread = method.Convolver(split["beam"], True), method.Convolver(split["spread"], True)
+        ours = [beam.value(b) + spread.value(d) for b, d in year.held.sun_in][year.lead_n:]
+        rms = (sum(x * x for x in ours) / len(ours)) ** 0.5
+        sun_dev = (sum((a - b) ** 2 for a, b in zip(eng_sun, ours)) / len(ours)) ** 0.5 / rms
+        sun_mean = (sum(eng_sun) - sum(ours)) / sum(ours)
     out = print if verbose else (lambda *a: None)
     out("%s, %s box, exterior absorptance %.1f:" % (site.name, box.name, box.absorptance))
     out("  %-8s %8s %8s %8s  %s%s" % ("", "engine", "twin", "twin-sup", "  ".join(n for n, _ in variants),
                                       ";  with the engine's sky" if with_replica else ""))
     failed = []
+    if sun_dev is not None:
+        ok_sun = sun_dev <= sun_tol and abs(sun_mean) <= sum_heat_tol
+        out("  solar load hour by hour: engine against the twin room's responses (film split),"
+            " rms difference %.1f %% of the rms load, year %+.2f %%  %s"
+            % (100 * sun_dev, 100 * sun_mean, "ok" if ok_sun else "FAILS"))
+        if not ok_sun:
+            failed.append("solar load")
 
     def scale(k, ref):
         return max(abs(ref), 1.0) if k in ("heating", "cooling") else 1.0
