@@ -84,6 +84,9 @@ set(TERMOVA_LONG_TESTS
   # the wizard conversion's rates and holidays over five office years through
   # the real commands (46 s under the sanitizers)
   "^bricolar_rates_year_tests$"
+  # the engine against the weighting-factor method on the twin's constructions
+  # (year runs of the engine and the twin)
+  "^physics_method_"
 )
 
 # Tests that take longest under the sanitizers, longest first: ctest --parallel

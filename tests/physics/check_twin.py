@@ -13,6 +13,7 @@ import math
 import sys
 
 import boxes
+import method
 import twin
 import weather
 
@@ -96,12 +97,72 @@ def harmonic(amp_tol=0.02, phase_tol_h=0.25):
     return ok
 
 
+def method_responses(tol=1e-5, fit_tol=0.01):
+    """The room responses of the weighting-factor variant (method.py) in
+    the steady state, against the constructions' resistances in series: a
+    watt on the floor reaches the air whole with the far sides adiabatic,
+    and the share R_behind / (R_in + R_behind) of it with the far side
+    through the outside film (R_behind the layers and that film); held 1 K
+    above the far sides' node the air loses sum A / (R_in + R_layers +
+    R_out). The second-order fit keeps the steady gain and follows the
+    step response within 1 % of its largest value."""
+    site = weather.Site("steady", 40.0, -105.0, -7.0, 0.0)
+    hours = []
+    for i in range(24):
+        h = weather.Hour()
+        h.tdb, h.wind = 0.0, 4.0
+        hours.append(h)
+    ok = True
+    for box in boxes.standard_boxes()[::2]:
+        walls, _ = twin.build_walls(box)
+        r_out = [1.0 / method.nominal_outside_film(box, site, hours, w) for w in walls]
+        floor = [i for i, w in enumerate(walls) if w.surface.kind == "floor"][0]
+        opaque = sum(w.area for w in walls)
+
+        def share(i):
+            w = walls[i]
+            behind = w.r_total - boxes.INSIDE_FILM_R + r_out[i]
+            return behind / (boxes.INSIDE_FILM_R + behind)
+
+        want = {
+            ("adiabatic", "beam"): 1.0, ("adiabatic", "spread"): 1.0,
+            ("outdoors", "beam"): share(floor),
+            ("outdoors", "spread"): sum(walls[i].area / opaque * share(i) for i in range(len(walls))),
+            ("outdoors", "air"): sum(w.area / (w.r_total + r) for w, r in zip(walls, r_out)),
+        }
+        for backs in ("adiabatic", "outdoors"):
+            resp = method.responses(box, site, hours, backs)
+            for kind in ("beam", "spread", "air"):
+                if (backs, kind) not in want:
+                    continue
+                got, exp = sum(resp[kind]), want[(backs, kind)]
+                good = abs(got / exp - 1.0) <= tol
+                v0, v1, v2, w1, w2 = method.fit_second_order(resp[kind])
+                fit_gain = (v0 + v1 + v2) / (1.0 - w1 - w2)
+                # The fitted recursion's step response against the pulses'.
+                worst, acc, q, top = 0.0, 0.0, [0.0, 0.0], 0.0
+                for k, p in enumerate(resp[kind]):
+                    acc += p
+                    top = max(top, abs(acc))
+                    q.append(v0 + (v1 if k >= 1 else 0.0) + (v2 if k >= 2 else 0.0) + w1 * q[-1] + w2 * q[-2])
+                    worst = max(worst, abs(q[-1] - acc))
+                worst /= top
+                good_fit = abs(fit_gain / exp - 1.0) <= tol and worst <= fit_tol
+                ok = ok and good and good_fit
+                print("method responses %-11s %-9s %-6s steady %.6f (resistances %.6f)  %s;"
+                      " fit: gain %+.1e, step within %.4f  %s"
+                      % (box.name, backs, kind, got, exp, "ok" if good else "FAILS", fit_gain / exp - 1.0,
+                         worst, "ok" if good_fit else "FAILS"))
+    return ok
+
+
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--workdir", default=None)
     ap.parse_args(argv)
     ok = steady()
     ok = harmonic() and ok
+    ok = method_responses() and ok
     return 0 if ok else 1
 
 

@@ -176,27 +176,38 @@ class Result:
     pass
 
 
+def build_walls(box, inside_radiant=0.0):
+    """The box's opaque constructions (each surface less its glass) and its
+    windows as (surface, glass area)."""
+    walls = []
+    windows = []
+    for s in box.surfaces:
+        glass = sum(w * h for (_, _, _, w, h) in s.windows)
+        walls.append(Wall(s, box.layers[s.kind], s.gross - glass, boxes.INSIDE_FILM_R, box.absorptance,
+                          box.emissivity, inside_radiant))
+        if glass > 0:
+            windows.append((s, glass))
+    return walls, windows
+
+
 def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=14,
              record_hourly=True, infiltration="wind", film="mowitt", beam_to_floor=1.0,
-             radiant_fraction=0.5, sky_longwave=True, inside_radiant=0.0, engine_sky=False):
+             radiant_fraction=0.5, sky_longwave=True, inside_radiant=0.0, engine_sky=False,
+             transmitted=1.0):
     """Runs the year.  Returns a Result with heating and cooling (MBtu), the
     hourly room temperature (C), monthly transmitted solar (Btu) and, with
     record_hourly, the hourly balance terms (W): `balance` of the room air
     (surfaces, window, infiltration, convective gains, system, air storage,
     then the transmitted sun) and `room_balance` of the whole room (outside
     faces, window, infiltration, sun through the glass, gains, system,
-    storage)."""
+    storage).  `transmitted` scales the sun the glass lets in (0 leaves the
+    room without it; what the glass absorbs is kept); with record_hourly the
+    hourly beam and diffuse let in (W, before that scale) and the
+    conductance of the window and infiltration between the air and outdoors
+    (W/K) are kept in `sun_in` and `air_conductance`."""
     free = box.free if free is None else free
     dt = 3600.0 / substeps
-    walls = []
-    windows = []  # (surface, glass area)
-    for s in box.surfaces:
-        glass = sum(w * h for (_, _, _, w, h) in s.windows)
-        area = s.gross - glass
-        walls.append(Wall(s, box.layers[s.kind], area, boxes.INSIDE_FILM_R, box.absorptance,
-                          box.emissivity, inside_radiant))
-        if glass > 0:
-            windows.append((s, glass))
+    walls, windows = build_walls(box, inside_radiant)
     for w in walls:
         w.prepare(dt)
     opaque_area = sum(w.area for w in walls)
@@ -221,6 +232,8 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
     res.trans_month = [0.0] * 12
     res.balance = []
     res.room_balance = []
+    res.sun_in = []
+    res.air_conductance = []
     res.box = box
 
     def one_hour(h, record):
@@ -260,6 +273,10 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
                 r_sky = (0.84 * SIGMA * (1.0 + math.cos(s.tilt)) / 2.0 * (1.0 - e_sky) * tk ** 4
                          * math.cos(abs(s.tilt) / 2.0))
                 glass_abs_in -= r_sky * glass * u_win / h_win
+        if record and record_hourly:
+            res.sun_in.append((beam_in, diff_in))
+        beam_in *= transmitted
+        diff_in *= transmitted
         trans = beam_in + diff_in
         if record:
             res.trans_month[h.month - 1] += trans * WH_TO_BTU
@@ -267,6 +284,8 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
             g_inf = g_inf_nominal * h.wind * wind_scale
         else:
             g_inf = g_inf_nominal
+        if record and record_hourly:
+            res.air_conductance.append(g_win + g_inf)
         q_rad_gain = box.equipment_w * rad_frac
         q_conv = box.equipment_w * (1.0 - rad_frac) + glass_abs_in
         # Per unit area of each wall this hour.
