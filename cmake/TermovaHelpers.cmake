@@ -89,6 +89,8 @@ set(TERMOVA_LONG_TESTS
   "^physics_method_"
 )
 
+option(TERMOVA_SKIP_LONG_TESTS "Leave the test programs labelled long out of the build's default target" OFF)
+
 # Tests that take longest under the sanitizers, longest first: ctest --parallel
 # starts them first (it has no timings of an earlier run in a new build
 # folder), so on two cores the short tests fill the other core meanwhile.
@@ -368,6 +370,18 @@ function(termova_add_gtest name)
   string(CONFIGURE "${template}" text @ONLY)
   file(GENERATE OUTPUT ${check} CONTENT "${text}")
   add_executable(${name} ${ARG_SOURCES} ${check})
+  # A build whose tests run without the long ones (CI's sanitizer pass runs
+  # `ctest -LE long`) need not build the test programs that are long as a
+  # whole: TERMOVA_SKIP_LONG_TESTS leaves them out of "all" (each still
+  # builds by its name).
+  if(TERMOVA_SKIP_LONG_TESTS)
+    foreach(pattern IN LISTS TERMOVA_LONG_TESTS)
+      if(name MATCHES "${pattern}")
+        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+        break()
+      endif()
+    endforeach()
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # With TERMOVA_TEST_O0 the slowest tests (TERMOVA_SLOW_TESTS) keep the
   # level of TERMOVA_TEST_O1, with a header of their own (see above).
