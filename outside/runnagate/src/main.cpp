@@ -209,7 +209,7 @@ std::string weatherFile(const fs::path& given, const fs::path& runFolder, std::s
     }
     try {
         if (lowered(given.extension().string()) != ".epw") {
-            weather::ReadPacked(given.string());
+            weather::CheckPacked(given.string());  // the engine unpacks the hours itself
             return given.string();
         }
         const fs::path packed = runFolder / (given.stem().string() + ".bin");
@@ -387,9 +387,9 @@ int main(int argc, char** argv) {
         const std::string listing = readFrom(simPath, 0);
         if (!listing.empty()) std::fprintf(stdout, "---- %s ----\n%s", simPath.string().c_str(), listing.c_str());
     }
-    if (result == 0) {
+    if (result == 0 && (!quiet || !summaryCsv.empty())) {
         // The summary of the run's own summary results; only a finished run
-        // has one.
+        // has one, and it is gathered only when it is shown or written.
         runsummary::Where where;
         where.listFolder = fs::absolute(engineDir).string() + "/";  // the reader joins the name without a separator
         where.projectPath = (runPath.parent_path() / runName).string();

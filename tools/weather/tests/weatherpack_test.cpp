@@ -711,8 +711,20 @@ TEST(WeatherPackedFile, DamagedFilesGiveClearErrors) {
     // The same bytes from memory give the same error under the given name.
     const std::string m = ErrorOf([&] { ReadPackedBytes("memory.bin", c.data); });
     EXPECT_EQ(m, "memory.bin" + e.substr(path.size())) << m;
+    // The check alone (no hours unpacked) refuses the same bytes alike.
+    EXPECT_EQ(ErrorOf([&] { CheckPacked(path); }), e);
   }
   EXPECT_NE(ErrorOf([&] { ReadPacked(tmp / "none.bin"); }).find("cannot open"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { CheckPacked(tmp / "none.bin"); }).find("cannot open"), std::string::npos);
+  // A sound file passes the check with the site its hours are read with.
+  const Site checked = CheckPacked(good_path);
+  const Site read = ReadPacked(good_path).site;
+  EXPECT_EQ(checked.station, read.station);
+  EXPECT_EQ(checked.year, read.year);
+  EXPECT_EQ(checked.latitude, read.latitude);
+  EXPECT_EQ(checked.time_zone, read.time_zone);
+  EXPECT_EQ(checked.format_code, read.format_code);
+  EXPECT_EQ(checked.clearness, read.clearness);
 }
 
 TEST(WeatherPackedFile, HeaderWordsSitWhereTheEngineReadsThem) {
