@@ -18,6 +18,7 @@
 // The exit status is the run's result: 0 finished, 1 stopped on errors,
 // 2 cancelled (Ctrl-C ends the run at the next simulated day); 64 for a
 // wrong command line.
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -238,6 +239,15 @@ std::string weatherFile(const fs::path& given, const fs::path& runFolder, std::s
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef M_TRIM_THRESHOLD
+    // One run in one process: memory given back is kept for the run's later
+    // requests (the dictionary's, the reader's and the engine's buffers of a
+    // few hundred kilobytes each) rather than returned to the system and
+    // faulted in again page by page. The engine's work array (tens of
+    // megabytes) is still mapped on its own, its untouched pages free.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+#endif
     std::string engineDir, engineLib, run, weather, runDir, summaryCsv;
     bool quiet = false, showProgress = true;
     for (int k = 1; k < argc; ++k) {
