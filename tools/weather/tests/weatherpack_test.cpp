@@ -15,6 +15,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/wait.h>
@@ -719,12 +720,11 @@ TEST(WeatherPackedFile, DamagedFilesGiveClearErrors) {
   // A sound file passes the check with the site its hours are read with.
   const Site checked = CheckPacked(good_path);
   const Site read = ReadPacked(good_path).site;
+  EXPECT_TRUE(std::tie(checked.station, checked.year, checked.latitude, checked.longitude, checked.time_zone,
+                       checked.format_code, checked.clearness, checked.ground_temp_r) ==
+              std::tie(read.station, read.year, read.latitude, read.longitude, read.time_zone, read.format_code,
+                       read.clearness, read.ground_temp_r));
   EXPECT_EQ(checked.station, read.station);
-  EXPECT_EQ(checked.year, read.year);
-  EXPECT_EQ(checked.latitude, read.latitude);
-  EXPECT_EQ(checked.time_zone, read.time_zone);
-  EXPECT_EQ(checked.format_code, read.format_code);
-  EXPECT_EQ(checked.clearness, read.clearness);
 }
 
 TEST(WeatherPackedFile, HeaderWordsSitWhereTheEngineReadsThem) {
