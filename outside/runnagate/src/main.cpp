@@ -425,5 +425,19 @@ int main(int argc, char** argv) {
         const char* what = result == 0 ? "finished" : result == 2 ? "cancelled" : "stopped on errors";
         std::fprintf(stdout, "runnagate: run %s %s (%d)\n", runName.c_str(), what, result);
     }
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUNNAGATE_SANITIZED 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(RUNNAGATE_SANITIZED)
+    // The run's files are written and closed: the process ends here rather
+    // than take the dictionary, the data model and the engine's state apart
+    // piece by piece first (the sanitizer build ends normally, so that its
+    // leak check runs).
+    std::fflush(nullptr);
+    std::_Exit(result);
+#else
     return result;
+#endif
 }
