@@ -53,8 +53,21 @@ struct UnitTable::File {
     bool atEnd = false;       // position is the end of the file
     bool pendingEol = false;  // ASA: the last record's line end is not written yet
 
+    // The stream's buffer: records of a few kilobytes go to the system in
+    // blocks of this size rather than one page at a time (a year's plot
+    // file is half a megabyte). Freed after the stream is closed.
+    static constexpr std::size_t kBufferBytes = 64 * 1024;
+    std::unique_ptr<char[]> buffer;
+
     ~File() {
         if (f) std::fclose(f);
+    }
+    // Before the stream's first operation. Binary units only: a text unit
+    // (the listing, the log) reaches its file as before, line after line.
+    void buffered() {
+        if (opts.form != Form::Unformatted) return;
+        buffer.reset(new char[kBufferBytes]);
+        if (std::setvbuf(f, buffer.get(), _IOFBF, kBufferBytes) != 0) buffer.reset();
     }
     std::string name() const { return scratch ? std::string() : opts.file; }
     [[noreturn]] void fail(IoError::Kind k, const std::string& what, std::int64_t rec = -1) const {
@@ -136,6 +149,7 @@ void UnitTable::open(int unit, const OpenOptions& opts) {
         file->scratch = true;
         file->f = std::tmpfile();
         if (!file->f) failOpen(std::strerror(errno));
+        file->buffered();
         file->atEnd = true;
     } else {
         if (opts.file.empty()) failOpen("no file name");
@@ -171,6 +185,7 @@ void UnitTable::open(int unit, const OpenOptions& opts) {
         }
         file->f = std::fopen(path.c_str(), mode);
         if (!file->f) failOpen(std::strerror(errno));
+        file->buffered();
         if (opts.position == Position::Append) {
             fseeko(file->f, 0, SEEK_END);
             file->atEnd = true;

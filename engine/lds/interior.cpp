@@ -671,7 +671,11 @@ void IWSTF(RunState& rs, std::int32_t hour) {
     if (hour < 1 || hour > 24) return;
     const bool sunUp = rs.lds.sund.i(sund::kSunUp) == 1;
     const P3 sun = sunOf(rs);
-    for (const std::int64_t sp : spaces(rs)) {
+    // The spaces by position (spaces() would make a list every hour).
+    const std::int32_t nsp = rs.lds.size.i(size_::kNsp);
+    const std::int64_t firstSpace = rs.lds.ptrbgn.i(ptrbgn::kIspb);
+    for (std::int32_t k = 0; k < nsp; ++k) {
+        const std::int64_t sp = firstSpace + static_cast<std::int64_t>(k) * rs.lds.lens.i(lens::kMzlen);
         const std::int64_t block = aa.i(sp + sunsp::kTransferBlock);
         const std::int32_t n = aa.i(sp + sunsp::kTransferEntries);
         if (block <= 0 || n <= 0) continue;

@@ -94,7 +94,9 @@ void addOwn(RunState& rs, std::int32_t meterRec, std::int32_t category, float va
 void zoneLoads(RunState& rs) {
     if (!rs.plt.airSide.zones) return;
     namespace z = pw::zone;
-    for (std::int32_t zp : rs.plt.airSide.zones(rs)) {
+    auto& zones = rs.plt.hourZones;
+    rs.plt.airSide.zones(rs, zones);
+    for (std::int32_t zp : zones) {
         const float mult = R(rs, zp, z::kMultiplier);
         addOwn(rs, I(rs, zp, z::kLightsMeter), 1, mult * R(rs, zp, z::kLights));
         addOwn(rs, I(rs, zp, z::kEquipmentMeter), 2, mult * R(rs, zp, z::kEquipment));

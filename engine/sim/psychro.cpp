@@ -43,7 +43,33 @@ float WBF(float h, float p) {
     // The saturated enthalpy falls with the temperature, so a sign change is
     // met within a few hundred steps for any air the weather can hold; the
     // bound keeps a nonsense input from searching without end.
-    for (int step = 0; step < 400; ++step) {
+    constexpr int kSteps = 400;
+    // Where the air's pressure is above the vapour's at 150 F, the
+    // saturated enthalpy at whole degrees rises by at least 0.24 Btu/lb a
+    // degree, far above its rounding, so the error grows steadily as the
+    // temperature falls: the first whole degree whose error is 0 or of the
+    // other sign than at 150 F is the same found by halving the steps as by
+    // taking them one by one (the same two errors, the same answer).
+    if (p > PPWVM1(150.0f) && std::isfinite(h) && std::isfinite(p) && e1 < 0.0f) {
+        auto ends = [&](int n) {
+            const float e = error(150.0f - static_cast<float>(n));
+            return e == 0.0f || !(e < 0.0f);
+        };
+        if (!ends(kSteps)) return 150.0f - static_cast<float>(kSteps);
+        int lo = 0, hi = kSteps;  // ends(hi); not ends(lo) (lo 0: e1 < 0)
+        while (hi - lo > 1) {
+            const int mid = lo + (hi - lo) / 2;
+            (ends(mid) ? hi : lo) = mid;
+        }
+        const float t2 = 150.0f - static_cast<float>(hi);
+        const float e2 = error(t2);
+        if (e2 == 0.0f) return t2;
+        t1 = t2 + 1.0f;
+        e1 = hi == 1 ? e1 : error(t1);
+        const float r = std::fabs(e1 / e2);
+        return (t2 * r + t1) / (1.0f + r);
+    }
+    for (int step = 0; step < kSteps; ++step) {
         const float t2 = t1 - 1.0f;
         const float e2 = error(t2);
         if (e2 == 0.0f) return t2;

@@ -124,9 +124,9 @@ void installPlantAirSide(RunState& rs) {
             return v;
         };
     if (!a.zones)
-        a.zones = [systemRecord](RunState& r) {
+        a.zones = [systemRecord](RunState& r, std::vector<std::int32_t>& v) {
             const std::int32_t nzd = r.sys.ptrsys.i(ptrsys::kZoneInSystemLength);
-            std::vector<std::int32_t> v;
+            v.clear();
             for (std::int32_t i = 0; i < r.sys.ptrsys.i(ptrsys::kSystems); ++i) {
                 const std::int32_t s = systemRecord(r, i);
                 const std::int32_t n = r.aa.i(s + sys::kZoneCount), e = r.aa.i(s + sys::kFirstZoneEntry);
@@ -135,7 +135,6 @@ void installPlantAirSide(RunState& rs) {
                     if (z > 0) v.push_back(z);
                 }
             }
-            return v;
         };
 }
 

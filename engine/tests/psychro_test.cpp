@@ -83,6 +83,54 @@ TEST(Psychro, WetBulbTableSearchFindsTheWetBulbBack) {
     EXPECT_FLOAT_EQ(WBFS(160.0f, 0.01f, 20.0f), 160.0f);
 }
 
+// The wet bulb of an enthalpy off the standard pressure: the whole degree
+// where the saturated enthalpy crosses it is found by halving, and must be
+// the one the degree-by-degree walk down from 150 F meets (the walk is
+// written out here from its definition), to the bit; and the saturated air
+// at the answer holds the enthalpy given, to the straight line between two
+// whole degrees.
+TEST(Psychro, WetBulbOfAnEnthalpyIsTheWalkDownFrom150F) {
+    auto walk = [](float h, float p) {
+        auto error = [&](float t) {
+            const float pw = (t >= -50.0f && t <= 149.0f && t == static_cast<float>(static_cast<int>(t)))
+                                 ? table(static_cast<int>(t))
+                                 : PPWVM1(t);
+            const float ws = 0.622f * pw / (p - pw);
+            return h - ((0.444f * t + 1061.0f) * ws + 0.24f * t);
+        };
+        float t1 = 150.0f, e1 = error(t1);
+        if (e1 == 0.0f) return t1;
+        for (int step = 0; step < 400; ++step) {
+            const float t2 = t1 - 1.0f, e2 = error(t2);
+            if (e2 == 0.0f) return t2;
+            if ((e1 < 0.0f) != (e2 < 0.0f)) {
+                const float r = std::fabs(e1 / e2);
+                return (t2 * r + t1) / (1.0f + r);
+            }
+            t1 = t2;
+            e1 = e2;
+        }
+        return t1;
+    };
+    int n = 0;
+    for (float p : {15.0f, 17.3f, 20.0f, 22.6f, 24.9f, 26.0f, 28.4f, 29.92f, 30.5f, 32.0f, 36.0f})
+        for (float h = -40.0f; h <= 400.0f; h += 0.61f) {
+            if (p == 29.92f && h > 0.0f) continue;  // the fit, not the search
+            const float got = WBF(h, p);
+            ASSERT_EQ(got, walk(h, p)) << "h " << h << " p " << p;
+            ++n;
+            if (got > -60.0f && got < 149.0f) {
+                const double pw = PPWVM1(got), ws = 0.622 * pw / (p - pw);
+                EXPECT_NEAR((0.444 * got + 1061.0) * ws + 0.24 * got, h, 0.02 + 0.002 * std::fabs(h)) << h << " " << p;
+            }
+        }
+    EXPECT_GT(n, 7000);
+    // Air no saturated state below 150 F holds, and a pressure under the
+    // vapour's at 150 F, are walked as before.
+    for (float p : {5.0f, 7.0f}) EXPECT_EQ(WBF(30.0f, p), walk(30.0f, p));
+    EXPECT_EQ(WBF(1000.0f, 20.0f), walk(1000.0f, 20.0f));
+}
+
 // Value under test, value worked from the formulas, tolerance.
 struct EdgeRow {
     const char* what;

@@ -303,6 +303,63 @@ TEST_F(UnitsTest, UnformattedPositioningOnScratch) {
     EXPECT_THROW(io.writeLine(3, "text"), IoError) << "formatted write on an unformatted unit";
 }
 
+// Records far larger in all than a stream's buffer: written, read back,
+// stepped over backwards and cut by a write in the middle, on a named file
+// (its bytes on disk after the close are the framing rules' 4 + n + 4 a
+// record) and on a scratch unit.
+TEST_F(UnitsTest, LargeFilesKeepTheirRecordsAcrossTheStreamBuffer) {
+    constexpr int kRecords = 40;
+    auto bytesOf = [](int k) { return static_cast<std::size_t>(1000 + 977 * k); };  // 1 kB .. 39 kB
+    auto record = [&](int k) { return std::string(bytesOf(k), static_cast<char>('a' + k % 26)); };
+    const fs::path named = dir / "large.bin";
+    for (const bool scratch : {false, true}) {
+        SCOPED_TRACE(scratch ? "scratch" : "named");
+        OpenOptions o = unformatted(named, Status::Replace);
+        if (scratch) {
+            o = OpenOptions{};
+            o.status = Status::Scratch;
+            o.form = Form::Unformatted;
+        }
+        io.open(7, o);
+        std::size_t total = 0;
+        for (int k = 0; k < kRecords; ++k) {
+            const std::string r = record(k);
+            io.writeRecord(7, r.data(), r.size());
+            total += r.size() + 8;
+        }
+        ASSERT_GT(total, 700'000u);
+        io.rewind(7);
+        std::vector<std::uint8_t> got;
+        for (int k = 0; k < kRecords; ++k) {
+            ASSERT_TRUE(io.readRecord(7, got)) << k;
+            ASSERT_EQ(asString(got), record(k)) << k;
+        }
+        EXPECT_FALSE(io.readRecord(7, got));
+        // Back over the last ten, then the one before them again.
+        for (int k = 0; k < 11; ++k) io.backspace(7);
+        ASSERT_TRUE(io.readRecord(7, got));
+        EXPECT_EQ(asString(got), record(kRecords - 11));
+        // A write after record 12 makes it the last: the file ends there.
+        io.rewind(7);
+        for (int k = 0; k < 12; ++k) ASSERT_TRUE(io.readRecord(7, got));
+        io.writeRecord(7, "end", 3);
+        io.rewind(7);
+        for (int k = 0; k < 12; ++k) {
+            ASSERT_TRUE(io.readRecord(7, got));
+            ASSERT_EQ(asString(got), record(k)) << k;
+        }
+        ASSERT_TRUE(io.readRecord(7, got));
+        EXPECT_EQ(asString(got), "end");
+        EXPECT_FALSE(io.readRecord(7, got));
+        io.close(7);
+        if (!scratch) {
+            std::size_t cut = 3 + 8;
+            for (int k = 0; k < 12; ++k) cut += bytesOf(k) + 8;
+            EXPECT_EQ(fs::file_size(named), cut);
+        }
+    }
+}
+
 TEST_F(UnitsTest, AsaListingBecomesPagedText) {
     OpenOptions s;
     s.file = (dir / "R.SIM").string();

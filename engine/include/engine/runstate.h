@@ -429,8 +429,11 @@ struct PltState {
         std::function<float(RunState&, std::int32_t)> scheduleValue;         // value of the hour
         std::function<std::int32_t(RunState&, std::int32_t)> zoneIndex;      // zone number -> record
         std::function<std::vector<std::int32_t>(RunState&)> systems;         // system records
-        std::function<std::vector<std::int32_t>(RunState&)> zones;           // zone records, system by system
+        // Zone records, system by system, into the list (emptied first; the
+        // meters keep one list for every hour rather than make one).
+        std::function<void(RunState&, std::vector<std::int32_t>&)> zones;
     } airSide;
+    std::vector<std::int32_t> hourZones;  // the meters' list of airSide.zones
 
     // The plant reader as the air side calls it (modes 1 and 2).
     std::function<void(RunState&, std::int32_t)> mechequipRead;

@@ -97,7 +97,7 @@ public:
         b.rs.aa.setI(zone + z::kOther1Meter, meter(1));
         b.rs.aa.setI(zone + z::kOther2Meter, meter(1));
         b.rs.aa.setI(zone + z::kOther3Meter, meter(3));
-        b.rs.plt.airSide.zones = [this](RunState&) { return std::vector<std::int32_t>{zone}; };
+        b.rs.plt.airSide.zones = [this](RunState&, std::vector<std::int32_t>& v) { v.assign(1, zone); };
 
         b.setUpMeters();
         METERS(b.rs, 110);

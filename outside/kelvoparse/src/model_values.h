@@ -5,7 +5,11 @@
 // as the symbol's value, references as the component they name.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "cindrel/model.h"
@@ -40,7 +44,26 @@ public:
         if (errors_) errors_->push_back({ref > 0 ? m_.Name(ref) : std::string(), keyword, message});
     }
     int kwOf(int ref, const char* keyword) const {
-        return m_.KeywordIndex(m_.CommandOfReference(ref), keyword, m_.ComponentSet(ref));
+        const int c = m_.CommandOfReference(ref);
+        if (c <= 0) return 0;
+        const int set = m_.ComponentSet(ref);
+        const std::string_view name(keyword);
+        const auto& cr = t_.command(c);
+        if (name.empty() || set < 1 || set > cr.numSets) return m_.KeywordIndex(c, std::string(name), set);
+        // The writer asks many names of a command's keyword set, each by a
+        // walk along the set: the set's names are indexed once instead (the
+        // first keyword of a name, as the walk finds it).
+        const std::int64_t key = (static_cast<std::int64_t>(c) << 32) | static_cast<std::uint32_t>(set);
+        auto found = keywordMemo_.find(key);
+        if (found == keywordMemo_.end()) {
+            found = keywordMemo_.emplace(key, Names{}).first;
+            for (int j = 0; j < cr.keywordsPerSet; ++j) {
+                const int k = cr.firstKeyword + (set - 1) * cr.keywordsPerSet + j;
+                found->second.emplace(std::string(fieldText(t_.keyword(k).name)), k);
+            }
+        }
+        const auto it = found->second.find(name);
+        return it == found->second.end() ? 0 : it->second;
     }
     bool given(int ref, const char* keyword, int element, cindrel::Value& v) const {
         const int k = kwOf(ref, keyword);
@@ -80,10 +103,25 @@ public:
     }
 
 protected:
+    // A dictionary name field: up to 16 characters, to its end or its first
+    // NUL, trailing blanks dropped (the names the dictionary matches).
+    static std::string_view fieldText(const char* p) {
+        std::size_t n = 0;
+        while (n < 16 && p[n] != 0) ++n;
+        while (n > 0 && p[n - 1] == ' ') --n;
+        return {p, n};
+    }
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Names = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+
     const cindrel::Model& m_;
     cindrel::Tables t_;
     bool metric_;
     std::vector<StandardFileError>* errors_;
+    mutable std::unordered_map<std::int64_t, Names> keywordMemo_;  // the names of a keyword set
 };
 
 }  // namespace kelvoparse

@@ -18,6 +18,7 @@
 // The exit status is the run's result: 0 finished, 1 stopped on errors,
 // 2 cancelled (Ctrl-C ends the run at the next simulated day); 64 for a
 // wrong command line.
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -209,7 +210,7 @@ std::string weatherFile(const fs::path& given, const fs::path& runFolder, std::s
     }
     try {
         if (lowered(given.extension().string()) != ".epw") {
-            weather::ReadPacked(given.string());
+            weather::CheckPacked(given.string());  // the engine unpacks the hours itself
             return given.string();
         }
         const fs::path packed = runFolder / (given.stem().string() + ".bin");
@@ -238,6 +239,15 @@ std::string weatherFile(const fs::path& given, const fs::path& runFolder, std::s
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef M_TRIM_THRESHOLD
+    // One run in one process: memory given back is kept for the run's later
+    // requests (the dictionary's, the reader's and the engine's buffers of a
+    // few hundred kilobytes each) rather than returned to the system and
+    // faulted in again page by page. The engine's work array (tens of
+    // megabytes) is still mapped on its own, its untouched pages free.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+#endif
     std::string engineDir, engineLib, run, weather, runDir, summaryCsv;
     bool quiet = false, showProgress = true;
     for (int k = 1; k < argc; ++k) {
@@ -387,9 +397,9 @@ int main(int argc, char** argv) {
         const std::string listing = readFrom(simPath, 0);
         if (!listing.empty()) std::fprintf(stdout, "---- %s ----\n%s", simPath.string().c_str(), listing.c_str());
     }
-    if (result == 0) {
+    if (result == 0 && (!quiet || !summaryCsv.empty())) {
         // The summary of the run's own summary results; only a finished run
-        // has one.
+        // has one, and it is gathered only when it is shown or written.
         runsummary::Where where;
         where.listFolder = fs::absolute(engineDir).string() + "/";  // the reader joins the name without a separator
         where.projectPath = (runPath.parent_path() / runName).string();
@@ -415,5 +425,19 @@ int main(int argc, char** argv) {
         const char* what = result == 0 ? "finished" : result == 2 ? "cancelled" : "stopped on errors";
         std::fprintf(stdout, "runnagate: run %s %s (%d)\n", runName.c_str(), what, result);
     }
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUNNAGATE_SANITIZED 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(RUNNAGATE_SANITIZED)
+    // The run's files are written and closed: the process ends here rather
+    // than take the dictionary, the data model and the engine's state apart
+    // piece by piece first (the sanitizer build ends normally, so that its
+    // leak check runs).
+    std::fflush(nullptr);
+    std::_Exit(result);
+#else
     return result;
+#endif
 }

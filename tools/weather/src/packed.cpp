@@ -310,9 +310,9 @@ std::string HeaderStation(const PackedRecord& r) {
 
 namespace {
 
-// Checks and unpacks the records of a packed file (`path` names it in errors).
-WeatherYear Unpack(const std::string& path, const std::vector<PackedRecord>& records) {
-  WeatherYear y;
+// Checks the block headers of a packed file's records (`path` names it in
+// errors) and fills the site values they hold.
+void CheckRecords(const std::string& path, const std::vector<PackedRecord>& records, WeatherYear& y) {
   const PackedRecord& first = records[0];
   y.site.station = HeaderStation(first);
   y.site.year = HeaderInt(first, hdr::kYear);
@@ -337,6 +337,12 @@ WeatherYear Unpack(const std::string& path, const std::vector<PackedRecord>& rec
       y.site.ground_temp_r[(r - 1) / 2] = HeaderReal(rec, hdr::kGroundTemp);
     }
   }
+}
+
+// Checks and unpacks the records of a packed file (`path` names it in errors).
+WeatherYear Unpack(const std::string& path, const std::vector<PackedRecord>& records) {
+  WeatherYear y;
+  CheckRecords(path, records, y);
   y.hours.reserve(kHoursPerYear);
   for (int doy = 1; doy <= kDaysPerYear; ++doy) {
     int month, day;
@@ -353,6 +359,14 @@ WeatherYear Unpack(const std::string& path, const std::vector<PackedRecord>& rec
 }  // namespace
 
 WeatherYear ReadPacked(const std::string& path) { return Unpack(path, ReadPackedRecords(path)); }
+
+// Every hour's fields are whole bit fields of its words, so any words unpack:
+// the checks that can fail are those of the framing and the block headers.
+Site CheckPacked(const std::string& path) {
+  WeatherYear y;
+  CheckRecords(path, ReadPackedRecords(path), y);
+  return y.site;
+}
 
 WeatherYear ReadPackedBytes(const std::string& name, std::string_view data) {
   return Unpack(name, PackedRecordsOf(name, data));

@@ -15,6 +15,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/wait.h>
@@ -711,8 +712,19 @@ TEST(WeatherPackedFile, DamagedFilesGiveClearErrors) {
     // The same bytes from memory give the same error under the given name.
     const std::string m = ErrorOf([&] { ReadPackedBytes("memory.bin", c.data); });
     EXPECT_EQ(m, "memory.bin" + e.substr(path.size())) << m;
+    // The check alone (no hours unpacked) refuses the same bytes alike.
+    EXPECT_EQ(ErrorOf([&] { CheckPacked(path); }), e);
   }
   EXPECT_NE(ErrorOf([&] { ReadPacked(tmp / "none.bin"); }).find("cannot open"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { CheckPacked(tmp / "none.bin"); }).find("cannot open"), std::string::npos);
+  // A sound file passes the check with the site its hours are read with.
+  const Site checked = CheckPacked(good_path);
+  const Site read = ReadPacked(good_path).site;
+  EXPECT_TRUE(std::tie(checked.station, checked.year, checked.latitude, checked.longitude, checked.time_zone,
+                       checked.format_code, checked.clearness, checked.ground_temp_r) ==
+              std::tie(read.station, read.year, read.latitude, read.longitude, read.time_zone, read.format_code,
+                       read.clearness, read.ground_temp_r));
+  EXPECT_EQ(checked.station, read.station);
 }
 
 TEST(WeatherPackedFile, HeaderWordsSitWhereTheEngineReadsThem) {

@@ -171,6 +171,9 @@ std::vector<PackedRecord> PackedRecordsOf(const std::string& name, std::string_v
 WeatherYear ReadPacked(const std::string& path);
 // The same on a file's bytes in memory (`name` stands for the file in errors).
 WeatherYear ReadPackedBytes(const std::string& name, std::string_view data);
+// The checks of ReadPacked, with the same errors, without unpacking the
+// hours (a program that hands the file on reads them itself): the site.
+Site CheckPacked(const std::string& path);
 
 // Block header words as REAL / text.
 float HeaderReal(const PackedRecord& r, int word);
