@@ -91,8 +91,9 @@ std::string SkylightRunFile(const std::string& projectPath, double fraction) {
     return WithoutExtension(projectPath) + " - " + SkylightRunName(fraction) + ".inp";
 }
 
-bool SkylightRunComplete(const std::string& runBasePath) {
-    return ExistsAnyCase(runBasePath, ".erp") && ExistsAnyCase(runBasePath, ".srp") && ExistsAnyCase(runBasePath, ".sim");
+bool SkylightRunComplete(const std::string& runBasePath, bool listingKept) {
+    return ExistsAnyCase(runBasePath, ".erp") && ExistsAnyCase(runBasePath, ".srp") &&
+           (!listingKept || ExistsAnyCase(runBasePath, ".sim"));
 }
 
 std::unique_ptr<SkylightProperties> MakeOrlimoSkylightProperties() {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <map>
 #include <set>
 
@@ -190,6 +193,35 @@ TEST(SkylightSeries, FailuresCancelsAndMissingSelection) {
     PerformSkylightSeries(none, quiet, kProject, 4.0f);
     EXPECT_TRUE(quiet.files.empty());
     EXPECT_FALSE(SkylightReportAccess(none, kProject, AllFiles));
+}
+
+
+// A run's files: ".erp", ".srp" and its listing (".SIM" as the engine names
+// it, or ".sim"); the listing is not asked for where the program removes it.
+TEST(SkylightSeries, ARunIsCompleteWithItsResultFiles) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("skylight-files-" + std::to_string(::getpid()));
+    struct Case {
+        std::vector<const char*> files;
+        bool kept, complete;
+    };
+    const Case cases[] = {
+        {{".erp", ".srp", ".SIM"}, true, true},  {{".erp", ".srp", ".sim"}, true, true},
+        {{".erp", ".srp"}, true, false},         {{".erp", ".srp"}, false, true},
+        {{".erp", ".SIM"}, false, false},        {{".srp", ".SIM"}, true, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const std::string base = (dir / "Office - 100pct Skylt Area").string();
+        for (const char* ext : c.files) std::ofstream(base + ext) << "x";
+        // Another run's listing does not count.
+        std::ofstream((dir / "Office - 0pct Skylt Area.SIM").string()) << "x";
+        EXPECT_EQ(SkylightRunComplete(base, c.kept), c.complete) << "case " << n;
+        ++n;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ public:
             // The run's files are looked at before the listing may be removed
             // ([preferences] DeleteSIMOutput): a run is complete as the
             // engine left it.
-            o.complete = r.succeeded && parametric::SkylightRunComplete(base);
+            o.complete = r.succeeded && parametric::SkylightRunComplete(base, true);
             if (o.status == 1) ReportRunMessage(false, log_, FileNameOf(base) + ":\n" + r.messages);
             RunFinish finish;
             finish.projectPath = projectPath_;
@@ -212,8 +212,11 @@ void UpdateSkylightReportAccess(shell::CMainFrame& frame) {
     shell::CZq2Doc* doc = frame.GetActiveDocument();
     if (!doc) return;
     auto props = parametric::MakeOrlimoSkylightProperties();
-    RuleProcEvalList(parametric::SkylightReportAccess(*props, doc->PathName()) ? "SRRParamRuns_ReportAccess_Enable"
-                                                                               : "SRRParamRuns_ReportAccess_Disable");
+    const bool kept = shell::g_bDeleteSIMOutput == 0;
+    const bool open = parametric::SkylightReportAccess(*props, doc->PathName(), [kept](const std::string& base) {
+        return parametric::SkylightRunComplete(base, kept);
+    });
+    RuleProcEvalList(open ? "SRRParamRuns_ReportAccess_Enable" : "SRRParamRuns_ReportAccess_Disable");
 }
 
 float CalcBuildingSkylightRatio(shell::CMainFrame& frame) {

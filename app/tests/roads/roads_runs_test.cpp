@@ -1217,5 +1217,52 @@ TEST_F(SkylightRoad, SkylightSeriesOfTheOfficeThroughTheOptionsDialog) {
     util::SetHtmlOpenerForTesting("");
 }
 
+
+// The same series where the program removes each run's listing after the
+// run ([preferences] DeleteSIMOutput): the runs at 100 and 200 % still count
+// (their ".erp" and ".srp" are there) and the report opens; unticking the
+// 200 % run afterwards closes the report again (the stored count no longer
+// matches the runs selected), and ticking it again reopens it.
+TEST_F(SkylightRoad, ListingsRemovedAndARunDeselected) {
+    const std::string input = WriteSkylitOffice(dir_ / "input");
+    ASSERT_NO_FATAL_FAILURE(StartWithTheInput(input));
+    const std::string project = SaveTheProjectWithItsWeather();
+    const std::string stem = fs::path(project).replace_extension("").string();
+    shell::g_bDeleteSIMOutput = 1;
+    std::vector<bool> open;
+    OnDialog("CSolvaneDlg", [&](QDialog& d) {
+        auto* dialog = static_cast<CSolvaneDlg*>(&d);
+        auto tick = [&d](int j) {
+            auto* check = qobject_cast<QAbstractButton*>(Child(&d, "Project:SRR_PR_PerformRun[" + std::to_string(j) + "]"));
+            ASSERT_NE(check, nullptr) << j;
+            QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(check->height() / 2, check->height() / 2));
+        };
+        auto* report = qobject_cast<QPushButton*>(dialog->ControlOf("View Report"));
+        ASSERT_NE(report, nullptr);
+        tick(5);
+        tick(8);
+        ExpectBox("before going on?", platform::IDOK);
+        QTest::mouseClick(qobject_cast<QPushButton*>(dialog->ControlOf("Perform Runs")), Qt::LeftButton);
+        open.push_back(report->isEnabled());
+        tick(8);
+        open.push_back(report->isEnabled());
+        tick(8);
+        open.push_back(report->isEnabled());
+        QTest::mouseClick(dialog->FinishButton(), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Skylight Parametric Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 120000));
+    shell::g_bDeleteSIMOutput = 0;
+    EXPECT_EQ(open, (std::vector<bool>{true, false, true}));
+    int runs = 0;
+    const long id = ZIV_GetDatabaseID("Project:SRR_PR_NumRuns", 0);
+    ASSERT_NE(ZIV_SetDataInteger(id, &runs, 0), 0);
+    EXPECT_EQ(runs, 2);
+    for (const char* name : {" - 100pct Skylt Area", " - 200pct Skylt Area"}) {
+        EXPECT_FALSE(fs::exists(stem + name + ".SIM")) << name;
+        EXPECT_TRUE(fs::exists(stem + name + ".erp")) << name;
+    }
+}
+
 }  // namespace
 }  // namespace road

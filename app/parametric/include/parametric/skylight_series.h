@@ -25,8 +25,11 @@ std::string SkylightRunName(double fraction);
 // name, ".inp".
 std::string SkylightRunFile(const std::string& projectPath, double fraction);
 // The run's files are complete: its base name with ".erp", ".srp" and ".sim"
-// (the last in any case: the engine writes ".SIM") all exist.
-bool SkylightRunComplete(const std::string& runBasePath);
+// (the last in any case: the engine writes ".SIM") all exist. Where the
+// program removes each run's listing after the run ([preferences]
+// DeleteSIMOutput), listingKept is false and the listing is not asked for:
+// else no run could ever count as complete.
+bool SkylightRunComplete(const std::string& runBasePath, bool listingKept = true);
 
 // The project's properties of the analysis.
 class SkylightProperties {
@@ -55,9 +58,10 @@ struct SkylightResults {
 bool ReadSkylightRunResults(SkylightProperties& props, SkylightResults& out);
 // The report is open when every selected run j (in order) has its stored
 // area percentage equal to fraction j x 100, its three files, and the count
-// of selected runs equals the stored count (and is above 0).
+// of selected runs equals the stored count (and is above 0). complete: a
+// run's files are there (SkylightRunComplete with the program's choice).
 bool SkylightReportAccess(SkylightProperties& props, const std::string& projectPath,
-                          const std::function<bool(const std::string& runBase)>& complete = SkylightRunComplete);
+                          const std::function<bool(const std::string& runBase)>& complete);
 
 // The report's inputs: the runs' ratios, labels ("%.0f" of the area
 // percentage) and paths ("<project less extension> - <n>pct Skylt Area").
