@@ -230,6 +230,22 @@ void WatchQueueAbort(QTimer& watch, shell::CMainFrame& frame, CRunQueue& queue, 
     watch.start(50);
 }
 
+SeriesRunScope::SeriesRunScope(shell::CMainFrame& frame, CProgressWnd& window)
+    : frame_(frame), window_(window), ready_(frame.m_nProjectReady) {
+    frame_.m_nProjectReady = 0;
+    shell::g_bSimulationRunning = 1;
+    frame_.UpdateCommandUi();
+    g_pCurrentProgressWnd = &window_;
+}
+
+SeriesRunScope::~SeriesRunScope() {
+    g_pCurrentProgressWnd = nullptr;
+    shell::g_bSimulationRunning = 0;
+    frame_.m_nProjectReady = ready_;
+    window_.hide();
+    frame_.repaint();
+}
+
 void KeepIncentiveRunResults(parametric::CParametricRunSet& runs, parametric::IncentiveAnalysis& series,
                              parametric::RunResultFiles& files, int run, const std::string& runBase,
                              const IncentiveOutcome& outcome) {
@@ -425,11 +441,7 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
         queue.onFinish = finishRun;
         QTimer watch;
         WatchQueueAbort(watch, frame, queue, window);
-        const int ready = frame.m_nProjectReady;
-        frame.m_nProjectReady = 0;
-        shell::g_bSimulationRunning = 1;
-        frame.UpdateCommandUi();
-        g_pCurrentProgressWnd = &window;
+        SeriesRunScope running(frame, window);
         if (BatchRunner() == "slurm") {
             // The cluster runs them: the same runs, each finished as its
             // task's status comes back.
@@ -451,12 +463,7 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
             queue.Start();
             queue.WaitForAll();
         }
-        g_pCurrentProgressWnd = nullptr;
         watch.stop();
-        shell::g_bSimulationRunning = 0;
-        frame.m_nProjectReady = ready;
-        window.hide();
-        frame.repaint();
     }
 
     // The life-cycle costs of the series, on a workbook never shown: the

@@ -176,19 +176,12 @@ public:
         };
         QTimer watch;
         WatchQueueAbort(watch, frame_, queue, window);
-        const int ready = frame_.m_nProjectReady;
-        frame_.m_nProjectReady = 0;
-        shell::g_bSimulationRunning = 1;
-        frame_.UpdateCommandUi();
-        g_pCurrentProgressWnd = &window;
-        queue.Start();
-        queue.WaitForAll();
-        g_pCurrentProgressWnd = nullptr;
-        watch.stop();
-        shell::g_bSimulationRunning = 0;
-        frame_.m_nProjectReady = ready;
-        window.hide();
-        frame_.repaint();
+        {
+            SeriesRunScope running(frame_, window);
+            queue.Start();
+            queue.WaitForAll();
+            watch.stop();
+        }
         return out;
     }
 

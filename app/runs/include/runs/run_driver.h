@@ -122,6 +122,21 @@ class CProgressWnd;
 // yet ended are to be cancelled ((10, 122) with their number); Yes ends every
 // child the queue started. The timer (started here) carries the watch.
 void WatchQueueAbort(QTimer& watch, shell::CMainFrame& frame, CRunQueue& queue, CProgressWnd& window);
+// While a series' runs go: the project not ready and the simulation flag set
+// (the commands' rules disable the rest), the window the progress callback's;
+// all put back, the window hidden and the frame repainted, when it ends.
+class SeriesRunScope {
+public:
+    SeriesRunScope(shell::CMainFrame& frame, CProgressWnd& window);
+    ~SeriesRunScope();
+    SeriesRunScope(const SeriesRunScope&) = delete;
+    SeriesRunScope& operator=(const SeriesRunScope&) = delete;
+
+private:
+    shell::CMainFrame& frame_;
+    CProgressWnd& window_;
+    int ready_ = 0;
+};
 
 // Tools > Perform Skylight Parametric Analysis (33098), enabled in input mode
 // with the reporting ruleset loaded: the building's skylight-to-roof ratio
