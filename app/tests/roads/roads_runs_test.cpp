@@ -1053,7 +1053,24 @@ TEST_F(SeriesOnClusterRoad, ParametricSeriesOnTheClusterEqualsTheLocalOne) {
 // without skylights (run here by the launcher), the report's site energy of
 // each run is its listing's electricity (kWh x 3412.14 Btu) plus its fuel,
 // and the building is as saved afterwards.
-class SkylightRoad : public ProgramRoad {};
+class SkylightRoad : public ProgramRoad {
+protected:
+    // The report opens in the desktop's browser: here a script noting the
+    // file it was given in opened_.
+    void RecordTheOpenedReport() {
+        opened_ = dir_ / "opened.txt";
+        const fs::path opener = dir_ / "opener.sh";
+        std::ofstream(opener) << "#!/bin/sh\necho \"$1\" > '" << opened_.string() << "'\n";
+        fs::permissions(opener, fs::perms::owner_all);
+        util::SetHtmlOpenerForTesting(opener.string());
+    }
+    void TearDown() override {
+        util::SetHtmlOpenerForTesting("");
+        shell::g_bDeleteSIMOutput = 0;
+        ProgramRoad::TearDown();
+    }
+    fs::path opened_;
+};
 
 // The rows of "srr.htm": the cells of each <tr> with <td> cells.
 std::vector<std::vector<std::string>> ReportRows(const std::string& html) {
@@ -1092,11 +1109,7 @@ TEST_F(SkylightRoad, SkylightSeriesOfTheOfficeThroughTheOptionsDialog) {
     const std::string project = SaveTheProjectWithItsWeather();
     const std::string stem = fs::path(project).replace_extension("").string();
     shell::g_bDeleteSIMOutput = 0;
-    // The report opens in the desktop's browser: here a script noting the file.
-    const fs::path opener = dir_ / "opener.sh", opened = dir_ / "opened.txt";
-    std::ofstream(opener) << "#!/bin/sh\necho \"$1\" > '" << opened.string() << "'\n";
-    fs::permissions(opener, fs::perms::owner_all);
-    util::SetHtmlOpenerForTesting(opener.string());
+    RecordTheOpenedReport();
 
     bool reportOpenBefore = true, reportOpenAfter = false;
     std::vector<std::string> listed;
@@ -1182,9 +1195,9 @@ TEST_F(SkylightRoad, SkylightSeriesOfTheOfficeThroughTheOptionsDialog) {
 
     // The report: its three rows, the design run marked, each run's site
     // energy from its listing.
-    ASSERT_TRUE(fs::exists(opened));
+    ASSERT_TRUE(fs::exists(opened_));
     const std::string reportPath = fs::path(stem).parent_path().string() + "/srr.htm";
-    EXPECT_EQ(TextOf(opened), reportPath + "\n");
+    EXPECT_EQ(TextOf(opened_), reportPath + "\n");
     const std::string html = TextOf(reportPath);
     const auto rows = ReportRows(html);
     ASSERT_EQ(rows.size(), 3u) << html;
@@ -1214,7 +1227,6 @@ TEST_F(SkylightRoad, SkylightSeriesOfTheOfficeThroughTheOptionsDialog) {
         }
     }
     EXPECT_EQ(ticked, 1);
-    util::SetHtmlOpenerForTesting("");
 }
 
 
@@ -1222,13 +1234,18 @@ TEST_F(SkylightRoad, SkylightSeriesOfTheOfficeThroughTheOptionsDialog) {
 // run ([preferences] DeleteSIMOutput): the runs at 100 and 200 % still count
 // (their ".erp" and ".srp" are there) and the report opens; unticking the
 // 200 % run afterwards closes the report again (the stored count no longer
-// matches the runs selected), and ticking it again reopens it.
+// matches the runs selected), and ticking it again reopens it. A report
+// that cannot be put in place (a folder named "srr.htm" stands there) is
+// said with its path, leaves no part file and opens nothing.
 TEST_F(SkylightRoad, ListingsRemovedAndARunDeselected) {
     const std::string input = WriteSkylitOffice(dir_ / "input");
     ASSERT_NO_FATAL_FAILURE(StartWithTheInput(input));
     const std::string project = SaveTheProjectWithItsWeather();
     const std::string stem = fs::path(project).replace_extension("").string();
     shell::g_bDeleteSIMOutput = 1;
+    RecordTheOpenedReport();
+    const std::string blocked = fs::path(project).parent_path().string() + "/srr.htm";
+    fs::create_directories(blocked + "/x");
     std::vector<bool> open;
     OnDialog("CSolvaneDlg", [&](QDialog& d) {
         auto* dialog = static_cast<CSolvaneDlg*>(&d);
@@ -1248,16 +1265,19 @@ TEST_F(SkylightRoad, ListingsRemovedAndARunDeselected) {
         open.push_back(report->isEnabled());
         tick(8);
         open.push_back(report->isEnabled());
+        ExpectBox("The skylight report could not be written:\n   " + blocked, platform::IDOK);
+        QTest::mouseClick(report, Qt::LeftButton);
         QTest::mouseClick(dialog->FinishButton(), Qt::LeftButton);
     });
     ChooseMenu("Tools", "Perform Skylight Parametric Analysis");
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 120000));
-    shell::g_bDeleteSIMOutput = 0;
     EXPECT_EQ(open, (std::vector<bool>{true, false, true}));
     int runs = 0;
     const long id = ZIV_GetDatabaseID("Project:SRR_PR_NumRuns", 0);
     ASSERT_NE(ZIV_SetDataInteger(id, &runs, 0), 0);
     EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(fs::exists(blocked + ".part"));
+    EXPECT_FALSE(fs::exists(opened_));
     for (const char* name : {" - 100pct Skylt Area", " - 200pct Skylt Area"}) {
         EXPECT_FALSE(fs::exists(stem + name + ".SIM")) << name;
         EXPECT_TRUE(fs::exists(stem + name + ".erp")) << name;
