@@ -71,6 +71,13 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The project path less its extension.
+std::string ProjectStem(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const auto dot = path.rfind('.');
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path : path.substr(0, dot);
+}
+
 std::string WithoutInp(const std::string& path) {
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".inp") == 0 ? path.substr(0, path.size() - 4) : path;
 }
@@ -151,7 +158,7 @@ public:
             const long id = shell::OrlimoPropertyID("Project", "Name");
             if (id > 0 && ZIV_GetBDDataStatus(id) > 0) ZIV_SetDataString(id, title);
         }
-        if (title.empty()) title = FileNameOf(WithoutInp(projectPath_));
+        if (title.empty()) title = FileNameOf(ProjectStem(projectPath_));
         CProgressWnd window(&frame_, Text(10, 44), true, FileNameOf(WithoutInp(runFiles.front())));
         window.SetRange(0, n, 1);
         ShowQueueProgress(queue, window);
@@ -169,7 +176,9 @@ public:
             finish.engineFolder = engineFolder_;
             finish.runBase = base;
             finish.title = title;
-            finish.runName = FileNameOf(base).substr(FileNameOf(WithoutInp(projectPath_)).size() + 3);
+            // "<project> - <run name>": the run's name is what follows.
+            const std::string stem = ProjectStem(projectPath_) + " - ";
+            finish.runName = base.compare(0, stem.size(), stem) == 0 ? base.substr(stem.size()) : FileNameOf(base);
             finish.runLabel = FileNameOf(base);
             finish.exportFlags = RunExportFlags(0);
             FinishEndedRun(finish, o.status, false, log_);

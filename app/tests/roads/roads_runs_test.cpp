@@ -1174,6 +1174,14 @@ TEST_F(SkylightRoad, SkylightSeriesOfTheOfficeThroughTheOptionsDialog) {
         EXPECT_NEAR(WindowArea(run, "Core-Sky"), 60 * scale[i], 0.05) << names[i];
         for (const char* ext : {".erp", ".srp", ".SIM"}) EXPECT_TRUE(fs::exists(stem + names[i] + ext)) << names[i] << ext;
     }
+    // The runs in the project's results index, by their names.
+    results::CZqResultsArray index(results::ResultsIndexPath(project));
+    ASSERT_TRUE(index.Read());
+    for (int i = 0; i < 3; ++i) {
+        const results::CZqResultsEntry* e = index.FindEntryByFile(fs::path(stem + names[i]).filename().string());
+        ASSERT_NE(e, nullptr) << names[i];
+        EXPECT_EQ(e->m_sRunName, std::string(names[i]).substr(3)) << names[i];
+    }
     // The building as saved, in the project and in memory.
     EXPECT_NEAR(WindowArea(TextOf(stem + ".inp"), "South-Sky"), 20, 1e-6);
     EXPECT_FALSE(App().m_document->IsModified());
