@@ -287,8 +287,6 @@ void PerformSkylightParametricRuns(shell::CMainFrame& frame) {
     shell::CZq2Doc* doc = frame.GetActiveDocument();
     CKelvoBaseClass* base = ReportingBase();
     if (!doc || !base) return;
-    const std::string projectPath = ProjectPathOf(frame);
-    RuleProcEvalList("SRRParamRuns_InitializeResultProperties");
     auto props = parametric::MakeOrlimoSkylightProperties();
     int selected = 0;
     if (props->Exists("SRR_PR_PerformRun"))
@@ -298,6 +296,10 @@ void PerformSkylightParametricRuns(shell::CMainFrame& frame) {
         }
     if (selected == 0) return;
     if (!doc->PromptSaveModified(true)) return;
+    // The runs' files go beside the project file: a project never saved has
+    // no place for them.
+    const std::string projectPath = ProjectPathOf(frame);
+    if (projectPath.empty()) return;
 
     // The weather file, once for the series.
     std::string log, weatherPath, why;
@@ -311,6 +313,9 @@ void PerformSkylightParametricRuns(shell::CMainFrame& frame) {
     }
     util::WriteINIString("paths", "LastSimWthr", ProjectWeatherFileName().c_str());
 
+    // The series starts: the report closes until its results are in (a
+    // series refused above leaves the report as it was).
+    RuleProcEvalList("SRRParamRuns_InitializeResultProperties");
     frame.EnableActionButton(1119, false);
     const int drawViews = frame.m_nDrawViews;
     frame.m_nDrawViews = 0;
