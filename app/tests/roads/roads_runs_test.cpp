@@ -1055,6 +1055,16 @@ TEST_F(SeriesOnClusterRoad, ParametricSeriesOnTheClusterEqualsTheLocalOne) {
 // and the building is as saved afterwards.
 class SkylightRoad : public ProgramRoad {
 protected:
+    // The office with two skylights opened and saved with its weather, the
+    // listings kept or removed after each run, the report's opening noted.
+    void StartWithTheSkylitOffice(bool deleteListings) {
+        ASSERT_NO_FATAL_FAILURE(StartWithTheInput(WriteSkylitOffice(dir_ / "input")));
+        project_ = SaveTheProjectWithItsWeather();
+        stem_ = fs::path(project_).replace_extension("").string();
+        shell::g_bDeleteSIMOutput = deleteListings ? 1 : 0;
+        RecordTheOpenedReport();
+    }
+    std::string project_, stem_;
     // The report opens in the desktop's browser: here a script noting the
     // file it was given in opened_.
     void RecordTheOpenedReport() {
@@ -1104,12 +1114,9 @@ double WindowArea(const std::string& input, const std::string& name) {
 }
 
 TEST_F(SkylightRoad, SkylightSeriesOfTheOfficeThroughTheOptionsDialog) {
-    const std::string input = WriteSkylitOffice(dir_ / "input");
-    ASSERT_NO_FATAL_FAILURE(StartWithTheInput(input));
-    const std::string project = SaveTheProjectWithItsWeather();
-    const std::string stem = fs::path(project).replace_extension("").string();
-    shell::g_bDeleteSIMOutput = 0;
-    RecordTheOpenedReport();
+    ASSERT_NO_FATAL_FAILURE(StartWithTheSkylitOffice(false));
+    const std::string& project = project_;
+    const std::string& stem = stem_;
 
     bool reportOpenBefore = true, reportOpenAfter = false;
     std::vector<std::string> listed;
@@ -1246,12 +1253,9 @@ TEST_F(SkylightRoad, SkylightSeriesOfTheOfficeThroughTheOptionsDialog) {
 // that cannot be put in place (a folder named "srr.htm" stands there) is
 // said with its path, leaves no part file and opens nothing.
 TEST_F(SkylightRoad, ListingsRemovedAndARunDeselected) {
-    const std::string input = WriteSkylitOffice(dir_ / "input");
-    ASSERT_NO_FATAL_FAILURE(StartWithTheInput(input));
-    const std::string project = SaveTheProjectWithItsWeather();
-    const std::string stem = fs::path(project).replace_extension("").string();
-    shell::g_bDeleteSIMOutput = 1;
-    RecordTheOpenedReport();
+    ASSERT_NO_FATAL_FAILURE(StartWithTheSkylitOffice(true));
+    const std::string& project = project_;
+    const std::string& stem = stem_;
     const std::string blocked = fs::path(project).parent_path().string() + "/srr.htm";
     fs::create_directories(blocked + "/x");
     std::vector<bool> open;
