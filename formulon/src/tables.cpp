@@ -124,6 +124,7 @@ const ExpFuncEntry kFunctions[] = {
     {"LocalOrDefault", EXP_KIND_HOSTFN, 106, kAny}, {"#LOD", EXP_KIND_HOSTFN, 106, kAny},
     {"RefLocal", EXP_KIND_HOSTFN, 107, kAny}, {"#RFL", EXP_KIND_HOSTFN, 107, kAny},
     {"OperatingProfile", EXP_KIND_HOSTFN, 108, 2}, {"#OPP", EXP_KIND_HOSTFN, 108, 2},
+    {"PolygonArea", EXP_KIND_HOSTFN, 109, 1}, {"#PGA", EXP_KIND_HOSTFN, 109, 1},
     {nullptr, 0, 0, 0},
 };
 constexpr int kErrorRow = 20;

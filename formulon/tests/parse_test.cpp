@@ -383,7 +383,7 @@ const HostRow kHostRows[] = {
     {102, "CalcNCCFloorFractions", "#CNFF", 0}, {103, "NumLibraries", "#NL", 1},
     {104, "LibraryItemDescription", "#LD", 4}, {105, "MessageBox", "#MBX", -1},
     {106, "LocalOrDefault", "#LOD", -1}, {107, "RefLocal", "#RFL", -1},
-    {108, "OperatingProfile", "#OPP", 2},
+    {108, "OperatingProfile", "#OPP", 2}, {109, "PolygonArea", "#PGA", 1},
 };
 
 std::string call(const char* name, int args) {
@@ -400,7 +400,7 @@ std::string numbers(int args) {
 
 TEST(HostFunctions, EveryNameAndAliasGivesItsCodeAndArgumentCount) {
     ft::resetHost();
-    EXPECT_EQ(sizeof kHostRows / sizeof kHostRows[0], 87u);  // 21-108 without 35
+    EXPECT_EQ(sizeof kHostRows / sizeof kHostRows[0], 88u);  // 21-109 without 35
     for (const HostRow& row : kHostRows) {
         int args = row.args < 0 ? 2 : row.args;
         for (const char* name : {row.name, row.alias}) {

@@ -91,8 +91,9 @@ std::string SkylightRunFile(const std::string& projectPath, double fraction) {
     return WithoutExtension(projectPath) + " - " + SkylightRunName(fraction) + ".inp";
 }
 
-bool SkylightRunComplete(const std::string& runBasePath) {
-    return ExistsAnyCase(runBasePath, ".erp") && ExistsAnyCase(runBasePath, ".srp") && ExistsAnyCase(runBasePath, ".sim");
+bool SkylightRunComplete(const std::string& runBasePath, bool listingKept) {
+    return ExistsAnyCase(runBasePath, ".erp") && ExistsAnyCase(runBasePath, ".srp") &&
+           (!listingKept || ExistsAnyCase(runBasePath, ".sim"));
 }
 
 std::unique_ptr<SkylightProperties> MakeOrlimoSkylightProperties() {
@@ -150,12 +151,18 @@ bool MakeSkylightReportInputs(SkylightProperties& props, const std::string& proj
 }
 
 SkylightSeriesCounts PerformSkylightSeries(SkylightProperties& props, SkylightHost& host, const std::string& projectPath,
-                                           float designRatioPct,
-                                           const std::function<bool(const std::string& runBase)>& complete) {
+                                           float designRatioPct) {
     SkylightSeriesCounts c;
     const std::vector<int> selected = SelectedRuns(props);
     const int n = static_cast<int>(selected.size());
     if (n == 0) return c;  // nothing selected (or no selection): nothing happens
+    // Set up and prepare each run in turn; the building model is one.
+    struct Run {
+        int k;
+        double fraction;
+    };
+    std::vector<Run> prepared;
+    std::vector<std::string> files;
     int k = 0;
     for (int j : selected) {
         ++k;
@@ -165,25 +172,28 @@ SkylightSeriesCounts PerformSkylightSeries(SkylightProperties& props, SkylightHo
         float ratio = 0;
         if (host.SetUpRun(ratio)) props.SetFloat("SRR_PR_RunPctSRR", k, ratio);
         const std::string runFile = SkylightRunFile(projectPath, fraction);
-        std::string message;
-        const int s = host.MakeRun(runFile, k, n, message);
-        if (!message.empty()) c.messages.push_back(message);
-        if (s == 0 && complete(runFile.substr(0, runFile.size() - 4))) {
-            props.SetFloat("SRR_PR_RunPctDes", k, static_cast<float>(fraction * 100.0));
+        if (!host.PrepareRun(runFile, k, n)) {
+            ++c.failed;
+            continue;
+        }
+        prepared.push_back({k, fraction});
+        files.push_back(runFile);
+    }
+    // The launches, together.
+    const std::vector<SkylightHost::Outcome> outcomes =
+        files.empty() ? std::vector<SkylightHost::Outcome>{} : host.LaunchRuns(files);
+    for (size_t i = 0; i < prepared.size(); ++i) {
+        const SkylightHost::Outcome o = i < outcomes.size() ? outcomes[i] : SkylightHost::Outcome{};
+        if (o.status == 0 && o.complete) {
+            props.SetFloat("SRR_PR_RunPctDes", prepared[i].k, static_cast<float>(prepared[i].fraction * 100.0));
             ++c.completed;
         }
-        if (s == 2) {
+        if (o.status == 2)
             ++c.cancelled;
-            const int remaining = n - (c.finished + c.failed + c.cancelled);
-            if (remaining > 0 && host.CancelRemaining(remaining)) {
-                c.cancelled += remaining;
-                break;
-            }
-        } else if (s == 1) {
+        else if (o.status == 1)
             ++c.failed;
-        } else {
+        else
             ++c.finished;
-        }
     }
     if (c.failed == 0 && c.cancelled == 0 && designRatioPct > 0) {
         props.SetFloat("SRR_PR_SRRDesPct", 0, designRatioPct);

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -46,8 +50,9 @@ public:
     bool selectionExists = true;
 };
 
-// Each run's outcome by run number k; the ratio follows the area (the design
-// building's ratio 4 % times the fraction).
+// Each run's outcome by run number k (finished and complete unless given);
+// the ratio follows the area (the design building's ratio 4 % times the
+// fraction).
 class RecordingHost : public SkylightHost {
 public:
     bool SetAreaFraction(double f) override {
@@ -58,22 +63,31 @@ public:
         ratio = static_cast<float>(4.0 * fraction);
         return true;
     }
-    int MakeRun(const std::string& runFile, int k, int n, std::string&) override {
-        files.push_back(runFile);
+    bool PrepareRun(const std::string& runFile, int k, int n) override {
         total = n;
-        auto it = outcome.find(k);
-        return it == outcome.end() ? 0 : it->second;
+        if (unprepared.count(k)) return false;
+        files.push_back(runFile);
+        order.push_back(k);
+        return true;
     }
-    bool CancelRemaining(int remaining) override {
-        asked.push_back(remaining);
-        return answerYes;
+    std::vector<Outcome> LaunchRuns(const std::vector<std::string>& runFiles) override {
+        ++launches;
+        std::vector<Outcome> out;
+        for (size_t i = 0; i < runFiles.size(); ++i) {
+            const int k = order[i];
+            Outcome o;
+            o.status = outcome.count(k) ? outcome[k] : 0;
+            o.complete = o.status == 0 && !incomplete.count(k);
+            out.push_back(o);
+        }
+        return out;
     }
     double fraction = 0;
-    int total = 0;
+    int total = 0, launches = 0;
     std::map<int, int> outcome;
+    std::set<int> unprepared, incomplete;
     std::vector<std::string> files;
-    std::vector<int> asked;
-    bool answerYes = true;
+    std::vector<int> order;
 };
 
 const std::string kProject = "/projects/Office/Office.zq2";
@@ -95,7 +109,7 @@ TEST(SkylightSeries, RunsOneFiveAndTen) {
     TableProperties props;
     props.Select({1, 5, 10});
     RecordingHost host;
-    const SkylightSeriesCounts c = PerformSkylightSeries(props, host, kProject, 4.0f, AllFiles);
+    const SkylightSeriesCounts c = PerformSkylightSeries(props, host, kProject, 4.0f);
     EXPECT_EQ(c.finished, 3);
     EXPECT_EQ(host.total, 3);
     EXPECT_EQ(host.files, (std::vector<std::string>{"/projects/Office/Office - 0pct Skylt Area.inp",
@@ -132,17 +146,18 @@ TEST(SkylightSeries, FailuresCancelsAndMissingSelection) {
         const char* what;
         std::initializer_list<int> runs;
         std::map<int, int> outcome;
-        bool yes;
-        int finished, failed, cancelled;
-        std::vector<int> asked;
-        bool resultsRewritten;
+        std::set<int> unprepared, incomplete;
+        int finished, failed, cancelled, completed;
     };
+    // The runs go to the runner together; a cancel there (Yes to its
+    // question) comes back as every run not ended cancelled.
     const Case cases[] = {
-        {"one failed run keeps the count and design ratio", {1, 5, 10}, {{2, 1}}, true, 2, 1, 0, {}, false},
-        {"cancelling the second of four, Yes", {1, 2, 5, 10}, {{2, 2}}, true, 1, 0, 3, {2}, false},
-        {"cancelling the second of four, No", {1, 2, 5, 10}, {{2, 2}}, false, 3, 0, 1, {2}, false},
-        {"the last run cancelled asks nothing", {1, 5}, {{2, 2}}, true, 1, 0, 1, {}, false},
-        {"no run selected does nothing", {}, {}, true, 0, 0, 0, {}, false},
+        {"one failed run keeps the count and design ratio", {1, 5, 10}, {{2, 1}}, {}, {}, 2, 1, 0, 2},
+        {"a run whose files could not be prepared", {1, 5, 10}, {}, {3}, {}, 2, 1, 0, 2},
+        {"cancelling the second of four, Yes", {1, 2, 5, 10}, {{2, 2}, {3, 2}, {4, 2}}, {}, {}, 1, 0, 3, 1},
+        {"cancelling the second of four, No", {1, 2, 5, 10}, {{2, 2}}, {}, {}, 3, 0, 1, 3},
+        {"a finished run missing a result file", {1, 5}, {}, {}, {2}, 2, 0, 0, 1},
+        {"no run selected does nothing", {}, {}, {}, {}, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         TableProperties props;
@@ -151,30 +166,62 @@ TEST(SkylightSeries, FailuresCancelsAndMissingSelection) {
         props.values[{"SRR_PR_SRRDesPct", 0}] = 2.5;
         RecordingHost host;
         host.outcome = c.outcome;
-        host.answerYes = c.yes;
-        const SkylightSeriesCounts n = PerformSkylightSeries(props, host, kProject, 4.0f, AllFiles);
+        host.unprepared = c.unprepared;
+        host.incomplete = c.incomplete;
+        const SkylightSeriesCounts n = PerformSkylightSeries(props, host, kProject, 4.0f);
         EXPECT_EQ(n.finished, c.finished) << c.what;
         EXPECT_EQ(n.failed, c.failed) << c.what;
         EXPECT_EQ(n.cancelled, c.cancelled) << c.what;
-        EXPECT_EQ(host.asked, c.asked) << c.what;
-        if (!c.resultsRewritten) {
-            EXPECT_EQ(props.At("SRR_PR_NumRuns", 0), 7) << c.what;
-            EXPECT_EQ(props.At("SRR_PR_SRRDesPct", 0), 2.5) << c.what;
-        }
+        EXPECT_EQ(n.completed, c.completed) << c.what;
+        EXPECT_LE(host.launches, 1) << c.what;
+        // Only a series without failures or cancels rewrites the count and
+        // the design ratio (a missing result file only lowers the count).
+        const bool rewritten = c.failed == 0 && c.cancelled == 0 && c.runs.size() > 0;
+        EXPECT_EQ(props.At("SRR_PR_NumRuns", 0), rewritten ? c.completed : 7) << c.what;
+        EXPECT_EQ(props.At("SRR_PR_SRRDesPct", 0), rewritten ? 4.0 : 2.5) << c.what;
     }
     // Without run 5 the design run index is not written.
     TableProperties props;
     props.Select({1, 2});
     RecordingHost host;
-    PerformSkylightSeries(props, host, kProject, 4.0f, AllFiles);
+    PerformSkylightSeries(props, host, kProject, 4.0f);
     EXPECT_EQ(props.Count("SRR_PR_DesRunIdx", 0), 0u);
     // A project without the selection property: nothing happens.
     TableProperties none;
     none.selectionExists = false;
     RecordingHost quiet;
-    PerformSkylightSeries(none, quiet, kProject, 4.0f, AllFiles);
+    PerformSkylightSeries(none, quiet, kProject, 4.0f);
     EXPECT_TRUE(quiet.files.empty());
     EXPECT_FALSE(SkylightReportAccess(none, kProject, AllFiles));
+}
+
+
+// A run's files: ".erp", ".srp" and its listing (".SIM" as the engine names
+// it, or ".sim"); the listing is not asked for where the program removes it.
+TEST(SkylightSeries, ARunIsCompleteWithItsResultFiles) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("skylight-files-" + std::to_string(::getpid()));
+    struct Case {
+        std::vector<const char*> files;
+        bool kept, complete;
+    };
+    const Case cases[] = {
+        {{".erp", ".srp", ".SIM"}, true, true},  {{".erp", ".srp", ".sim"}, true, true},
+        {{".erp", ".srp"}, true, false},         {{".erp", ".srp"}, false, true},
+        {{".erp", ".SIM"}, false, false},        {{".srp", ".SIM"}, true, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const std::string base = (dir / "Office - 100pct Skylt Area").string();
+        for (const char* ext : c.files) std::ofstream(base + ext) << "x";
+        // Another run's listing does not count.
+        std::ofstream((dir / "Office - 0pct Skylt Area.SIM").string()) << "x";
+        EXPECT_EQ(SkylightRunComplete(base, c.kept), c.complete) << "case " << n;
+        ++n;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include <ctime>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -212,6 +213,38 @@ struct SeriesRun {
 };
 
 }  // namespace
+
+void WatchQueueAbort(QTimer& watch, shell::CMainFrame& frame, CRunQueue& queue, CProgressWnd& window) {
+    auto asked = std::make_shared<bool>(false);
+    QObject::connect(&watch, &QTimer::timeout, &frame, [asked, &queue, &window] {
+        if (*asked || !window.Cancelled()) return;
+        *asked = true;
+        const int remaining = queue.Count() - queue.Finished();
+        char text[512];
+        std::snprintf(text, sizeof text, Text(10, 122).c_str(), remaining);
+        if (remaining > 0 && platform::MessageBox(text, shell::g_strEditionTitle,
+                                                  platform::MB_YESNO | platform::MB_ICONQUESTION |
+                                                      platform::MB_DEFBUTTON2) == platform::IDYES)
+            queue.Abort();
+    });
+    watch.start(50);
+}
+
+SeriesRunScope::SeriesRunScope(shell::CMainFrame& frame, CProgressWnd& window)
+    : frame_(frame), window_(window), ready_(frame.m_nProjectReady) {
+    frame_.m_nProjectReady = 0;
+    shell::g_bSimulationRunning = 1;
+    frame_.UpdateCommandUi();
+    g_pCurrentProgressWnd = &window_;
+}
+
+SeriesRunScope::~SeriesRunScope() {
+    g_pCurrentProgressWnd = nullptr;
+    shell::g_bSimulationRunning = 0;
+    frame_.m_nProjectReady = ready_;
+    window_.hide();
+    frame_.repaint();
+}
 
 void KeepIncentiveRunResults(parametric::CParametricRunSet& runs, parametric::IncentiveAnalysis& series,
                              parametric::RunResultFiles& files, int run, const std::string& runBase,
@@ -406,27 +439,9 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
             }
         };
         queue.onFinish = finishRun;
-        // Abort asks once whether the runs not finished are to be cancelled;
-        // Yes ends every child the queue started.
-        bool asked = false;
         QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, &frame, [&] {
-            if (asked || !window.Cancelled()) return;
-            asked = true;
-            const int remaining = queue.Count() - queue.Finished();
-            char text[512];
-            std::snprintf(text, sizeof text, Text(10, 122).c_str(), remaining);
-            if (remaining > 0 && platform::MessageBox(text, shell::g_strEditionTitle,
-                                                      platform::MB_YESNO | platform::MB_ICONQUESTION |
-                                                          platform::MB_DEFBUTTON2) == platform::IDYES)
-                queue.Abort();
-        });
-        watch.start(50);
-        const int ready = frame.m_nProjectReady;
-        frame.m_nProjectReady = 0;
-        shell::g_bSimulationRunning = 1;
-        frame.UpdateCommandUi();
-        g_pCurrentProgressWnd = &window;
+        WatchQueueAbort(watch, frame, queue, window);
+        SeriesRunScope running(frame, window);
         if (BatchRunner() == "slurm") {
             // The cluster runs them: the same runs, each finished as its
             // task's status comes back.
@@ -448,12 +463,7 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
             queue.Start();
             queue.WaitForAll();
         }
-        g_pCurrentProgressWnd = nullptr;
         watch.stop();
-        shell::g_bSimulationRunning = 0;
-        frame.m_nProjectReady = ready;
-        window.hide();
-        frame.repaint();
     }
 
     // The life-cycle costs of the series, on a workbook never shown: the

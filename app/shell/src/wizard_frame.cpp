@@ -404,7 +404,9 @@ wizards::DataModifiedServices ReactionServices(CMainFrame* f) {
     s.openDesignDayDialog = [] {
         if (WizardHooks().openDesignDays) WizardHooks().openDesignDays();
     };
-    s.updateSkylightReportAccess = [] {};
+    s.updateSkylightReportAccess = [] {
+        if (WizardHooks().updateSkylightReportAccess) WizardHooks().updateSkylightReportAccess();
+    };
     // The start options of the footprint and zoning editors; Cancel
     // answers false.
     s.footprintInit = [f](int& choice) {
@@ -521,6 +523,11 @@ void RegisterWizardCommands(CMainFrame& frame) {
     // The wizard screens' buttons and the reactions to their changes.
     frame.RegisterMessageHandler(util::WM_ZQ_BUTTONACTION, [f](util::ZqWParam w, util::ZqLParam l) {
         const void* parent = reinterpret_cast<const void*>(l);
+        const int action = static_cast<int>(static_cast<unsigned long>(w) & 0xffffu);
+        if ((action == 500 || action == 501 || action == 503) && WizardHooks().skylightAction) {
+            WizardHooks().skylightAction(action, ParentWidget(parent, f));
+            return static_cast<util::ZqResult>(1);
+        }
         return static_cast<util::ZqResult>(
             wizards::OnButtonAction(static_cast<unsigned long>(w), parent, ActionServices(f, ParentWidget(parent, f))));
     });

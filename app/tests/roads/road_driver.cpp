@@ -448,6 +448,22 @@ std::string ProgramRoad::TypeBatchDirectives(QDialog& dialog, const std::string&
     return static_cast<util::CFileEditCtrl*>(Child(&dialog, "1134"))->Text();
 }
 
+std::string WriteSkylitOffice(const fs::path& folder) {
+    std::ifstream in(Source() + "/examples/office.inp");
+    std::string office((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto insertAfter = [&office](const std::string& line, const std::string& add) {
+        const auto at = office.find(line);
+        EXPECT_NE(at, std::string::npos) << line;
+        if (at != std::string::npos) office.insert(office.find('\n', at) + 1, add);
+    };
+    insertAfter("\"South-Roof\" = ROOF", "\"South-Sky\" = WINDOW GLASS-TYPE = \"Glass\" X = 10 Y = 5 HEIGHT = 4 WIDTH = 5 ..\n");
+    insertAfter("\"Core-Roof\" = ROOF", "\"Core-Sky\" = WINDOW GLASS-TYPE = \"Glass\" X = 20 Y = 10 HEIGHT = 6 WIDTH = 10 ..\n");
+    fs::create_directories(folder);
+    const std::string copy = (folder / "skylit.inp").string();
+    std::ofstream(copy) << office;
+    return copy;
+}
+
 double YearTotal(const std::string& listing, bool electric) {
     const size_t page = listing.find(std::string("REPORT- PS-E Energy End-Use Summary for all ") +
                                      (electric ? "Electric" : "Fuel") + " Meters");

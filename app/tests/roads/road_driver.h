@@ -187,6 +187,11 @@ parametric::CParametricRun* AddParametricRun(parametric::CParametricRunSet& runs
                                              const std::string& name, const char* command, const char* keyword,
                                              float value, parametric::CParametricRun* base);
 
+// A copy of examples/office.inp with two skylights, 4 x 5 ft on the South
+// roof and 6 x 10 ft on the Core roof (80 ft2 over the 6,000 ft2 of the five
+// spaces' tops), written as "skylit.inp" in the folder; its path.
+std::string WriteSkylitOffice(const fs::path& folder);
+
 // The year's total of a listing's PS-E page for all electric meters (kWh)
 // or all fuel meters (MBtu): the last number of its YEAR line (-1 when the
 // listing has none).

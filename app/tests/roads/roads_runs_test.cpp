@@ -27,6 +27,7 @@
 #include "spread/tspread.h"
 #include "util/file_edit_ctrl.h"
 #include "util/ini_settings.h"
+#include "util/text_helpers.h"
 #include "util/zq_messages.h"
 #include "views/view_main_tab.h"
 #include "views/tree_view_project.h"
@@ -43,6 +44,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -1035,6 +1037,262 @@ TEST_F(SeriesOnClusterRoad, ParametricSeriesOnTheClusterEqualsTheLocalOne) {
         for (std::string field; std::getline(f, field, ',');) fields.push_back(field);
         ASSERT_GT(fields.size(), 23u);
         EXPECT_NEAR(std::atof(fields[23].c_str()), year, 1.0) << files[i];
+    }
+}
+
+
+// The skylight series as a user makes it, on a copy of the office with two
+// skylights (4 x 5 ft on the South roof, 6 x 10 ft on the Core roof: 80 ft2
+// over the 6,000 ft2 of the spaces' tops, 1.33 %): Tools > Perform Skylight
+// Parametric Analysis, the runs at 0, 100 and 300 % ticked on the options
+// dialog, Perform Runs (the save question answered OK), the three runs made
+// by the real launcher on the run queue, View Report and View Run Output,
+// Done. Each run's input holds its skylights scaled by the square root of
+// its fraction (300 %: 60 and 180 ft2), its ratio is skylight area over roof
+// area (0, 80/6000, 240/6000), the 0 % run's electricity equals the office's
+// without skylights (run here by the launcher), the report's site energy of
+// each run is its listing's electricity (kWh x 3412.14 Btu) plus its fuel,
+// and the building is as saved afterwards.
+class SkylightRoad : public ProgramRoad {
+protected:
+    // The office with two skylights opened and saved with its weather, the
+    // listings kept or removed after each run, the report's opening noted.
+    void StartWithTheSkylitOffice(bool deleteListings) {
+        ASSERT_NO_FATAL_FAILURE(StartWithTheInput(WriteSkylitOffice(dir_ / "input")));
+        project_ = SaveTheProjectWithItsWeather();
+        stem_ = fs::path(project_).replace_extension("").string();
+        shell::g_bDeleteSIMOutput = deleteListings ? 1 : 0;
+        RecordTheOpenedReport();
+    }
+    std::string project_, stem_;
+    // The report opens in the desktop's browser: here a script noting the
+    // file it was given in opened_.
+    void RecordTheOpenedReport() {
+        opened_ = dir_ / "opened.txt";
+        const fs::path opener = dir_ / "opener.sh";
+        std::ofstream(opener) << "#!/bin/sh\necho \"$1\" > '" << opened_.string() << "'\n";
+        fs::permissions(opener, fs::perms::owner_all);
+        util::SetHtmlOpenerForTesting(opener.string());
+    }
+    void TearDown() override {
+        util::SetHtmlOpenerForTesting("");
+        shell::g_bDeleteSIMOutput = 0;
+        ProgramRoad::TearDown();
+    }
+    fs::path opened_;
+};
+
+// The rows of "srr.htm": the cells of each <tr> with <td> cells.
+std::vector<std::vector<std::string>> ReportRows(const std::string& html) {
+    std::vector<std::vector<std::string>> rows;
+    for (size_t at = html.find("<tr"); at != std::string::npos; at = html.find("<tr", at + 1)) {
+        const size_t end = html.find("</tr>", at);
+        if (end == std::string::npos) break;
+        std::vector<std::string> cells;
+        for (size_t c = html.find("<td>", at); c != std::string::npos && c < end; c = html.find("<td>", c + 1)) {
+            const size_t close = html.find("</td>", c);
+            cells.push_back(html.substr(c + 4, close - c - 4));
+        }
+        if (!cells.empty()) rows.push_back(cells);
+    }
+    return rows;
+}
+
+// HEIGHT x WIDTH of a window line of an input file (-1 when not found).
+double WindowArea(const std::string& input, const std::string& name) {
+    const size_t at = input.find("\"" + name + "\" = WINDOW");
+    if (at == std::string::npos) return -1;
+    const size_t end = input.find("..", at);
+    const std::string text = input.substr(at, end - at);
+    auto value = [&text](const std::string& keyword) {
+        const size_t k = text.find(keyword + " ");
+        if (k == std::string::npos) return -1.0;
+        const size_t digit = text.find_first_of("0123456789.", text.find('=', k));
+        return std::atof(text.c_str() + digit);
+    };
+    return value("HEIGHT") * value("WIDTH");
+}
+
+TEST_F(SkylightRoad, SkylightSeriesOfTheOfficeThroughTheOptionsDialog) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheSkylitOffice(false));
+    const std::string& project = project_;
+    const std::string& stem = stem_;
+
+    bool reportOpenBefore = true, reportOpenAfter = false;
+    std::vector<std::string> listed;
+    OnDialog("CSolvaneDlg", [&](QDialog& d) {
+        auto* dialog = static_cast<CSolvaneDlg*>(&d);
+        EXPECT_EQ(dialog->ScreenNumber(), 873);
+        for (int j : {1, 5, 10}) {
+            auto* check = qobject_cast<QAbstractButton*>(Child(&d, "Project:SRR_PR_PerformRun[" + std::to_string(j) + "]"));
+            ASSERT_NE(check, nullptr) << j;
+            QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(check->height() / 2, check->height() / 2));
+        }
+        auto* report = qobject_cast<QPushButton*>(dialog->ControlOf("View Report"));
+        ASSERT_NE(report, nullptr);
+        reportOpenBefore = report->isEnabled();
+        Grab(&d, "skylight-options");
+        ExpectBox("before going on?", platform::IDOK);
+        QTest::mouseClick(qobject_cast<QPushButton*>(dialog->ControlOf("Perform Runs")), Qt::LeftButton);
+        reportOpenAfter = report->isEnabled();
+        Grab(&d, "skylight-results");
+        QTest::mouseClick(report, Qt::LeftButton);
+        OnDialog("CDlgOpenSimFiles", [&listed](QDialog& files) {
+            auto* list = qobject_cast<QListWidget*>(Child(&files, "1266"));
+            if (list)
+                for (int i = 0; i < list->count(); ++i)
+                    listed.push_back(list->item(i)->text().toStdString() +
+                                     (list->item(i)->checkState() == Qt::Checked ? " [x]" : ""));
+            files.reject();
+        });
+        QTest::mouseClick(qobject_cast<QPushButton*>(dialog->ControlOf("View Run Output")), Qt::LeftButton);
+        QTest::mouseClick(dialog->FinishButton(), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Skylight Parametric Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 120000));
+    Settle(100);
+    EXPECT_FALSE(reportOpenBefore);
+    EXPECT_TRUE(reportOpenAfter);
+
+    // The results kept in the project.
+    auto value = [](const std::string& property) {
+        float v = -1;
+        const long id = ZIV_GetDatabaseID(("Project:" + property).c_str(), 0);
+        if (id <= 0 || ZIV_SetDataFloat(id, &v, 0) == 0) return -1.0f;
+        return v;
+    };
+    EXPECT_EQ(value("SRR_PR_NumRuns"), 3.0f);
+    EXPECT_EQ(value("SRR_PR_DesRunIdx"), 2.0f);
+    EXPECT_NEAR(value("SRR_PR_SRRDesPct"), 100.0 * 80 / 6000, 1e-4);
+    const double areas[3] = {0, 100, 300};
+    const double ratios[3] = {0, 100.0 * 80 / 6000, 100.0 * 240 / 6000};
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(value("SRR_PR_RunPctDes[" + std::to_string(k) + "]"), areas[k - 1]) << k;
+        EXPECT_NEAR(value("SRR_PR_RunPctSRR[" + std::to_string(k) + "]"), ratios[k - 1], 1e-4) << k;
+    }
+    // Each run's input: the skylights scaled, the wall windows as they were.
+    const char* names[3] = {" - 0pct Skylt Area", " - 100pct Skylt Area", " - 300pct Skylt Area"};
+    const double scale[3] = {0, 1, 3};
+    const std::string saved = TextOf(stem + ".inp");
+    for (int i = 0; i < 3; ++i) {
+        const std::string run = TextOf(stem + names[i] + ".inp");
+        ASSERT_FALSE(run.empty()) << names[i];
+        EXPECT_NEAR(WindowArea(run, "South-Sky"), 20 * scale[i], 0.05) << names[i];
+        EXPECT_NEAR(WindowArea(run, "Core-Sky"), 60 * scale[i], 0.05) << names[i];
+        for (const char* ext : {".erp", ".srp", ".SIM"}) EXPECT_TRUE(fs::exists(stem + names[i] + ext)) << names[i] << ext;
+    }
+    // The runs in the project's results index, by their names.
+    results::CZqResultsArray index(results::ResultsIndexPath(project));
+    ASSERT_TRUE(index.Read());
+    for (int i = 0; i < 3; ++i) {
+        const results::CZqResultsEntry* e = index.FindEntryByFile(fs::path(stem + names[i]).filename().string());
+        ASSERT_NE(e, nullptr) << names[i];
+        EXPECT_EQ(e->m_sRunName, std::string(names[i]).substr(3)) << names[i];
+    }
+    // The building as saved, in the project and in memory.
+    EXPECT_NEAR(WindowArea(TextOf(stem + ".inp"), "South-Sky"), 20, 1e-6);
+    EXPECT_FALSE(App().m_document->IsModified());
+    EXPECT_NEAR(value("SRR_PR_BldgSRRFrac"), 80.0 / 6000, 1e-6);
+
+    // The 0 % run is the office without skylights.
+    const fs::path plain = dir_ / "plain";
+    fs::create_directories(plain);
+    fs::copy_file(Source() + "/examples/office.inp", plain / "office.inp");
+    std::string output;
+    ASSERT_EQ(Shell("'" + Bin() + "/runnagate' --quiet --no-progress --engine-dir '" + Bin() + "' '" +
+                        (plain / "office.inp").string() + "' '" + Bin() + "/weather/Chicago_IL_TMY3.bin' 2>&1",
+                    output),
+              0)
+        << output;
+    const std::string plainListing = TextOf(plain / "office.SIM");
+    EXPECT_GT(YearTotal(plainListing, true), 0);
+    EXPECT_EQ(YearTotal(TextOf(stem + names[0] + ".SIM"), true), YearTotal(plainListing, true));
+
+    // The report: its three rows, the design run marked, each run's site
+    // energy from its listing.
+    ASSERT_TRUE(fs::exists(opened_));
+    const std::string reportPath = fs::path(stem).parent_path().string() + "/srr.htm";
+    EXPECT_EQ(TextOf(opened_), reportPath + "\n");
+    const std::string html = TextOf(reportPath);
+    const auto rows = ReportRows(html);
+    ASSERT_EQ(rows.size(), 3u) << html;
+    const char* labels[3] = {"0", "100 (design)", "300"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(rows[static_cast<size_t>(i)].size(), 4u);
+        EXPECT_EQ(rows[static_cast<size_t>(i)][0], labels[i]);
+        EXPECT_NEAR(std::atof(rows[static_cast<size_t>(i)][1].c_str()), ratios[i], 0.006);
+        const std::string listing = TextOf(stem + names[i] + ".SIM");
+        const double fuel = YearTotal(listing, false);
+        const double site = YearTotal(listing, true) * 3412.14 / 1e6 + (fuel > 0 ? fuel : 0);
+        EXPECT_NEAR(std::atof(rows[static_cast<size_t>(i)][2].c_str()), site, 0.2) << names[i];
+        EXPECT_GT(std::atof(rows[static_cast<size_t>(i)][3].c_str()), site) << names[i];
+    }
+    QTextBrowser browser;
+    browser.resize(700, 300);
+    browser.setHtml(QString::fromStdString(html));
+    browser.show();
+    Grab(&browser, "skylight-report");
+    // The runs' listings offered for the viewer, the design run ticked.
+    ASSERT_GE(listed.size(), 3u);
+    int ticked = 0;
+    for (const std::string& l : listed) {
+        if (l.find("[x]") != std::string::npos) {
+            ++ticked;
+            EXPECT_NE(l.find("100pct Skylt Area"), std::string::npos) << l;
+        }
+    }
+    EXPECT_EQ(ticked, 1);
+}
+
+
+// The same series where the program removes each run's listing after the
+// run ([preferences] DeleteSIMOutput): the runs at 100 and 200 % still count
+// (their ".erp" and ".srp" are there) and the report opens; unticking the
+// 200 % run afterwards closes the report again (the stored count no longer
+// matches the runs selected), and ticking it again reopens it. A report
+// that cannot be put in place (a folder named "srr.htm" stands there) is
+// said with its path, leaves no part file and opens nothing.
+TEST_F(SkylightRoad, ListingsRemovedAndARunDeselected) {
+    ASSERT_NO_FATAL_FAILURE(StartWithTheSkylitOffice(true));
+    const std::string& project = project_;
+    const std::string& stem = stem_;
+    const std::string blocked = fs::path(project).parent_path().string() + "/srr.htm";
+    fs::create_directories(blocked + "/x");
+    std::vector<bool> open;
+    OnDialog("CSolvaneDlg", [&](QDialog& d) {
+        auto* dialog = static_cast<CSolvaneDlg*>(&d);
+        auto tick = [&d](int j) {
+            auto* check = qobject_cast<QAbstractButton*>(Child(&d, "Project:SRR_PR_PerformRun[" + std::to_string(j) + "]"));
+            ASSERT_NE(check, nullptr) << j;
+            QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(check->height() / 2, check->height() / 2));
+        };
+        auto* report = qobject_cast<QPushButton*>(dialog->ControlOf("View Report"));
+        ASSERT_NE(report, nullptr);
+        tick(5);
+        tick(8);
+        ExpectBox("before going on?", platform::IDOK);
+        QTest::mouseClick(qobject_cast<QPushButton*>(dialog->ControlOf("Perform Runs")), Qt::LeftButton);
+        open.push_back(report->isEnabled());
+        tick(8);
+        open.push_back(report->isEnabled());
+        tick(8);
+        open.push_back(report->isEnabled());
+        ExpectBox("The skylight report could not be written:\n   " + blocked, platform::IDOK);
+        QTest::mouseClick(report, Qt::LeftButton);
+        QTest::mouseClick(dialog->FinishButton(), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Perform Skylight Parametric Analysis");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 120000));
+    EXPECT_EQ(open, (std::vector<bool>{true, false, true}));
+    int runs = 0;
+    const long id = ZIV_GetDatabaseID("Project:SRR_PR_NumRuns", 0);
+    ASSERT_NE(ZIV_SetDataInteger(id, &runs, 0), 0);
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(fs::exists(blocked + ".part"));
+    EXPECT_FALSE(fs::exists(opened_));
+    for (const char* name : {" - 100pct Skylt Area", " - 200pct Skylt Area"}) {
+        EXPECT_FALSE(fs::exists(stem + name + ".SIM")) << name;
+        EXPECT_TRUE(fs::exists(stem + name + ".erp")) << name;
     }
 }
 

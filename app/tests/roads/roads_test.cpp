@@ -3925,28 +3925,23 @@ TEST_F(Road, SkylightAnalysisFromTheToolsMenu) {
 // The same command on a copy of the office with two skylights, 4 x 5 ft on
 // the South roof and 6 x 10 ft on the Core roof: 80 ft2 over the 6,000 ft2
 // of the five spaces' tops, so the building's ratio kept in the project is
-// 80 / 6,000 = 0.01333.
+// 80 / 6,000 = 0.01333, which the options dialog shows as 1.33 %.
 TEST_F(Road, SkylightRatioOfTheOfficeWithTwoSkylights) {
-    std::ifstream in(Source() + "/examples/office.inp");
-    std::string office((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto insertAfter = [&office](const std::string& line, const std::string& add) {
-        const auto at = office.find(line);
-        ASSERT_NE(at, std::string::npos) << line;
-        office.insert(office.find('\n', at) + 1, add);
-    };
-    insertAfter("\"South-Roof\" = ROOF", "\"South-Sky\" = WINDOW GLASS-TYPE = \"Glass\" X = 10 Y = 5 HEIGHT = 4 WIDTH = 5 ..\n");
-    insertAfter("\"Core-Roof\" = ROOF", "\"Core-Sky\" = WINDOW GLASS-TYPE = \"Glass\" X = 20 Y = 10 HEIGHT = 6 WIDTH = 10 ..\n");
     const fs::path dir = fs::temp_directory_path() / ("road-skylit-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string copy = (dir / "skylit.inp").string();
-    std::ofstream(copy) << office;
+    const std::string copy = WriteSkylitOffice(dir);
     CreateTheOffice(copy);
     Frame()->UpdateCommandUi();
     ASSERT_TRUE(Frame()->Action(33098)->isEnabled());
-    ExpectBox("", platform::IDOK);
+    // The options dialog opens and shows the ratio in percent.
+    std::string shown;
+    OnDialog("CSolvaneDlg", [&shown](QDialog& d) {
+        if (auto* e = qobject_cast<QLineEdit*>(Child(&d, "Project:SRR_PR_BldgSRRPct"))) shown = e->text().toStdString();
+        d.reject();
+    });
     ChooseMenu("Tools", "Perform Skylight Parametric Analysis");
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
-    for (const auto& b : boxLog_) EXPECT_EQ(b.find("Skylights must be defined"), std::string::npos) << b;
+    EXPECT_TRUE(boxLog_.empty());
+    EXPECT_EQ(shown, "1.33");
     float fraction = 0;
     const long id = ZIV_GetDatabaseID("Project:SRR_PR_BldgSRRFrac", 0);
     ASSERT_GT(id, 0);

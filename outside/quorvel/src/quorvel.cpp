@@ -848,6 +848,37 @@ public:
                 }
             return fail();
         }
+        // PolygonArea("name"): the plane area of the POLYGON component of
+        // that name (its vertices V1 .. V10 as given, shoelace formula).
+        if (code == kPolygonArea) {
+            if (a.size() != 1 || !a[0].isText()) return fail();
+            const int polygon = s.hooks->CommandIndex("POLYGON");
+            const int target = s.hooks->ReferenceOfName(a[0].asText());
+            if (polygon <= 0 || target <= 0 || s.hooks->CommandOfReference(target) != polygon) return fail();
+            std::vector<std::pair<double, double>> v;
+            for (int i = 1; i <= 10; ++i) {
+                double xy[2] = {0, 0};
+                bool have = true;
+                for (int e = 0; e < 2 && have; ++e) {
+                    const long id = s.hooks->KeywordDBID(polygon, "V" + std::to_string(i), e);
+                    quorvel::RuleValue value;
+                    int status = 0;
+                    have = id > 0 && s.hooks->Read(id, target, value, status) && !value.isText;
+                    if (have) xy[e] = value.number;
+                }
+                if (!have) break;
+                v.emplace_back(xy[0], xy[1]);
+            }
+            if (v.size() < 3) return fail();
+            double twice = 0;
+            for (size_t i = 0; i < v.size(); ++i) {
+                const auto& p = v[i];
+                const auto& q = v[(i + 1) % v.size()];
+                twice += p.first * q.second - q.first * p.second;
+            }
+            call.push(formulon::Value::number(std::fabs(twice) / 2));
+            return true;
+        }
         const bool textArg = !a.empty() && a[0].isText();
         if (!textArg) return false;
         long dbid = 0;
@@ -908,7 +939,9 @@ public:
             case kLocalStatus:
             case kParent: {
                 if (s.modelCommand <= 0) return false;
-                if (a.size() != 1) return fail();
+                // Parent("KEYWORD", fallback): the fallback where the parent
+                // holds no value.
+                if (a.size() != 1 && !(code == kParent && a.size() == 2)) return fail();
                 int reference = s.modelReference;
                 std::string item = a[0].asText();
                 if (code == kParent) {
@@ -929,6 +962,10 @@ public:
                 const bool have = s.hooks->Read(dbid, reference, v, status);
                 if (code == kLocalStatus) {
                     call.push(formulon::Value::number(have ? status : 0));
+                    return true;
+                }
+                if (!have && a.size() == 2) {
+                    call.push(a[1]);
                     return true;
                 }
                 if (!have) return fail();
@@ -1009,6 +1046,7 @@ public:
         kSplitPath = 95,
         kShiftProfile = 64,
         kOperatingProfile = 108,
+        kPolygonArea = 109,
     };
 };
 
@@ -1019,7 +1057,7 @@ std::string UnknownFunctionName(const std::string& expression) {
         "GLOBAL", "LOCAL", "PARENT", "SYMVALUE", "SUMALL", "CHILDCOUNT", "EVALRULELIST", "CREATECHILDREN",
         "DELETECHILDREN", "CREATECOMP", "DELETECOMP", "CURRENTYEAR", "FLTTOSTR", "FORMAT", "LOCALSTATUS",
         "POSTERROR", "POSTWARNING", "COMPEXISTS", "GLOBALSTATUS", "COMPNAME", "COMPONENTCOUNT", "FILEEXISTS",
-        "SPLITPATH", "SHIFTPROFILE", "MESSAGEBOX", "COMPONENTINDEX", "LOCALORDEFAULT", "REFLOCAL", "IF", "MIN", "MAX", "INT", "ABS", "EXP", "LOG", "LOG10", "SIN", "COS", "TAN",
+        "SPLITPATH", "SHIFTPROFILE", "MESSAGEBOX", "COMPONENTINDEX", "LOCALORDEFAULT", "REFLOCAL", "POLYGONAREA", "IF", "MIN", "MAX", "INT", "ABS", "EXP", "LOG", "LOG10", "SIN", "COS", "TAN",
         "ASIN", "ACOS", "ATAN", "SQRT", "FTOA", "MOD", "STRLEN", "STRUPPER", "STRLOWER", "ERROR"};
     for (size_t i = 0; i < expression.size(); ++i) {
         if (!(std::isalpha(static_cast<unsigned char>(expression[i])) || expression[i] == '#')) continue;

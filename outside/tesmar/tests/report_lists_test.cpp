@@ -250,3 +250,69 @@ TEST(SkylightLists, TheShippedRulesetScalesTheOfficesSkylights) {
     cindrel::InstallModel(nullptr);
     fs::remove_all(dir);
 }
+
+// Roofs measured from what the input gives: on a copy of the office whose
+// Core space is an L-shaped polygon (70 x 20 + 40 x 10 = 1,800 ft2), whose
+// South roof has its own 50 x 15 ft (750 of the space's 1,500) and whose East
+// roof its own AREA of 400 ft2 (of 450), the North and West roofs the tops of
+// their boxes (1,500 and 450): 4,900 ft2 in all. The skylights: 4 x 5 on
+// the South roof, 6 x 10 with MULTIPLIER 2 on the Core roof: 140 ft2, so
+// 140 / 4,900 = 2.857 %. A polygon of two vertices has no area: the roof
+// of its space counts nothing and the list says why.
+TEST(SkylightLists, RoofsOfPolygonSpacesAndOfTheirOwnSize) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tesmar-srr-poly-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ifstream in(SourceDir() + "/examples/office.inp");
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto edit = [](std::string text, const std::string& what, const std::string& with) {
+        const auto at = text.find(what);
+        EXPECT_NE(at, std::string::npos) << what;
+        if (at != std::string::npos) text.replace(at, what.size(), with);
+        return text;
+    };
+    const std::string core = "\"Core\" = SPACE SHAPE = BOX X = 15 Y = 15 WIDTH = 70 DEPTH = 30";
+    std::string office = edit(original, "\"F1\" = FLOOR",
+                              "\"CoreL\" = POLYGON V1 = ( 0, 0 ) V2 = ( 70, 0 ) V3 = ( 70, 30 ) V4 = ( 30, 30 ) "
+                              "V5 = ( 30, 20 ) V6 = ( 0, 20 ) ..\n\"Line\" = POLYGON V1 = ( 0, 0 ) V2 = ( 5, 0 ) ..\n"
+                              "\"F1\" = FLOOR");
+    office = edit(office, core, "\"Core\" = SPACE SHAPE = POLYGON POLYGON = \"CoreL\" X = 15 Y = 15");
+    office = edit(office, "\"South-Roof\" = ROOF CONSTRUCTION = \"Roof\" LOCATION = TOP ..",
+                  "\"South-Roof\" = ROOF CONSTRUCTION = \"Roof\" LOCATION = TOP WIDTH = 50 HEIGHT = 15 ..\n"
+                  "\"South-Sky\" = WINDOW GLASS-TYPE = \"Glass\" X = 10 Y = 5 HEIGHT = 4 WIDTH = 5 ..");
+    office = edit(office, "\"East-Roof\" = ROOF CONSTRUCTION = \"Roof\" LOCATION = TOP ..",
+                  "\"East-Roof\" = ROOF CONSTRUCTION = \"Roof\" LOCATION = TOP AREA = 400 ..");
+    office = edit(office, "\"Core-Roof\" = ROOF CONSTRUCTION = \"Roof\" LOCATION = TOP ..",
+                  "\"Core-Roof\" = ROOF CONSTRUCTION = \"Roof\" LOCATION = TOP ..\n"
+                  "\"Core-Sky\" = WINDOW GLASS-TYPE = \"Glass\" X = 20 Y = 10 HEIGHT = 6 WIDTH = 10 MULTIPLIER = 2 ..");
+    struct Case {
+        std::string input;
+        double pct;
+        bool clean;
+    };
+    const Case cases[] = {
+        {office, 100.0 * 140 / 4900, true},
+        // The Core space on a polygon without area: its roof counts 0.
+        {edit(office, "POLYGON = \"CoreL\"", "POLYGON = \"Line\""), 100.0 * 140 / 3100, false},
+    };
+    for (const Case& c : cases) {
+        const std::string copy = (dir / "office-poly.inp").string();
+        std::ofstream(copy) << c.input;
+        cindrel::ReadOptions o;
+        cindrel::ReadResult r;
+        auto m = cindrel::ReadModel(BinDir() + "/VetraKey.bin", copy, o, &r);
+        ASSERT_TRUE(m);
+        cindrel::InstallModel(std::move(m));
+        CKelvoBaseClass base;
+        int ok = 0;
+        ASSERT_EQ(base.Kv_RuleProcRead(BinDir() + "/Rules/Reporting.bin", 1, &ok), 1) << base.GetLastRulesetError();
+        std::string message;
+        EXPECT_EQ(base.EvalRuleList("rl_CalcBldgSRR", 0, message) == 0, c.clean) << message;
+        if (!c.clean) EXPECT_NE(message.find("PolygonArea"), std::string::npos) << message;
+        float pct = -1;
+        EXPECT_EQ(base.GetRulesetVariableFloat(0, 0, "rvSRR_BldgSRRPct", &pct), 1);
+        EXPECT_NEAR(pct, c.pct, 1e-3);
+        cindrel::InstallModel(nullptr);
+    }
+    fs::remove_all(dir);
+}

@@ -25,8 +25,11 @@ std::string SkylightRunName(double fraction);
 // name, ".inp".
 std::string SkylightRunFile(const std::string& projectPath, double fraction);
 // The run's files are complete: its base name with ".erp", ".srp" and ".sim"
-// (the last in any case: the engine writes ".SIM") all exist.
-bool SkylightRunComplete(const std::string& runBasePath);
+// (the last in any case: the engine writes ".SIM") all exist. Where the
+// program removes each run's listing after the run ([preferences]
+// DeleteSIMOutput), listingKept is false and the listing is not asked for:
+// else no run could ever count as complete.
+bool SkylightRunComplete(const std::string& runBasePath, bool listingKept = true);
 
 // The project's properties of the analysis.
 class SkylightProperties {
@@ -55,9 +58,10 @@ struct SkylightResults {
 bool ReadSkylightRunResults(SkylightProperties& props, SkylightResults& out);
 // The report is open when every selected run j (in order) has its stored
 // area percentage equal to fraction j x 100, its three files, and the count
-// of selected runs equals the stored count (and is above 0).
+// of selected runs equals the stored count (and is above 0). complete: a
+// run's files are there (SkylightRunComplete with the program's choice).
 bool SkylightReportAccess(SkylightProperties& props, const std::string& projectPath,
-                          const std::function<bool(const std::string& runBase)>& complete = SkylightRunComplete);
+                          const std::function<bool(const std::string& runBase)>& complete);
 
 // The report's inputs: the runs' ratios, labels ("%.0f" of the area
 // percentage) and paths ("<project less extension> - <n>pct Skylt Area").
@@ -78,24 +82,28 @@ public:
     // rl_SRRSetupRun then rl_CalcBldgSRR; the building's ratio in percent
     // (false when rvSRR_BldgSRRPct has no value).
     virtual bool SetUpRun(float& ratioPct) = 0;
-    // Writes, checks, prepares and simulates one run (k of n): 0 finished,
-    // 1 failed or stopped on errors, 2 cancelled; the message of a failure.
-    virtual int MakeRun(const std::string& runFile, int k, int n, std::string& message) = 0;
-    // Yes to the remaining-runs question (remaining runs given).
-    virtual bool CancelRemaining(int remaining) = 0;
+    // Writes, checks and prepares run k of n from the building as it stands
+    // now (its input, standard and report-key files under the run's own base
+    // name); false when that failed (the message reported).
+    virtual bool PrepareRun(const std::string& runFile, int k, int n) = 0;
+    // Simulates the prepared runs (side by side) and waits for them all.
+    struct Outcome {
+        int status = 1;         // 0 finished, 1 failed or stopped on errors, 2 cancelled
+        bool complete = false;  // its ".erp", ".srp" and ".sim" were all there when it ended
+    };
+    virtual std::vector<Outcome> LaunchRuns(const std::vector<std::string>& runFiles) = 0;
 };
 
 struct SkylightSeriesCounts {
     int finished = 0, failed = 0, cancelled = 0, completed = 0;
-    std::vector<std::string> messages;
 };
 // The loop over the selected runs. designRatioPct is the design building's
-// ratio read before the loop (-1 when unavailable). Stores DesRunIdx,
-// RunPctSRR[k] and RunPctDes[k] as the runs go, and NumRuns and SRRDesPct
-// only when no run failed or was cancelled and the design ratio is above 0.
+// ratio read before the loop (-1 when unavailable). Each selected run is set
+// up and prepared in turn on the one building, then all prepared runs are
+// launched together. Stores DesRunIdx, RunPctSRR[k] and RunPctDes[k] (a
+// finished run whose files are complete), and NumRuns and SRRDesPct only when
+// no run failed or was cancelled and the design ratio is above 0.
 SkylightSeriesCounts PerformSkylightSeries(SkylightProperties& props, SkylightHost& host, const std::string& projectPath,
-                                           float designRatioPct,
-                                           const std::function<bool(const std::string& runBase)>& complete =
-                                               SkylightRunComplete);
+                                           float designRatioPct);
 
 }  // namespace parametric

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+class QTimer;
+class QWidget;
+
 namespace shell {
 class CMainFrame;
 class CZq2Doc;
@@ -113,6 +116,28 @@ void StoreMeasureSeriesResults(shell::CMainFrame& frame, shell::CZq2Doc& doc, co
 void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finished, int& failed, int& cancelled,
                          bool logFlag);
 
+class CRunQueue;
+class CProgressWnd;
+// While the queue runs: Abort in the window asks once whether the runs not
+// yet ended are to be cancelled ((10, 122) with their number); Yes ends every
+// child the queue started. The timer (started here) carries the watch.
+void WatchQueueAbort(QTimer& watch, shell::CMainFrame& frame, CRunQueue& queue, CProgressWnd& window);
+// While a series' runs go: the project not ready and the simulation flag set
+// (the commands' rules disable the rest), the window the progress callback's;
+// all put back, the window hidden and the frame repainted, when it ends.
+class SeriesRunScope {
+public:
+    SeriesRunScope(shell::CMainFrame& frame, CProgressWnd& window);
+    ~SeriesRunScope();
+    SeriesRunScope(const SeriesRunScope&) = delete;
+    SeriesRunScope& operator=(const SeriesRunScope&) = delete;
+
+private:
+    shell::CMainFrame& frame_;
+    CProgressWnd& window_;
+    int ready_ = 0;
+};
+
 // Tools > Perform Skylight Parametric Analysis (33098), enabled in input mode
 // with the reporting ruleset loaded: the building's skylight-to-roof ratio
 // from that ruleset (0 when it cannot be computed), the refusals (no
@@ -120,7 +145,18 @@ void RunParametricSeries(shell::CMainFrame& frame, std::string& log, int& finish
 bool SkylightAnalysisAvailable();
 float CalcBuildingSkylightRatio(shell::CMainFrame& frame);
 void UpdateSkylightReportAccess(shell::CMainFrame& frame);
+// The command shows the options dialog (screen 873); its buttons: 500 makes
+// the selected runs (each run's skylights scaled by the reporting ruleset, its
+// files written, all runs simulated on the run queue, the project written and
+// opened again), 501 writes "srr.htm" in the project folder and opens it, 503
+// lists the runs' listings for the viewer.
 void OnSkylightParametricAnalysis(shell::CMainFrame& frame);
+void PerformSkylightParametricRuns(shell::CMainFrame& frame);
+// The report's file ("srr.htm" in the project folder; empty when nothing was
+// written, the reason shown).
+std::string WriteSkylightReport(shell::CMainFrame& frame);
+void ShowSkylightRatioReport(shell::CMainFrame& frame);
+void ViewSkylightRunOutput(shell::CMainFrame& frame, QWidget* parent);
 void RegisterSkylightCommand(shell::CMainFrame& frame);
 
 // With log set: appended to the log text (CR LF and 20 blanks first when the

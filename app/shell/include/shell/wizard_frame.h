@@ -45,6 +45,11 @@ struct WizardViewHooks {
     // delete) on the spreadsheet control of that identifier in the parent's
     // window (the spreadsheets live above the frame).
     std::function<void(int action, int control, QWidget* parent)> spreadsheetRows;
+    // The skylight analysis's buttons (500 the runs, 501 the report, 503 the
+    // runs' listings) and the report's access after a changed run selection
+    // (the analysis lives above the frame).
+    std::function<void(int action, QWidget* parent)> skylightAction;
+    std::function<void()> updateSkylightReportAccess;
 };
 WizardViewHooks& WizardHooks();
 

@@ -32,7 +32,10 @@
 // component named by the current one's REFKEYWORD (the fallback when there
 // is no such value).
 // In a FOR list the item functions take a keyword name as a text:
-// Local("C-AREA"), LocalStatus("C-AREA"), Parent("AREA"); SumAll("SPACE:AREA")
+// Local("C-AREA"), LocalStatus("C-AREA"), Parent("AREA" [, fallback]) (the
+// fallback where the parent holds no value); PolygonArea("name") is the plane
+// area of the POLYGON component of that name (its vertices V1 .. in order,
+// at least three); SumAll("SPACE:AREA")
 // sums a keyword over every component of its command; ComponentCount,
 // CompExists and CompName take an input-language command name as a text
 // too; ComponentIndex() is the current component's place among them.
