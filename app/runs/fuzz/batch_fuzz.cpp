@@ -78,10 +78,10 @@ int FuzzBatchModTable(const std::uint8_t* data, std::size_t size) {
 
 // The analyses recorded, every other run failing, every third cancelled
 // (the question answered by the capture's safe Cancel), a report of two
-// tabs per success. The directives are read from memory, and the
-// documentation folder and the template's copy are only recorded, so an
-// input costs no file work beyond the folder look-ups (the workbook script
-// then finds no folder to go to, which the batch reports).
+// tabs per success. The directives are read from memory; the processing
+// folder is nowhere and the documentation folder and the template's copy
+// are only recorded, so an input costs no file work beyond the folder
+// look-ups (the workbook script finds no folder, which the batch reports).
 namespace {
 struct RecordingAnalysis : runs::PrototypeBatchHost {
     int runs = 0;
@@ -115,7 +115,7 @@ int FuzzPrototypeDirectives(const std::uint8_t* data, std::size_t size) {
     runs::PrototypeBatchArgs args;
     args.directivesFile = "prototype.csv";
     args.directivesText = &text;
-    args.processingFolder = ScratchPath("proc") + "/";
+    args.processingFolder = "/nowhere/proc/";
     args.workbookTemplate = "template.xls";
     int errors = 0;
     (void)runs::RunPrototypeBatch(host, args, &errors);
