@@ -19,9 +19,16 @@
 # the build writes from the compiled data (bin/fuzz-dict). Every run prints
 # per target the inputs run, inputs a second, coverage and any finding; a
 # long run ends with a table of them (also in build-fuzz/fuzz-work/long.txt).
+# Under taskset on one core (taskset -c 14 scripts/fuzz.sh long 1) the jobs
+# default to that one core, so the targets run in turn on it.
+# FUZZ_BIN_DIR runs the programs (and their libraries and data) of a copy of
+# the bin folder as they are, without building: a long run goes on from its
+# copy while the build folder is built again.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
+bin_dir="${FUZZ_BIN_DIR:-$build/bin}"
+if [ -n "${FUZZ_BIN_DIR:-}" ]; then export LD_LIBRARY_PATH="$FUZZ_BIN_DIR${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"; fi
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # Several shared libraries each link the static platform layer (see .ci/run).
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_odr_violation=0}"
@@ -33,7 +40,7 @@ targets() {
 
 # Copies the build outputs that seed a target into its corpus.
 build_seeds() {
-  local name="$1" dest="$2" bin="$build/bin" f
+  local name="$1" dest="$2" bin="$bin_dir" f
   case "$name" in
     # The small test dictionary only: the system's (200 KB) runs past the
     # length bound below and stays in the replay test.
@@ -58,13 +65,13 @@ target_options() {
     formvane_dialogs) dict=screens ;;
     vetra_keyfile) echo "-max_len=32768" ;;
   esac
-  if [ -n "$dict" ] && [ -f "$build/bin/fuzz-dict/$dict.dict" ]; then echo "-dict=$build/bin/fuzz-dict/$dict.dict"; fi
+  if [ -n "$dict" ] && [ -f "$bin_dir/fuzz-dict/$dict.dict" ]; then echo "-dict=$bin_dir/fuzz-dict/$dict.dict"; fi
   return 0
 }
 
 run_one() {
   local name="$1" seconds="$2" work="$build/fuzz-work/$1"
-  local exe="$build/bin/fuzz_$name"
+  local exe="$bin_dir/fuzz_$name"
   [ -x "$exe" ] || { echo "fuzz: no program $exe"; return 1; }
   mkdir -p "$work/corpus"
   build_seeds "$name" "$work/corpus"
@@ -75,7 +82,7 @@ run_one() {
   local status=0 options started elapsed
   read -r -a options <<< "$(target_options "$name")"
   started="$(date +%s)"
-  TERMOVA_BIN_DIR="$build/bin" "$exe" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" \
+  TERMOVA_BIN_DIR="$bin_dir" "$exe" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" \
     ${FUZZ_RUNS:+-runs="$FUZZ_RUNS"} -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" \
     "${options[@]}" "$work/corpus" "${seeds[@]}" > "$work/log" 2>&1 || status=$?
   elapsed=$(( $(date +%s) - started ))
@@ -129,12 +136,16 @@ seconds="${2:-60}"
 if [ "$target" = long ] && [ -z "${2:-}" ]; then echo "fuzz: long HOURS"; exit 1; fi
 command -v clang++ > /dev/null || { echo "fuzz: clang++ not found; scripts/install-deps.sh installs it"; exit 1; }
 mkdir -p "$build"
-if [ ! -f "$build/CMakeCache.txt" ]; then
+if [ -n "${FUZZ_BIN_DIR:-}" ]; then
+  [ -d "$FUZZ_BIN_DIR" ] || { echo "fuzz: no folder $FUZZ_BIN_DIR"; exit 1; }
+elif [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTERMOVA_FUZZ=ON > "$build/fuzz-configure.log" 2>&1 || { cat "$build/fuzz-configure.log"; exit 1; }
 fi
-cmake --build "$build" --target fuzz_all -j "${FUZZ_BUILD_JOBS:-$(nproc)}" > "$build/fuzz-build.log" 2>&1 \
-  || { tail -n 40 "$build/fuzz-build.log"; exit 1; }
+if [ -z "${FUZZ_BIN_DIR:-}" ]; then
+  cmake --build "$build" --target fuzz_all -j "${FUZZ_BUILD_JOBS:-$(nproc)}" > "$build/fuzz-build.log" 2>&1 \
+    || { tail -n 40 "$build/fuzz-build.log"; exit 1; }
+fi
 
 if [ "$target" = long ]; then
   run_long "$2"
