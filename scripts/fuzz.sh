@@ -2,10 +2,8 @@
 # Runs the libFuzzer targets of fuzz/ (AddressSanitizer and
 # UndefinedBehaviorSanitizer on).
 #   scripts/fuzz.sh [TARGET|all] [SECONDS]     one target, or all side by side
-#   scripts/fuzz.sh long HOURS                 every target for a total time of
-#                                              HOURS (may be a fraction), FUZZ_JOBS
-#                                              side by side, in turn when there
-#                                              are more targets than jobs
+#   scripts/fuzz.sh long HOURS                 every target for a total of HOURS
+#                                              (a fraction too), FUZZ_JOBS at once
 #   scripts/fuzz.sh --list                     the target names
 # The programs are built with clang in build-fuzz (FUZZ_BUILD_DIR overrides).
 # Each target's corpus grows in build-fuzz/fuzz-work/<target>/corpus, seeded
@@ -19,11 +17,9 @@
 # the build writes from the compiled data (bin/fuzz-dict). Every run prints
 # per target the inputs run, inputs a second, coverage and any finding; a
 # long run ends with a table of them (also in build-fuzz/fuzz-work/long.txt).
-# Under taskset on one core (taskset -c 14 scripts/fuzz.sh long 1) the jobs
-# default to that one core, so the targets run in turn on it.
-# FUZZ_BIN_DIR runs the programs (and their libraries and data) of a copy of
-# the bin folder as they are, without building: a long run goes on from its
-# copy while the build folder is built again.
+# On one core (taskset -c 14 scripts/fuzz.sh long 1) the targets run in turn.
+# FUZZ_BIN_DIR runs the programs, libraries and data of a copied bin folder
+# as they are, without building (a long run goes on while the build changes).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -54,19 +50,20 @@ build_seeds() {
   return 0
 }
 
-# libFuzzer options of a target: the dictionary of its text format (when the
-# build wrote it), or a bound on the input length where the inputs' size
-# alone would make it slow.
+# libFuzzer options of a target, on one line: the dictionary of its text
+# format (when built), or a bound on the input length where size alone
+# makes inputs slow (input-language seeds are cut under 2 KB: longer inputs
+# repeat statements at twice the cost, short ones reached more of the reader).
 target_options() {
-  local dict=""
+  local dict="" options=""
   case "$1" in
-    vetra_reader) dict=vetra ;;
+    vetra_reader) dict=vetra; options="-max_len=2048" ;;
     platform_ini) dict=ini ;;
     formvane_dialogs) dict=screens ;;
-    vetra_keyfile) echo "-max_len=32768" ;;
+    vetra_keyfile) options="-max_len=32768" ;;
   esac
-  if [ -n "$dict" ] && [ -f "$bin_dir/fuzz-dict/$dict.dict" ]; then echo "-dict=$bin_dir/fuzz-dict/$dict.dict"; fi
-  return 0
+  if [ -n "$dict" ] && [ -f "$bin_dir/fuzz-dict/$dict.dict" ]; then options="$options -dict=$bin_dir/fuzz-dict/$dict.dict"; fi
+  echo "$options"
 }
 
 run_one() {
@@ -126,6 +123,7 @@ run_long() {
   return "$status"
 }
 
+# A long run reads this script afresh for every target: change it between runs.
 case "${1:-all}" in
   --list) targets; exit 0 ;;
   --run-one) run_one "$2" "$3"; exit $? ;;
