@@ -2,10 +2,8 @@
 # Runs the libFuzzer targets of fuzz/ (AddressSanitizer and
 # UndefinedBehaviorSanitizer on).
 #   scripts/fuzz.sh [TARGET|all] [SECONDS]     one target, or all side by side
-#   scripts/fuzz.sh long HOURS                 every target for a total time of
-#                                              HOURS (may be a fraction), FUZZ_JOBS
-#                                              side by side, in turn when there
-#                                              are more targets than jobs
+#   scripts/fuzz.sh long HOURS                 every target for a total of HOURS
+#                                              (a fraction too), FUZZ_JOBS at once
 #   scripts/fuzz.sh --list                     the target names
 # The programs are built with clang in build-fuzz (FUZZ_BUILD_DIR overrides).
 # Each target's corpus grows in build-fuzz/fuzz-work/<target>/corpus, seeded
@@ -19,9 +17,14 @@
 # the build writes from the compiled data (bin/fuzz-dict). Every run prints
 # per target the inputs run, inputs a second, coverage and any finding; a
 # long run ends with a table of them (also in build-fuzz/fuzz-work/long.txt).
+# On one core (taskset -c 14 scripts/fuzz.sh long 1) the targets run in turn.
+# FUZZ_BIN_DIR runs the programs, libraries and data of a copied bin folder
+# as they are, without building (a long run goes on while the build changes).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
+bin_dir="${FUZZ_BIN_DIR:-$build/bin}"
+if [ -n "${FUZZ_BIN_DIR:-}" ]; then export LD_LIBRARY_PATH="$FUZZ_BIN_DIR${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"; fi
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # Several shared libraries each link the static platform layer (see .ci/run).
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_odr_violation=0}"
@@ -33,7 +36,7 @@ targets() {
 
 # Copies the build outputs that seed a target into its corpus.
 build_seeds() {
-  local name="$1" dest="$2" bin="$build/bin" f
+  local name="$1" dest="$2" bin="$bin_dir" f
   case "$name" in
     # The small test dictionary only: the system's (200 KB) runs past the
     # length bound below and stays in the replay test.
@@ -47,24 +50,25 @@ build_seeds() {
   return 0
 }
 
-# libFuzzer options of a target: the dictionary of its text format (when the
-# build wrote it), or a bound on the input length where the inputs' size
-# alone would make it slow.
+# libFuzzer options of a target, on one line: the dictionary of its text
+# format (when built), or a bound on the input length where size alone
+# makes inputs slow (input-language seeds are cut under 2 KB: longer inputs
+# repeat statements at twice the cost, short ones reached more of the reader).
 target_options() {
-  local dict=""
+  local dict="" options=""
   case "$1" in
-    vetra_reader) dict=vetra ;;
+    vetra_reader) dict=vetra; options="-max_len=2048" ;;
     platform_ini) dict=ini ;;
     formvane_dialogs) dict=screens ;;
-    vetra_keyfile) echo "-max_len=32768" ;;
+    vetra_keyfile) options="-max_len=32768" ;;
   esac
-  if [ -n "$dict" ] && [ -f "$build/bin/fuzz-dict/$dict.dict" ]; then echo "-dict=$build/bin/fuzz-dict/$dict.dict"; fi
-  return 0
+  if [ -n "$dict" ] && [ -f "$bin_dir/fuzz-dict/$dict.dict" ]; then options="$options -dict=$bin_dir/fuzz-dict/$dict.dict"; fi
+  echo "$options"
 }
 
 run_one() {
   local name="$1" seconds="$2" work="$build/fuzz-work/$1"
-  local exe="$build/bin/fuzz_$name"
+  local exe="$bin_dir/fuzz_$name"
   [ -x "$exe" ] || { echo "fuzz: no program $exe"; return 1; }
   mkdir -p "$work/corpus"
   build_seeds "$name" "$work/corpus"
@@ -75,7 +79,7 @@ run_one() {
   local status=0 options started elapsed
   read -r -a options <<< "$(target_options "$name")"
   started="$(date +%s)"
-  TERMOVA_BIN_DIR="$build/bin" "$exe" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" \
+  TERMOVA_BIN_DIR="$bin_dir" "$exe" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" \
     ${FUZZ_RUNS:+-runs="$FUZZ_RUNS"} -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" \
     "${options[@]}" "$work/corpus" "${seeds[@]}" > "$work/log" 2>&1 || status=$?
   elapsed=$(( $(date +%s) - started ))
@@ -119,6 +123,7 @@ run_long() {
   return "$status"
 }
 
+# A long run reads this script afresh for every target: change it between runs.
 case "${1:-all}" in
   --list) targets; exit 0 ;;
   --run-one) run_one "$2" "$3"; exit $? ;;
@@ -129,12 +134,16 @@ seconds="${2:-60}"
 if [ "$target" = long ] && [ -z "${2:-}" ]; then echo "fuzz: long HOURS"; exit 1; fi
 command -v clang++ > /dev/null || { echo "fuzz: clang++ not found; scripts/install-deps.sh installs it"; exit 1; }
 mkdir -p "$build"
-if [ ! -f "$build/CMakeCache.txt" ]; then
+if [ -n "${FUZZ_BIN_DIR:-}" ]; then
+  [ -d "$FUZZ_BIN_DIR" ] || { echo "fuzz: no folder $FUZZ_BIN_DIR"; exit 1; }
+elif [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTERMOVA_FUZZ=ON > "$build/fuzz-configure.log" 2>&1 || { cat "$build/fuzz-configure.log"; exit 1; }
 fi
-cmake --build "$build" --target fuzz_all -j "${FUZZ_BUILD_JOBS:-$(nproc)}" > "$build/fuzz-build.log" 2>&1 \
-  || { tail -n 40 "$build/fuzz-build.log"; exit 1; }
+if [ -z "${FUZZ_BIN_DIR:-}" ]; then
+  cmake --build "$build" --target fuzz_all -j "${FUZZ_BUILD_JOBS:-$(nproc)}" > "$build/fuzz-build.log" 2>&1 \
+    || { tail -n 40 "$build/fuzz-build.log"; exit 1; }
+fi
 
 if [ "$target" = long ]; then
   run_long "$2"

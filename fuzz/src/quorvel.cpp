@@ -13,6 +13,16 @@ namespace fuzz {
 int FuzzQuorvelRuleset(const std::uint8_t* data, std::size_t size) {
     static const bool ready = ZIV_InitOrlimo((DataDir() + "/Orlimo.bin").c_str(), 1) == 1;
     if (!ready) return 0;
+    // Lists that call each other twice or more reach the bound on list
+    // calls of one evaluation, each call costing what its statements cost:
+    // at the bound of a project (10000) one such input runs for seconds. A
+    // bound of 100 reaches the same refusal (and the 16-level depth
+    // limit below it) a hundred times sooner.
+    // (Set for this input only: other targets of a replay evaluate rules too.)
+    struct Bound {
+        int previous = RuleProcSetListCallLimit(100);
+        ~Bound() { RuleProcSetListCallLimit(previous); }
+    } bound;
     platform::ScopedMessageBoxCapture boxes;
     InitQuorvelDLL();
     const std::string path = ScratchPath("ruleset.rul");

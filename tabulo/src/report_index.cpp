@@ -60,15 +60,17 @@ bool IsMonthRow(QStringView line) {
 QStringView GetLine(QStringView text, int start) {
     const int n = text.size();
     if (start < 0 || start >= n) return {};
-    for (int i = start; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == QChar('\f')) return text.mid(start, i + 1 - start);
-        if (c == QChar('\n')) {
-            const int end = (i + 1 < n && text[i + 1] == QChar('\f')) ? i + 2 : i + 1;
-            return text.mid(start, end - start);
-        }
-    }
-    return {};
+    // Every scan of a listing walks it line by line through here: the line
+    // end is found by the library's search (the first LF, then a form feed
+    // before it), not character by character.
+    const QStringView rest = text.mid(start);
+    const int lf = static_cast<int>(rest.indexOf(QChar('\n')));
+    const int ff = static_cast<int>((lf < 0 ? rest : rest.left(lf)).indexOf(QChar('\f')));
+    if (ff >= 0) return text.mid(start, ff + 1);
+    if (lf < 0) return {};
+    const int i = start + lf;
+    const int end = (i + 1 < n && text[i + 1] == QChar('\f')) ? i + 2 : i + 1;
+    return text.mid(start, end - start);
 }
 
 bool EndsPage(QStringView line) { return !line.isEmpty() && line.back() == QChar('\f'); }

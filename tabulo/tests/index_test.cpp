@@ -11,6 +11,7 @@
 #include "tabulo/report_index.h"
 #include "tabulo/tbv_main_frame.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -39,6 +40,26 @@ TEST(Index, GetLineRules) {
     EXPECT_EQ(GetLine(text, 10).toString(), "gh\r\n");  // the carriage return stays
     EXPECT_TRUE(GetLine(text, 14).isEmpty());            // no terminator: no line
     EXPECT_TRUE(GetLine(text, 99).isEmpty());
+    // From every place of texts mixing the two ends, against the rule
+    // walked character by character: up to the first form feed or line
+    // feed, a form feed right after the line feed joined to it.
+    for (const QString t : {QStringLiteral("a\fb\nc\n\f\fd\n\n\fe"), QStringLiteral("\f\n\n\f\r\n"),
+                            QStringLiteral("xy\n\f")}) {
+        for (int start = -1; start <= t.size(); ++start) {
+            QString expected;
+            for (int i = std::max(start, 0); start >= 0 && i < t.size(); ++i) {
+                if (t[i] == QChar('\f')) {
+                    expected = t.mid(start, i + 1 - start);
+                    break;
+                }
+                if (t[i] == QChar('\n')) {
+                    expected = t.mid(start, i + 1 - start + (i + 1 < t.size() && t[i + 1] == QChar('\f') ? 1 : 0));
+                    break;
+                }
+            }
+            EXPECT_EQ(GetLine(t, start).toString(), expected) << start;
+        }
+    }
 }
 
 struct ListCase {

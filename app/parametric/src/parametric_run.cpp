@@ -66,7 +66,10 @@ int CommandNumberOf(const std::string& name) {
     info.commandName = name.c_str();
     info.keywordName = nullptr;
     if (!GetVetraInfo(&info, 0)) return 0;
-    if (info.commandIndex == KLOOM_NOT_FOUND) return 0;
+    // The look-up also answers codes that stand for no command of the
+    // dictionary (a name not found, "NOTIMP"): only a command it can name
+    // counts, so nothing is read that could not be written back.
+    if (info.commandIndex == KLOOM_NOT_FOUND || CommandFullName(info.commandIndex).empty()) return 0;
     return info.commandIndex;
 }
 

@@ -263,14 +263,21 @@ TEST_F(OfficeTest, AMalformedItemShowsTheFileException) {
     EXPECT_NE(boxes[0].find("bad.prd"), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0].find("3"), std::string::npos) << boxes[0];
     EXPECT_TRUE(issueTexts.empty());
-    // A command that is none: error 27 with the name.
-    boxes.clear();
-    const std::string noCommand = "2, PARAMETRIC_RUN, \"A\", \"1\", \"\", TRUE, \"\",\r\n"
-                                  "PARAMETRIC_COMPONENT, \"P\", VETRACOMKEY, NOSUCH, 0, 0, 0, ALL,\r\nPARAMETRIC_END ,";
-    EXPECT_FALSE(ReadParametricRunText(doc, "bad.prd", noCommand));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("Invalid Command/Keyword. Control ID: 'NOSUCH'"), std::string::npos) << boxes[0];
-    EXPECT_EQ(doc.NumRuns(), 0);
+    // A command that is none: error 27 with the name. "NOTIMP" is a code
+    // of the dictionary's look-up, not a command: a run holding it could not
+    // be written back with a command name.
+    for (const std::string name : {"NOSUCH", "NOTIMP"}) {
+        boxes.clear();
+        const std::string noCommand = "2, PARAMETRIC_RUN, \"A\", \"1\", \"\", TRUE, \"\",\r\n"
+                                      "PARAMETRIC_COMPONENT, \"P\", VETRACOMKEY, " +
+                                      name + ", 9, 0, 0, ALL,\r\nPARAMETRIC_END ,";
+        EXPECT_FALSE(ReadParametricRunText(doc, "bad.prd", noCommand));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("Invalid Command/Keyword. Control ID: '" + name + "'"), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find("bad.prd"), std::string::npos) << boxes[0];
+        EXPECT_EQ(doc.NumRuns(), 0);
+        EXPECT_EQ(CommandNumberOf(name), 0) << name;
+    }
     // An unknown change kind: its message, the run not added.
     boxes.clear();
     const std::string badKind = "2, PARAMETRIC_RUN, \"A\", \"1\", \"\", TRUE, \"\",\r\n"

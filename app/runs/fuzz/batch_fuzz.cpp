@@ -78,7 +78,10 @@ int FuzzBatchModTable(const std::uint8_t* data, std::size_t size) {
 
 // The analyses recorded, every other run failing, every third cancelled
 // (the question answered by the capture's safe Cancel), a report of two
-// tabs per success; the documentation folders go with the input.
+// tabs per success. The directives are read from memory; the processing
+// folder is nowhere and the documentation folder and the template's copy
+// are only recorded, so an input costs no file work beyond the folder
+// look-ups (the workbook script finds no folder, which the batch reports).
 namespace {
 struct RecordingAnalysis : runs::PrototypeBatchHost {
     int runs = 0;
@@ -98,6 +101,8 @@ struct RecordingAnalysis : runs::PrototypeBatchHost {
         tabs = {"A", "B\""};
         return true;
     }
+    bool CopyFile(const std::string&, const std::string&) override { return true; }
+    bool CreateFolder(const std::string&) override { return true; }
     int Message(const std::string& text, unsigned style) override { return platform::MessageBox(text, "", style); }
     void ReportFileException(const util::CZqFileException&, const char*) override {}
 };
@@ -105,18 +110,15 @@ struct RecordingAnalysis : runs::PrototypeBatchHost {
 
 int FuzzPrototypeDirectives(const std::uint8_t* data, std::size_t size) {
     platform::ScopedMessageBoxCapture boxes;
-    InputFile file("prototype.csv", data, size);
-    const std::filesystem::path folder = std::filesystem::path(file.Path()).parent_path() / "proc";
-    InputFile workbook("template.xls", reinterpret_cast<const std::uint8_t*>("T"), 1);
+    const std::string text(reinterpret_cast<const char*>(data), size);
     RecordingAnalysis host;
     runs::PrototypeBatchArgs args;
-    args.directivesFile = file.Path();
-    args.processingFolder = folder.string() + "/";
-    args.workbookTemplate = workbook.Path();
+    args.directivesFile = "prototype.csv";
+    args.directivesText = &text;
+    args.processingFolder = "/nowhere/proc/";
+    args.workbookTemplate = "template.xls";
     int errors = 0;
     (void)runs::RunPrototypeBatch(host, args, &errors);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     return 0;
 }
 

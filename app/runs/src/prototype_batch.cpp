@@ -211,7 +211,7 @@ bool PrototypeBatch::Setup() {
     std::string error;
     if (args_.directivesFile.empty()) {
         error = "Error:  No batch directives CSV file specified.";
-    } else if (!util::FileExists(args_.directivesFile)) {
+    } else if (!args_.directivesText && !util::FileExists(args_.directivesFile)) {
         error = "Error:  Batch directives CSV file not found: '" + args_.directivesFile + "'.";
     } else if (!host_.HasAnalysis() || host_.PrototypePropertyId() < 1000000) {
         error = "Error:  The measure analysis or the DEERProto:Prototype property is not available.";
@@ -353,7 +353,10 @@ std::string PrototypeBatch::Run() {
     util::CZqTextFile file;
     try {
         platform::FileException openError;
-        if (!file.Open(args_.directivesFile, util::CZqTextFile::modeRead, &openError, ';'))
+        const bool opened = args_.directivesText
+                                ? file.OpenText(args_.directivesFile, *args_.directivesText, &openError, ';')
+                                : file.Open(args_.directivesFile, util::CZqTextFile::modeRead, &openError, ';');
+        if (!opened)
             throw platform::FileException(platform::FileException::genericException, openError.osError(),
                                           args_.directivesFile);
         Passes(file);

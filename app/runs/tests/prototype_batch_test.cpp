@@ -169,6 +169,39 @@ TEST(PrototypeBatch, DamagedIntegerIsAFileErrorAfterTheRecordsDone) {
     EXPECT_NE(q.boxes[0].find(c.args.directivesFile), std::string::npos);
 }
 
+// Directives handed over as text read as the same file would: the same
+// analyses, the same messages, and a damaged text named by the name given
+// with its line, with no file of that name anywhere.
+TEST(PrototypeBatch, DirectivesFromTextReadAsTheFile) {
+    for (const std::string text : {std::string(kFive), std::string("1\n1,1,1,1,1,1,1,1\n"),
+                                   std::string("1\n1,1,1,1,1,1,1,1\n1,1,1,x,1,1,1,1\n-1\n")}) {
+        Batch fromFile;
+        Recorder a;
+        const int fileErrors = fromFile.Run(a, text);
+        Batch fromText;
+        Recorder b;
+        fromText.args.directivesFile = fromText.dir.Path("not-written.csv");
+        fromText.args.directivesText = &text;
+        int errors = -5;
+        runs::RunPrototypeBatch(b, fromText.args, &errors);
+        EXPECT_FALSE(std::filesystem::exists(fromText.args.directivesFile));
+        EXPECT_EQ(errors, fileErrors) << text;
+        ASSERT_EQ(b.calls.size(), a.calls.size()) << text;
+        for (std::size_t i = 0; i < a.calls.size(); ++i) {
+            EXPECT_EQ(b.calls[i].a2, a.calls[i].a2);
+            EXPECT_EQ(b.calls[i].a26, a.calls[i].a26);
+        }
+        EXPECT_EQ(b.fileErrors, a.fileErrors) << text;
+        ASSERT_EQ(b.boxes.size(), a.boxes.size()) << text;
+        for (std::size_t i = 0; i < a.boxes.size(); ++i) {
+            std::string expected = a.boxes[i];
+            const std::size_t at = expected.find(fromFile.args.directivesFile);
+            if (at != std::string::npos) expected.replace(at, fromFile.args.directivesFile.size(), fromText.args.directivesFile);
+            EXPECT_EQ(b.boxes[i], expected);
+        }
+    }
+}
+
 TEST(PrototypeBatch, TimeLeftInTheTitles) {
     struct Case {
         const char* text;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -131,24 +132,44 @@ std::map<const Model*, std::unique_ptr<Evaluator>>& Registry() {
     static auto* r = new std::map<const Model*, std::unique_ptr<Evaluator>>();
     return *r;
 }
+// Models are read, evaluated and freed on several threads at once (each
+// model on one of them): the registry they share is changed and searched
+// under this lock. An evaluator itself belongs to its model's thread.
+std::mutex& RegistryLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
 }  // namespace
 
 // Evaluators are kept by model address; a fresh read starts with no
 // dependencies (a new model may lie where an old one was).
 Evaluator& InstallEvaluator(Model& model, bool fresh) {
-    auto& slot = Registry()[&model];
-    if (!slot) slot = std::make_unique<Evaluator>();
-    if (fresh) slot->Reset();
-    model.SetExpressionHook(slot.get());
-    return *slot;
+    Evaluator* e = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(RegistryLock());
+        auto& slot = Registry()[&model];
+        if (!slot) slot = std::make_unique<Evaluator>();
+        e = slot.get();
+    }
+    if (fresh) e->Reset();
+    model.SetExpressionHook(e);
+    return *e;
 }
 
 Evaluator* EvaluatorOf(const Model& model) {
+    std::lock_guard<std::mutex> hold(RegistryLock());
     auto it = Registry().find(&model);
     return it == Registry().end() ? nullptr : it->second.get();
 }
 
-void ForgetEvaluator(const Model* model) { Registry().erase(model); }
+void ForgetEvaluator(const Model* model) {
+    std::unique_ptr<Evaluator> gone;  // freed after the lock is let go
+    std::lock_guard<std::mutex> hold(RegistryLock());
+    auto it = Registry().find(model);
+    if (it == Registry().end()) return;
+    gone = std::move(it->second);
+    Registry().erase(it);
+}
 
 Evaluator& InstallEvaluator(Model& model) { return InstallEvaluator(model, false); }
 

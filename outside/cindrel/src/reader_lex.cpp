@@ -127,13 +127,39 @@ struct Parser::Lexer {
         return At(k) == '.' && At(k + 1) == '.';
     }
 
+    // Blanks, comments and words are walked over the text itself, the line
+    // and column kept as Advance keeps them (a word or a comment holds no
+    // line end, and its first character is no blank).
+    void SkipBlanks() {
+        const std::string& t = src->text;
+        for (; i < t.size() && IsBlank(t[i]); ++i) {
+            if (t[i] == '\n') {
+                ++line;
+                col = 1;
+                lineStart = true;
+            } else {
+                ++col;
+            }
+        }
+    }
+    void SkipToLineEnd() {
+        const std::string& t = src->text;
+        size_t k = t.find('\n', i);
+        if (k == std::string::npos) k = t.size();
+        if (k == i) return;
+        for (size_t j = i; j < k && lineStart; ++j)
+            if (!IsBlank(t[j])) lineStart = false;
+        col += static_cast<int>(k - i);
+        i = k;
+    }
+
     Token Next() {
         for (;;) {
-            while (!AtEnd() && IsBlank(At(i))) Advance();
+            SkipBlanks();
             if (AtEnd()) return Token{Tok::Eof, "", Here(0)};
             char c = At(i);
             if (c == '$') {
-                while (!AtEnd() && At(i) != '\n') Advance();
+                SkipToLineEnd();
                 continue;
             }
             if (c == '#' && At(i + 1) == '#' && lineStart) {
@@ -180,13 +206,17 @@ struct Parser::Lexer {
                 p.length = 2;
                 return Token{Tok::End, "..", p};
             }
-            std::string w;
-            while (!AtEnd() && !EndsWord(At(i)) && !(At(i) == '.' && At(i + 1) == '.')) {
-                w += At(i);
-                Advance();
+            const std::string& t = src->text;
+            size_t k = i;
+            while (k < t.size() && !EndsWord(t[k]) && !(t[k] == '.' && k + 1 < t.size() && t[k + 1] == '.')) ++k;
+            std::string w = t.substr(i, k - i);
+            if (k > i) {
+                col += static_cast<int>(k - i);
+                lineStart = false;
+                i = k;
             }
             p.length = static_cast<int>(w.size());
-            return Token{Tok::Word, w, p};
+            return Token{Tok::Word, std::move(w), p};
         }
     }
 
@@ -196,8 +226,8 @@ struct Parser::Lexer {
     // can close it ("Joe"s room" is the name Joe"s room; *5*3 = 15* one text).
     Token Delimited(char quote, Pos p) {
         Advance();
-        size_t end = i;
-        while (end < src->text.size() && src->text[end] != '\n') ++end;
+        size_t end = src->text.find('\n', i);
+        if (end == std::string::npos) end = src->text.size();
         size_t first = std::string::npos, closer = std::string::npos;
         for (size_t k = i; k < end; ++k) {
             if (src->text[k] != quote) continue;

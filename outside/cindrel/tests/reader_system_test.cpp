@@ -299,6 +299,31 @@ TEST(ReaderSystem, CopiesReadInTurnAndSideBySideMatchTheirOwnReads) {
     }
 }
 
+// Models read, evaluated and freed on four threads at once, many times over:
+// each keeps and drops its expression evaluator in a registry the threads
+// share, and every read still gives what a read of its own gives.
+TEST(ReaderSystem, ModelsReadAndFreedOnManyThreadsAtOnce) {
+    const std::string text = "\"S1\" = SPACE AREA = 100 ..\n\"S2\" = SPC LIKE \"S1\" AREA = {2 * 60} ..\n";
+    std::string error;
+    auto empty = Model::Create(SystemDictionary(), &error);
+    ASSERT_TRUE(empty) << error;
+    auto m = cindrel::ReadModelText(*empty, "own.inp", text, ReadOptions(), nullptr);
+    ASSERT_TRUE(m);
+    const std::vector<std::string> own = rtest::Dump(*m);
+    m.reset();
+    std::vector<int> mismatches(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 60; ++k) {
+                auto copy = cindrel::ReadModelText(*empty, "t.inp", text, ReadOptions(), nullptr);
+                if (!copy || rtest::Dump(*copy) != own) ++mismatches[static_cast<size_t>(t)];
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
 // A copy of the system dictionary with keyword value counts overwritten, the
 // way a damaged file would hold them. The counts sit at byte 32 of each
 // 64-byte keyword definition, after the symbols in the third record.

@@ -27,6 +27,8 @@ namespace {
 
 constexpr int kMaxDepth = 16;      // nested list evaluations
 constexpr int kMaxEvaluations = 10000;   // list evaluations within one outermost evaluation
+// The bound in force (RuleProcSetListCallLimit), one for the process.
+int g_listCallLimit = kMaxEvaluations;
 constexpr int kMaxIncludeDepth = 16;
 
 enum class Kind { Assign, Create, Delete, EvalList, ForEach, If, Call, Variable, Write };
@@ -1281,9 +1283,9 @@ int EvalListByName(const std::string& name) {
         return 0;
     }
     if (s.depth == 0) s.evaluations = 0;
-    if (++s.evaluations > kMaxEvaluations) {
-        if (s.evaluations == kMaxEvaluations + 1)
-            Fail("rule list '" + it->second->name + "': lists called more than " + std::to_string(kMaxEvaluations) +
+    if (++s.evaluations > g_listCallLimit) {
+        if (s.evaluations == g_listCallLimit + 1)
+            Fail("rule list '" + it->second->name + "': lists called more than " + std::to_string(g_listCallLimit) +
                  " times in one evaluation");
         return 0;
     }
@@ -1580,6 +1582,12 @@ std::vector<const RuleList*> ListsInOrder(const State& s) {
 int InitQuorvelDLL() {
     S() = State();
     return 1;
+}
+
+int RuleProcSetListCallLimit(int limit) {
+    const int previous = g_listCallLimit;
+    g_listCallLimit = limit >= 1 ? limit : kMaxEvaluations;
+    return previous;
 }
 
 int RuleProcRead(const char* path, int replace) {

@@ -193,6 +193,28 @@ TEST_F(Quorvel, BranchingListsStopAtTheEvaluationLimit) {
         EXPECT_NE(errors[1].find("branch.rul(14), rule list 'A1': cannot evaluate rule list 'A2'"), std::string::npos)
             << errors[1];
     }
+    // A lower bound: A1, A2, A3 and an A4 with its ten Count lists are the
+    // first 14 lists, A1, A2 and an A3 with its 110 the first 113.
+    struct Lower {
+        int limit;
+        int counted;
+        const char* refused;
+    };
+    for (const Lower& c : {Lower{14, 10, "A4"}, Lower{113, 100, "A3"}}) {
+        EXPECT_EQ(RuleProcSetListCallLimit(c.limit), 10000);
+        int zero = 0;
+        ASSERT_EQ(ZIV_SetBDData(years, 0, &zero, 0, -1, 2), 0);
+        p.ResetErrors();
+        p.EvalList("A1");
+        EXPECT_EQ(RuleProcSetListCallLimit(0), c.limit);
+        int n = 0;
+        EXPECT_TRUE(ZIV_SetDataInteger(years, &n));
+        EXPECT_EQ(n, c.counted) << c.limit;
+        const std::vector<std::string> errors = p.Errors();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0], std::string("rule list '") + c.refused + "': lists called more than " +
+                                 std::to_string(c.limit) + " times in one evaluation");
+    }
 }
 
 TEST_F(Quorvel, UnknownListsAndBadFiles) {

@@ -82,6 +82,9 @@ public:
 struct PrototypeBatchArgs {
     int a = 0;                          // passed as the analyses' first integer
     std::string directivesFile;
+    // When set, the directives are read from this text instead of the file
+    // (directivesFile then only names it in messages).
+    const std::string* directivesText = nullptr;
     std::string prototypeFolder;        // analysis argument 16
     std::string engineFolder, refrigerationEngineFolder, weatherFolder, ratesFolder;  // 18-21
     std::string processingFolder;       // 22, ends with a separator

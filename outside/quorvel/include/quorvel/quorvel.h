@@ -95,6 +95,11 @@ QUORVEL_API int RuleProcHasList(const char* name);
 QUORVEL_API int RuleProcEvalList(const char* name, int reserved, int type, int index, void* reserved2,
                                  void* reserved3);
 QUORVEL_API int RuleProcGetUnknownFunctionCount();
+// The most lists one outermost evaluation runs (the lists it calls, and
+// theirs, counted): 10000 unless set; a value below 1 sets it back to 10000.
+// Answers the bound in force before. One for the process, kept by
+// InitQuorvelDLL.
+QUORVEL_API int RuleProcSetListCallLimit(int limit);
 // Evaluates a rule expression over the current objects (a wizard screen's
 // show or enable condition): 1 when it is non-zero or a non-empty text, 0
 // when it is zero or empty, -1 when it cannot be read or evaluated (not
