@@ -33,6 +33,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+
+#include <algorithm>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -351,12 +353,20 @@ void ProgramRoad::Poll() {
         unscripted_ = nullptr;
         // From the event loop, for the same reason as the menu items.
         QPointer<QDialog> target(dialog);
-        QTimer::singleShot(0, dialog, [target, script = std::move(s.script)] {
+        QTimer::singleShot(0, dialog, [this, target, script = std::move(s.script)] {
             // Laid out and on the screen, as the user sees it.
             if (target && !QTest::qWaitForWindowExposed(target)) ADD_FAILURE() << "the dialog never showed";
             QApplication::processEvents();
-            if (target) script(*target);
+            if (!target) return;
+            const QWidget* scripted = target.data();
+            scripting_.push_back(scripted);
+            script(*target);
+            scripting_.erase(std::find(scripting_.begin(), scripting_.end(), scripted));
         });
+        return;
+    }
+    if (std::find(scripting_.begin(), scripting_.end(), dialog) != scripting_.end()) {
+        unscripted_ = nullptr;
         return;
     }
     // A dialog nobody expects fails the road after a moment (a script may

@@ -173,6 +173,10 @@ private:
     QTimer* poll_ = nullptr;
     QWidget* unscripted_ = nullptr;
     int unscriptedTicks_ = 0;
+    // The dialogs whose scripts are running now: a script that clicks a
+    // button doing long work (a series of runs) keeps its dialog on the
+    // screen meanwhile, which is not a dialog nobody expects.
+    std::vector<const QWidget*> scripting_;
     int grabs_ = 0;
     bool running_ = false;
 };
